@@ -1,0 +1,14 @@
+// Module and main-window handles of the running program (Windows build).
+#pragma once
+#include <windows.h>
+
+#include "qv/appctx.h"
+
+// The module instance kept by the entry function; the process module when none was set.
+HINSTANCE GetAppInstance();
+HINSTANCE GetAppModuleHandle();
+void SetAppInstance(HINSTANCE instance);
+
+// The frame window, or the splash window while there is no frame yet.
+HWND GetMainWindowHandle();
+void SetMainWindowHandle(HWND window);

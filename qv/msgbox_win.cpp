@@ -1,0 +1,37 @@
+#include "qv/msgbox_win.h"
+
+#include "qv/appctx_win.h"
+#include "qv/edition.h"
+#include "qv/qverror.h"
+
+int InvokeMessageBox(HWND owner, UINT flags, const char *title, const char *text) {
+    return MessageBoxA(owner, text, title, flags);
+}
+
+HWND GetOwnerWindow(HWND owner) { return owner ? owner : GetMainWindowHandle(); }
+
+std::string GetMessageTitle(HWND owner, const char *fallback) {
+    if (!owner)
+        return GetProductLineString();
+    char caption[64];
+    int n = GetWindowTextA(owner, caption, sizeof caption);
+    return n > 0 ? std::string(caption, n) : std::string(fallback);
+}
+
+int ShowTextBox(const std::string &text, HWND owner, UINT flags) {
+    std::string title = GetMessageTitle(owner, "Weird Scene");
+    return InvokeMessageBox(GetOwnerWindow(owner), flags, title.c_str(), text.c_str());
+}
+
+int ShowErrorBox(int32_t code, HWND owner, UINT flags) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    std::string title = GetMessageTitle(owner, "Weird Scene");
+    return InvokeMessageBox(GetOwnerWindow(owner), flags | MB_ICONEXCLAMATION, title.c_str(),
+                            GetErrorText(code).c_str());
+}
+
+int ShowXmsgBox(const Qvxmsg &e, HWND owner, UINT flags) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    std::string title = GetMessageTitle(owner, "Weird Scene");
+    return InvokeMessageBox(GetOwnerWindow(owner), flags | MB_ICONEXCLAMATION, title.c_str(), e.text.c_str());
+}

@@ -1,0 +1,45 @@
+# Sourced by the scripts: a scratch Wine prefix under the build folder and a display.
+#   qv_wine_start BUILD_DIR   exports WINEPREFIX, DISPLAY (Xvfb when none), starts wineserver
+#   qv_wine_stop              stops what qv_wine_start started
+qv_wine_start() {
+  local build=$1
+  mkdir -p "$build"
+  export WINEPREFIX="$(cd "$build" && pwd)/wineprefix"
+  export QV_WINEPREFIX="$WINEPREFIX"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEARCH=win64
+  QV_XVFB_PID=""
+  if [ -z "${DISPLAY:-}" ] || [ -n "${QV_FORCE_XVFB:-}" ]; then
+    local n
+    for n in $(seq 91 140); do
+      [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
+    done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    QV_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X${n}" ] && break
+      sleep 0.1
+    done
+  fi
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1 </dev/null || true
+    # No window manager under Xvfb: let Wine draw captions and frames itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null || true
+  fi
+  # Keep the server alive so each test program starts fast, and detach Wine's
+  # background services from our pipes, or ctest waits on them forever.
+  wineserver -p >/dev/null 2>&1 </dev/null || true
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+qv_wine_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${QV_XVFB_PID:-}" ]; then
+    kill "$QV_XVFB_PID" 2>/dev/null || true
+    wait "$QV_XVFB_PID" 2>/dev/null || true
+  fi
+}

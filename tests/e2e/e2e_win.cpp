@@ -1,0 +1,146 @@
+#include "tests/e2e/e2e_win.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "tests/support/boxwatch_win.h"
+
+std::string BinDirectory() {
+    char buf[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    std::string s(buf, n);
+    return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+ScratchDir::ScratchDir(const char *tag) {
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    for (int i = 0;; ++i) {
+        path = std::string(tmp) + "qv-" + tag + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(i) + "\\";
+        if (CreateDirectoryA(path.c_str(), nullptr))
+            break;
+    }
+}
+
+ScratchDir::~ScratchDir() {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((path + "*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((path + fd.cFileName).c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+std::string ScratchDir::CopyProgram(const char *built, const char *as) {
+    std::string to = path + as;
+    CopyFileA((BinDirectory() + built).c_str(), to.c_str(), FALSE);
+    return to;
+}
+
+Process::Process(const std::string &exe, const std::string &args, const std::string &dir) {
+    std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &info_))
+        info_ = PROCESS_INFORMATION{};
+}
+
+Process::~Process() {
+    if (!info_.hProcess)
+        return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(info_.hProcess, 99);
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+}
+
+DWORD Process::Wait(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (WaitForSingleObject(info_.hProcess, 10) == WAIT_TIMEOUT) {
+        PumpMessagesFor(5);
+        if (std::chrono::steady_clock::now() > end) {
+            TerminateProcess(info_.hProcess, 99);
+            return STILL_ACTIVE;
+        }
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+namespace {
+struct FindWin {
+    DWORD pid;
+    const char *cls;
+    HWND found;
+};
+BOOL CALLBACK FindWinProc(HWND w, LPARAM lp) {
+    auto *f = reinterpret_cast<FindWin *>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[64];
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == f->pid && IsWindowVisible(w) && lstrcmpiA(cls, f->cls) == 0) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND Process::WaitForWindow(const char *cls, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        FindWin f{info_.dwProcessId, cls, nullptr};
+        EnumWindows(FindWinProc, reinterpret_cast<LPARAM>(&f));
+        if (f.found)
+            return f.found;
+        PumpMessagesFor(50);
+    } while (std::chrono::steady_clock::now() < end);
+    return nullptr;
+}
+
+bool SaveScreenshot(const std::string &name) {
+    HDC screen = GetDC(nullptr);
+    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void *bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DWORD stride = ((w * 3 + 3) & ~3), size = stride * h;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + size;
+    bool ok = false;
+    std::string path = BinDirectory() + "..\\screenshots\\";
+    CreateDirectoryA(path.c_str(), nullptr);
+    HANDLE f = CreateFileA((path + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+        DWORD wrote;
+        ok = WriteFile(f, &fh, sizeof fh, &wrote, nullptr) &&
+             WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &wrote, nullptr) &&
+             WriteFile(f, bits, size, &wrote, nullptr);
+        CloseHandle(f);
+    }
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}

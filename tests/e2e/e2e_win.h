@@ -1,0 +1,35 @@
+// Helpers for driving the built programs from outside.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// Directory holding the built programs (where this test program lives), with trailing backslash.
+std::string BinDirectory();
+
+// A fresh directory under the Windows temp folder, removed with its files at the end.
+struct ScratchDir {
+    explicit ScratchDir(const char *tag);
+    ~ScratchDir();
+    // Copies a built program into the directory under a new name; returns its full path.
+    std::string CopyProgram(const char *built, const char *as);
+    std::string path;  // with trailing backslash
+};
+
+class Process {
+public:
+    Process(const std::string &exe, const std::string &args, const std::string &dir);
+    ~Process();
+    bool ok() const { return info_.hProcess != nullptr; }
+    DWORD pid() const { return info_.dwProcessId; }
+    // Exit code, or STILL_ACTIVE after a time-out (the process is then killed).
+    DWORD Wait(int ms);
+    // A visible top-level window of the process of the given class.
+    HWND WaitForWindow(const char *cls, int ms);
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// Saves a screenshot of the whole screen as a .bmp under the build folder.
+bool SaveScreenshot(const std::string &name);

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "qv/edition.h"
+#include "qv/profile.h"
+
+TEST(Profile, SharedBooleanVocabulary) {
+    struct {
+        const char *text;
+        int def, want;
+    } cases[] = {
+        {"TRUE", 7, 1}, {"true", 7, 1}, {"On", 7, 1}, {"yes", 7, 1}, {"1", 7, 1},
+        {"FALSE", 7, 0}, {"off", 7, 0}, {"No", 7, 0}, {"0", 7, 0},
+        {"enabled", 7, 7}, {"", 7, 7}, {"yesterday", 7, 7}, {"10", 3, 3}, {" on", 3, 3},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(ParseIniBool(c.text, c.def), c.want) << '"' << c.text << '"';
+    EXPECT_EQ(ParseIniBool(nullptr, 5), 5);
+}
+
+TEST(Profile, RootedDirectories) {
+    struct {
+        const char *path;
+        bool rooted;
+    } cases[] = {
+        {"D:\\cfg\\", true}, {"C:\\", true}, {"E:\\art\\pics\\", true},
+        {"D:\\cfg", false}, {"cfg\\", false}, {"\\cfg\\", false}, {"D:cfg\\", false},
+        {"", false}, {"D:\\cfg\\rt450.ini", false},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(IsRootedDirectory(c.path), c.rooted) << c.path;
+}
+
+TEST(Profile, IntegersReadAsThePlatformDoesButMissingNumbersGiveTheDefault) {
+    struct {
+        const char *text;
+        bool ok;
+        int value;
+    } cases[] = {{"100", true, 100}, {"  42abc", true, 42}, {"-5", true, -5}, {"abc", false, 0}, {"", false, 0}};
+    for (auto &c : cases) {
+        int v = 0;
+        EXPECT_EQ(ParseIniInt(c.text, &v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(Edition, ChosenFromTheBaseName) {
+    struct {
+        const char *path;
+        int edition;
+    } cases[] = {
+        {"C:\\prog\\orvel.exe", 0}, {"ORVEL32.EXE", 0}, {"c:\\x\\Orvel", 0},
+        {"D:\\rt450.exe", 1}, {"RT450B.EXE", 1},
+        {"other.exe", -1}, {"C:\\orvel\\other.exe", -1}, {"xorvel.exe", -1}, {"", -1},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(EditionFromProgramName(c.path), c.edition) << c.path;
+}
+
+TEST(Edition, ProductLineName) {
+    ResetEditionForTest(EditionFull);
+    EXPECT_STREQ(GetProductLineName(), "Halcyra");
+    ResetEditionForTest(EditionCinema);
+    EXPECT_STREQ(GetProductLineName(), "Solvantic");
+    ResetEditionForTest();
+}

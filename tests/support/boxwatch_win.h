@@ -1,0 +1,40 @@
+// Answers the message boxes a test provokes, as a person would: finds the box of this
+// process, reads its title and text, presses a button.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SeenBox {
+    std::string title;
+    std::string text;
+};
+
+class BoxAnswerer {
+public:
+    // Presses `button` (IDOK, IDCANCEL, IDYES...) in every box that appears while it lives.
+    // With a process id, watches that process's boxes instead of this one's.
+    explicit BoxAnswerer(int button = IDOK, DWORD processId = 0);
+    ~BoxAnswerer();
+
+    std::vector<SeenBox> Seen();
+    // Waits up to `ms` for at least `count` boxes.
+    bool WaitFor(size_t count, int ms);
+
+private:
+    void Run();
+
+    int button_;
+    DWORD pid_;
+    std::atomic<bool> stop_{false};
+    std::mutex mu_;
+    std::vector<SeenBox> seen_;
+    std::thread thread_;
+};
+
+// Pumps this thread's messages for about `ms` milliseconds.
+void PumpMessagesFor(int ms);
