@@ -1,0 +1,118 @@
+#include "qv/bytestream.h"
+
+#include <cstring>
+
+StreamError::StreamError(int32_t code, const std::string &what, size_t off)
+    : Qverror(code, what + " at offset " + std::to_string(off)), offset(off) {}
+
+void ByteWriter::U16(uint16_t v) {
+    buf_.push_back(static_cast<uint8_t>(v));
+    buf_.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void ByteWriter::U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        buf_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void ByteWriter::F64(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        buf_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+}
+
+void ByteWriter::Bytes(const void *data, size_t n) {
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    buf_.insert(buf_.end(), p, p + n);
+}
+
+void ByteWriter::PatchU16(size_t offset, uint16_t v) {
+    buf_.at(offset) = static_cast<uint8_t>(v);
+    buf_.at(offset + 1) = static_cast<uint8_t>(v >> 8);
+}
+
+void ByteWriter::PatchU32(size_t offset, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        buf_.at(offset + i) = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void ByteReader::Need(size_t n, const char *what) const {
+    if (n > n_ - pos_)
+        throw StreamError(QVE_FILE_READ, std::string("end of data reading ") + what, pos_);
+}
+
+uint8_t ByteReader::U8(const char *what) {
+    Need(1, what);
+    return p_[pos_++];
+}
+
+uint16_t ByteReader::U16(const char *what) {
+    Need(2, what);
+    uint16_t v = static_cast<uint16_t>(p_[pos_] | p_[pos_ + 1] << 8);
+    pos_ += 2;
+    return v;
+}
+
+uint32_t ByteReader::U32(const char *what) {
+    Need(4, what);
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(p_[pos_ + i]) << (8 * i);
+    pos_ += 4;
+    return v;
+}
+
+double ByteReader::F64(const char *what) {
+    Need(8, what);
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= static_cast<uint64_t>(p_[pos_ + i]) << (8 * i);
+    pos_ += 8;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+void ByteReader::Bytes(void *out, size_t n, const char *what) {
+    Need(n, what);
+    if (n)
+        std::memcpy(out, p_ + pos_, n);
+    pos_ += n;
+}
+
+const uint8_t *ByteReader::Take(size_t n, const char *what) {
+    Need(n, what);
+    const uint8_t *at = p_ + pos_;
+    pos_ += n;
+    return at;
+}
+
+void ByteReader::Seek(size_t pos, const char *what) {
+    if (pos > n_)
+        throw StreamError(QVE_FILE_READ, std::string("seek past the end for ") + what, pos);
+    pos_ = pos;
+}
+
+void WriteString(ByteWriter &out, const std::string &text) {
+    if (text.size() > kMaxTextField)
+        throw Qverror(QVE_FILE_WRITE, "text of " + std::to_string(text.size()) + " bytes is longer than " +
+                                          std::to_string(kMaxTextField));
+    out.U16(static_cast<uint16_t>(text.size()));
+    out.Bytes(text.data(), text.size());
+}
+
+void ReadString(ByteReader &in, std::string *text, const char *what) {
+    size_t at = in.pos();
+    int16_t len = in.I16(what);
+    if (len < 0)
+        throw StreamError(QVE_FILE_CORRUPT, std::string("negative length of ") + what, at);
+    const uint8_t *p = in.Take(static_cast<size_t>(len), what);
+    text->assign(reinterpret_cast<const char *>(p), static_cast<size_t>(len));
+}
+
+std::string ReadString(ByteReader &in, const char *what) {
+    std::string s;
+    ReadString(in, &s, what);
+    return s;
+}

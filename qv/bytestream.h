@@ -1,0 +1,79 @@
+// Little-endian byte streams with explicit widths: every file and wire layout is written and
+// read through them, so a 64-bit build produces the same bytes as the 32-bit layouts.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qv/qverror.h"
+
+// A read past the end or a field that cannot be right. `code` is 629 (file read failure) for
+// missing bytes and 628 (file data corrupt) for a bad value; the text says what was read where.
+class StreamError : public Qverror {
+public:
+    StreamError(int32_t code, const std::string &what, size_t offset);
+    size_t offset;
+};
+
+// The longest text a text field holds: readers take its 16-bit length as signed.
+constexpr size_t kMaxTextField = 32767;
+
+class ByteWriter {
+public:
+    void U8(uint8_t v) { buf_.push_back(v); }
+    void U16(uint16_t v);
+    void U32(uint32_t v);
+    void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void F64(double v);
+    void Bytes(const void *data, size_t n);
+    void Zeros(size_t n) { buf_.insert(buf_.end(), n, 0); }
+    // Overwrites bytes already written (for counts and lengths known only at the end).
+    void PatchU16(size_t offset, uint16_t v);
+    void PatchU32(size_t offset, uint32_t v);
+
+    size_t size() const { return buf_.size(); }
+    const std::vector<uint8_t> &data() const { return buf_; }
+    std::vector<uint8_t> take() { return std::move(buf_); }
+
+private:
+    std::vector<uint8_t> buf_;
+};
+
+class ByteReader {
+public:
+    ByteReader(const void *data, size_t size) : p_(static_cast<const uint8_t *>(data)), n_(size) {}
+    explicit ByteReader(const std::vector<uint8_t> &v) : ByteReader(v.data(), v.size()) {}
+
+    // Each read names what it reads, for the error when the bytes are not there.
+    uint8_t U8(const char *what);
+    uint16_t U16(const char *what);
+    uint32_t U32(const char *what);
+    int16_t I16(const char *what) { return static_cast<int16_t>(U16(what)); }
+    int32_t I32(const char *what) { return static_cast<int32_t>(U32(what)); }
+    double F64(const char *what);
+    void Bytes(void *out, size_t n, const char *what);
+    const uint8_t *Take(size_t n, const char *what);  // a view of the next n bytes
+    void Skip(size_t n, const char *what) { Take(n, what); }
+
+    size_t pos() const { return pos_; }
+    size_t size() const { return n_; }
+    size_t remaining() const { return n_ - pos_; }
+    bool AtEnd() const { return pos_ == n_; }
+    void Seek(size_t pos, const char *what);
+
+private:
+    void Need(size_t n, const char *what) const;
+
+    const uint8_t *p_;
+    size_t n_;
+    size_t pos_ = 0;
+};
+
+// The text field: a 16-bit little-endian length, then the bytes, no terminator.
+// Writing a text longer than kMaxTextField throws a Qverror (626) instead of writing a length
+// that readers would take wrongly.
+void WriteString(ByteWriter &out, const std::string &text);
+void ReadString(ByteReader &in, std::string *text, const char *what = "text field");
+std::string ReadString(ByteReader &in, const char *what = "text field");
