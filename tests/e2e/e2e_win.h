@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/screenshot_win.h"
+
 // Directory holding the built programs (where this test program lives), with trailing backslash.
 std::string BinDirectory();
 
@@ -31,5 +33,3 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
-// Saves a screenshot of the whole screen as a .bmp under the build folder.
-bool SaveScreenshot(const std::string &name);

@@ -1,0 +1,131 @@
+#include "foundation/pmdialog_win.h"
+
+#include "foundation/shellhooks.h"
+#include "qv/appctx_win.h"
+#include "resources/dialog_ids.h"
+#include "ui/mdi_win.h"
+
+namespace {
+
+// Progress-dialog windows that exist; a quit request taken from the queue by their pump
+// waits until the last of them is gone.
+int g_liveDialogs = 0;
+bool g_quitPending = false;
+int g_quitCode = 0;
+
+void RepostQuitWhenIdle() {
+    if (g_quitPending && g_liveDialogs == 0) {
+        g_quitPending = false;
+        PostQuitMessage(g_quitCode);
+    }
+}
+
+}  // namespace
+
+QvPMDialog::QvPMDialog(HWND parent, const char *templateName) : ui::Dialog(parent, templateName) {
+    On(WM_SYSCOMMAND, [this](ui::Message &m) { return EvSysCommand(m.wParam); });
+    OnCommand(IDOK, [this] { CmOk(); });
+    OnCommand(IDCANCEL, [this] { CmCancel(); });
+}
+
+QvPMDialog::~QvPMDialog() {
+    if (hwnd_)
+        QvPMDialog::Destroy();
+}
+
+void QvPMDialog::SetupWindow() {
+    ++g_liveDialogs;
+    ui::CenterWindow(hwnd_);
+    SetFocus(hwnd_);
+    ui::MdiFrame *frame = ui::GetMainFrame();
+    if (frame && frame->Handle()) {
+        frame->EnableFrame(false);
+        frameDisabled = 1;
+    }
+}
+
+void QvPMDialog::EnableFrameAgain() {
+    if (!frameDisabled)
+        return;
+    frameDisabled = 0;
+    if (ui::MdiFrame *frame = ui::GetMainFrame())
+        frame->EnableFrame(true);
+}
+
+void QvPMDialog::Destroy() {
+    // Before the window goes, so activation can return to the frame.
+    EnableFrameAgain();
+    ui::Dialog::Destroy();
+}
+
+void QvPMDialog::CleanupWindow() {
+    EnableFrameAgain();
+    --g_liveDialogs;
+    RepostQuitWhenIdle();
+}
+
+bool QvPMDialog::EvSysCommand(WPARAM command) {
+    if ((command & 0xFFF0) != SC_CLOSE)
+        return false;
+    CmCancel();
+    return true;
+}
+
+void QvPMDialog::PumpMessages() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+            g_quitPending = true;
+            g_quitCode = static_cast<int>(m.wParam);
+            continue;
+        }
+        if (hwnd_ && IsDialogMessageA(hwnd_, &m))
+            continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    RepostQuitWhenIdle();
+}
+
+bool QvPMDialog::OkPressed() {
+    PumpMessages();
+    bool r = okPressed != 0;
+    okPressed = 0;
+    return r;
+}
+
+bool QvPMDialog::CancelPressed() {
+    PumpMessages();
+    bool r = cancelPressed != 0;
+    cancelPressed = 0;
+    return r;
+}
+
+void QvPMPSDialog::SetupWindow() {
+    QvPMDialog::SetupWindow();
+    if (!CurrentUserHasPrivilege(kPrivilegeCancelOperation)) {
+        cancelDisabled = 1;
+        EnableItem(IDCANCEL, false);
+    }
+}
+
+bool QvPMPSDialog::CancelPressed() {
+    bool r = QvPMDialog::CancelPressed();
+    return cancelDisabled ? false : r;
+}
+
+QvcancelWindow::QvcancelWindow(HWND parent, int mode, const std::string &caption, const std::string &message)
+    : QvPMDialog(parent ? parent : GetMainWindowHandle(),
+                 CancelWindowTemplate(mode, CurrentUserHasPrivilege(kPrivilegeCancelWait))),
+      caption(caption),
+      message(message) {
+    Create();
+}
+
+void QvcancelWindow::SetupWindow() {
+    QvPMDialog::SetupWindow();
+    SetText(caption);
+    SetItemText(IDC_CANCEL_MESSAGE, message);
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+}

@@ -1,0 +1,85 @@
+#include "foundation/statusbar.h"
+
+#include "foundation/settings.h"
+#include "qv/edition.h"
+
+namespace {
+
+StatusSink *g_sink = nullptr;
+int g_complement = -1;  // undecided
+void *g_owners[kStatusPaneCount] = {};
+
+}  // namespace
+
+StatusPanes::StatusPanes() {
+    panes_[1].text = "Initializing...";
+    panes_[2].alignment = StatusAlignCentre;
+    panes_[3].alignment = StatusAlignCentre;
+    panes_[14].alignment = StatusAlignRight;
+}
+
+StatusRepaint StatusPanes::SetPaneText(int32_t pane, const char *text, int32_t highlight,
+                                       const std::function<int32_t(const std::string &)> &measure, QvRect *dirty) {
+    if (!IsPane(pane))
+        return StatusRepaint::None;
+    StatusPane &p = panes_[pane];
+    if (!text) {
+        if (p.width == 0)
+            return StatusRepaint::None;
+        p.text.clear();
+        p.width = 0;
+        Layout(barWidth_, barHeight_);
+        return StatusRepaint::Whole;
+    }
+    if (p.text == text && p.highlight == highlight)
+        return StatusRepaint::None;
+    p.text = text;
+    p.highlight = highlight;
+    int32_t needed = measure(p.text) + 10;
+    if (p.width < needed) {
+        p.width = needed;
+        Layout(barWidth_, barHeight_);
+        return StatusRepaint::Whole;
+    }
+    if (dirty)
+        *dirty = p.rect.Inflate(-3, -3);
+    return StatusRepaint::Pane;
+}
+
+void StatusPanes::Layout(int32_t barWidth, int32_t barHeight) {
+    barWidth_ = barWidth;
+    barHeight_ = barHeight;
+    int32_t x = 0;
+    for (auto &p : panes_) {
+        p.rect = {x, 0, x + p.width, barHeight};
+        x += p.width;
+    }
+    StatusPane &last = panes_[kStatusPaneCount - 1];
+    last.rect.right = barWidth;
+    last.width = barWidth - panes_[kStatusPaneCount - 2].rect.right;
+}
+
+void SetStatusSink(StatusSink *sink) { g_sink = sink; }
+StatusSink *GetStatusSink() { return g_sink; }
+
+bool IsStatusComplemented() {
+    if (g_complement < 0)
+        g_complement = (GetEdition() != EditionFull || IsDevelopMode()) ? 1 : 0;
+    return g_complement == 1;
+}
+
+void ResetStatusComplementForTest() { g_complement = -1; }
+
+void SetStatusText(int32_t pane, const char *text, int32_t highlight) {
+    if (IsStatusComplemented())
+        pane = -1 - pane;
+    if (g_sink)
+        g_sink->SetPaneText(pane, text, highlight);
+}
+
+void SetStatusPaneOwner(int32_t pane, void *owner) {
+    if (StatusPanes::IsPane(pane))
+        g_owners[pane] = owner;
+}
+
+void *GetStatusPaneOwner(int32_t pane) { return StatusPanes::IsPane(pane) ? g_owners[pane] : nullptr; }

@@ -1,0 +1,63 @@
+// The main window's status bar: 15 panes (0-14) of one short text each, black or red.
+//
+// Everything writes it through SetStatusText. In the cinema edition, and with the develop
+// flag, a pane number n is used as -1-n, so only texts sent to complemented numbers show;
+// numbers outside 0-14 are ignored. StatusPanes holds the panes and decides what must be
+// repainted; the window (QvStatusBar, Windows build) measures, paints and shows them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/gfx/geometry.h"
+
+constexpr int kStatusPaneCount = 15;
+
+enum StatusAlign : int32_t { StatusAlignLeft = 0, StatusAlignCentre = 1, StatusAlignRight = 2 };
+
+struct StatusPane {
+    std::string text;
+    int32_t width = 0;  // 0: collapsed
+    QvRect rect;
+    int32_t alignment = StatusAlignLeft;
+    int32_t highlight = 0;  // 1: red
+};
+
+// What a change asks the window to repaint.
+enum class StatusRepaint { None, Pane, Whole };
+
+class StatusPanes {
+public:
+    StatusPanes();
+
+    // `measure` gives a text's width in pixels. On StatusRepaint::Pane, `*dirty` is the
+    // pane's rectangle shrunk by 3 pixels; on Whole the panes were laid out again.
+    StatusRepaint SetPaneText(int32_t pane, const char *text, int32_t highlight,
+                              const std::function<int32_t(const std::string &)> &measure, QvRect *dirty);
+    // Panes side by side from x = 0; pane 14 takes the rest of the bar.
+    void Layout(int32_t barWidth, int32_t barHeight);
+    const StatusPane &Pane(int32_t pane) const { return panes_[pane]; }
+    static bool IsPane(int32_t pane) { return pane >= 0 && pane < kStatusPaneCount; }
+
+private:
+    StatusPane panes_[kStatusPaneCount];
+    int32_t barWidth_ = 0, barHeight_ = 0;
+};
+
+// What SetStatusText writes to: the status bar while it exists.
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+    virtual void SetPaneText(int32_t pane, const char *text, int32_t highlight) = 0;
+};
+void SetStatusSink(StatusSink *sink);
+StatusSink *GetStatusSink();
+
+// Nothing while no bar exists.
+void SetStatusText(int32_t pane, const char *text, int32_t highlight = 0);
+// Decided at the first SetStatusText and kept.
+bool IsStatusComplemented();
+void ResetStatusComplementForTest();
+
+void SetStatusPaneOwner(int32_t pane, void *owner);
+void *GetStatusPaneOwner(int32_t pane);

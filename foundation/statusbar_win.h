@@ -1,0 +1,31 @@
+// The status bar window along the bottom of the main frame (see statusbar.h for the panes).
+#pragma once
+#include "foundation/statusbar.h"
+#include "ui/window_win.h"
+
+class QvStatusBar : public ui::Window, public StatusSink {
+public:
+    // One bar at a time: it becomes the target of SetStatusText until it is deleted.
+    explicit QvStatusBar(HWND parent);
+    ~QvStatusBar() override;
+
+    void SetPaneText(int32_t pane, const char *text, int32_t highlight) override;
+    void LayoutPanes();
+    // System font height + 6.
+    int BarHeight() const { return height_; }
+    const StatusPanes &Panes() const { return panes_; }
+    int PaintCount() const { return paintCount_; }
+
+protected:
+    const char *GetClassName() const override { return "QvStatusBar"; }
+    void GetWindowClass(WNDCLASSEXA &wc) override;
+    void Paint(HDC dc, const RECT &update);
+    void PaintPane(HDC dc, const StatusPane &pane);
+
+    StatusPanes panes_;
+    int height_ = 0;
+    int paintCount_ = 0;
+};
+
+// The bar that exists, or null.
+QvStatusBar *GetStatusBar();

@@ -1,0 +1,137 @@
+// The compile status box under Wine: basic and full views, lines, and the wait for OK.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "foundation/settings.h"
+#include "foundation/statbox_win.h"
+#include "tests/foundation/testframe_win.h"
+#include "tests/support/boxwatch_win.h"
+
+namespace {
+
+int Height(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    return r.bottom - r.top;
+}
+
+int ItemTop(HWND dlg, int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dlg, id), &r);
+    MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT *>(&r), 2);
+    return r.top;
+}
+
+bool Visible(HWND dlg, int id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+TEST(StatusBox, BasicViewThenMoreThenLess) {
+    WriteIniString("StatBoxIsMore", "");
+    StatusBoxIF sb(nullptr, "Compiling show.qvw");
+    HWND h = sb.GetWindowHandle();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(sb.box->GetText(), "Compiling show.qvw");
+    EXPECT_FALSE(sb.box->IsMore());
+    for (int id : {100, 103, 115, 123, 2, 9})
+        EXPECT_TRUE(Visible(h, id)) << id;
+    for (int id : {104, 114, 121, 124, 1})
+        EXPECT_FALSE(Visible(h, id)) << id;
+
+    RECT basic, more;
+    GetWindowRect(GetDlgItem(h, 120), &basic);
+    int basicHeight = Height(h), line16 = ItemTop(h, 115);
+    SendMessageA(h, WM_COMMAND, 123, 0);
+    GetWindowRect(GetDlgItem(h, 121), &more);
+    int dy = more.bottom - basic.bottom;
+    EXPECT_GT(dy, 0);
+    EXPECT_EQ(Height(h), basicHeight + dy);
+    EXPECT_EQ(ItemTop(h, 115), line16 + dy);
+    EXPECT_TRUE(Visible(h, 110));
+    EXPECT_TRUE(Visible(h, 124));
+    EXPECT_FALSE(Visible(h, 123));
+
+    SendMessageA(h, WM_COMMAND, 124, 0);
+    SendMessageA(h, WM_COMMAND, 124, 0);  // the second Less changes nothing
+    EXPECT_EQ(Height(h), basicHeight);
+    EXPECT_EQ(ItemTop(h, 115), line16);
+    EXPECT_FALSE(Visible(h, 110));
+}
+
+TEST(StatusBox, ChoiceKeptForTheNextBox) {
+    WriteIniString("StatBoxIsMore", "");
+    {
+        StatusBoxIF sb(nullptr, "first");
+        SendMessageA(sb.GetWindowHandle(), WM_COMMAND, 123, 0);
+    }
+    EXPECT_EQ(ReadIniText("StatBoxIsMore", ""), "True");
+    {
+        StatusBoxIF sb(nullptr, "second");
+        EXPECT_TRUE(sb.box->IsMore());
+        EXPECT_TRUE(Visible(sb.GetWindowHandle(), 110));
+        EXPECT_FALSE(Visible(sb.GetWindowHandle(), 123));
+        SendMessageA(sb.GetWindowHandle(), WM_COMMAND, 124, 0);
+    }
+    EXPECT_EQ(ReadIniText("StatBoxIsMore", ""), "False");
+}
+
+TEST(StatusBox, Lines) {
+    StatusBoxIF sb(nullptr, "lines");
+    EXPECT_EQ(sb.GetItemCount(), 16);
+    std::string text;
+    EXPECT_FALSE(sb.GetItemText(0, text));
+    sb.SetItemText(0, "Step 1: Read values");
+    sb.SetItemText(15, "Done");
+    EXPECT_TRUE(sb.GetItemText(0, text));
+    EXPECT_EQ(text, "Step 1: Read values");
+    EXPECT_TRUE(sb.GetItemText(15, text));
+    EXPECT_EQ(text, "Done");
+    // 16 would be 116 (none), 20 the group box 120: neither is a line.
+    sb.SetItemText(16, "no");
+    sb.SetItemText(20, "no");
+    sb.SetItemText(-1, "no");
+    char group[32] = "";
+    GetDlgItemTextA(sb.GetWindowHandle(), 120, group, sizeof group);
+    EXPECT_STREQ(group, "");
+    EXPECT_FALSE(sb.GetItemText(16, text));
+}
+
+TEST(StatusBox, CancelOnlyWithPrivilegeFourAndFrameDisabledMeanwhile) {
+    TestFrame frame;
+    ASSERT_TRUE(frame.Create());
+    UseTestPrivileges(0);
+    {
+        StatusBoxIF sb(nullptr, "no cancel");
+        EXPECT_FALSE(IsWindowEnabled(frame.Handle()));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sb.GetWindowHandle(), IDCANCEL)));
+        PostMessageA(sb.GetWindowHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_FALSE(sb.CancelPressed());
+    }
+    EXPECT_TRUE(IsWindowEnabled(frame.Handle()));
+    UseTestPrivileges(4);
+    StatusBoxIF sb(nullptr, "cancel");
+    PostMessageA(sb.GetWindowHandle(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(sb.CancelPressed());
+    UseTestPrivileges(0xFFFFFFFFu);
+}
+
+TEST(StatusBox, WaitForOkEndsOnlyWithOk) {
+    StatusBoxIF sb(nullptr, "wait");
+    HWND h = sb.GetWindowHandle();
+    std::atomic<bool> okSent{false};
+    std::thread user([&] {
+        PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        Sleep(300);
+        okSent = true;
+        PostMessageA(h, WM_COMMAND, IDOK, 0);
+    });
+    sb.WaitForOk();
+    EXPECT_TRUE(okSent);  // the close did not end the wait
+    user.join();
+    EXPECT_FALSE(Visible(h, IDCANCEL));
+    EXPECT_TRUE(Visible(h, IDOK));
+    EXPECT_EQ(SendMessageA(h, DM_GETDEFID, 0, 0) & 0xFFFF, IDOK);
+    EXPECT_TRUE(IsWindow(h));
+}
+
+}  // namespace

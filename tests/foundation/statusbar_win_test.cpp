@@ -1,0 +1,102 @@
+// The status bar window under Wine: texts and red highlight on screen, repaints only on
+// change, and a screenshot of a frame with its bar and an open progress dialog.
+#include <gtest/gtest.h>
+
+#include "foundation/pmdialog_win.h"
+#include "qv/edition.h"
+#include "tests/foundation/testframe_win.h"
+#include "tests/support/boxwatch_win.h"
+#include "tests/support/screenshot_win.h"
+
+namespace {
+
+// Pixels of one colour inside a pane, read back from the screen.
+int CountColour(HWND bar, const QvRect &r, COLORREF colour) {
+    HDC dc = GetDC(bar);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += GetPixel(dc, x, y) == colour;
+    ReleaseDC(bar, dc);
+    return n;
+}
+
+class StatusBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEditionForTest(EditionFull);
+        ResetStatusComplementForTest();
+        ASSERT_TRUE(frame.Create());
+        bar = frame.bar.get();
+        PumpMessagesFor(50);
+    }
+    void TearDown() override {
+        ResetEditionForTest();
+        ResetStatusComplementForTest();
+    }
+    TestFrame frame;
+    QvStatusBar *bar = nullptr;
+};
+
+TEST_F(StatusBarTest, WindowAlongTheBottomOfTheFrame) {
+    EXPECT_EQ(GetStatusBar(), bar);
+    char cls[32];
+    GetClassNameA(bar->Handle(), cls, sizeof cls);
+    EXPECT_STREQ(cls, "QvStatusBar");
+    EXPECT_EQ(bar->GetText(), "QvStatusBar");
+    RECT fr, br;
+    GetClientRect(frame.Handle(), &fr);
+    GetWindowRect(bar->Handle(), &br);
+    MapWindowPoints(nullptr, frame.Handle(), reinterpret_cast<POINT *>(&br), 2);
+    EXPECT_EQ(br.bottom, fr.bottom);
+    EXPECT_EQ(br.right - br.left, fr.right);
+    EXPECT_EQ(br.bottom - br.top, bar->BarHeight());
+    EXPECT_EQ(bar->Panes().Pane(14).rect.right, fr.right);
+}
+
+TEST_F(StatusBarTest, TextsShowAndRepaintOnlyWhenChanged) {
+    SetStatusText(1, "Initializing...", 0);  // already stored: nothing
+    EXPECT_EQ(bar->Panes().Pane(1).width, 0);
+
+    int before = bar->PaintCount();
+    SetStatusText(1, "Ready", 0);
+    EXPECT_EQ(bar->PaintCount(), before + 1);  // painted at once, not at the next loop
+    SetStatusText(1, "Ready", 0);
+    EXPECT_EQ(bar->PaintCount(), before + 1);
+    QvRect pane1 = bar->Panes().Pane(1).rect;
+    EXPECT_EQ(CountColour(bar->Handle(), pane1, RGB(255, 0, 0)), 0);
+    EXPECT_GT(CountColour(bar->Handle(), pane1, RGB(0, 0, 0)), 0);
+
+    SetStatusText(1, "Ready", 1);
+    EXPECT_EQ(bar->PaintCount(), before + 2);
+    EXPECT_GT(CountColour(bar->Handle(), pane1, RGB(255, 0, 0)), 0);
+
+    SetStatusText(15, "ignored", 1);
+    SetStatusText(-1, "ignored", 1);
+    EXPECT_EQ(bar->PaintCount(), before + 2);
+
+    SetStatusText(2, "Edit", 0);
+    int x2 = bar->Panes().Pane(2).rect.left;
+    SetStatusText(1, nullptr, 0);
+    EXPECT_EQ(bar->Panes().Pane(2).rect.left, 0);
+    EXPECT_LT(bar->Panes().Pane(2).rect.left, x2);
+}
+
+TEST_F(StatusBarTest, NothingBeforeTheBarAndAfterIt) {
+    frame.bar.reset();
+    EXPECT_EQ(GetStatusBar(), nullptr);
+    SetStatusText(1, "nobody listens", 1);  // must not crash
+}
+
+TEST_F(StatusBarTest, ScreenshotOfFrameWithStatusBarAndProgressDialog) {
+    SetStatusText(1, "Loading Views...", 0);
+    SetStatusText(2, "Control", 0);
+    SetStatusText(3, "Supervisor", 0);
+    SetStatusText(6, "Loc1 Dead", 1);
+    QvcancelWindow wait(nullptr, 0, "Loading View File", "Reading show.qvw ...");
+    EXPECT_FALSE(IsWindowEnabled(frame.Handle()));
+    PumpMessagesFor(200);
+    EXPECT_TRUE(SaveScreenshot("foundation-statusbar-progress.bmp"));
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// Our window layer under Wine: message tables, dialogs on templates, the MDI frame and its
+// children, menus and accelerators, the scroller, and the pump.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/boxwatch_win.h"
+#include "ui/app_win.h"
+#include "ui/cursor_win.h"
+#include "ui/dialog_win.h"
+#include "ui/mdi_win.h"
+#include "ui/menu_win.h"
+#include "ui/scroller_win.h"
+
+namespace {
+
+std::vector<std::string> g_reported;
+void RecordException(std::exception_ptr e, const char *) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        g_reported.push_back(x.what());
+    }
+}
+
+class Base : public ui::Window {
+public:
+    Base() {
+        attr.style = WS_OVERLAPPEDWINDOW;
+        attr.w = 300;
+        attr.h = 200;
+        OnCommand(10, [this] { log.push_back("base 10"); });
+        OnCommand(11, [this] { log.push_back("base 11"); });
+    }
+    std::vector<std::string> log;
+    bool mayClose = true;
+    bool CanClose() override { return mayClose; }
+    std::vector<UINT> enabled;
+    void EnableCommand(HMENU, UINT id) override { enabled.push_back(id); }
+
+protected:
+    const char *GetClassName() const override { return "QvUiTestWindow"; }
+    void SetupWindow() override { log.push_back("setup"); }
+    void CleanupWindow() override { log.push_back("cleanup"); }
+};
+
+class Derived : public Base {
+public:
+    Derived() {
+        OnCommand(10, [this] { log.push_back("derived 10"); });
+        OnCommand(12, [] { throw std::runtime_error("handler failed"); });
+    }
+};
+
+TEST(Window, TableOrderSetupCleanupAndClose) {
+    Derived w;
+    ASSERT_TRUE(w.Create());
+    EXPECT_EQ(ui::Window::FromHandle(w.Handle()), &w);
+    SendMessageA(w.Handle(), WM_COMMAND, 10, 0);
+    SendMessageA(w.Handle(), WM_COMMAND, 11, 0);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"setup", "derived 10", "base 11"}));
+
+    w.mayClose = false;
+    SendMessageA(w.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(w.Handle()));
+    w.mayClose = true;
+    HWND h = w.Handle();
+    SendMessageA(h, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(w.Handle(), nullptr);
+    EXPECT_EQ(w.log.back(), "cleanup");
+    EXPECT_EQ(ui::Window::FromHandle(h), nullptr);
+}
+
+TEST(Window, ExceptionInHandlerStaysInTheWindowProcedure) {
+    g_reported.clear();
+    ui::SetExceptionReporter(RecordException);
+    Derived w;
+    ASSERT_TRUE(w.Create());
+    SendMessageA(w.Handle(), WM_COMMAND, 12, 0);
+    EXPECT_EQ(g_reported, (std::vector<std::string>{"handler failed"}));
+    EXPECT_TRUE(IsWindow(w.Handle()));
+    ui::SetExceptionReporter(nullptr);
+}
+
+TEST(Window, MenuItemsAreOfferedForEnablingExceptSeparatorsAndPopups) {
+    Base w;
+    ASSERT_TRUE(w.Create());
+    ui::OwnedMenu popup(ui::Menu::CreatePopup());
+    ui::Menu sub = ui::Menu::CreatePopup();
+    popup->Append(100, "&One");
+    popup->AppendSeparator();
+    popup->AppendPopup(sub, "&Sub");
+    popup->Append(101, "&Two");
+    SendMessageA(w.Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup->Handle()), 0);
+    EXPECT_EQ(w.enabled, (std::vector<UINT>{100, 101}));
+
+    popup->Enable(101, false);
+    popup->Check(100, true);
+    EXPECT_TRUE(popup->IsEnabled(100));
+    EXPECT_FALSE(popup->IsEnabled(101));
+    EXPECT_TRUE(popup->IsChecked(100));
+    popup->SetItemText(101, "&2 view.qvw");
+    EXPECT_EQ(popup->ItemText(101), "&2 view.qvw");
+    EXPECT_FALSE(popup->IsEnabled(101));  // renaming keeps it greyed
+}
+
+class TestDialog : public ui::Dialog {
+public:
+    explicit TestDialog(HWND parent) : ui::Dialog(parent, "UI_TEST_DIALOG") {
+        OnCommand(IDOK, [this] {
+            text = GetItemText(101);
+            EndModal(IDOK);
+        });
+    }
+    std::string text;
+
+protected:
+    void SetupWindow() override { SetItemText(101, "initial"); }
+};
+
+TEST(Dialog, ModelessControlsFromTheTemplate) {
+    TestDialog d(nullptr);
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.GetText(), "Test Dialog");
+    EXPECT_EQ(d.GetItemText(101), "initial");
+    EXPECT_EQ(d.GetItemText(102), "label");
+    d.ShowItem(102, false);
+    d.EnableItem(IDCANCEL, false);
+    EXPECT_FALSE(d.IsItemVisible(102));
+    EXPECT_FALSE(d.IsItemEnabled(IDCANCEL));
+    EXPECT_EQ(d.GetItemText(999), "");
+    ASSERT_EQ(ui::Dialog::ModelessDialogs().size(), 1u);
+    HWND h = d.Handle();
+    SendMessageA(h, WM_COMMAND, IDCANCEL, 0);  // the base closes a modeless dialog
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_TRUE(ui::Dialog::ModelessDialogs().empty());
+}
+
+TEST(Dialog, ModalEndsWithItsCode) {
+    TestDialog d(nullptr);
+    // Typed text then OK, posted before the dialog's own loop starts.
+    struct Ctx {
+        TestDialog *d;
+    } ctx{&d};
+    UINT_PTR t = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND dlg = FindWindowA(nullptr, "Test Dialog");
+        if (!dlg)
+            return;
+        KillTimer(nullptr, id);
+        SetDlgItemTextA(dlg, 101, "typed");
+        PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(d.Execute(), IDOK);
+    KillTimer(nullptr, t);
+    EXPECT_EQ(d.text, "typed");
+    EXPECT_EQ(ui::Dialog(nullptr, "NO_SUCH_TEMPLATE").Execute(), -1);
+    (void)ctx;
+}
+
+class Child : public ui::MdiChild {
+public:
+    using ui::MdiChild::MdiChild;
+    bool closed = false;
+
+protected:
+    void CleanupWindow() override { closed = true; }
+};
+
+TEST(MdiFrame, ChildrenAndCountedDisabling) {
+    {
+        ui::MdiFrame frame;
+        frame.attr.title = "Frame";
+        frame.attr.w = 640;
+        frame.attr.h = 480;
+        ASSERT_TRUE(frame.Create());
+        EXPECT_EQ(ui::GetMainFrame(), &frame);
+        ASSERT_NE(frame.Client(), nullptr);
+        frame.Show();
+
+        Child child(&frame);
+        child.attr.title = "Child";
+        ASSERT_EQ(frame.CreateMdiChild(&child), &child);
+        EXPECT_EQ(GetParent(child.Handle()), frame.Client());
+        HWND active = reinterpret_cast<HWND>(SendMessageA(frame.Client(), WM_MDIGETACTIVE, 0, 0));
+        EXPECT_EQ(active, child.Handle());
+
+        EXPECT_FALSE(frame.EnableFrame(false));
+        EXPECT_FALSE(frame.EnableFrame(false));
+        EXPECT_FALSE(IsWindowEnabled(frame.Handle()));
+        EXPECT_FALSE(frame.EnableFrame(true));  // one request still open
+        EXPECT_FALSE(IsWindowEnabled(frame.Handle()));
+        EXPECT_TRUE(frame.EnableFrame(true));
+        EXPECT_TRUE(IsWindowEnabled(frame.Handle()));
+
+        SendMessageA(child.Handle(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(child.closed);
+        EXPECT_EQ(child.Handle(), nullptr);
+    }
+    EXPECT_EQ(ui::GetMainFrame(), nullptr);
+}
+
+TEST(MessageLoop, AcceleratorsOfTheFocusedChain) {
+    Base w;
+    ASSERT_TRUE(w.Create());
+    w.Show();
+    HACCEL acc = LoadAcceleratorsA(GetModuleHandleA(nullptr), "UI_TEST_ACCEL");
+    ASSERT_NE(acc, nullptr);
+    w.SetAccelerators(acc);
+    w.OnCommand(151, [&w] { w.log.push_back("accel 151"); });
+    MSG m{};
+    m.hwnd = w.Handle();
+    m.message = WM_KEYDOWN;
+    m.wParam = 'A';
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(ui::PreTranslate(m));
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(w.log.back(), "accel 151");
+    m.wParam = 'B';
+    EXPECT_FALSE(ui::PreTranslate(m));
+}
+
+TEST(MessageLoop, PumpDispatchesAndKeepsTheQuitRequest) {
+    Base w;
+    ASSERT_TRUE(w.Create());
+    PostMessageA(w.Handle(), WM_COMMAND, 11, 0);
+    PostQuitMessage(7);
+    ui::PumpPendingMessages();
+    EXPECT_EQ(w.log.back(), "base 11");
+    // The quit is still there for the main loop.
+    EXPECT_EQ(ui::RunMessageLoop(), 7);
+}
+
+TEST(Scroller, PositionsStayInRange) {
+    Base w;
+    w.attr.style = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
+    ASSERT_TRUE(w.Create());
+    ui::Scroller s(&w, 12, 12, 10, 5);
+    s.Attach();
+    s.ScrollTo(3, 2);
+    EXPECT_EQ(s.xPos, 3);
+    EXPECT_EQ(s.yPos, 2);
+    s.ScrollTo(50, -4);
+    EXPECT_EQ(s.xPos, 10);
+    EXPECT_EQ(s.yPos, 0);
+    SendMessageA(w.Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageA(w.Handle(), WM_HSCROLL, SB_TOP, 0);
+    EXPECT_EQ(s.yPos, 1);
+    EXPECT_EQ(s.xPos, 0);
+    EXPECT_EQ(GetScrollPos(w.Handle(), SB_VERT), 1);
+    s.SetRange(4, 0);  // a smaller range pulls the position in
+    s.ScrollTo(9, 9);
+    EXPECT_EQ(s.xPos, 4);
+    EXPECT_EQ(s.yPos, 0);
+}
+
+TEST(Cursor, ScopedCursorPutsBackThePrevious) {
+    HCURSOR arrow = ui::SystemCursor(IDC_ARROW);
+    SetCursor(arrow);
+    {
+        ui::ScopedCursor wait(ui::SystemCursor(IDC_WAIT));
+        EXPECT_EQ(GetCursor(), ui::SystemCursor(IDC_WAIT));
+        EXPECT_EQ(wait.Previous(), arrow);
+    }
+    EXPECT_EQ(GetCursor(), arrow);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// A window's scroller: positions and ranges in scroll units, the scroll bars kept in step.
+//
+// Attach() adds the scroll-bar and size messages to the window's table. Positions are
+// clamped to 0..range; scrolling moves the client area by whole units.
+#pragma once
+#include "ui/window_win.h"
+
+namespace ui {
+
+class Scroller {
+public:
+    Scroller(Window *window, int xUnit, int yUnit, long xRange = 0, long yRange = 0);
+    virtual ~Scroller() = default;
+
+    void Attach();
+    void SetUnits(int xUnit, int yUnit);
+    void SetRange(long xRange, long yRange);
+    void ScrollTo(long x, long y);
+    void ScrollBy(long dx, long dy) { ScrollTo(xPos + dx, yPos + dy); }
+    // Page sizes from the client size; the console overrides the rule.
+    virtual void SetPageSize();
+    // While the mouse is held outside the client area, scrolls one unit toward it.
+    void AutoScroll();
+    void SetAutoMode(bool on) { autoMode = on; }
+
+    int xUnit, yUnit;
+    long xRange, yRange;
+    long xPos = 0, yPos = 0;
+    long xPage = 1, yPage = 1;
+    bool autoMode = false;
+
+protected:
+    void UpdateBars();
+    void OnScroll(int bar, int code);
+    Window *window_;
+};
+
+}  // namespace ui
