@@ -1,0 +1,128 @@
+// deps: document
+// Arbitrary bytes read as a stream of object records through the class-id table. Whatever
+// reads back must save, and what it saves must read back and save to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/qvobject.h"
+
+namespace {
+
+// Fields of every payload kind a class reads itself; anything else goes to the skip rule.
+class Graphic : public QvObject {
+public:
+    int16_t GetShortHand() const override { return 10; }
+    std::unique_ptr<QvObject> NewInstance() const override { return std::make_unique<Graphic>(); }
+    void SaveFields(SaveInfo &info) const override {
+        QvObject::SaveFields(info);
+        info.Id(2001, id);
+        info.Pair(4001, size[0], size[1]);
+        info.Colour(5001, colour);
+        info.Text(6001, text);
+        info.Quad(9001, quad[0], quad[1], quad[2], quad[3]);
+    }
+    void RestoreField(int16_t tag, RestoreInfo &info) override {
+        switch (tag) {
+        case 2001: id = info.Id(); break;
+        case 4001: info.Pair(&size[0], &size[1]); break;
+        case 5001: colour = info.Colour(); break;
+        case 6001: text = info.Text(); break;
+        case 9001: info.Quad(quad); break;
+        default: QvObject::RestoreField(tag, info);
+        }
+    }
+    uint32_t id = 0;
+    int16_t size[2] = {};
+    uint32_t colour = 0;
+    std::string text;
+    int16_t quad[4] = {};
+};
+
+class View : public QvObject {
+public:
+    int16_t GetShortHand() const override { return 1; }
+    std::unique_ptr<QvObject> NewInstance() const override { return std::make_unique<View>(); }
+    void SaveFields(SaveInfo &info) const override {
+        for (const auto &o : objects)
+            info.Object(8001, *o);
+    }
+    void RestoreField(int16_t tag, RestoreInfo &info) override {
+        if (tag == 8001)
+            objects.push_back(RestoreObjectAs<QvObject>(info));
+        else
+            QvObject::RestoreField(tag, info);
+    }
+    std::vector<std::unique_ptr<QvObject>> objects;
+};
+
+// Its child must be a view; its count must be sane.
+class Parent : public QvObject {
+public:
+    int16_t GetShortHand() const override { return 50; }
+    std::unique_ptr<QvObject> NewInstance() const override { return std::make_unique<Parent>(); }
+    void SaveFields(SaveInfo &info) const override {
+        QvObject::SaveFields(info);
+        info.Short(1002, count);
+        if (child)
+            info.Object(8002, *child);
+    }
+    void RestoreField(int16_t tag, RestoreInfo &info) override {
+        if (tag == 1002)
+            count = info.Count(64);
+        else if (tag == 8002)
+            child = RestoreObjectAs<View>(info);
+        else
+            QvObject::RestoreField(tag, info);
+    }
+    int16_t count = 0;
+    std::unique_ptr<View> child;
+};
+
+template <typename T>
+QvCollectable *Make() {
+    return new T;
+}
+
+std::vector<uint8_t> Save(const QvCollectable &object) {
+    ByteWriter out;
+    SaveInfo info(out);
+    QvCollectable::SaveObject(&object, &info);
+    return out.take();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static bool registered = [] {
+        QvCollectable::RegisterClass(1, Make<View>, nullptr);
+        QvCollectable::RegisterClass(10, Make<Graphic>, "Graphic");
+        QvCollectable::RegisterClass(50, Make<Parent>, nullptr);
+        return true;
+    }();
+    (void)registered;
+
+    ByteReader in(data, size);
+    RestoreInfo info(in);
+    while (!in.AtEnd()) {
+        std::unique_ptr<QvCollectable> object;
+        try {
+            object = QvCollectable::RestoreObject(&info);
+        } catch (const FileError &) {
+            return 0;
+        }
+        // What was read is good data: its round trip must not fail.
+        try {
+            std::vector<uint8_t> first = Save(*object);
+            ByteReader again(first);
+            RestoreInfo info2(again);
+            std::unique_ptr<QvCollectable> copy = QvCollectable::RestoreObject(&info2);
+            if (!again.AtEnd() || Save(*copy) != first)
+                __builtin_trap();
+        } catch (const FileError &) {
+            __builtin_trap();
+        }
+    }
+    return 0;
+}
