@@ -1,0 +1,181 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "qv/bytestream.h"
+#include "qv/rif.h"
+
+namespace {
+
+HWND WindowOf(uint32_t value) { return static_cast<HWND>(LongToHandle(static_cast<LONG>(value))); }
+
+// A mutex taken without waiting; null when another process holds it.
+HANDLE TakeMutexNow(const std::string &name) {
+    HANDLE h = CreateMutexA(nullptr, FALSE, name.c_str());
+    if (!h)
+        return nullptr;
+    DWORD r = WaitForSingleObject(h, 0);
+    // An abandoned mutex belonged to a process that ended: it is ours now.
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
+        return h;
+    CloseHandle(h);
+    return nullptr;
+}
+
+void ReleaseMutexHandle(void *&h) {
+    if (h) {
+        ReleaseMutex(static_cast<HANDLE>(h));
+        CloseHandle(static_cast<HANDLE>(h));
+        h = nullptr;
+    }
+}
+
+}  // namespace
+
+QvShMem::QvShMem(const std::string &name, uint32_t sz, int access) : size(sz) {
+    DWORD protect = access == 1 ? PAGE_READWRITE : PAGE_READONLY;
+    DWORD viewAccess = access == 1 ? FILE_MAP_ALL_ACCESS : FILE_MAP_READ;
+    bool created = false;
+    HANDLE m = OpenFileMappingA(viewAccess, FALSE, name.c_str());
+    if (!m) {
+        m = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, protect, 0, size, name.c_str());
+        if (!m)
+            QV_THROW(Qverror(QVE_MEMORY));
+        created = GetLastError() != ERROR_ALREADY_EXISTS;
+    }
+    view = static_cast<uint8_t *>(MapViewOfFile(m, viewAccess, 0, 0, 0));
+    if (!view) {
+        CloseHandle(m);
+        QV_THROW(Qverror(QVE_MEMORY));
+    }
+    mapping = m;
+    // A block some other program made smaller than asked is used only as far as it goes.
+    MEMORY_BASIC_INFORMATION info = {};
+    if (VirtualQuery(view, &info, sizeof info) && info.RegionSize < size)
+        size = static_cast<uint32_t>(info.RegionSize);
+    if (created)
+        std::memset(view, 0, size);
+}
+
+QvShMem::~QvShMem() {
+    if (view)
+        UnmapViewOfFile(view);
+    if (mapping)
+        CloseHandle(static_cast<HANDLE>(mapping));
+}
+
+QvRpcShMem::QvRpcShMem() : serverRegister(ServeLogName(), kServeLogSize, 1) {}
+
+QvRpcShMem::~QvRpcShMem() {
+    for (QvShMem *&b : portBlocks) {
+        delete b;
+        b = nullptr;
+    }
+    ReleaseMutexHandle(serverMutex);
+    ReleaseMutexHandle(clientMutex);
+}
+
+uint8_t *QvRpcShMem::GetPortBlock(uint32_t i) {
+    if (i >= static_cast<uint32_t>(portCount))
+        QV_THROW(Qverror(QVE_INTERNAL));
+    if (!portBlocks[i])
+        portBlocks[i] = new QvShMem(PortBlockName(i), kPortBlockSize, 1);
+    return portBlocks[i]->View();
+}
+
+uint32_t QvRpcShMem::GetPortBlockSize(uint32_t i) {
+    GetPortBlock(i);
+    return portBlocks[i]->Size();
+}
+
+uint32_t QvRpcShMem::GetServer(uint8_t side, QV_ERROR *err) {
+    if (side >= 2) {
+        if (err)
+            *err = QVE_CAPACITY;
+        return 0;
+    }
+    return ByteReader(serverRegister.View() + 4 * side, 4).U32("server window");
+}
+
+int QvRpcShMem::LockClientPort(uint32_t i) {
+    UnlockClientPort();
+    HANDLE h = TakeMutexNow(ClientMutexName(i));
+    if (!h)
+        QV_THROW(Qverror(QVE_INTERFACE_DISABLED));
+    clientMutex = h;
+    return 0;
+}
+
+void QvRpcShMem::UnlockClientPort() { ReleaseMutexHandle(clientMutex); }
+
+QV_ERROR QvRpcShMem::RegisterServer(uint8_t side, uint32_t window, QV_ERROR *err) {
+    QV_ERROR own = 0;
+    if (!err)
+        err = &own;
+    if (*err)
+        return *err;
+    if (side >= 2) {
+        *err = QVE_CAPACITY;
+        return *err;
+    }
+    if (!serverMutex) {
+        HANDLE h = TakeMutexNow(ServerMutexName());
+        if (!h)
+            QV_THROW(Qverror(QVE_ALREADY_RUNNING));
+        serverMutex = h;
+    }
+    ByteWriter w;
+    w.U32(window);
+    std::memcpy(serverRegister.View() + 4 * side, w.data().data(), 4);
+    return *err;
+}
+
+QV_ERROR QvRpcShMem::UnregisterServer(uint8_t side, uint32_t window, QV_ERROR *err) {
+    QV_ERROR own = 0;
+    if (!err)
+        err = &own;
+    if (*err)
+        return *err;
+    if (side >= 2) {
+        *err = QVE_CAPACITY;
+        return *err;
+    }
+    if (window && GetServer(side, nullptr) != window) {
+        *err = QVE_BAD_SERVER_ID;
+        return *err;
+    }
+    std::memset(serverRegister.View() + 4 * side, 0, 4);
+    ReleaseMutexHandle(serverMutex);
+    return *err;
+}
+
+RPClinkShMem::RPClinkShMem(uint8_t s, uint32_t index) : side(s) {
+    portIndex = index;
+    serverWindow = shm.GetServer(side, nullptr);
+}
+
+int RPClinkShMem::IsOpen() {
+    if (serverWindow && IsWindow(WindowOf(serverWindow)))
+        return 1;
+    // A server that started again registers a new window: find it without a new link.
+    serverWindow = shm.GetServer(side, nullptr);
+    return serverWindow && IsWindow(WindowOf(serverWindow)) ? 1 : 0;
+}
+
+void RPClinkShMem::Transact(RIFCall *call, QV_ERROR *err) {
+    if (*err)
+        return;
+    if (!IsOpen()) {
+        *err = QVE_NO_SERVER;
+        return;
+    }
+    LRESULT r = SendMessageA(WindowOf(serverWindow), kRpcMessage, portIndex, 0);
+    *err = static_cast<QV_ERROR>(r);
+}
+
+uint8_t *RPClinkShMem::Block(uint32_t *size) {
+    uint8_t *b = shm.GetPortBlock(portIndex);
+    if (size)
+        *size = shm.GetPortBlockSize(portIndex);
+    return b;
+}

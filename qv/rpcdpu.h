@@ -1,0 +1,247 @@
+// The 27 calls of the DSP server. `QvdpuVirtual` is the interface; `QvdpuClient` turns each call
+// into a request, exchanges it through its marshalling (`RIF`) and turns the reply into results;
+// `QvdpuServer` is the server's half, which hands each request to an implementation of the same
+// interface and sends the reply.
+//
+// Every call but `devctl` takes a QV_ERROR word after its own arguments (a null pointer means one
+// of the call's own): a call made while it is non-zero does nothing, a pending link error is
+// copied into it, a link that is not open sets 16. `devctl` returns its error instead.
+// The wire layouts are 32-bit: pointer fields travel as a non-zero token when a buffer is there.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "qv/rif.h"
+#include "qv/rpc.h"
+
+class QvsPort;
+
+// The 18 engine status flags in 3 bytes, as the server sends them.
+using QvdpuStatusBytes = std::array<uint8_t, 3>;
+
+// The head of an information record: on the wire 24 packed bytes, the buffer pointer as a token.
+struct QvdpuInfoHead {
+    uint8_t status[3] = {};
+    uint32_t error = 0;
+    uint32_t errorId = 0;
+    uint8_t *buffer = nullptr;  // entries: a tag byte and a NUL-terminated text each
+    uint32_t capacity = 0;
+    uint32_t count = 0;
+    uint8_t more = 0;  // bit 0: the engine is still busy with the operation
+};
+constexpr uint32_t kInfoHeadSize = 24;
+void EncodeInfoHead(const QvdpuInfoHead &head, uint8_t out[kInfoHeadSize]);
+// Fills every field but `buffer`; returns the pointer token.
+uint32_t DecodeInfoHead(const uint8_t in[kInfoHeadSize], QvdpuInfoHead *head);
+
+constexpr uint32_t kValueTextSize = 13;
+constexpr uint32_t kConnectionRecordSize = 12;
+constexpr uint32_t kParmsAddAllCount = 567;
+// devctl sends at most this many bytes each way.
+constexpr uint32_t kMaxDevctlData = 32732;
+
+// Command numbers.
+enum : uint8_t {
+    RPC_tio_logon = 23, RPC_tio_logoff = 24, RPC_tio_write = 25, RPC_tio_read = 26,
+    RPC_tio_putoutstr = 27, RPC_tio_putchar = 28,
+    RPC_prm_getvalue = 52,
+    RPC_pcg_create = 60, RPC_pcg_destroy = 61, RPC_pcg_read = 62, RPC_pcg_invalidate = 63,
+    RPC_pcg_addparms = 64, RPC_pcg_removeparms = 65, RPC_pcg_parmsaddall = 66,
+    RPC_prm_setvalue = 67, RPC_prm_setstring = 68,
+    RPC_cc_createAlg = 80, RPC_cc_destroyAlg = 81, RPC_cc_compile = 82, RPC_cc_decompile = 83,
+    RPC_cc_start = 84,
+    RPC_info_get = 90, RPC_info_getStatus = 91,
+    RPC_dgs_runTest = 100,
+    RPC_pst_save = 110, RPC_pst_load = 111,
+    RPC_devctl = 112,
+};
+
+class QvdpuVirtual {
+public:
+    virtual ~QvdpuVirtual();
+    virtual int32_t devctl(uint32_t device, uint32_t operation, uint32_t inLength, const void *in,
+                           uint32_t outCapacity, void *out, uint32_t *returnedLength) = 0;
+    // valueText: 13 bytes or null.
+    virtual int16_t prm_setvalue(uint32_t id, uint16_t value, char *valueText, QV_ERROR *err,
+                                 uint32_t ignoreAB, uint32_t *extra) = 0;
+    // text: at least 13 bytes, receives the value text back.
+    virtual int16_t prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint32_t ignoreAB,
+                                  uint32_t *extra) = 0;
+    virtual int16_t prm_getvalue(uint32_t id, char *valueText, QV_ERROR *err) = 0;
+    virtual uint32_t pcg_create(uint32_t first, uint32_t *second, QV_ERROR *err) = 0;
+    virtual QV_ERROR pcg_destroy(uint32_t handle, QV_ERROR *err) = 0;
+    virtual uint32_t pcg_read(uint32_t handle, uint32_t mode, void *buffer, uint32_t *size,
+                              QV_ERROR *err) = 0;
+    virtual uint32_t pcg_invalidate(uint32_t handle, QV_ERROR *err) = 0;
+    virtual QV_ERROR pcg_addparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
+                                  QV_ERROR *err) = 0;
+    virtual QV_ERROR pcg_parmsaddall(uint32_t handle, uint32_t second, uint32_t *count,
+                                     QV_ERROR *err) = 0;
+    virtual QV_ERROR pcg_removeparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
+                                     QV_ERROR *err) = 0;
+    // records: count records of 12 bytes.
+    virtual QV_ERROR cc_createAlg(uint32_t first, uint32_t id, const char *text, const void *records,
+                                  uint32_t count, QV_ERROR *err) = 0;
+    virtual QV_ERROR cc_destroyAlg(uint32_t first, uint32_t second, QV_ERROR *err) = 0;
+    virtual QV_ERROR cc_compile(uint32_t mode, const char *name, QV_ERROR *err) = 0;
+    virtual QV_ERROR cc_decompile(uint32_t arg, QV_ERROR *err) = 0;
+    virtual QV_ERROR cc_start(uint32_t arg, QV_ERROR *err) = 0;
+    virtual QV_ERROR info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) = 0;
+    virtual QvdpuStatusBytes info_getStatus(QV_ERROR *err) = 0;
+    virtual QV_ERROR dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) = 0;
+    virtual QV_ERROR pst_save(uint32_t arg, QV_ERROR *err) = 0;
+    virtual QV_ERROR pst_load(uint32_t arg, QV_ERROR *err) = 0;
+    virtual uint32_t tio_logon(QV_ERROR *err) = 0;
+    virtual QV_ERROR tio_logoff(uint32_t handle, QV_ERROR *err) = 0;
+    virtual uint32_t tio_write(uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err) = 0;
+    virtual uint32_t tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err) = 0;
+    virtual uint32_t tio_putchar(uint32_t handle, uint8_t c, QV_ERROR *err) = 0;
+    virtual uint32_t tio_putoutstr(const char *text, QV_ERROR *err) = 0;
+};
+
+class QvdpuClient : public QvdpuVirtual, public virtual RIF {
+public:
+    ~QvdpuClient() override;
+    int32_t devctl(uint32_t device, uint32_t operation, uint32_t inLength, const void *in,
+                   uint32_t outCapacity, void *out, uint32_t *returnedLength) override;
+    int16_t prm_setvalue(uint32_t id, uint16_t value, char *valueText, QV_ERROR *err,
+                         uint32_t ignoreAB, uint32_t *extra) override;
+    int16_t prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint32_t ignoreAB,
+                          uint32_t *extra) override;
+    int16_t prm_getvalue(uint32_t id, char *valueText, QV_ERROR *err) override;
+    uint32_t pcg_create(uint32_t first, uint32_t *second, QV_ERROR *err) override;
+    QV_ERROR pcg_destroy(uint32_t handle, QV_ERROR *err) override;
+    uint32_t pcg_read(uint32_t handle, uint32_t mode, void *buffer, uint32_t *size,
+                      QV_ERROR *err) override;
+    uint32_t pcg_invalidate(uint32_t handle, QV_ERROR *err) override;
+    QV_ERROR pcg_addparms(uint32_t handle, const uint32_t *ids, uint32_t *count, QV_ERROR *err) override;
+    QV_ERROR pcg_parmsaddall(uint32_t handle, uint32_t second, uint32_t *count, QV_ERROR *err) override;
+    QV_ERROR pcg_removeparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
+                             QV_ERROR *err) override;
+    QV_ERROR cc_createAlg(uint32_t first, uint32_t id, const char *text, const void *records,
+                          uint32_t count, QV_ERROR *err) override;
+    QV_ERROR cc_destroyAlg(uint32_t first, uint32_t second, QV_ERROR *err) override;
+    QV_ERROR cc_compile(uint32_t mode, const char *name, QV_ERROR *err) override;
+    QV_ERROR cc_decompile(uint32_t arg, QV_ERROR *err) override;
+    QV_ERROR cc_start(uint32_t arg, QV_ERROR *err) override;
+    QV_ERROR info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) override;
+    QvdpuStatusBytes info_getStatus(QV_ERROR *err) override;
+    QV_ERROR dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) override;
+    QV_ERROR pst_save(uint32_t arg, QV_ERROR *err) override;
+    QV_ERROR pst_load(uint32_t arg, QV_ERROR *err) override;
+    uint32_t tio_logon(QV_ERROR *err) override;
+    QV_ERROR tio_logoff(uint32_t handle, QV_ERROR *err) override;
+    uint32_t tio_write(uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err) override;
+    uint32_t tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err) override;
+    uint32_t tio_putchar(uint32_t handle, uint8_t c, QV_ERROR *err) override;
+    uint32_t tio_putoutstr(const char *text, QV_ERROR *err) override;
+
+private:
+    class Exchange;
+    // Steps 1-4 of every call: false when the call is not made. Points *err at `own` for null.
+    bool Admit(QV_ERROR **err, QV_ERROR *own);
+    int32_t DevctlExchange(uint32_t device, uint32_t operation, uint32_t inLength, const void *in,
+                           uint32_t outCapacity, void *out, uint32_t *returnedLength);
+    QV_ERROR ArgumentCall(const char *name, uint8_t command, uint32_t arg, QV_ERROR *err);
+    QV_ERROR IdsCall(const char *name, uint8_t command, uint32_t handle, const uint32_t *ids,
+                     uint32_t *count, QV_ERROR *err);
+    // Reads a value text block into a 13-byte buffer; a text without its NUL is an error.
+    void ReadValueText(char *text, QV_ERROR *err);
+};
+
+// The serial client; it owns the port.
+class QvdpuRIFCC : public QvdpuClient, public RIFCom {
+public:
+    explicit QvdpuRIFCC(QvsPort *port) : RIFCom(port) {}
+    ~QvdpuRIFCC() override;
+};
+
+// A client over any block link (shared memory or the loopback).
+class QvdpuRIFCB : public QvdpuClient, public RIFShMem {
+public:
+    explicit QvdpuRIFCB(RPClinkBlock *link) : RIFShMem(link) {}
+    ~QvdpuRIFCB() override;
+};
+
+// The server's half: receives one request, calls the implementation, sends the reply.
+class QvdpuServer : public virtual RIF {
+public:
+    explicit QvdpuServer(QvdpuVirtual *implementation) : impl(implementation) {}
+    ~QvdpuServer() override;
+    // The read offset stands after the class and command bytes. Returns the error word,
+    // which the transport hands back as the exchange's result.
+    QV_ERROR Dispatch(uint8_t command, QV_ERROR *err);
+
+protected:
+    // The buffer AllocBuffer made, or null.
+    virtual uint8_t *BufferAt(int index) = 0;
+
+private:
+    class Request;
+    void H_devctl(QV_ERROR *err);
+    void H_prm_setvalue(QV_ERROR *err);
+    void H_prm_setstring(QV_ERROR *err);
+    void H_prm_getvalue(QV_ERROR *err);
+    void H_pcg_create(QV_ERROR *err);
+    void H_pcg_read(QV_ERROR *err);
+    void H_pcg_ids(QV_ERROR *err, bool add);
+    void H_pcg_parmsaddall(QV_ERROR *err);
+    void H_cc_createAlg(QV_ERROR *err);
+    void H_cc_compile(QV_ERROR *err);
+    void H_info_get(QV_ERROR *err);
+    void H_info_getStatus(QV_ERROR *err);
+    void H_tio_write(QV_ERROR *err);
+    void H_tio_read(QV_ERROR *err);
+    void H_tio_putchar(QV_ERROR *err);
+    void H_tio_putoutstr(QV_ERROR *err);
+    // The calls whose request is a few u32 words and whose reply is the error word or one u32.
+    void H_words(QV_ERROR *err, uint8_t command);
+
+    QvdpuVirtual *impl;
+};
+
+// The server over a block link (the loopback, and the shared-memory server's base).
+class QvdpuRIFSB : public QvdpuServer, public RIFShMem {
+public:
+    QvdpuRIFSB(QvdpuVirtual *implementation, RPClinkBlock *link)
+        : QvdpuServer(implementation), RIFShMem(link) {}
+    ~QvdpuRIFSB() override;
+    // What the server's message handler does for one exchange on a port.
+    QV_ERROR HandleExchange(uint32_t portIndex);
+
+protected:
+    uint8_t *BufferAt(int index) override { return Scratch(index); }
+};
+
+// The server over a serial link, for tests of the serial client.
+class QvdpuRIFSC : public QvdpuServer, public RIFCom {
+public:
+    QvdpuRIFSC(QvdpuVirtual *implementation, QvsPort *port)
+        : QvdpuServer(implementation), RIFCom(port) {}
+    ~QvdpuRIFSC() override;
+    // Reads the class and command bytes and answers one request.
+    QV_ERROR ServeOne();
+
+protected:
+    uint8_t *BufferAt(int index) override { return Scratch(index); }
+};
+
+#ifdef _WIN32
+// The shared-memory client: holds its port's client mutex while it exists.
+class QvdpuRIFCS : public QvdpuRIFCB {
+public:
+    QvdpuRIFCS(uint8_t side, uint32_t portIndex);
+    ~QvdpuRIFCS() override;
+};
+
+// The shared-memory server: registers its main window in "ServeLog" for its side (stored as
+// the 32-bit value the register holds) and removes it when destroyed.
+class QvdpuRIFSS : public QvdpuRIFSB {
+public:
+    QvdpuRIFSS(QvdpuVirtual *implementation, void *window, QV_ERROR *err, uint8_t side);
+    ~QvdpuRIFSS() override;
+
+private:
+    uint8_t side;
+};
+#endif
