@@ -1,0 +1,146 @@
+#include "qv/qvfs.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Copies text into a fixed buffer, cut to its size less one.
+void CopyCut(char *dst, size_t size, const std::string &text) {
+    size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(dst, text.data(), n);
+    dst[n] = '\0';
+}
+
+}  // namespace
+
+std::string AddTrailingBackslash(const std::string &text) {
+    if (text.empty() || IsSeparator(text.back()))
+        return text;
+    return text + '\\';
+}
+
+void SplitPath(const std::string &path, std::string *drive, std::string *dir, std::string *name,
+               std::string *ext) {
+    size_t at = 0;
+    std::string d;
+    if (path.size() >= 2 && path[1] == ':') {
+        d = path.substr(0, 2);
+        at = 2;
+    }
+    size_t lastSep = std::string::npos;
+    for (size_t i = at; i < path.size(); ++i)
+        if (IsSeparator(path[i]))
+            lastSep = i;
+    size_t nameAt = lastSep == std::string::npos ? at : lastSep + 1;
+    std::string base = path.substr(nameAt);
+    size_t dot = base.rfind('.');
+    if (drive)
+        *drive = d;
+    if (dir)
+        *dir = path.substr(at, nameAt - at);
+    if (name)
+        *name = dot == std::string::npos ? base : base.substr(0, dot);
+    if (ext)
+        *ext = dot == std::string::npos ? std::string() : base.substr(dot);
+}
+
+std::string MergePath(const std::string &drive, const std::string &dir, const std::string &name,
+                      const std::string &ext) {
+    std::string out;
+    if (!drive.empty()) {
+        out += drive[0];
+        out += ':';
+    }
+    out += AddTrailingBackslash(dir);
+    out += name;
+    if (!ext.empty()) {
+        if (ext[0] != '.')
+            out += '.';
+        out += ext;
+    }
+    return out;
+}
+
+bool MatchFilePattern(const char *pattern, const char *name) {
+    if (std::strcmp(pattern, "*.*") == 0)
+        return true;
+    // Iterative match with one backtrack point for the last star.
+    const char *star = nullptr, *resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' ||
+                   (*pattern && std::tolower(static_cast<unsigned char>(*pattern)) ==
+                                    std::tolower(static_cast<unsigned char>(*name)))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+bool QvfsIterator::Next() {
+    while (!finished_) {
+        if (!FindRaw()) {
+            finished_ = 1;
+            find_ = QvFindData{};
+            break;
+        }
+        // Entries of kinds the mask does not name are skipped, as the old find-first did.
+        uint32_t special = find_.attributes & (QVFS_HIDDEN | QVFS_SYSTEM | QVFS_DIRECTORY);
+        if ((special & ~Attributes()) == 0 && Accept(find_))
+            return true;
+    }
+    return false;
+}
+
+QvPathName::QvPathName(const std::string &path) {
+    std::string d, di, n, e;
+    SplitPath(path, &d, &di, &n, &e);
+    CopyCut(drive, kDrive, d);
+    CopyCut(dir, kPart, di);
+    CopyCut(name, kPart, n);
+    CopyCut(ext, kPart, e);
+    Rebuild();
+}
+
+bool QvPathName::Rebuild() {
+    std::string joined = MergePath(drive, dir, name, ext);
+    if (joined.size() >= kFull) {
+        full[0] = '\0';
+        return false;
+    }
+    CopyCut(full, kFull, joined);
+    return true;
+}
+
+bool QvPathName::SetName(const std::string &text) {
+    CopyCut(name, kPart, text);
+    return Rebuild();
+}
+
+bool QvPathName::SetExt(const std::string &text) {
+    CopyCut(ext, kPart, text);
+    return Rebuild();
+}
+
+bool QvPathName::SetDrive(const std::string &text) {
+    CopyCut(drive, kDrive, text);
+    return Rebuild();
+}
+
+bool QvPathName::SetDir(const std::string &text) {
+    CopyCut(dir, kPart, text);
+    return Rebuild();
+}

@@ -1,0 +1,103 @@
+// Paths and directory walking. Paths use the backslash; like the platform's split and join,
+// the helpers also take a forward slash as a separator, so native tests can use POSIX paths.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Attribute bits of a found entry (the platform's values).
+enum : uint32_t {
+    QVFS_READONLY = 0x01,
+    QVFS_HIDDEN = 0x02,
+    QVFS_SYSTEM = 0x04,
+    QVFS_DIRECTORY = 0x10,
+    QVFS_ARCHIVE = 0x20,
+};
+
+// The find record of the entry the iterator stands on.
+struct QvFindData {
+    uint32_t attributes = 0;
+    uint64_t size = 0;
+    uint16_t time = 0;  // last write, packed as the FAT directory entry packs it
+    uint16_t date = 0;
+    char name[256] = {};
+};
+
+// Walks the entries of one directory that match a pattern. The attribute mask works as the old
+// find-first did: hidden, system and directory entries are found only when the mask names them;
+// other files are always found. Subclasses override Attributes and Accept.
+class QvfsIterator {
+public:
+    QvfsIterator(const std::string &directory, const std::string &pattern);
+    virtual ~QvfsIterator();
+    QvfsIterator(const QvfsIterator &) = delete;
+    QvfsIterator &operator=(const QvfsIterator &) = delete;
+
+    virtual uint32_t Attributes() { return 0; }
+    virtual bool Accept(const QvFindData &) { return true; }
+
+    // Moves to the next accepted entry; false once the search has ended, and from then on.
+    bool Next();
+    std::string GetName() const { return find_.name; }
+    std::string GetPath() const { return directory_ + find_.name; }
+    const QvFindData &GetFindData() const { return find_; }
+    const std::string &directory() const { return directory_; }
+    const std::string &pattern() const { return pattern_; }
+
+private:
+    // The platform's search (qvfs_win.cpp, qvfs_native.cpp).
+    class Search;
+    // Fills find_ with the next entry of the search, starting it on the first call.
+    bool FindRaw();
+
+    QvFindData find_;
+    std::string directory_;
+    std::string pattern_;
+    bool started_ = false;
+    int finished_ = 0;
+    std::unique_ptr<Search> search_;
+};
+
+// The text with a backslash appended unless it is empty or ends with a separator.
+std::string AddTrailingBackslash(const std::string &text);
+
+// The platform's split: drive "C:", directory with its leading and trailing separators,
+// base name, extension with its dot. Parts that are absent are empty.
+void SplitPath(const std::string &path, std::string *drive, std::string *dir, std::string *name,
+               std::string *ext);
+// The platform's join: a colon after a bare drive letter, a backslash after a directory that
+// lacks one, a dot before an extension that lacks one.
+std::string MergePath(const std::string &drive, const std::string &dir, const std::string &name,
+                      const std::string &ext);
+
+bool FileExists(const std::string &path);  // a file (not a directory) of that path exists
+bool IsFileWritable(const std::string &path);  // exists and is not read-only
+// Renames `from` to `to`, replacing a file of that name in one step.
+bool MoveFileReplacing(const std::string &from, const std::string &to);
+// Size of an existing file; false when it cannot be examined.
+bool QueryFileSize(const std::string &path, uint64_t *size);
+
+// Matches a name against a find pattern with * and ?, ignoring case; "*.*" matches every name.
+bool MatchFilePattern(const char *pattern, const char *name);
+
+// A path held in fixed buffers, as the settings archives use it.
+struct QvPathName {
+    static constexpr size_t kFull = 260, kDrive = 3, kPart = 256;
+
+    explicit QvPathName(const std::string &path);
+
+    // full = the join of the parts. A join that does not fit in `full` leaves it empty and
+    // returns false: a cut path would name another file.
+    bool Rebuild();
+    bool SetName(const std::string &text);
+    bool SetExt(const std::string &text);
+    bool SetDrive(const std::string &text);
+    bool SetDir(const std::string &text);
+
+    char full[kFull] = {};
+    char drive[kDrive] = {};
+    char dir[kPart] = {};
+    char name[kPart] = {};
+    char ext[kPart] = {};
+};

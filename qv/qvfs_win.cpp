@@ -1,0 +1,68 @@
+// The directory search and file tests over kernel32.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "qv/qvfs.h"
+
+class QvfsIterator::Search {
+public:
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    ~Search() {
+        if (handle != INVALID_HANDLE_VALUE)
+            FindClose(handle);
+    }
+};
+
+QvfsIterator::QvfsIterator(const std::string &directory, const std::string &pattern)
+    : directory_(AddTrailingBackslash(directory)), pattern_(pattern) {}
+
+QvfsIterator::~QvfsIterator() = default;
+
+bool QvfsIterator::FindRaw() {
+    WIN32_FIND_DATAA fd;
+    if (!started_) {
+        started_ = true;
+        search_ = std::make_unique<Search>();
+        search_->handle = FindFirstFileA((directory_ + pattern_).c_str(), &fd);
+        if (search_->handle == INVALID_HANDLE_VALUE)
+            return false;
+    } else if (!search_ || search_->handle == INVALID_HANDLE_VALUE || !FindNextFileA(search_->handle, &fd)) {
+        return false;
+    }
+    find_ = QvFindData{};
+    find_.attributes = fd.dwFileAttributes;
+    find_.size = (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+    FILETIME local;
+    WORD date = 0, time = 0;
+    if (FileTimeToLocalFileTime(&fd.ftLastWriteTime, &local) && FileTimeToDosDateTime(&local, &date, &time)) {
+        find_.date = date;
+        find_.time = time;
+    }
+    std::snprintf(find_.name, sizeof find_.name, "%s", fd.cFileName);
+    return true;
+}
+
+bool FileExists(const std::string &path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFileWritable(const std::string &path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_READONLY);
+}
+
+bool MoveFileReplacing(const std::string &from, const std::string &to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool QueryFileSize(const std::string &path, uint64_t *size) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d) ||
+        (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    *size = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    return true;
+}

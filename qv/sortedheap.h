@@ -1,0 +1,56 @@
+// A fixed-capacity binary min-heap of (item, key) pairs, and the sort of view objects into
+// reading order that is built on it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+class sortedHeap {
+public:
+    // Keys are 64-bit so that a key made of two 32-bit coordinates cannot overflow.
+    using Key = int64_t;
+
+    explicit sortedHeap(int32_t capacity);
+
+    // The item, or null when the heap is full (nothing changes then).
+    void *Insert(void *item, Key key);
+    // The item of the smallest key, or null when empty. Equal keys come out in heap order.
+    void *ExtractMin();
+
+    int32_t capacity() const { return capacity_; }
+    int32_t size() const { return last_; }
+
+private:
+    struct Pair {
+        void *item = nullptr;
+        Key key = 0;
+    };
+    void SiftUp(int32_t i);
+    void SiftDown(int32_t i);
+
+    std::vector<Pair> entries_;  // index 0 unused; the root is at 1
+    int32_t capacity_;
+    int32_t first_ = 1;
+    int32_t last_ = 0;
+};
+
+// Columns then rows with flag 0 (left, then top), rows then columns otherwise. The order is
+// that of left x 65536 + top for coordinates 0-65535; the wider shift keeps it for far and
+// negative coordinates too, where the 16-bit split would let one part spill into the other.
+inline sortedHeap::Key PositionKey(int32_t left, int32_t top, int flag) {
+    int64_t major = flag == 0 ? left : top, minor = flag == 0 ? top : left;
+    return major * (int64_t{1} << 32) + minor;
+}
+
+// Puts the objects into reading order by the top-left corner of their bounds. `bounds(object)`
+// returns anything with `left` and `top` (a QvRect for view objects).
+template <typename T, typename Bounds>
+void SortObjectsByPosition(std::vector<T *> &objects, int flag, Bounds bounds) {
+    sortedHeap heap(static_cast<int32_t>(objects.size()));
+    for (T *object : objects) {
+        auto r = bounds(object);
+        heap.Insert(object, PositionKey(r.left, r.top, flag));
+    }
+    objects.clear();
+    while (void *item = heap.ExtractMin())
+        objects.push_back(static_cast<T *>(item));
+}

@@ -1,0 +1,101 @@
+#include "qv/strtools.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+QvArgcArgv::QvArgcArgv(const std::string &text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        size_t from = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+            ++i;
+        if (i > from)
+            argv.push_back(text.substr(from, i - from));
+    }
+    argc = static_cast<int>(argv.size());
+}
+
+namespace {
+
+constexpr size_t kWordPiece = 99;
+
+bool EqualNoCase(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+// Calls `match` for each word of `text`: words end at one blank, and a long word comes in
+// pieces of kWordPiece characters, as the stream extraction with a width did.
+template <typename Match>
+bool AnyWord(const char *text, Match match) {
+    if (!text)
+        return false;
+    char piece[kWordPiece + 1];
+    const char *p = text;
+    while (*p) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        size_t n = 0;
+        while (p[n] && p[n] != ' ' && n < kWordPiece)
+            ++n;
+        std::memcpy(piece, p, n);
+        piece[n] = '\0';
+        p += n;
+        if (match(piece))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FindCommandLineSwitch(const char *name, const char *text) {
+    return AnyWord(text, [name](const char *w) {
+        return (w[0] == '-' || w[0] == '/') && w[1] && EqualNoCase(w + 1, name);
+    });
+}
+
+bool FindCommandLineWord(const char *word, const char *text) {
+    return AnyWord(text, [word](const char *w) { return EqualNoCase(w, word); });
+}
+
+void QvAssertionFailed(const char *condition, const char *file, int line) {
+    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, file, line);
+    std::fflush(stderr);
+    std::abort();
+}
+
+Qvstrf::Qvstrf(size_t size, const char *format, va_list args) : buf_(size ? size : 1, '\0') {
+    int ret = std::vsnprintf(buf_.data(), buf_.size(), format, args);
+    size_t len = buf_.size();
+    if (!(ret != (-1) && static_cast<size_t>(ret) < len))
+        QvAssertionFailed("ret != (-1) && ret < len", "strtools", 131);
+}
+
+Qvstrf::Qvstrf(size_t size, const char *format, ...) : buf_(size ? size : 1, '\0') {
+    va_list args;
+    va_start(args, format);
+    int ret = std::vsnprintf(buf_.data(), buf_.size(), format, args);
+    va_end(args);
+    size_t len = buf_.size();
+    if (!(ret != (-1) && static_cast<size_t>(ret) < len))
+        QvAssertionFailed("ret != (-1) && ret < len", "strtools", 139);
+}
+
+void AppendFormat(std::string &text, const char *format, ...) {
+    char buf[100];
+    va_list args;
+    va_start(args, format);
+    int ret = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    if (ret > 0)
+        text += buf;
+}

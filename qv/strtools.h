@@ -1,0 +1,41 @@
+// Small text services: command-line words and switches, bounded formatting.
+// The text field of the file formats (WriteString, ReadString) lives in bytestream.h.
+#pragma once
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The words of a command line, split at runs of blanks and tabs (no quoting).
+class QvArgcArgv {
+public:
+    explicit QvArgcArgv(const std::string &text);
+    int argc = 0;
+    std::vector<std::string> argv;
+};
+
+// True at the first word of `text` that is "-" or "/" followed by `name` (any case). Words
+// are split at single blanks and read in pieces of at most 99 characters.
+bool FindCommandLineSwitch(const char *name, const char *text);
+// The same search for a word equal to `word`, without a switch character.
+bool FindCommandLineWord(const char *word, const char *text);
+
+// A formatted text in a buffer of a fixed size. A text that does not fit is a caller error:
+// the program stops with "Assertion failed: ret != (-1) && ret < len".
+class Qvstrf {
+public:
+    Qvstrf(size_t size, const char *format, va_list args);
+    Qvstrf(size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+    const char *c_str() const { return buf_.data(); }
+    operator const char *() const { return buf_.data(); }
+
+private:
+    std::vector<char> buf_;
+};
+
+// Appends at most 99 formatted characters to `text`. Longer results are cut, not fatal: the
+// texts carry port names and command-line arguments that come from outside.
+void AppendFormat(std::string &text, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// Stops the program with the support library's assertion text.
+[[noreturn]] void QvAssertionFailed(const char *condition, const char *file, int line);

@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "qv/strtools.h"
+
+TEST(FormattingDeathTest, TextThatDoesNotFitStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Qvstrf(4, "%s", "toolong"),
+                 "Assertion failed: ret != \\(-1\\) && ret < len, file strtools, line 139");
+}
