@@ -1,0 +1,14 @@
+// The console's own pictures: node images and the pictures of the control styles, drawn in
+// code so that they can be rebuilt and checked. Each is a 24-bit .bmp with a 40-byte header;
+// the areas in a style's key colour take the control's colour when painted.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ArtFile {
+    std::string name;  // lower-case file name, as the styles and nodes ask for it
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<ArtFile> BuildArtwork();

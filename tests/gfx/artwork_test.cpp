@@ -1,0 +1,89 @@
+// The console's own pictures: each one the nodes and styles ask for exists, reads with the
+// picture reader at its size, and the kept files are what the generator makes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "foundation/bmpread.h"
+#include "resources/artgen/artwork.h"
+
+#ifndef QV_SOURCE_DIR
+#define QV_SOURCE_DIR ""
+#endif
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string &path) {
+    std::vector<uint8_t> bytes;
+    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(Artwork, EveryPictureTheConsoleNamesAtItsSize) {
+    std::map<std::string, ArtFile> art;
+    for (ArtFile &f : BuildArtwork())
+        art[f.name] = f;
+    struct {
+        const char *name;
+        int w, h;
+    } cases[] = {
+        {"wireih.bmp", 12, 12},   {"wireiv.bmp", 12, 12},   {"wireoh.bmp", 12, 12},   {"wireov.bmp", 12, 12},
+        {"nodeoh.bmp", 28, 14},   {"nodeih.bmp", 28, 14},   {"nodeov.bmp", 14, 28},   {"nodeiv.bmp", 14, 28},
+        {"error.bmp", 48, 20},    {"normfade.bmp", 24, 128}, {"normknob.bmp", 20, 12}, {"23fade.bmp", 24, 86},
+        {"grphfade.bmp", 16, 96}, {"grphknob.bmp", 14, 10}, {"grphfadn.bmp", 10, 96}, {"grphknon.bmp", 10, 8},
+        {"hfade.bmp", 128, 24},   {"hknob.bmp", 12, 20},    {"h23fade.bmp", 86, 24},  {"knob.bmp", 40, 40},
+        {"knobtiny.bmp", 20, 20}, {"buttonx.bmp", 40, 24},  {"button0.bmp", 40, 24},  {"button1.bmp", 40, 24},
+        {"desk.bmp", 24, 16},     {"desk0.bmp", 24, 16},    {"desk1.bmp", 24, 16},    {"sbutx.bmp", 24, 24},
+        {"sbut0.bmp", 24, 24},    {"sbut1.bmp", 24, 24},    {"sbutxs.bmp", 16, 16},   {"sbut0s.bmp", 16, 16},
+        {"sbut1s.bmp", 16, 16},   {"incbttn0.bmp", 16, 12}, {"incbttn1.bmp", 16, 12}, {"incbttn2.bmp", 28, 12},
+        {"incbttn3.bmp", 28, 12}, {"decbttn0.bmp", 16, 12}, {"decbttn1.bmp", 16, 12}, {"decbttn2.bmp", 28, 12},
+        {"decbttn3.bmp", 28, 12}, {"ledoff.bmp", 12, 12},   {"ledon.bmp", 12, 12},    {"statbut0.bmp", 40, 24},
+        {"statbut1.bmp", 40, 24}, {"statbut2.bmp", 40, 24}, {"statbut3.bmp", 40, 24}, {"statbut4.bmp", 40, 24},
+        {"statbut5.bmp", 40, 24}, {"statbut6.bmp", 40, 24}, {"statbut7.bmp", 40, 24}, {"statbut8.bmp", 40, 24},
+        {"tllog.bmp", 96, 48},
+    };
+    EXPECT_EQ(art.size(), sizeof cases / sizeof cases[0]);
+    for (auto &c : cases) {
+        auto it = art.find(c.name);
+        ASSERT_NE(it, art.end()) << c.name;
+        BmpReadResult r = ParseBmpFile(it->second.bytes.data(), it->second.bytes.size());
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        EXPECT_EQ(r.dib.width, c.w) << c.name;
+        EXPECT_EQ(r.dib.height, c.h) << c.name;
+    }
+}
+
+// Pictures recoloured through a key colour must contain it; the LED's key is plain red.
+TEST(Artwork, KeyColoursWhereStylesRecolour) {
+    std::map<std::string, uint32_t> keys = {
+        {"normfade.bmp", 0x00FF00}, {"normknob.bmp", 0x00FF00}, {"knob.bmp", 0x00FF00},
+        {"button0.bmp", 0x00FF00},  {"incbttn0.bmp", 0xFFFF00}, {"ledon.bmp", 0x0000FF},
+    };
+    for (ArtFile &f : BuildArtwork()) {
+        auto it = keys.find(f.name);
+        if (it == keys.end())
+            continue;
+        BmpReadResult r = ParseBmpFile(f.bytes.data(), f.bytes.size());
+        ASSERT_TRUE(r.ok);
+        int found = 0;
+        for (int y = 0; y < r.dib.height; ++y)
+            for (int x = 0; x < r.dib.width; ++x)
+                found += r.dib.PixelRgb(x, y) == it->second;
+        EXPECT_GT(found, 0) << f.name;
+    }
+}
+
+TEST(Artwork, KeptFilesMatchTheGenerator) {
+    const std::string dir = std::string(QV_SOURCE_DIR) + "/resources/bmps/";
+    for (ArtFile &f : BuildArtwork())
+        EXPECT_TRUE(ReadFile(dir + f.name) == f.bytes) << f.name << " differs from the generator; run artgen";
+}

@@ -1,0 +1,176 @@
+// Pixels of what the GDI back end draws, and what it leaves of the context it was given.
+#include <gtest/gtest.h>
+
+#include "foundation/blocklook.h"
+#include "foundation/fonts.h"
+#include "foundation/palette.h"
+#include "foundation/palette_win.h"
+#include "foundation/palwin.h"
+#include "tests/gfx/surface_win.h"
+#include "ui/gfx/gdidc_win.h"
+
+namespace {
+
+const QvColor kBlue = 0x02800000;  // the ground the looks are drawn on
+
+class GdiLooks : public ::testing::Test {
+protected:
+    void SetUp() override { InitBlockInfo(); }
+};
+
+}  // namespace
+
+TEST_F(GdiLooks, PopoutOnGreyIsWhiteAboveAndBlackBelow) {
+    Surface s(60, 40, kBlue);
+    QvGdiDC dc(s.dc);
+    PaintBlock(3, dc, 10, 10, 50, 30, 0x02C0C0C0, kBlue);
+    EXPECT_EQ(s.At(20, 10), 0xFFFFFFu);  // top
+    EXPECT_EQ(s.At(10, 20), 0xFFFFFFu);  // left
+    EXPECT_EQ(s.At(20, 29), 0x000000u);  // bottom
+    EXPECT_EQ(s.At(49, 20), 0x000000u);  // right
+    EXPECT_EQ(s.At(30, 20), 0xC0C0C0u);  // inside
+    EXPECT_EQ(s.At(9, 20), Shown(kBlue));
+    EXPECT_EQ(s.At(50, 20), Shown(kBlue));
+}
+
+TEST_F(GdiLooks, NormalHasThreePixelEdges) {
+    Surface s(60, 40, kBlue);
+    QvGdiDC dc(s.dc);
+    PaintBlock(0, dc, 10, 10, 50, 30, 0x020000FF, kBlue);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.At(30, 10 + i), 0x7F7FFFu) << "top " << i;
+        EXPECT_EQ(s.At(10 + i, 20), 0x7F7FFFu) << "left " << i;
+        EXPECT_EQ(s.At(30, 29 - i), 0x00007Fu) << "bottom " << i;
+        EXPECT_EQ(s.At(49 - i, 20), 0x00007Fu) << "right " << i;
+    }
+    EXPECT_EQ(s.At(30, 13), 0x0000FFu);
+    EXPECT_EQ(s.At(46, 20), 0x0000FFu);
+}
+
+TEST_F(GdiLooks, TransparentLooksLeaveTheInside) {
+    for (int look : {2, 4}) {
+        Surface s(60, 40, 0x02204060);
+        QvGdiDC dc(s.dc);
+        PaintBlock(look, dc, 10, 10, 50, 30, 0x020000FF, 0x02808080);
+        EXPECT_EQ(s.At(30, 20), Shown(0x02204060)) << look;
+        EXPECT_EQ(s.At(30, 10), look == 2 ? 0u : 0xFFFFFFu) << look;
+        EXPECT_EQ(s.At(30, 29), look == 2 ? 0xFFFFFFu : 0u) << look;
+    }
+}
+
+TEST(GdiHelpers, StippleIsACheckerboard) {
+    Surface s(20, 20, 0x02FFFFFF);
+    QvGdiDC dc(s.dc);
+    DrawStippledRect(dc, {2, 2, 18, 18}, 0x020000FF);
+    int coloured = 0;
+    for (int y = 2; y < 18; ++y)
+        for (int x = 2; x < 18; ++x) {
+            uint32_t px = s.At(x, y);
+            EXPECT_TRUE(px == 0x0000FFu || px == 0xFFFFFFu) << x << "," << y;
+            if (x > 2) {
+                EXPECT_NE(px, s.At(x - 1, y)) << x << "," << y;
+            }
+            if (y > 2) {
+                EXPECT_NE(px, s.At(x, y - 1)) << x << "," << y;
+            }
+            coloured += px == 0x0000FFu;
+        }
+    EXPECT_EQ(coloured, 128);
+    EXPECT_EQ(s.At(1, 1), 0xFFFFFFu);
+}
+
+TEST(GdiHelpers, CallsLeaveTheContextAsTheyFoundIt) {
+    Surface s(40, 40, 0x02FFFFFF);
+    HGDIOBJ pen = GetCurrentObject(s.dc, OBJ_PEN), brush = GetCurrentObject(s.dc, OBJ_BRUSH);
+    HGDIOBJ font = GetCurrentObject(s.dc, OBJ_FONT);
+    SetBkMode(s.dc, OPAQUE);
+    SetTextColor(s.dc, RGB(1, 2, 3));
+    SetBkColor(s.dc, RGB(4, 5, 6));
+    SetROP2(s.dc, R2_XORPEN);
+    InitFonts();
+    QvGdiDC dc(s.dc);
+    DrawHighlightOutline(dc, {1, 1, 30, 30});
+    DrawHatchedRect(dc, {1, 1, 30, 30}, 0x02FF0000, kHatchCross);
+    DrawStippledRect(dc, {1, 1, 30, 30}, 0x02FF0000);
+    dc.DrawTextIn("Ab", {0, 0, 40, 20}, kDtSingleLine, GetFontLogFont(1), kQvBlack);
+    dc.TextAt({2, 30}, "x", kTaBaseline, QvFont::Make("Arial", 12), kQvBlack, kQvWhite);
+    dc.Pie({0, 0, 30, 30}, {0, 15}, {15, 0}, QvPen::Solid(kQvBlack), QvBrush::Solid(0x0200FF00));
+    EXPECT_EQ(GetCurrentObject(s.dc, OBJ_PEN), pen);
+    EXPECT_EQ(GetCurrentObject(s.dc, OBJ_BRUSH), brush);
+    EXPECT_EQ(GetCurrentObject(s.dc, OBJ_FONT), font);
+    EXPECT_EQ(GetBkMode(s.dc), OPAQUE);
+    EXPECT_EQ(GetTextColor(s.dc), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkColor(s.dc), RGB(4, 5, 6));
+    EXPECT_EQ(GetROP2(s.dc), R2_XORPEN);
+    ReleaseFonts();
+}
+
+TEST(GdiHelpers, HighlightOutlineIsOnePixelInTheHighlightColour) {
+    InitFonts();
+    Surface s(30, 30, 0x02FFFFFF);
+    QvGdiDC dc(s.dc);
+    DrawHighlightOutline(dc, {5, 5, 25, 25});
+    EXPECT_EQ(s.At(10, 5), Shown(GetHighlightColor()));
+    EXPECT_EQ(s.At(24, 10), Shown(GetHighlightColor()));
+    EXPECT_EQ(s.At(10, 6), 0xFFFFFFu);
+    ReleaseFonts();
+}
+
+TEST(GdiPalette, OnePaletteWithTheTable) {
+    HPALETTE p = GetAppPalette();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(GetAppPalette(), p);
+    PALETTEENTRY e[kPaletteSize];
+    ASSERT_EQ(GetPaletteEntries(p, 0, kPaletteSize, e), static_cast<UINT>(kPaletteSize));
+    for (int k = 0; k < kPaletteSize; ++k)
+        EXPECT_EQ(PaletteRgb(e[k].peRed, e[k].peGreen, e[k].peBlue), PaletteEntryColor(k)) << k;
+    HPALETTE print = GetPrintPalette();
+    EXPECT_NE(print, p);
+    EXPECT_EQ(GetPrintPalette(), print);
+    DeletePrintPalette();
+    EXPECT_EQ(GetObjectType(print), 0u);
+    EXPECT_EQ(GetObjectType(p), static_cast<DWORD>(OBJ_PAL));
+}
+
+TEST(GdiFonts, HandlesAreFontsAndClampsShareThem) {
+    InitFonts();
+    for (int i = 0; i < kFontCount; ++i)
+        EXPECT_EQ(GetObjectType(static_cast<HGDIOBJ>(GetFontHandle(i))), static_cast<DWORD>(OBJ_FONT)) << i;
+    EXPECT_EQ(GetFontHandle(7), GetFontHandle(4));
+    EXPECT_EQ(GetFontHandle(-3), GetFontHandle(0));
+    HGDIOBJ first = static_cast<HGDIOBJ>(GetFontHandle(0));
+    ReleaseFonts();
+    EXPECT_EQ(GetObjectType(first), 0u);  // deleted
+}
+
+// One picture of every look in a few colours and the palette grid, for a person to look at.
+TEST_F(GdiLooks, SavesAPictureOfAllLooksAndThePalette) {
+    InitFonts();
+    const QvColor colors[] = {0x02C0C0C0, 0x020000FF, 0x0200C000, 0x02FF8000, 0x0240FFFF};
+    Surface s(5 * 70 + 20 + 120, 5 * 40 + 20 > 360 ? 5 * 40 + 20 : 360, 0x02BFBFBF);
+    QvGdiDC dc(s.dc);
+    for (int look = 0; look < kBlockLookCount; ++look) {
+        for (int c = 0; c < 5; ++c) {
+            const int x = 10 + c * 70, y = 10 + look * 40;
+            PaintBlock(look, dc, x, y, x + 60, y + 30, colors[c], 0x02BFBFBF);
+            int32_t l, t, r, b;
+            GetBlockMargins(look, &l, &t, &r, &b);
+            dc.DrawTextIn(GetBlockLookName(look), {x + l, y + t, x + 60 - r, y + 30 - b},
+                        kDtSingleLine | kDtCenter | kDtVCenter, GetFontLogFont(0),
+                        look == 2 || look == 4 ? kQvBlack : GetContrastTextColor(colors[c]));
+        }
+    }
+    const int px = 5 * 70 + 20;
+    {
+        Surface grid(80, 336, 0x02FFFFFF);
+        QvGdiDC g(grid.dc);
+        AppPaletteSelection pal(grid.dc);
+        PaintPaletteGrid(g, 80, 336, 17);
+        BitBlt(s.dc, px, 10, 80, 336, grid.dc, 0, 0, SRCCOPY);
+    }
+    EXPECT_EQ(s.At(px + 10, 10 + 5), Shown(PaletteEntryColor(0)));
+    std::string path = s.Save("looks_and_palette.bmp");
+    EXPECT_FALSE(path.empty());
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    ReleaseFonts();
+}

@@ -1,0 +1,50 @@
+// The device context that objects paint into. No <windows.h>: the product draws through the
+// GDI back end (gdidc_win.h), native tests through the recording one (recdc.h).
+//
+// The context is stateless: every call takes the pen, brush, font and colours it draws with,
+// and a back end that has to select objects into a platform context restores what was there
+// and deletes what it made before the call returns. Coordinates follow GDI: a rectangle's
+// right and bottom are exclusive, an inside-frame pen stays inside the rectangle, a polyline
+// leaves out its last point.
+#pragma once
+#include <string>
+
+#include "ui/gfx/color.h"
+#include "ui/gfx/draw.h"
+#include "ui/gfx/geometry.h"
+
+class QvImage;
+
+// Background colour meaning "leave the background alone" (transparent text and hatches).
+constexpr QvColor kQvNoBackground = 0xFFFFFFFFu;
+
+class QvDC {
+public:
+    virtual ~QvDC() = default;
+
+    // Framed with the pen and filled with the brush; either may be the null one.
+    virtual void Rectangle(const QvRect &r, const QvPen &pen, const QvBrush &brush) = 0;
+    // The whole rectangle in one colour, no frame.
+    virtual void FillRect(const QvRect &r, QvColor color) = 0;
+    virtual void Polyline(const QvPoint *points, int count, const QvPen &pen) = 0;
+    void Line(QvPoint from, QvPoint to, const QvPen &pen) {
+        const QvPoint pts[2] = {from, to};
+        Polyline(pts, 2, pen);
+    }
+    // The pie of the ellipse in `r` from the radial through `start` counter-clockwise to `end`.
+    virtual void Pie(const QvRect &r, QvPoint start, QvPoint end, const QvPen &pen, const QvBrush &brush) = 0;
+    // A pattern block transfer; `text` and `back` colour the 1 and 0 bits of a pattern brush.
+    virtual void PatBlt(const QvRect &r, const QvBrush &brush, uint32_t rop, QvColor text, QvColor back) = 0;
+
+    // (Not DrawText and TextOut: the platform header turns those names into macros.)
+    virtual void DrawTextIn(const std::string &text, const QvRect &r, uint32_t format, const QvFont &font,
+                          QvColor color, QvColor back = kQvNoBackground) = 0;
+    virtual void TextAt(QvPoint at, const std::string &text, uint32_t align, const QvFont &font, QvColor color,
+                         QvColor back = kQvNoBackground) = 0;
+    virtual QvSize MeasureText(const std::string &text, const QvFont &font) = 0;
+
+    // At full size with the top-left corner at `at`.
+    virtual void DrawImage(const QvImage &image, QvPoint at, uint32_t rop) = 0;
+    // Stretched into `r`, colour-on-colour.
+    virtual void StretchImage(const QvImage &image, const QvRect &r, uint32_t rop) = 0;
+};

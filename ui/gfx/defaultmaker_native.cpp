@@ -1,0 +1,6 @@
+#include "ui/gfx/image.h"
+
+QvImageMaker &DefaultImageMaker() {
+    static QvMemImageMaker maker;
+    return maker;
+}
