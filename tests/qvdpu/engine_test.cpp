@@ -1,0 +1,555 @@
+// The simulated engine through the console's own client over the loopback.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "simharness.h"
+
+namespace {
+
+constexpr uint32_t kGain = 0x00000100;   // algorithm 1, channel 0
+constexpr uint32_t kMeter = 0x00000200;  // algorithm 2
+
+struct Record {
+    uint32_t id;
+    int16_t value;
+    std::string text;
+};
+
+std::vector<Record> Records(const uint8_t *buffer, uint32_t used, uint32_t count) {
+    std::vector<Record> out;
+    uint32_t at = 0;
+    for (uint32_t i = 0; i < count && at + 7 <= used; ++i) {
+        Record r;
+        r.id = buffer[at] | buffer[at + 1] << 8 | buffer[at + 2] << 16 |
+               static_cast<uint32_t>(buffer[at + 3]) << 24;
+        r.value = static_cast<int16_t>(buffer[at + 4] | buffer[at + 5] << 8);
+        const char *t = reinterpret_cast<const char *>(buffer + at + 6);
+        r.text.assign(t, strnlen(t, used - at - 6));
+        at += 7 + static_cast<uint32_t>(r.text.size());
+        out.push_back(r);
+    }
+    EXPECT_EQ(at, used);
+    return out;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void Wait(uint32_t ms) { h.now += ms; }
+    // Decompiles, creates the algorithms, compiles and starts, as the compile's steps do.
+    void CompileAndStart(const std::vector<std::pair<uint32_t, const char *>> &algs,
+                         const char *name = "C:\\views\\hall.qvw") {
+        QV_ERROR e = 0;
+        c->cc_decompile(0, &e);
+        Wait(1000);
+        for (const auto &a : algs)
+            c->cc_createAlg(0, a.first, a.second, nullptr, 0, &e);
+        c->cc_compile(0, name, &e);
+        Wait(1000);
+        c->cc_start(0, &e);
+        Wait(1000);
+        ASSERT_EQ(e, 0u);
+    }
+    std::vector<Record> Read(uint32_t group, uint32_t capacity = 2048, QV_ERROR *err = nullptr) {
+        std::vector<uint8_t> buf(capacity, 0xEE);
+        uint32_t size = capacity;
+        QV_ERROR own = 0;
+        uint32_t n = c->pcg_read(group, 1, buf.data(), &size, err ? err : &own);
+        EXPECT_LE(size, capacity);
+        return Records(buf.data(), size, n);
+    }
+    QvdpuInfoHead Info(uint32_t what, std::vector<uint8_t> *entries, uint32_t capacity = 256,
+                       QV_ERROR *err = nullptr) {
+        entries->assign(capacity, 0);
+        QvdpuInfoHead head;
+        head.buffer = capacity ? entries->data() : nullptr;
+        head.capacity = capacity;
+        QV_ERROR own = 0;
+        c->info_get(what, &head, err ? err : &own);
+        return head;
+    }
+    // The entries of an information record by tag.
+    static std::map<int, std::string> Entries(const QvdpuInfoHead &head,
+                                              const std::vector<uint8_t> &buf) {
+        std::map<int, std::string> out;
+        size_t at = 0;
+        for (uint32_t i = 0; i < head.count && at < buf.size(); ++i) {
+            int tag = buf[at];
+            const char *t = reinterpret_cast<const char *>(&buf[at + 1]);
+            size_t n = strnlen(t, buf.size() - at - 1);
+            out[tag] = std::string(t, n);
+            at += n + 2;
+        }
+        return out;
+    }
+
+    SimHarness h;
+    std::unique_ptr<QvdpuRIFCB> c = h.Client();
+};
+
+}  // namespace
+
+TEST_F(EngineTest, ParametersOfCreatedAlgorithmsAreKnownAndTextsStayWithin13Bytes) {
+    CompileAndStart({{kGain, "GAIN"}});
+    struct {
+        uint32_t id;
+        QV_ERROR err;
+    } cases[] = {
+        {kGain | 1, 0},       {kGain | 0xFF, 0},    {0x81000201, 0}, {0x81000301, 0},
+        {kGain, 145},         {0x00000301, 145},    {0x40400101, 145}, {0, 145},
+    };
+    for (const auto &k : cases) {
+        char text[kValueTextSize];
+        std::memset(text, 'x', sizeof text);
+        QV_ERROR e = 0;
+        c->prm_getvalue(k.id, text, &e);
+        EXPECT_EQ(e, k.err) << std::hex << k.id;
+        EXPECT_LT(strnlen(text, sizeof text), sizeof text) << std::hex << k.id;
+    }
+    char text[kValueTextSize] = {};
+    QV_ERROR e = 0;
+    EXPECT_EQ(c->prm_getvalue(0x81000301, text, &e), 1);  // follow engine A
+    EXPECT_EQ(c->prm_getvalue(0x81000201, text, &e), 0);  // not muted
+    EXPECT_EQ(c->prm_setvalue(kGain | 3, static_cast<uint16_t>(-12), text, &e, 0, nullptr), -12);
+    EXPECT_STREQ(text, "-12");
+    EXPECT_EQ(c->prm_getvalue(kGain | 3, text, &e), -12);
+    EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, SetStringStoresTheLeadingNumberOrTheText) {
+    CompileAndStart({{kGain, "GAIN"}});
+    struct {
+        const char *sent;
+        int16_t value;
+        const char *text;
+    } cases[] = {
+        {"42", 42, "42"},           {"  -7dB", -7, "-7"},  {"+5", 5, "5"},
+        {"99999", 32767, "32767"},  {"-99999", -32768, "-32768"},
+        {"Bypass", 0, "Bypass"},
+        {"0123456789abcdef", 32767, "32767"},  // only 12 characters arrive
+    };
+    for (const auto &k : cases) {
+        char buf[32] = {};
+        std::strncpy(buf, k.sent, sizeof buf - 1);
+        QV_ERROR e = 0;
+        int16_t v = c->prm_setstring(kGain | 1, buf, &e, 0, nullptr);
+        EXPECT_EQ(e, 0u) << k.sent;
+        EXPECT_EQ(v, k.value) << k.sent;
+        EXPECT_STREQ(buf, k.text) << k.sent;
+    }
+    char buf[32] = "5";
+    QV_ERROR e = 0;
+    c->prm_setstring(0x7000101, buf, &e, 0, nullptr);
+    EXPECT_EQ(e, 145u);
+}
+
+TEST_F(EngineTest, ChangeGroupReportsEachChangeOnceInWholeRecords) {
+    CompileAndStart({{kGain, "GAIN"}});
+    QV_ERROR e = 0;
+    uint32_t kind = 0;
+    uint32_t g = c->pcg_create(0, &kind, &e);
+    ASSERT_NE(g, 0u);
+    uint32_t ids[] = {kGain, 0x00000900};  // the algorithm's id stands for its parameters
+    uint32_t count = 2;
+    c->pcg_addparms(g, ids, &count, &e);
+    EXPECT_EQ(e, 145u);  // the unknown id is left out
+    EXPECT_EQ(count, 1u);
+
+    // After the add every parameter of the algorithm is reported once.
+    std::vector<Record> first = Read(g);
+    EXPECT_EQ(first.size(), kParamsPerAlgorithm);
+    EXPECT_TRUE(Read(g).empty());
+
+    e = 0;
+    c->prm_setvalue(kGain | 2, 77, nullptr, &e, 0, nullptr);
+    c->prm_setvalue(kGain | 2, 78, nullptr, &e, 0, nullptr);
+    c->prm_setvalue(kGain | 4, 4, nullptr, &e, 0, nullptr);
+    std::vector<Record> changes = Read(g);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].id, kGain | 2);
+    EXPECT_EQ(changes[0].value, 78);
+    EXPECT_EQ(changes[0].text, "78");
+
+    // A small buffer takes whole records only; the rest stays pending.
+    c->pcg_invalidate(g, &e);
+    size_t total = 0;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Record> part = Read(g, 20);
+        EXPECT_LE(part.size(), 2u);
+        total += part.size();
+        if (part.empty())
+            break;
+    }
+    EXPECT_EQ(total, kParamsPerAlgorithm);
+
+    // A read without a buffer drops what is pending.
+    c->pcg_invalidate(g, &e);
+    uint32_t size = 0;
+    EXPECT_EQ(c->pcg_read(g, 1, nullptr, &size, &e), 0u);
+    EXPECT_TRUE(Read(g).empty());
+    EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, GroupHandlesAndTheirErrors) {
+    QV_ERROR e = 0;
+    uint32_t kind = 1;
+    uint32_t a = c->pcg_create(0, &kind, &e);
+    EXPECT_EQ(kind, 1u);  // echoed
+    uint32_t b = c->pcg_create(0, &kind, &e);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(a, b);
+    c->pcg_destroy(a, &e);
+    EXPECT_EQ(e, 0u);
+    c->pcg_destroy(a, &e);
+    EXPECT_EQ(e, 129u);
+    e = 0;
+    c->pcg_destroy(0xFFFFFFFF, &e);
+    EXPECT_EQ(e, 0u);
+    EXPECT_EQ(h.Engine().groupCount(), 0u);
+    QV_ERROR readErr = 0;
+    Read(b, 64, &readErr);
+    EXPECT_EQ(readErr, 129u);
+    // Every port is an engine of its own.
+    auto other = h.Client(12);
+    e = 0;
+    other->pcg_create(0, &kind, &e);
+    EXPECT_EQ(h.Engine(12).groupCount(), 1u);
+    EXPECT_EQ(h.Engine(11).groupCount(), 0u);
+}
+
+TEST_F(EngineTest, CompileIsBusyWithProgressThenConfigured) {
+    QV_ERROR e = 0;
+    c->cc_decompile(0, &e);
+    std::vector<uint8_t> buf;
+    EXPECT_TRUE(Info(0, &buf, 0).status[1] & 0x10);  // the diagnostics wait on this
+    Wait(1000);
+    uint8_t rec[2 * kConnectionRecordSize] = {1};
+    c->cc_createAlg(0, kGain, "GAIN", rec, 2, &e);
+    c->cc_createAlg(16, 0x40000100, "GAIN", nullptr, 0, &e);
+    c->cc_compile(0, "C:\\views\\hall.qvw", &e);
+    ASSERT_EQ(e, 0u);
+    QvdpuInfoHead head = Info(1, &buf);
+    EXPECT_TRUE(head.status[1] & 0x10);
+    EXPECT_TRUE(head.more & 1);
+    std::map<int, std::string> lines = Entries(head, buf);
+    EXPECT_EQ(lines[2], "Algorithms: 2");
+    EXPECT_EQ(lines[3], "Connections: 2");
+    for (const auto &l : lines)
+        EXPECT_LT(l.first, 14);
+    Wait(1000);
+    head = Info(1, &buf);
+    EXPECT_FALSE(head.status[1] & 0x10);
+    EXPECT_FALSE(head.more & 1);
+    EXPECT_EQ(head.error, 0u);
+    head = Info(2, &buf, 260);
+    EXPECT_TRUE(head.status[0] & 0x04);
+    EXPECT_EQ(Entries(head, buf)[0], "C:\\views\\hall.qvw");
+    EXPECT_EQ(h.Engine().program(), "C:\\views\\hall.qvw");
+    EXPECT_FALSE(h.Engine().running());
+    c->cc_start(0, &e);
+    Wait(1000);
+    c->info_getStatus(&e);
+    EXPECT_TRUE(h.Engine().running());
+    // An empty program compiles too.
+    c->cc_decompile(0, &e);
+    Wait(1000);
+    c->cc_compile(0, "empty.qvw", &e);
+    Wait(1000);
+    EXPECT_EQ(c->info_getStatus(&e)[0] & 0x04, 0x04);
+    EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, CreateAlgorithmRefusals) {
+    QV_ERROR e = 0;
+    c->cc_createAlg(0, kGain, "GAIN", nullptr, 0, &e);
+    struct {
+        uint32_t kind, id;
+        const char *text;
+        QV_ERROR err;
+    } cases[] = {
+        {0, 0x300, "not_an_algorithm", 257},
+        {0, 0x300, "NOT_AN_ALGORITHM(3)", 257},
+        {0, 0x300, "", 257},
+        {0, kGain, "GAIN", 261},
+        {16, kGain, "GAIN", 0},  // a template may share the id of an instance
+        {0, 0x400, "DELAY {xy}", 286},
+        {7, 0x500, "GAIN", 37},
+        {0, 0x40000000, "VIRCHNSEL 4", 0},
+    };
+    for (const auto &k : cases) {
+        QV_ERROR err = 0;
+        c->cc_createAlg(k.kind, k.id, k.text, nullptr, 0, &err);
+        EXPECT_EQ(err, k.err) << k.text;
+    }
+    c->cc_compile(0, "x.qvw", &e);
+    Wait(1000);
+    QV_ERROR err = 0;
+    c->cc_createAlg(0, 0x600, "GAIN", nullptr, 0, &err);
+    EXPECT_EQ(err, 36u);  // a compiled program is decompiled first
+}
+
+TEST_F(EngineTest, ScriptedCompileErrorAndAbort) {
+    SimOptions o;
+    o.compileError = 194;
+    o.compileErrorId = kGain;
+    SimHarness failing(o);
+    auto fc = failing.Client();
+    QV_ERROR e = 0;
+    fc->cc_createAlg(0, kGain, "GAIN", nullptr, 0, &e);
+    fc->cc_compile(0, "x.qvw", &e);
+    failing.now += 1000;
+    QvdpuInfoHead head;
+    fc->info_get(1, &head, &e);
+    EXPECT_EQ(e, 0u);
+    EXPECT_EQ(head.error, 194u);
+    EXPECT_EQ(head.errorId, kGain);
+    EXPECT_EQ(fc->info_getStatus(&e)[0] & 0x04, 0);
+    // The next compile starts clean.
+    fc->cc_decompile(0, &e);
+    fc->info_get(1, &head, &e);
+    EXPECT_EQ(head.error, 0u);
+
+    // Mode 4 cuts a running compile short.
+    c->cc_compile(0, "x.qvw", &e);
+    Wait(10);
+    c->cc_compile(4, "x.qvw", &e);
+    Wait(SimTimes().abort);
+    std::vector<uint8_t> buf;
+    head = Info(1, &buf);
+    EXPECT_FALSE(head.status[1] & 0x10);
+    EXPECT_FALSE(head.status[0] & 0x04);
+    EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, LockIsGrantedReleasedAndBrokenWhenHeldElsewhere) {
+    std::vector<uint8_t> buf;
+    EXPECT_EQ(Info(0x100, &buf, 0).status[1] & 0x03, 0x01);
+    EXPECT_TRUE(h.Engine().locked());
+    EXPECT_EQ(Info(0x200, &buf, 0).status[1] & 0x01, 0);
+
+    SimOptions o;
+    o.lockedPorts = {11};
+    SimHarness held(o);
+    auto hc = held.Client();
+    QvdpuInfoHead head;
+    QV_ERROR e = 0;
+    hc->info_get(0x100, &head, &e);
+    EXPECT_EQ(head.status[1] & 0x03, 0x03);  // refused
+    EXPECT_EQ(hc->info_getStatus(&e)[1] & 0x01, 0x01);
+    hc->info_get(0x200, &head, &e);
+    EXPECT_EQ(head.status[1] & 0x01, 0);
+    EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, DiagnosticsRunScriptedOutcomes) {
+    SimOptions o;
+    o.tests[1].result = 561;
+    o.tests[2].result = 562;
+    o.tests[4].named = false;
+    o.tests[5].hang = true;
+    SimHarness d(o);
+    auto dc = d.Client();
+    std::vector<uint8_t> buf(256);
+    QvdpuInfoHead head;
+    head.buffer = buf.data();
+    head.capacity = 256;
+    QV_ERROR e = 0;
+    dc->info_get(4, &head, &e);
+    std::map<int, std::string> names = Entries(head, buf);
+    EXPECT_EQ(names.size(), 7u);
+    EXPECT_EQ(names.count(5), 0u);
+    dc->info_get(8, &head, &e);
+    EXPECT_EQ(Entries(head, buf).size(), 2u);
+
+    dc->dgs_runTest(4, 1, &e);
+    EXPECT_EQ(e, 36u);  // not begun
+    e = 0;
+    dc->dgs_runTest(1, 0, &e);
+    struct {
+        uint32_t test;
+        QV_ERROR result;  // read at head offset 3 once the test ended
+        QV_ERROR runErr;
+    } cases[] = {{1, 0, 0}, {2, 561, 0}, {3, 562, 0}, {5, 0, 563}, {9, 0, 563}, {6, 38, 0}};
+    for (const auto &k : cases) {
+        QV_ERROR err = 0;
+        dc->dgs_runTest(4, k.test, &err);
+        EXPECT_EQ(err, k.runErr) << k.test;
+        if (err)
+            continue;
+        QvdpuInfoHead p;
+        dc->info_get(1, &p, &err);
+        EXPECT_TRUE(p.status[1] & 0x40) << k.test;
+        d.now += 1000;
+        if (k.test == 6) {  // hangs until stopped
+            dc->info_get(1, &p, &err);
+            EXPECT_TRUE(p.status[1] & 0x40);
+            dc->dgs_runTest(8, 0, &err);
+        }
+        dc->info_get(1, &p, &err);
+        EXPECT_FALSE(p.status[1] & 0x40) << k.test;
+        EXPECT_EQ(p.error, k.result) << k.test;
+        // Read once, so a following compile does not take it for its own error.
+        dc->info_get(1, &p, &err);
+        EXPECT_EQ(p.error, 0u) << k.test;
+    }
+    dc->dgs_runTest(2, 0, &e);
+    EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, PresetsAreSavedAndLoadedAsFilesNamedAfterTheView) {
+    std::string dir = ::testing::TempDir();
+    std::string view = dir + "qvdpu_preset_view.qvw";
+    CompileAndStart({{kGain, "GAIN"}}, view.c_str());
+    std::string file = dir + "qvdpu_preset_view.00p";
+    std::remove(file.c_str());
+    EXPECT_EQ(h.Engine().PresetPath(0), file);
+
+    uint8_t block[8] = {0, 0, 0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(c->devctl(2, 2, 8, block, 0, nullptr, nullptr), 513);  // nothing saved yet
+    QV_ERROR e = 0;
+    c->prm_setvalue(kGain | 1, 33, nullptr, &e, 0, nullptr);
+    char text[32] = "Bypass";
+    c->prm_setstring(kGain | 2, text, &e, 0, nullptr);
+    EXPECT_EQ(c->devctl(2, 1, 8, block, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(c->info_getStatus(&e)[2] & 1, 1);  // the cinema waits on this
+    Wait(1000);
+    c->prm_setvalue(kGain | 1, 5, nullptr, &e, 0, nullptr);
+    EXPECT_EQ(c->devctl(2, 2, 8, block, 0, nullptr, nullptr), 0);
+    Wait(1000);
+    char got[kValueTextSize];
+    EXPECT_EQ(c->prm_getvalue(kGain | 1, got, &e), 33);
+    c->prm_getvalue(kGain | 2, got, &e);
+    EXPECT_STREQ(got, "Bypass");
+
+    // A damaged file changes nothing.
+    {
+        std::FILE *f = std::fopen(file.c_str(), "ab");
+        std::fputs("zzzz\n", f);
+        std::fclose(f);
+    }
+    c->prm_setvalue(kGain | 1, 6, nullptr, &e, 0, nullptr);
+    EXPECT_EQ(c->devctl(2, 2, 8, block, 0, nullptr, nullptr), 514);
+    EXPECT_EQ(c->prm_getvalue(kGain | 1, got, &e), 6);
+    std::remove(file.c_str());
+    EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, DeviceControlAnswers) {
+    CompileAndStart({});
+    uint8_t block[8] = {};
+    uint8_t big[8] = {100, 0, 0, 0, 1, 0, 0, 0};
+    uint8_t out[260];
+    struct {
+        uint32_t device, op, inLength;
+        const uint8_t *in;
+        int32_t result;
+    } cases[] = {
+        {2, 4, 0, nullptr, 0},  {2, 1, 4, block, 46}, {2, 2, 0, nullptr, 46}, {2, 1, 8, big, 46},
+        {2, 9, 0, nullptr, 43}, {1, 11, 0, nullptr, 42}, {3, 7, 4, block, 42}, {7, 1, 0, nullptr, 42},
+    };
+    for (const auto &k : cases) {
+        uint32_t returned = 99;
+        EXPECT_EQ(c->devctl(k.device, k.op, k.inLength, k.in, sizeof out, out, &returned), k.result)
+            << k.device << "," << k.op;
+        EXPECT_EQ(returned, 0u);
+    }
+}
+
+TEST_F(EngineTest, TerminalSessionsGetGreetingKernelTextAndActivityLines) {
+    SimOptions o;
+    o.kernelText = "boot\r\a";
+    SimHarness t(o);
+    auto tc = t.Client();
+    QV_ERROR e = 0;
+    uint32_t a = tc->tio_logon(&e);
+    uint32_t b = tc->tio_logon(&e);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(a, b);
+    auto readAll = [&](uint32_t session, uint32_t capacity) {
+        std::string all;
+        char buf[300];
+        for (int i = 0; i < 100; ++i) {
+            uint32_t n = tc->tio_read(session, buf, capacity, &e);
+            EXPECT_LE(n, capacity);
+            if (n == 0)
+                break;
+            all.append(buf, n);
+        }
+        return all;
+    };
+    EXPECT_EQ(readAll(a, 5), "QVDPU simulated sound engine on loc1\nboot\r\a");  // scripted text as given
+    tc->tio_putoutstr("User admin logged on\r\n", &e);
+    tc->tio_putchar(a, 'x', &e);
+    tc->tio_putchar(a, '\r', &e);
+    EXPECT_EQ(readAll(a, 255), "User admin logged on\nx\n");
+    EXPECT_EQ(readAll(b, 255), "QVDPU simulated sound engine on loc1\nboot\r\aUser admin logged on\n");
+    tc->tio_logoff(a, &e);
+    EXPECT_EQ(readAll(a, 255), "");
+    EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, MetersAndLedsMoveWhileRunning) {
+    CompileAndStart({{kMeter, "PEAKMETER"}, {0x300, "CLIP_LED"}, {kGain, "GAIN"}});
+    QV_ERROR e = 0;
+    uint32_t kind = 0;
+    uint32_t g = c->pcg_create(0, &kind, &e);
+    uint32_t ids[] = {kMeter, 0x300, kGain};
+    uint32_t count = 3;
+    c->pcg_addparms(g, ids, &count, &e);
+    Read(g);
+    std::map<uint32_t, int> changes;
+    for (int i = 0; i < 10; ++i) {
+        Wait(270);
+        for (const Record &r : Read(g))
+            ++changes[r.id & ~0xFFu];
+    }
+    EXPECT_GE(changes[kMeter], 10);
+    EXPECT_GE(changes[0x300], 3);
+    EXPECT_EQ(changes[kGain], 0);
+    char text[kValueTextSize];
+    int16_t v = c->prm_getvalue(kMeter | 1, text, &e);
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, 100);
+    // A stopped engine holds still.
+    c->cc_decompile(0, &e);
+    EXPECT_FALSE(h.Engine().running());
+}
+
+TEST_F(EngineTest, HardwareFailureIsReportedAfterStart) {
+    SimOptions o;
+    o.hardwareFailure = true;
+    o.hwFailDelay = 500;
+    SimHarness f(o);
+    auto fc = f.Client();
+    QV_ERROR e = 0;
+    fc->cc_compile(0, "x.qvw", &e);
+    f.now += 1000;
+    fc->cc_start(0, &e);
+    f.now += 1000;
+    EXPECT_EQ(fc->info_getStatus(&e)[0] & 0x20, 0);
+    f.now += 500;
+    EXPECT_EQ(fc->info_getStatus(&e)[0] & 0x20, 0x20);
+    fc->cc_decompile(0, &e);
+    EXPECT_EQ(fc->info_getStatus(&e)[0] & 0x20, 0);
+}
+
+TEST_F(EngineTest, PreloadedEngineRunsItsProgram) {
+    SimOptions o;
+    o.preloads = {{12, "D:\\show\\main.qvw"}};
+    SimHarness p(o);
+    auto pc = p.Client(12);
+    std::vector<uint8_t> buf(260);
+    QvdpuInfoHead head;
+    head.buffer = buf.data();
+    head.capacity = 260;
+    QV_ERROR e = 0;
+    pc->info_get(2, &head, &e);
+    EXPECT_TRUE(head.status[0] & 0x04);
+    EXPECT_EQ(Entries(head, buf)[0], "D:\\show\\main.qvw");
+    char text[kValueTextSize];
+    pc->prm_setvalue(0x00001203, 9, text, &e, 0, nullptr);
+    EXPECT_EQ(e, 0u);  // its algorithms were never shown to us: every id is taken
+    EXPECT_FALSE(p.Engine(11).configured());
+}
