@@ -1,6 +1,6 @@
 #include "document/collect.h"
 
-#include "document/precond.h"
+#include "qv/precond.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "document/precond.h"
+#include "qv/precond.h"
 #include "document/qvobject.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "document/qvobject.h"
 
 #include "document/objhost.h"
-#include "document/precond.h"
+#include "qv/precond.h"
 
 const char *const kNullPropEditDlg = "NULL_PROPEDITDLG";
 const char *const kGraphicPropEditDlg = "GRAPHIC_PROPEDITDLG";

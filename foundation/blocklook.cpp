@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "foundation/palette.h"
-#include "foundation/require.h"
+#include "qv/precond.h"
 #include "ui/gfx/dc.h"
 
 namespace {
@@ -105,7 +105,7 @@ void GetBlockMargins(int index, int32_t *left, int32_t *top, int32_t *right, int
 const char *GetBlockLookName(int index) { return BlockInfo[Clamp(index)].name; }
 
 int GetBlockLookIndex(const char *name) {
-    FOUNDATION_REQUIRE(name != nullptr, "s != NULL");
+    QV_REQUIRE(name != nullptr, "s != NULL");
     for (int i = 0; i < kBlockLookCount; ++i)
         if (BlockInfo[i].name && SameNoCase(BlockInfo[i].name, name))
             return i;
@@ -113,10 +113,10 @@ int GetBlockLookIndex(const char *name) {
 }
 
 void EnumBlockLooks(void (*callback)(const char *name, void *arg), void *arg) {
-    FOUNDATION_REQUIRE(callback != nullptr, "callback");
+    QV_REQUIRE(callback != nullptr, "callback");
     for (int i = 0; i < kBlockLookCount; ++i) {
-        FOUNDATION_REQUIRE(BlockInfo[i].name != nullptr, "BlockInfo[i].name");
-        FOUNDATION_REQUIRE(BlockInfo[i].paintfunc != nullptr, "BlockInfo[i].paintfunc");
+        QV_REQUIRE(BlockInfo[i].name != nullptr, "BlockInfo[i].name");
+        QV_REQUIRE(BlockInfo[i].paintfunc != nullptr, "BlockInfo[i].paintfunc");
         callback(BlockInfo[i].name, arg);
     }
 }

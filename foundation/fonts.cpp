@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/fonts_platform.h"
-#include "foundation/require.h"
+#include "qv/precond.h"
 #include "foundation/settings.h"
 
 namespace {
@@ -42,9 +42,9 @@ int FontLimit(int index) {
 }
 
 void DefineFont(int index, const char *name, int height, int weight, const char *faceName) {
-    FOUNDATION_REQUIRE(index == FontLimit(index), "font == FontLimit( font )");
-    FOUNDATION_REQUIRE(name != nullptr, "name != NULL");
-    FOUNDATION_REQUIRE(faceName != nullptr, "facename != NULL");
+    QV_REQUIRE(index == FontLimit(index), "font == FontLimit( font )");
+    QV_REQUIRE(name != nullptr, "name != NULL");
+    QV_REQUIRE(faceName != nullptr, "facename != NULL");
     FontSlot &slot = g_fonts[index];
     if (slot.font.native)
         DeletePlatformFont(slot.font.native);

@@ -67,12 +67,6 @@ bool FindCommandLineWord(const char *word, const char *text) {
     return AnyWord(text, [word](const char *w) { return EqualNoCase(w, word); });
 }
 
-void QvAssertionFailed(const char *condition, const char *file, int line) {
-    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, file, line);
-    std::fflush(stderr);
-    std::abort();
-}
-
 Qvstrf::Qvstrf(size_t size, const char *format, va_list args) : buf_(size ? size : 1, '\0') {
     int ret = std::vsnprintf(buf_.data(), buf_.size(), format, args);
     size_t len = buf_.size();

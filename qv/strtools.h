@@ -1,6 +1,7 @@
 // Small text services: command-line words and switches, bounded formatting.
 // The text field of the file formats (WriteString, ReadString) lives in bytestream.h.
 #pragma once
+#include "qv/precond.h"
 #include <cstdarg>
 #include <cstdint>
 #include <string>
@@ -37,5 +38,3 @@ private:
 // texts carry port names and command-line arguments that come from outside.
 void AppendFormat(std::string &text, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
-// Stops the program with the support library's assertion text.
-[[noreturn]] void QvAssertionFailed(const char *condition, const char *file, int line);
