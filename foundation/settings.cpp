@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "qv/profile.h"
+#include "qv/strtools.h"
 
 const char *const kOrvelSection = "Orvel";
 
@@ -34,15 +35,6 @@ const std::string &CachedDirectory(CachedDir &c, const char *key, const char *de
         c.filled = true;
     }
     return c.value;
-}
-
-int CopyOut(const std::string &s, char *buf, int size) {
-    if (!buf || size <= 0)
-        return 0;
-    size_t n = s.size() < static_cast<size_t>(size - 1) ? s.size() : static_cast<size_t>(size - 1);
-    std::memcpy(buf, s.data(), n);
-    buf[n] = '\0';
-    return static_cast<int>(n);
 }
 
 }  // namespace
@@ -171,7 +163,7 @@ std::string GetDevicePath() {
 
 std::string GetBitmapPath() { return CachedDirectory(g_bitmapDir, "BitmapPath", "Bmps"); }
 std::string GetViewPath() { return CachedDirectory(g_viewDir, "ViewPath", "Views"); }
-int GetBitmapPath(char *buf, int size) { return CopyOut(GetBitmapPath(), buf, size); }
-int GetViewPath(char *buf, int size) { return CopyOut(GetViewPath(), buf, size); }
+int GetBitmapPath(char *buf, int size) { return CopyToBuffer(GetBitmapPath(), buf, size); }
+int GetViewPath(char *buf, int size) { return CopyToBuffer(GetViewPath(), buf, size); }
 
 void ResetPathsForTest() { g_bitmapDir = CachedDir{}; g_viewDir = CachedDir{}; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qv/profile_platform.h"
+#include "qv/strtools.h"
 
 namespace pp = profile_platform;
 
@@ -45,15 +46,6 @@ std::string SearchIniDirectory(const std::string &name) {
     if (!CheckIniFileAccess(pp::WindowsDirectory() + name))
         pp::WriteString(name, "Date", "Created", pp::TodayMmDdYy().c_str());
     return std::string();
-}
-
-int CopyOut(const std::string &s, char *buf, int size) {
-    if (!buf || size <= 0)
-        return 0;
-    size_t n = s.size() < static_cast<size_t>(size - 1) ? s.size() : static_cast<size_t>(size - 1);
-    std::memcpy(buf, s.data(), n);
-    buf[n] = '\0';
-    return static_cast<int>(n);
 }
 
 // The profile functions read at most size-1 characters of a value.
@@ -110,13 +102,13 @@ bool IsRootedDirectory(const std::string &path) {
     return path[2] == '\\' && path.back() == '\\';
 }
 
-int GetModuleDirectory(char *buf, int size) { return CopyOut(pp::ModuleDirectory(), buf, size); }
+int GetModuleDirectory(char *buf, int size) { return CopyToBuffer(pp::ModuleDirectory(), buf, size); }
 
 std::string GetModuleDirectory() { return pp::ModuleDirectory(); }
 
 int ReadSharedIniString(const char *section, const char *key, const char *def, char *buf, int size) {
     bool found;
-    return CopyOut(ReadValue(section, key, def, size, &found), buf, size);
+    return CopyToBuffer(ReadValue(section, key, def, size, &found), buf, size);
 }
 
 bool ParseIniInt(const char *text, int *value) {
@@ -178,5 +170,5 @@ int ReadSharedIniDirectory(const char *key, const char *def, char *buf, int size
         v += '\\';
     if (!IsRootedDirectory(v))
         v = pp::ModuleDirectory() + v;
-    return CopyOut(v, buf, size);
+    return CopyToBuffer(v, buf, size);
 }

@@ -76,29 +76,48 @@ std::string QvdpuInfo::Get(uint8_t tag, bool *found) const {
     return result;
 }
 
-void QvdpuInfo::WriteHead(ByteWriter &out) const {
+void QvdpuInfoHead::Write(ByteWriter &out) const {
     status.Write(out);
     out.U32(error);
     out.U32(errorId);
-    out.U32(buffer_ ? 1 : 0);
-    out.U32(capacity_);
+    out.U32(buffer ? 1 : 0);
+    out.U32(capacity);
     out.U32(count);
     out.U8(more);
 }
 
-bool QvdpuInfo::ReadHead(ByteReader &in) {
-    QvdpuStatus s = QvdpuStatus::Read(in);
-    uint32_t e = in.U32("info error code");
-    uint32_t id = in.U32("info error id");
+uint32_t QvdpuInfoHead::Read(ByteReader &in) {
+    status = QvdpuStatus::Read(in);
+    error = in.U32("info error code");
+    errorId = in.U32("info error id");
     uint32_t present = in.U32("info buffer");
-    in.U32("info capacity");
-    uint32_t n = in.U32("info entry count");
-    uint8_t m = in.U8("info flags");
-    status = s;
-    error = e;
-    errorId = id;
-    count = n;
-    more = m;
+    capacity = in.U32("info capacity");
+    count = in.U32("info entry count");
+    more = in.U8("info flags");
+    return present;
+}
+
+void QvdpuInfo::WriteHead(ByteWriter &out) const {
+    QvdpuInfoHead h;
+    h.status = status;
+    h.error = error;
+    h.errorId = errorId;
+    h.buffer = buffer_.get();
+    h.capacity = capacity_;
+    h.count = count;
+    h.more = more;
+    h.Write(out);
+}
+
+bool QvdpuInfo::ReadHead(ByteReader &in) {
+    // Read whole before any field changes: a short head leaves the record as it was.
+    QvdpuInfoHead h;
+    uint32_t present = h.Read(in);
+    status = h.status;
+    error = h.error;
+    errorId = h.errorId;
+    count = h.count;
+    more = h.more;
     return present != 0;
 }
 

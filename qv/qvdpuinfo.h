@@ -6,8 +6,8 @@
 //   3  u32      error code         15 u32  buffer capacity in bytes
 //   7  u32      id the error names 19 u32  number of entries
 //                                  23 u8   more: bit 0 while the engine is still busy
-// The head is written and read field by field (WriteHead, ReadHead), never copied as memory,
-// and entries received from a server are taken only up to the record's own capacity.
+// The head is written and read field by field (QvdpuInfoHead), never copied as memory, and
+// entries received from a server are taken only up to the record's own capacity.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,13 @@ class ByteWriter;
 struct QvdpuStatus {
     static constexpr int kFlags = 18;
     uint8_t bytes[3] = {0, 0, 0};
+
+    uint8_t &operator[](int i) { return bytes[i]; }
+    uint8_t operator[](int i) const { return bytes[i]; }
+    bool operator==(const QvdpuStatus &o) const {
+        return bytes[0] == o.bytes[0] && bytes[1] == o.bytes[1] && bytes[2] == o.bytes[2];
+    }
+    bool operator!=(const QvdpuStatus &o) const { return !(*this == o); }
 
     bool Flag(int n) const { return n >= 0 && n < kFlags && (bytes[n / 8] >> (n % 8) & 1); }
     void SetFlag(int n, bool on);
@@ -37,9 +44,27 @@ struct QvdpuStatus {
     static QvdpuStatus Read(ByteReader &in);
 };
 
+constexpr uint32_t kInfoHeadSize = 24;
+
+// The head as the server call passes it: the entries live in the caller's buffer.
+struct QvdpuInfoHead {
+    QvdpuStatus status;
+    uint32_t error = 0;
+    uint32_t errorId = 0;
+    uint8_t *buffer = nullptr;
+    uint32_t capacity = 0;
+    uint32_t count = 0;
+    uint8_t more = 0;  // bit 0: the engine is still busy with the operation
+
+    // The buffer travels as a token: non-zero when there is one.
+    void Write(ByteWriter &out) const;
+    // Fills every field but `buffer`; returns the token.
+    uint32_t Read(ByteReader &in);
+};
+
 class QvdpuInfo {
 public:
-    static constexpr size_t kHeadSize = 24;
+    static constexpr size_t kHeadSize = kInfoHeadSize;
 
     explicit QvdpuInfo(uint32_t capacity);
     ~QvdpuInfo();

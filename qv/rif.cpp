@@ -64,41 +64,37 @@ void RPClinkBlock::SetPortIndex(uint32_t index) {
     Reset();
 }
 
-void RPClinkBlock::Write(const void *source, uint32_t length, QV_ERROR *err) {
-    QV_ERROR own = 0;
-    if (!err)
-        err = &own;
+uint8_t *RPClinkBlock::Reach(uint32_t offset, uint32_t length, QV_ERROR *err) {
     if (*err)
-        return;
+        return nullptr;
     if (!IsOpen()) {
         *err = QVE_NO_SERVER;
-        return;
+        return nullptr;
     }
     uint32_t size = 0;
     uint8_t *block = Block(&size);
-    if (!CheckBlockAccess(writeOffset, length, size, err))
+    if (!CheckBlockAccess(offset, length, size, err))
+        return nullptr;
+    return block + offset;
+}
+
+void RPClinkBlock::Write(const void *source, uint32_t length, QV_ERROR *err) {
+    QV_ERROR own = 0;
+    uint8_t *at = Reach(writeOffset, length, err ? err : &own);
+    if (!at)
         return;
     if (length)
-        std::memcpy(block + writeOffset, source, length);
+        std::memcpy(at, source, length);
     writeOffset += length;
 }
 
 void RPClinkBlock::Read(void *destination, uint32_t length, QV_ERROR *err) {
     QV_ERROR own = 0;
-    if (!err)
-        err = &own;
-    if (*err)
-        return;
-    if (!IsOpen()) {
-        *err = QVE_NO_SERVER;
-        return;
-    }
-    uint32_t size = 0;
-    uint8_t *block = Block(&size);
-    if (!CheckBlockAccess(readOffset, length, size, err))
+    const uint8_t *at = Reach(readOffset, length, err ? err : &own);
+    if (!at)
         return;
     if (length)
-        std::memcpy(destination, block + readOffset, length);
+        std::memcpy(destination, at, length);
     readOffset += length;
 }
 

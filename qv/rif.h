@@ -57,6 +57,9 @@ public:
 protected:
     // The block of the current port (created on first use) and its size.
     virtual uint8_t *Block(uint32_t *size) = 0;
+    // The block's bytes from `offset` on, when `length` of them may be used; null when the
+    // access is not made (the error word says why).
+    uint8_t *Reach(uint32_t offset, uint32_t length, QV_ERROR *err);
 
     uint32_t portIndex = 0;
     uint32_t writeOffset = 0;

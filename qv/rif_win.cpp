@@ -22,6 +22,17 @@ HANDLE TakeMutexNow(const std::string &name) {
     return nullptr;
 }
 
+// The start of both register calls: false when the call is not made (the error word says why).
+bool AdmitRegisterCall(uint8_t side, QV_ERROR *err) {
+    if (*err)
+        return false;
+    if (side >= 2) {
+        *err = QVE_CAPACITY;
+        return false;
+    }
+    return true;
+}
+
 void ReleaseMutexHandle(void *&h) {
     if (h) {
         ReleaseMutex(static_cast<HANDLE>(h));
@@ -112,12 +123,8 @@ QV_ERROR QvRpcShMem::RegisterServer(uint8_t side, uint32_t window, QV_ERROR *err
     QV_ERROR own = 0;
     if (!err)
         err = &own;
-    if (*err)
+    if (!AdmitRegisterCall(side, err))
         return *err;
-    if (side >= 2) {
-        *err = QVE_CAPACITY;
-        return *err;
-    }
     if (!serverMutex) {
         HANDLE h = TakeMutexNow(ServerMutexName());
         if (!h)
@@ -134,12 +141,8 @@ QV_ERROR QvRpcShMem::UnregisterServer(uint8_t side, uint32_t window, QV_ERROR *e
     QV_ERROR own = 0;
     if (!err)
         err = &own;
-    if (*err)
+    if (!AdmitRegisterCall(side, err))
         return *err;
-    if (side >= 2) {
-        *err = QVE_CAPACITY;
-        return *err;
-    }
     if (window && GetServer(side, nullptr) != window) {
         *err = QVE_BAD_SERVER_ID;
         return *err;

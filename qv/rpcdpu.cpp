@@ -4,90 +4,129 @@
 #include <cstring>
 
 #include "qv/bytestream.h"
+#include "qv/precond.h"
 #include "qv/rif.h"
+#include "qv/rpcdpucall.h"
 
 namespace {
 
-constexpr uint32_t kMaxRequest = 34;
-constexpr uint32_t kMaxReply = 16;
-
 uint32_t Token(const void *p) { return p ? kPointerPresent : 0; }
 
-uint32_t TextLength(const char *text) { return static_cast<uint32_t>(std::strlen(text)) + 1; }
+// With its NUL; 0 for no text.
+uint32_t TextLength(const char *text) {
+    return text ? static_cast<uint32_t>(std::strlen(text)) + 1 : 0;
+}
 
 // The early result of the value calls.
 constexpr int16_t kNoValue = -1;
 
-}  // namespace
+constexpr QvdpuCallShape kCallShapes[] = {
+    {RPC_tio_logon, "tio_logon", 10, 12},          {RPC_tio_logoff, "tio_logoff", 14, 8},
+    {RPC_tio_write, "tio_write", 22, 12},          {RPC_tio_read, "tio_read", 22, 12},
+    {RPC_tio_putoutstr, "tio_putoutstr", 18, 12},  {RPC_tio_putchar, "tio_putchar", 15, 12},
+    {RPC_prm_getvalue, "prm_getvalue", 18, 10},    {RPC_pcg_create, "pcg_create", 18, 16},
+    {RPC_pcg_destroy, "pcg_destroy", 14, 8},       {RPC_pcg_read, "pcg_read", 26, 16},
+    {RPC_pcg_invalidate, "pcg_invalidate", 14, 12}, {RPC_pcg_addparms, "pcg_addparms", 22, 16},
+    {RPC_pcg_removeparms, "pcg_removeparms", 22, 16},
+    {RPC_pcg_parmsaddall, "pcg_parmsaddall", 22, 16},
+    {RPC_prm_setvalue, "prm_setvalue", 24, 14},    {RPC_prm_setstring, "prm_setstring", 26, 14},
+    {RPC_cc_createAlg, "cc_createAlg", 34, 8},     {RPC_cc_destroyAlg, "cc_destroyAlg", 18, 8},
+    {RPC_cc_compile, "cc_compile", 22, 8},         {RPC_cc_decompile, "cc_decompile", 14, 8},
+    {RPC_cc_start, "cc_start", 14, 8},             {RPC_info_get, "info_get", 18, 8},
+    {RPC_info_getStatus, "info_getStatus", 10, 11}, {RPC_dgs_runTest, "dgs_runTest", 18, 8},
+    {RPC_pst_save, "pst_save", 14, 8},             {RPC_pst_load, "pst_load", 14, 8},
+    {RPC_devctl, "devctl", 34, 16},
+};
 
-void EncodeInfoHead(const QvdpuInfoHead &h, uint8_t out[kInfoHeadSize]) {
-    ByteWriter w;
-    w.Bytes(h.status, 3);
-    w.U32(h.error);
-    w.U32(h.errorId);
-    w.U32(Token(h.buffer));
-    w.U32(h.capacity);
-    w.U32(h.count);
-    w.U8(h.more);
-    std::copy(w.data().begin(), w.data().end(), out);
+constexpr bool ShapesFitRecords() {
+    for (const QvdpuCallShape &c : kCallShapes)
+        if (c.requestLength < kReqParams || c.requestLength > kMaxRequestLength ||
+            c.replyLength < kRepResults || c.replyLength > kMaxReplyLength)
+            return false;
+    return true;
+}
+static_assert(sizeof kCallShapes / sizeof kCallShapes[0] == 27, "one shape per call");
+static_assert(ShapesFitRecords(), "every record fits its storage");
+
+// A result the server gave that is larger than the caller's room: cut to the room and, as the
+// caller would walk past its buffer otherwise, an error unless one is already set.
+uint32_t FitToRoom(uint32_t n, uint32_t room, QV_ERROR *err) {
+    if (n <= room)
+        return n;
+    if (!*err)
+        *err = QVE_UNEXPECTED_RESPONSE;
+    return room;
 }
 
-uint32_t DecodeInfoHead(const uint8_t in[kInfoHeadSize], QvdpuInfoHead *h) {
-    ByteReader r(in, kInfoHeadSize);
-    r.Bytes(h->status, 3, "status");
-    h->error = r.U32("error");
-    h->errorId = r.U32("error id");
-    uint32_t pointer = r.U32("buffer pointer");
-    h->capacity = r.U32("capacity");
-    h->count = r.U32("count");
-    h->more = r.U8("flags");
-    return pointer;
+// Whether a data block of `bytes` fits one exchange; sets an internal error when it does not
+// (over shared memory the link would refuse it too).
+bool FitsExchange(uint64_t bytes, QV_ERROR *err) {
+    if (bytes <= kPortBlockSize)
+        return true;
+    if (!*err)
+        *err = QVE_INTERNAL;
+    return false;
+}
+
+}  // namespace
+
+const QvdpuCallShape &CallShape(uint8_t command) {
+    for (const QvdpuCallShape &c : kCallShapes)
+        if (c.command == command)
+            return c;
+    QV_REQUIRE(false, "command is one of the 27 calls");
+    return kCallShapes[0];
+}
+
+QvdpuCallRecords::QvdpuCallRecords(uint8_t command) : shape(CallShape(command)) {
+    InitRecord(request, shape.requestLength);
+    request[kReqCommand] = command;
+    InitRecord(reply, shape.replyLength);
+    ByteWriter w;
+    w.U32(QVE_NOT_RESPONDING);
+    std::copy(w.data().begin(), w.data().end(), reply + kRepStatus);
+    desc = {shape.name, request, reply};
 }
 
 QvdpuVirtual::~QvdpuVirtual() = default;
 
 // ---- client ----------------------------------------------------------------------------------
 
-// The records and descriptor of one call, in the call's own storage.
-class QvdpuClient::Exchange {
+// One call's exchange in the call's own storage; `params` collects the request's parameters.
+class QvdpuClient::Exchange : QvdpuCallRecords {
 public:
-    Exchange(QvdpuClient &client, const char *name, uint8_t command, uint32_t requestLength,
-             uint32_t replyLength, QV_ERROR *err)
-        : c(client), requestLength(requestLength), replyLength(replyLength) {
-        params.U32(requestLength);
-        params.U8(0);
-        params.U8(command);
-        params.U32(0);
-        ByteWriter r;
-        r.U32(replyLength);
-        r.U32(QVE_NOT_RESPONDING);
-        r.Zeros(replyLength - kRepResults);
-        std::copy(r.data().begin(), r.data().end(), reply);
-        desc = {name, request, reply};
+    Exchange(QvdpuClient &client, uint8_t command, QV_ERROR *err)
+        : QvdpuCallRecords(command), c(client) {
         c.StartExchange(&desc, err);
-        RpcTrace(std::string("\nCLI:") + name);
+        RpcTrace(std::string("\nCLI:") + shape.name);
         c.BeginCall();
     }
 
     ByteWriter params;
 
     void Send() {
-        std::copy_n(params.data().begin(), std::min<size_t>(params.size(), requestLength), request);
+        std::copy_n(params.data().begin(),
+                    std::min<size_t>(params.size(), shape.requestLength - kReqParams),
+                    request + kReqParams);
         c.SendRequest();
     }
     ByteReader Results() const {
-        ByteReader r(reply, replyLength);
+        ByteReader r(reply, shape.replyLength);
         r.Seek(kRepResults, "reply results");
         return r;
+    }
+    // The results of the value calls that also answer an extra word.
+    int16_t ValueAndExtra(uint32_t *extra) const {
+        ByteReader r = Results();
+        int16_t v = r.I16("value");
+        uint32_t e = r.U32("extra result");
+        if (extra)
+            *extra = e;
+        return v;
     }
 
 private:
     QvdpuClient &c;
-    uint32_t requestLength;
-    uint32_t replyLength;
-    uint8_t request[kMaxRequest] = {};
-    uint8_t reply[kMaxReply] = {};
-    RIFCall desc{};
 };
 
 QvdpuClient::~QvdpuClient() = default;
@@ -140,7 +179,7 @@ int32_t QvdpuClient::DevctlExchange(uint32_t device, uint32_t operation, uint32_
     if (!link || !link->IsOpen())
         return QVE_NOT_RESPONDING;
     QV_ERROR err = 0;
-    Exchange x(*this, "devctl", RPC_devctl, 34, 16, &err);
+    Exchange x(*this, RPC_devctl, &err);
     if (inLength > kMaxDevctlData || outCapacity > kMaxDevctlData)
         return QVE_DEVICE_BUFFER;
     x.params.U32(device);
@@ -174,7 +213,7 @@ int16_t QvdpuClient::prm_setvalue(uint32_t id, uint16_t value, char *valueText, 
     QV_ERROR own;
     if (!Admit(&err, &own))
         return kNoValue;
-    Exchange x(*this, "prm_setvalue", RPC_prm_setvalue, 24, 14, err);
+    Exchange x(*this, RPC_prm_setvalue, err);
     x.params.U32(id);
     x.params.U16(value);
     x.params.U32(Token(valueText));
@@ -184,12 +223,7 @@ int16_t QvdpuClient::prm_setvalue(uint32_t id, uint16_t value, char *valueText, 
     if (valueText)
         ReadValueText(valueText, err);
     ReceiveReply();
-    ByteReader r = x.Results();
-    int16_t v = r.I16("value");
-    uint32_t e = r.U32("extra result");
-    if (extra)
-        *extra = e;
-    return v;
+    return x.ValueAndExtra(extra);
 }
 
 int16_t QvdpuClient::prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint32_t ignoreAB,
@@ -197,8 +231,8 @@ int16_t QvdpuClient::prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint3
     QV_ERROR own;
     if (!Admit(&err, &own))
         return kNoValue;
-    Exchange x(*this, "prm_setstring", RPC_prm_setstring, 26, 14, err);
-    uint32_t length = text ? TextLength(text) : 0;
+    Exchange x(*this, RPC_prm_setstring, err);
+    uint32_t length = TextLength(text);
     x.params.U32(id);
     x.params.U32(Token(text));
     x.params.U32(length);
@@ -210,19 +244,14 @@ int16_t QvdpuClient::prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint3
     if (text)
         ReadValueText(text, err);
     ReceiveReply();
-    ByteReader r = x.Results();
-    int16_t v = r.I16("value");
-    uint32_t e = r.U32("extra result");
-    if (extra)
-        *extra = e;
-    return v;
+    return x.ValueAndExtra(extra);
 }
 
 int16_t QvdpuClient::prm_getvalue(uint32_t id, char *valueText, QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return kNoValue;
-    Exchange x(*this, "prm_getvalue", RPC_prm_getvalue, 18, 10, err);
+    Exchange x(*this, RPC_prm_getvalue, err);
     x.params.U32(id);
     x.params.U32(Token(valueText));
     x.Send();
@@ -237,7 +266,7 @@ uint32_t QvdpuClient::pcg_create(uint32_t first, uint32_t *second, QV_ERROR *err
     QV_ERROR own;
     if (!Admit(&err, &own))
         return 0;
-    Exchange x(*this, "pcg_create", RPC_pcg_create, 18, 16, err);
+    Exchange x(*this, RPC_pcg_create, err);
     x.params.U32(first);
     x.params.U32(second ? *second : 0);
     x.Send();
@@ -250,12 +279,14 @@ uint32_t QvdpuClient::pcg_create(uint32_t first, uint32_t *second, QV_ERROR *err
     return r.U32("handle");
 }
 
-QV_ERROR QvdpuClient::ArgumentCall(const char *name, uint8_t command, uint32_t arg, QV_ERROR *err) {
+QV_ERROR QvdpuClient::WordsCall(uint8_t command, std::initializer_list<uint32_t> words,
+                               QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return *err;
-    Exchange x(*this, name, command, 14, 8, err);
-    x.params.U32(arg);
+    Exchange x(*this, command, err);
+    for (uint32_t word : words)
+        x.params.U32(word);
     x.Send();
     Transact();
     ReceiveReply();
@@ -263,7 +294,7 @@ QV_ERROR QvdpuClient::ArgumentCall(const char *name, uint8_t command, uint32_t a
 }
 
 QV_ERROR QvdpuClient::pcg_destroy(uint32_t handle, QV_ERROR *err) {
-    return ArgumentCall("pcg_destroy", RPC_pcg_destroy, handle, err);
+    return WordsCall(RPC_pcg_destroy, {handle}, err);
 }
 
 uint32_t QvdpuClient::pcg_read(uint32_t handle, uint32_t mode, void *buffer, uint32_t *size,
@@ -271,7 +302,7 @@ uint32_t QvdpuClient::pcg_read(uint32_t handle, uint32_t mode, void *buffer, uin
     QV_ERROR own;
     if (!Admit(&err, &own))
         return 0;
-    Exchange x(*this, "pcg_read", RPC_pcg_read, 26, 16, err);
+    Exchange x(*this, RPC_pcg_read, err);
     uint32_t capacity = size ? *size : 0;
     x.params.U32(handle);
     x.params.U32(mode);
@@ -283,14 +314,8 @@ uint32_t QvdpuClient::pcg_read(uint32_t handle, uint32_t mode, void *buffer, uin
         ReadData(buffer, capacity, err);
     ReceiveReply();
     ByteReader r = x.Results();
-    uint32_t used = r.U32("bytes used");
+    uint32_t used = FitToRoom(r.U32("bytes used"), capacity, err);
     uint32_t count = r.U32("record count");
-    if (used > capacity) {
-        // The caller walks `used` bytes of its buffer.
-        used = capacity;
-        if (!*err)
-            *err = QVE_UNEXPECTED_RESPONSE;
-    }
     if (size)
         *size = used;
     return count;
@@ -300,7 +325,7 @@ uint32_t QvdpuClient::pcg_invalidate(uint32_t handle, QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return 0;
-    Exchange x(*this, "pcg_invalidate", RPC_pcg_invalidate, 14, 12, err);
+    Exchange x(*this, RPC_pcg_invalidate, err);
     x.params.U32(handle);
     x.Send();
     Transact();
@@ -308,29 +333,23 @@ uint32_t QvdpuClient::pcg_invalidate(uint32_t handle, QV_ERROR *err) {
     return x.Results().U32("result");
 }
 
-QV_ERROR QvdpuClient::IdsCall(const char *name, uint8_t command, uint32_t handle,
-                              const uint32_t *ids, uint32_t *count, QV_ERROR *err) {
+QV_ERROR QvdpuClient::IdsCall(uint8_t command, uint32_t handle, const uint32_t *ids,
+                              uint32_t *count, QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return 0;
-    Exchange x(*this, name, command, 22, 16, err);
+    Exchange x(*this, command, err);
     uint32_t n = count ? *count : 0;
     x.params.U32(handle);
     x.params.U32(Token(ids));
     x.params.U32(n);
     x.Send();
-    if (ids) {
-        uint64_t bytes = static_cast<uint64_t>(n) * 4;
-        if (bytes > kPortBlockSize) {
-            // Fits no exchange; over shared memory the link would refuse it too.
-            if (!*err)
-                *err = QVE_INTERNAL;
-        } else {
-            ByteWriter w;
-            for (uint32_t i = 0; i < n; ++i)
-                w.U32(ids[i]);
-            WriteData(w.data().data(), static_cast<uint32_t>(bytes), err);
-        }
+    uint64_t bytes = static_cast<uint64_t>(n) * 4;
+    if (ids && FitsExchange(bytes, err)) {
+        ByteWriter w;
+        for (uint32_t i = 0; i < n; ++i)
+            w.U32(ids[i]);
+        WriteData(w.data().data(), static_cast<uint32_t>(bytes), err);
     }
     Transact();
     ReceiveReply();
@@ -342,12 +361,12 @@ QV_ERROR QvdpuClient::IdsCall(const char *name, uint8_t command, uint32_t handle
 
 QV_ERROR QvdpuClient::pcg_addparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
                                    QV_ERROR *err) {
-    return IdsCall("pcg_addparms", RPC_pcg_addparms, handle, ids, count, err);
+    return IdsCall(RPC_pcg_addparms, handle, ids, count, err);
 }
 
 QV_ERROR QvdpuClient::pcg_removeparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
                                       QV_ERROR *err) {
-    return IdsCall("pcg_removeparms", RPC_pcg_removeparms, handle, ids, count, err);
+    return IdsCall(RPC_pcg_removeparms, handle, ids, count, err);
 }
 
 QV_ERROR QvdpuClient::pcg_parmsaddall(uint32_t handle, uint32_t second, uint32_t *count,
@@ -357,7 +376,7 @@ QV_ERROR QvdpuClient::pcg_parmsaddall(uint32_t handle, uint32_t second, uint32_t
     QV_ERROR own;
     if (!Admit(&err, &own))
         return 0;
-    Exchange x(*this, "pcg_parmsaddall", RPC_pcg_parmsaddall, 22, 16, err);
+    Exchange x(*this, RPC_pcg_parmsaddall, err);
     x.params.U32(handle);
     x.params.U32(second);
     x.params.U32(kParmsAddAllCount);
@@ -375,8 +394,8 @@ QV_ERROR QvdpuClient::cc_createAlg(uint32_t first, uint32_t id, const char *text
     QV_ERROR own;
     if (!Admit(&err, &own))
         return *err;
-    Exchange x(*this, "cc_createAlg", RPC_cc_createAlg, 34, 8, err);
-    uint32_t length = text ? TextLength(text) : 0;
+    Exchange x(*this, RPC_cc_createAlg, err);
+    uint32_t length = TextLength(text);
     x.params.U32(first);
     x.params.U32(id);
     x.params.U32(Token(text));
@@ -386,39 +405,24 @@ QV_ERROR QvdpuClient::cc_createAlg(uint32_t first, uint32_t id, const char *text
     x.Send();
     if (text)
         WriteData(text, length, err);
-    if (records) {
-        uint64_t bytes = static_cast<uint64_t>(count) * kConnectionRecordSize;
-        if (bytes > kPortBlockSize) {
-            if (!*err)
-                *err = QVE_INTERNAL;
-        } else {
-            WriteData(records, static_cast<uint32_t>(bytes), err);
-        }
-    }
+    uint64_t bytes = static_cast<uint64_t>(count) * kConnectionRecordSize;
+    if (records && FitsExchange(bytes, err))
+        WriteData(records, static_cast<uint32_t>(bytes), err);
     Transact();
     ReceiveReply();
     return *err;
 }
 
 QV_ERROR QvdpuClient::cc_destroyAlg(uint32_t first, uint32_t second, QV_ERROR *err) {
-    QV_ERROR own;
-    if (!Admit(&err, &own))
-        return *err;
-    Exchange x(*this, "cc_destroyAlg", RPC_cc_destroyAlg, 18, 8, err);
-    x.params.U32(first);
-    x.params.U32(second);
-    x.Send();
-    Transact();
-    ReceiveReply();
-    return *err;
+    return WordsCall(RPC_cc_destroyAlg, {first, second}, err);
 }
 
 QV_ERROR QvdpuClient::cc_compile(uint32_t mode, const char *name, QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return *err;
-    Exchange x(*this, "cc_compile", RPC_cc_compile, 22, 8, err);
-    uint32_t length = name ? TextLength(name) : 0;
+    Exchange x(*this, RPC_cc_compile, err);
+    uint32_t length = TextLength(name);
     x.params.U32(mode);
     x.params.U32(Token(name));
     x.params.U32(length);
@@ -431,27 +435,27 @@ QV_ERROR QvdpuClient::cc_compile(uint32_t mode, const char *name, QV_ERROR *err)
 }
 
 QV_ERROR QvdpuClient::cc_decompile(uint32_t arg, QV_ERROR *err) {
-    return ArgumentCall("cc_decompile", RPC_cc_decompile, arg, err);
+    return WordsCall(RPC_cc_decompile, {arg}, err);
 }
 
 QV_ERROR QvdpuClient::cc_start(uint32_t arg, QV_ERROR *err) {
-    return ArgumentCall("cc_start", RPC_cc_start, arg, err);
+    return WordsCall(RPC_cc_start, {arg}, err);
 }
 
 QV_ERROR QvdpuClient::info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return *err;
-    Exchange x(*this, "info_get", RPC_info_get, 18, 8, err);
+    Exchange x(*this, RPC_info_get, err);
     x.params.U32(what);
     x.params.U32(Token(info));
     x.Send();
     uint8_t *buffer = info ? info->buffer : nullptr;
     uint32_t capacity = info ? info->capacity : 0;
     if (info) {
-        uint8_t head[kInfoHeadSize];
-        EncodeInfoHead(*info, head);
-        WriteData(head, kInfoHeadSize, err);
+        ByteWriter head;
+        info->Write(head);
+        WriteData(head.data().data(), kInfoHeadSize, err);
     }
     Transact();
     if (info) {
@@ -460,7 +464,8 @@ QV_ERROR QvdpuClient::info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err
         if (!*err && n < kInfoHeadSize)
             overrun = true;  // a short head: treat like any malformed block
         if (!*err && n == kInfoHeadSize) {
-            uint32_t received = DecodeInfoHead(head, info);
+            ByteReader r(head, kInfoHeadSize);
+            uint32_t received = info->Read(r);
             // The buffer and its size stay the caller's: the server's values mean nothing here.
             info->buffer = buffer;
             info->capacity = capacity;
@@ -472,45 +477,35 @@ QV_ERROR QvdpuClient::info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err
     return *err;
 }
 
-QvdpuStatusBytes QvdpuClient::info_getStatus(QV_ERROR *err) {
-    QvdpuStatusBytes status = {};
+QvdpuStatus QvdpuClient::info_getStatus(QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
-        return status;
-    Exchange x(*this, "info_getStatus", RPC_info_getStatus, 10, 11, err);
+        return {};
+    Exchange x(*this, RPC_info_getStatus, err);
     x.Send();
     Transact();
     ReceiveReply();
-    x.Results().Bytes(status.data(), 3, "status");
-    return status;
+    ByteReader r = x.Results();
+    return QvdpuStatus::Read(r);
 }
 
 QV_ERROR QvdpuClient::dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) {
-    QV_ERROR own;
-    if (!Admit(&err, &own))
-        return *err;
-    Exchange x(*this, "dgs_runTest", RPC_dgs_runTest, 18, 8, err);
-    x.params.U32(operation);
-    x.params.U32(test);
-    x.Send();
-    Transact();
-    ReceiveReply();
-    return *err;
+    return WordsCall(RPC_dgs_runTest, {operation, test}, err);
 }
 
 QV_ERROR QvdpuClient::pst_save(uint32_t arg, QV_ERROR *err) {
-    return ArgumentCall("pst_save", RPC_pst_save, arg, err);
+    return WordsCall(RPC_pst_save, {arg}, err);
 }
 
 QV_ERROR QvdpuClient::pst_load(uint32_t arg, QV_ERROR *err) {
-    return ArgumentCall("pst_load", RPC_pst_load, arg, err);
+    return WordsCall(RPC_pst_load, {arg}, err);
 }
 
 uint32_t QvdpuClient::tio_logon(QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return 0;
-    Exchange x(*this, "tio_logon", RPC_tio_logon, 10, 12, err);
+    Exchange x(*this, RPC_tio_logon, err);
     x.Send();
     Transact();
     ReceiveReply();
@@ -518,14 +513,14 @@ uint32_t QvdpuClient::tio_logon(QV_ERROR *err) {
 }
 
 QV_ERROR QvdpuClient::tio_logoff(uint32_t handle, QV_ERROR *err) {
-    return ArgumentCall("tio_logoff", RPC_tio_logoff, handle, err);
+    return WordsCall(RPC_tio_logoff, {handle}, err);
 }
 
 uint32_t QvdpuClient::tio_write(uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return length;
-    Exchange x(*this, "tio_write", RPC_tio_write, 22, 12, err);
+    Exchange x(*this, RPC_tio_write, err);
     x.params.U32(handle);
     x.params.U32(Token(buffer));
     x.params.U32(length);
@@ -541,7 +536,7 @@ uint32_t QvdpuClient::tio_read(uint32_t handle, void *buffer, uint32_t capacity,
     QV_ERROR own;
     if (!Admit(&err, &own))
         return 0;
-    Exchange x(*this, "tio_read", RPC_tio_read, 22, 12, err);
+    Exchange x(*this, RPC_tio_read, err);
     x.params.U32(handle);
     x.params.U32(Token(buffer));
     x.params.U32(capacity);
@@ -550,20 +545,14 @@ uint32_t QvdpuClient::tio_read(uint32_t handle, void *buffer, uint32_t capacity,
     if (buffer)
         ReadData(buffer, capacity, err);
     ReceiveReply();
-    uint32_t n = x.Results().U32("bytes read");
-    if (n > capacity) {
-        n = capacity;
-        if (!*err)
-            *err = QVE_UNEXPECTED_RESPONSE;
-    }
-    return n;
+    return FitToRoom(x.Results().U32("bytes read"), capacity, err);
 }
 
 uint32_t QvdpuClient::tio_putchar(uint32_t handle, uint8_t c, QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return 0;
-    Exchange x(*this, "tio_putchar", RPC_tio_putchar, 15, 12, err);
+    Exchange x(*this, RPC_tio_putchar, err);
     x.params.U32(handle);
     x.params.U8(c);
     x.Send();
@@ -576,8 +565,8 @@ uint32_t QvdpuClient::tio_putoutstr(const char *text, QV_ERROR *err) {
     QV_ERROR own;
     if (!Admit(&err, &own))
         return 0;
-    Exchange x(*this, "tio_putoutstr", RPC_tio_putoutstr, 18, 12, err);
-    uint32_t length = text ? TextLength(text) : 0;
+    Exchange x(*this, RPC_tio_putoutstr, err);
+    uint32_t length = TextLength(text);
     x.params.U32(Token(text));
     x.params.U32(length);
     x.Send();

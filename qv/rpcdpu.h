@@ -8,31 +8,14 @@
 // copied into it, a link that is not open sets 16. `devctl` returns its error instead.
 // The wire layouts are 32-bit: pointer fields travel as a non-zero token when a buffer is there.
 #pragma once
-#include <array>
 #include <cstdint>
+#include <initializer_list>
 
+#include "qv/qvdpuinfo.h"
 #include "qv/rif.h"
 #include "qv/rpc.h"
 
 class QvsPort;
-
-// The 18 engine status flags in 3 bytes, as the server sends them.
-using QvdpuStatusBytes = std::array<uint8_t, 3>;
-
-// The head of an information record: on the wire 24 packed bytes, the buffer pointer as a token.
-struct QvdpuInfoHead {
-    uint8_t status[3] = {};
-    uint32_t error = 0;
-    uint32_t errorId = 0;
-    uint8_t *buffer = nullptr;  // entries: a tag byte and a NUL-terminated text each
-    uint32_t capacity = 0;
-    uint32_t count = 0;
-    uint8_t more = 0;  // bit 0: the engine is still busy with the operation
-};
-constexpr uint32_t kInfoHeadSize = 24;
-void EncodeInfoHead(const QvdpuInfoHead &head, uint8_t out[kInfoHeadSize]);
-// Fills every field but `buffer`; returns the pointer token.
-uint32_t DecodeInfoHead(const uint8_t in[kInfoHeadSize], QvdpuInfoHead *head);
 
 constexpr uint32_t kValueTextSize = 13;
 constexpr uint32_t kConnectionRecordSize = 12;
@@ -87,7 +70,7 @@ public:
     virtual QV_ERROR cc_decompile(uint32_t arg, QV_ERROR *err) = 0;
     virtual QV_ERROR cc_start(uint32_t arg, QV_ERROR *err) = 0;
     virtual QV_ERROR info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) = 0;
-    virtual QvdpuStatusBytes info_getStatus(QV_ERROR *err) = 0;
+    virtual QvdpuStatus info_getStatus(QV_ERROR *err) = 0;
     virtual QV_ERROR dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) = 0;
     virtual QV_ERROR pst_save(uint32_t arg, QV_ERROR *err) = 0;
     virtual QV_ERROR pst_load(uint32_t arg, QV_ERROR *err) = 0;
@@ -125,7 +108,7 @@ public:
     QV_ERROR cc_decompile(uint32_t arg, QV_ERROR *err) override;
     QV_ERROR cc_start(uint32_t arg, QV_ERROR *err) override;
     QV_ERROR info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) override;
-    QvdpuStatusBytes info_getStatus(QV_ERROR *err) override;
+    QvdpuStatus info_getStatus(QV_ERROR *err) override;
     QV_ERROR dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) override;
     QV_ERROR pst_save(uint32_t arg, QV_ERROR *err) override;
     QV_ERROR pst_load(uint32_t arg, QV_ERROR *err) override;
@@ -142,9 +125,10 @@ private:
     bool Admit(QV_ERROR **err, QV_ERROR *own);
     int32_t DevctlExchange(uint32_t device, uint32_t operation, uint32_t inLength, const void *in,
                            uint32_t outCapacity, void *out, uint32_t *returnedLength);
-    QV_ERROR ArgumentCall(const char *name, uint8_t command, uint32_t arg, QV_ERROR *err);
-    QV_ERROR IdsCall(const char *name, uint8_t command, uint32_t handle, const uint32_t *ids,
-                     uint32_t *count, QV_ERROR *err);
+    // The calls whose request is a few words and whose result is the error word.
+    QV_ERROR WordsCall(uint8_t command, std::initializer_list<uint32_t> words, QV_ERROR *err);
+    QV_ERROR IdsCall(uint8_t command, uint32_t handle, const uint32_t *ids, uint32_t *count,
+                     QV_ERROR *err);
     // Reads a value text block into a 13-byte buffer; a text without its NUL is an error.
     void ReadValueText(char *text, QV_ERROR *err);
 };
@@ -178,6 +162,12 @@ protected:
 
 private:
     class Request;
+    // Makes buffer `index` for a block the client sends and reads the block into it; returns
+    // the bytes stored.
+    uint32_t ReceiveBlock(uint32_t *pointer, uint32_t length, QV_ERROR *err, int index);
+    // Buffer `index`, or null when the client sent no pointer.
+    uint8_t *BufferOf(uint32_t pointer, int index);
+    char *TextOf(uint32_t pointer, int index);
     void H_devctl(QV_ERROR *err);
     void H_prm_setvalue(QV_ERROR *err);
     void H_prm_setstring(QV_ERROR *err);

@@ -6,29 +6,22 @@
 #include "qv/bytestream.h"
 #include "qv/rif.h"
 #include "qv/rpcdpu.h"
+#include "qv/rpcdpucall.h"
 
 // The records of one request being answered.
-class QvdpuServer::Request {
+class QvdpuServer::Request : QvdpuCallRecords {
 public:
-    Request(QvdpuServer &server, const char *name, uint8_t command, uint32_t requestLength,
-            uint32_t replyLength, QV_ERROR *err)
-        : s(server), err(err), requestLength(requestLength), replyLength(replyLength) {
-        InitRecord(request, requestLength);
-        request[kReqCommand] = command;
-        InitRecord(reply, replyLength);
-        ByteWriter w;
-        w.U32(QVE_NOT_RESPONDING);
-        std::copy(w.data().begin(), w.data().end(), reply + kRepStatus);
-        desc = {name, request, reply};
+    Request(QvdpuServer &server, uint8_t command, QV_ERROR *err)
+        : QvdpuCallRecords(command), s(server), err(err) {
         s.StartExchange(&desc, err);
-        RpcTrace(std::string("\nSRV:") + name);
+        RpcTrace(std::string("\nSRV:") + shape.name);
         s.ReceiveRequest();
         status = ByteReader(reply + kRepStatus, 4).U32("status");
     }
 
     bool Ok() const { return *err == 0; }
     ByteReader Params() const {
-        ByteReader r(request, requestLength);
+        ByteReader r(request, shape.requestLength);
         r.Seek(kReqParams, "request parameters");
         return r;
     }
@@ -37,30 +30,41 @@ public:
 
     void Reply(const ByteWriter &results) {
         ByteWriter w;
-        w.U32(replyLength);
+        w.U32(shape.replyLength);
         w.U32(status);
         w.Bytes(results.data().data(), results.size());
-        if (w.size() < replyLength)
-            w.Zeros(replyLength - w.size());
-        std::copy(w.data().begin(), w.data().begin() + replyLength, reply);
+        if (w.size() < shape.replyLength)
+            w.Zeros(shape.replyLength - w.size());
+        std::copy(w.data().begin(), w.data().begin() + shape.replyLength, reply);
         s.SendReply();
+    }
+    void ReplyWord(uint32_t word) {
+        ByteWriter w;
+        w.U32(word);
+        Reply(w);
+    }
+    // The value calls: the value text goes back when the client gave a buffer, then the value
+    // and, for the calls that have one, the extra word.
+    void ReplyValue(uint32_t textPtr, const char *text, int16_t value, const uint32_t *extra) {
+        if (text)
+            s.WriteBufferData(textPtr, ValueTextLength(text), err, 0);
+        ByteWriter w;
+        w.I16(value);
+        if (extra)
+            w.U32(*extra);
+        Reply(w);
     }
 
 private:
+    static uint32_t ValueTextLength(const char *text) {
+        return static_cast<uint32_t>(strnlen(text, kValueTextSize - 1)) + 1;
+    }
+
     QvdpuServer &s;
     QV_ERROR *err;
-    uint32_t requestLength;
-    uint32_t replyLength;
-    uint8_t request[34] = {};
-    uint8_t reply[16] = {};
-    RIFCall desc{};
 };
 
 namespace {
-
-uint32_t ValueTextLength(const char *text) {
-    return static_cast<uint32_t>(strnlen(text, kValueTextSize - 1)) + 1;
-}
 
 // Size of count items of `width` bytes, or 0xFFFFFFFF when it does not fit 32 bits (which
 // AllocBuffer refuses).
@@ -72,6 +76,19 @@ uint32_t ItemsSize(uint32_t count, uint32_t width) {
 }  // namespace
 
 QvdpuServer::~QvdpuServer() = default;
+
+uint32_t QvdpuServer::ReceiveBlock(uint32_t *pointer, uint32_t length, QV_ERROR *err, int index) {
+    AllocBuffer(pointer, length, err, index);
+    return ReadBufferData(*pointer, length, err, index);
+}
+
+uint8_t *QvdpuServer::BufferOf(uint32_t pointer, int index) {
+    return pointer ? BufferAt(index) : nullptr;
+}
+
+char *QvdpuServer::TextOf(uint32_t pointer, int index) {
+    return reinterpret_cast<char *>(BufferOf(pointer, index));
+}
 
 QV_ERROR QvdpuServer::Dispatch(uint8_t command, QV_ERROR *err) {
     QV_ERROR own = 0;
@@ -117,26 +134,13 @@ QV_ERROR QvdpuServer::Dispatch(uint8_t command, QV_ERROR *err) {
 }
 
 void QvdpuServer::H_words(QV_ERROR *err, uint8_t command) {
-    struct Shape {
-        uint8_t command;
-        const char *name;
-        uint32_t requestLength, replyLength;
-    };
-    static const Shape kShapes[] = {
-        {RPC_pcg_destroy, "pcg_destroy", 14, 8},     {RPC_pcg_invalidate, "pcg_invalidate", 14, 12},
-        {RPC_cc_destroyAlg, "cc_destroyAlg", 18, 8}, {RPC_cc_decompile, "cc_decompile", 14, 8},
-        {RPC_cc_start, "cc_start", 14, 8},           {RPC_dgs_runTest, "dgs_runTest", 18, 8},
-        {RPC_pst_save, "pst_save", 14, 8},           {RPC_pst_load, "pst_load", 14, 8},
-        {RPC_tio_logon, "tio_logon", 10, 12},        {RPC_tio_logoff, "tio_logoff", 14, 8},
-    };
-    const Shape *shape = std::find_if(std::begin(kShapes), std::end(kShapes),
-                                      [command](const Shape &s) { return s.command == command; });
-    Request q(*this, shape->name, command, shape->requestLength, shape->replyLength, err);
+    Request q(*this, command, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
-    uint32_t a = shape->requestLength >= 14 ? p.U32("argument") : 0;
-    uint32_t b = shape->requestLength >= 18 ? p.U32("argument") : 0;
+    uint32_t length = CallShape(command).requestLength;
+    uint32_t a = length >= 14 ? p.U32("argument") : 0;
+    uint32_t b = length >= 18 ? p.U32("argument") : 0;
     ByteWriter w;
     switch (command) {
     case RPC_pcg_destroy: impl->pcg_destroy(a, &q.status); break;
@@ -155,7 +159,7 @@ void QvdpuServer::H_words(QV_ERROR *err, uint8_t command) {
 }
 
 void QvdpuServer::H_devctl(QV_ERROR *err) {
-    Request q(*this, "devctl", RPC_devctl, 34, 16, err);
+    Request q(*this, RPC_devctl, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -168,14 +172,13 @@ void QvdpuServer::H_devctl(QV_ERROR *err) {
     // The client sends the input only when it has both a buffer and a length.
     if (!inLength)
         inPtr = 0;
-    AllocBuffer(&inPtr, inLength, err, 0);
-    ReadBufferData(inPtr, inLength, err, 0);
+    ReceiveBlock(&inPtr, inLength, err, 0);
     AllocBuffer(&outPtr, outCapacity, err, 1);
     if (!q.Ok())
         return;
     uint32_t returned = 0;
-    int32_t result = impl->devctl(device, operation, inLength, inPtr ? BufferAt(0) : nullptr,
-                                  outCapacity, outPtr ? BufferAt(1) : nullptr, &returned);
+    int32_t result = impl->devctl(device, operation, inLength, BufferOf(inPtr, 0), outCapacity,
+                                  BufferOf(outPtr, 1), &returned);
     if (outPtr)
         returned = std::min(returned, outCapacity);
     ByteWriter w;
@@ -187,7 +190,7 @@ void QvdpuServer::H_devctl(QV_ERROR *err) {
 }
 
 void QvdpuServer::H_prm_setvalue(QV_ERROR *err) {
-    Request q(*this, "prm_setvalue", RPC_prm_setvalue, 24, 14, err);
+    Request q(*this, RPC_prm_setvalue, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -198,19 +201,14 @@ void QvdpuServer::H_prm_setvalue(QV_ERROR *err) {
     AllocBuffer(&textPtr, kValueTextSize, err, 0);
     if (!q.Ok())
         return;
-    char *text = textPtr ? reinterpret_cast<char *>(BufferAt(0)) : nullptr;
+    char *text = TextOf(textPtr, 0);
     uint32_t extra = 0;
     int16_t v = impl->prm_setvalue(id, value, text, &q.status, flag, &extra);
-    if (text)
-        WriteBufferData(textPtr, ValueTextLength(text), err, 0);
-    ByteWriter w;
-    w.I16(v);
-    w.U32(extra);
-    q.Reply(w);
+    q.ReplyValue(textPtr, text, v, &extra);
 }
 
 void QvdpuServer::H_prm_setstring(QV_ERROR *err) {
-    Request q(*this, "prm_setstring", RPC_prm_setstring, 26, 14, err);
+    Request q(*this, RPC_prm_setstring, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -220,25 +218,19 @@ void QvdpuServer::H_prm_setstring(QV_ERROR *err) {
     uint32_t flag = p.U32("SetValueIgnoreAB");
     // At most 12 characters arrive; the rest of a longer text is read and dropped, and the
     // buffer's spare byte keeps the text terminated.
-    AllocBuffer(&textPtr, kValueTextSize, err, 0);
-    ReadBufferData(textPtr, kValueTextSize, err, 0);
+    ReceiveBlock(&textPtr, kValueTextSize, err, 0);
     if (!q.Ok())
         return;
-    char *text = textPtr ? reinterpret_cast<char *>(BufferAt(0)) : nullptr;
+    char *text = TextOf(textPtr, 0);
     if (text)
         text[kValueTextSize - 1] = 0;
     uint32_t extra = 0;
     int16_t v = impl->prm_setstring(id, text, &q.status, flag, &extra);
-    if (text)
-        WriteBufferData(textPtr, ValueTextLength(text), err, 0);
-    ByteWriter w;
-    w.I16(v);
-    w.U32(extra);
-    q.Reply(w);
+    q.ReplyValue(textPtr, text, v, &extra);
 }
 
 void QvdpuServer::H_prm_getvalue(QV_ERROR *err) {
-    Request q(*this, "prm_getvalue", RPC_prm_getvalue, 18, 10, err);
+    Request q(*this, RPC_prm_getvalue, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -247,17 +239,13 @@ void QvdpuServer::H_prm_getvalue(QV_ERROR *err) {
     AllocBuffer(&textPtr, kValueTextSize, err, 0);
     if (!q.Ok())
         return;
-    char *text = textPtr ? reinterpret_cast<char *>(BufferAt(0)) : nullptr;
+    char *text = TextOf(textPtr, 0);
     int16_t v = impl->prm_getvalue(id, text, &q.status);
-    if (text)
-        WriteBufferData(textPtr, ValueTextLength(text), err, 0);
-    ByteWriter w;
-    w.I16(v);
-    q.Reply(w);
+    q.ReplyValue(textPtr, text, v, nullptr);
 }
 
 void QvdpuServer::H_pcg_create(QV_ERROR *err) {
-    Request q(*this, "pcg_create", RPC_pcg_create, 18, 16, err);
+    Request q(*this, RPC_pcg_create, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -271,7 +259,7 @@ void QvdpuServer::H_pcg_create(QV_ERROR *err) {
 }
 
 void QvdpuServer::H_pcg_read(QV_ERROR *err) {
-    Request q(*this, "pcg_read", RPC_pcg_read, 26, 16, err);
+    Request q(*this, RPC_pcg_read, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -283,7 +271,7 @@ void QvdpuServer::H_pcg_read(QV_ERROR *err) {
     if (!q.Ok())
         return;
     uint32_t size = capacity;
-    uint32_t count = impl->pcg_read(handle, mode, bufPtr ? BufferAt(0) : nullptr, &size, &q.status);
+    uint32_t count = impl->pcg_read(handle, mode, BufferOf(bufPtr, 0), &size, &q.status);
     size = std::min(size, capacity);
     WriteBufferData(bufPtr, size, err, 0);
     ByteWriter w;
@@ -293,8 +281,7 @@ void QvdpuServer::H_pcg_read(QV_ERROR *err) {
 }
 
 void QvdpuServer::H_pcg_ids(QV_ERROR *err, bool add) {
-    Request q(*this, add ? "pcg_addparms" : "pcg_removeparms",
-              add ? RPC_pcg_addparms : RPC_pcg_removeparms, 22, 16, err);
+    Request q(*this, add ? RPC_pcg_addparms : RPC_pcg_removeparms, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -302,8 +289,7 @@ void QvdpuServer::H_pcg_ids(QV_ERROR *err, bool add) {
     uint32_t idsPtr = p.U32("id array pointer");
     uint32_t count = p.U32("count");
     uint32_t bytes = ItemsSize(count, 4);
-    AllocBuffer(&idsPtr, bytes, err, 0);
-    ReadBufferData(idsPtr, bytes, err, 0);
+    ReceiveBlock(&idsPtr, bytes, err, 0);
     if (!q.Ok())
         return;
     std::vector<uint32_t> ids;
@@ -318,13 +304,11 @@ void QvdpuServer::H_pcg_ids(QV_ERROR *err, bool add) {
         impl->pcg_addparms(handle, list, &count, &q.status);
     else
         impl->pcg_removeparms(handle, list, &count, &q.status);
-    ByteWriter w;
-    w.U32(count);
-    q.Reply(w);
+    q.ReplyWord(count);
 }
 
 void QvdpuServer::H_pcg_parmsaddall(QV_ERROR *err) {
-    Request q(*this, "pcg_parmsaddall", RPC_pcg_parmsaddall, 22, 16, err);
+    Request q(*this, RPC_pcg_parmsaddall, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -332,13 +316,11 @@ void QvdpuServer::H_pcg_parmsaddall(QV_ERROR *err) {
     uint32_t second = p.U32("second");
     uint32_t count = p.U32("count");
     impl->pcg_parmsaddall(handle, second, &count, &q.status);
-    ByteWriter w;
-    w.U32(count);
-    q.Reply(w);
+    q.ReplyWord(count);
 }
 
 void QvdpuServer::H_cc_createAlg(QV_ERROR *err) {
-    Request q(*this, "cc_createAlg", RPC_cc_createAlg, 34, 8, err);
+    Request q(*this, RPC_cc_createAlg, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -349,54 +331,51 @@ void QvdpuServer::H_cc_createAlg(QV_ERROR *err) {
     uint32_t recPtr = p.U32("records pointer");
     uint32_t count = p.U32("record count");
     uint32_t recBytes = ItemsSize(count, kConnectionRecordSize);
-    AllocBuffer(&textPtr, textLength, err, 0);
-    ReadBufferData(textPtr, textLength, err, 0);
-    AllocBuffer(&recPtr, recBytes, err, 1);
-    ReadBufferData(recPtr, recBytes, err, 1);
+    ReceiveBlock(&textPtr, textLength, err, 0);
+    ReceiveBlock(&recPtr, recBytes, err, 1);
     if (!q.Ok())
         return;
-    impl->cc_createAlg(first, id, textPtr ? reinterpret_cast<char *>(BufferAt(0)) : nullptr,
-                       recPtr ? BufferAt(1) : nullptr, count, &q.status);
+    impl->cc_createAlg(first, id, TextOf(textPtr, 0), BufferOf(recPtr, 1), count, &q.status);
     q.Reply(ByteWriter());
 }
 
 void QvdpuServer::H_cc_compile(QV_ERROR *err) {
-    Request q(*this, "cc_compile", RPC_cc_compile, 22, 8, err);
+    Request q(*this, RPC_cc_compile, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
     uint32_t mode = p.U32("mode");
     uint32_t namePtr = p.U32("name pointer");
     uint32_t length = p.U32("name length");
-    AllocBuffer(&namePtr, length, err, 0);
-    ReadBufferData(namePtr, length, err, 0);
+    ReceiveBlock(&namePtr, length, err, 0);
     if (!q.Ok())
         return;
-    impl->cc_compile(mode, namePtr ? reinterpret_cast<char *>(BufferAt(0)) : nullptr, &q.status);
+    impl->cc_compile(mode, TextOf(namePtr, 0), &q.status);
     q.Reply(ByteWriter());
 }
 
 void QvdpuServer::H_info_get(QV_ERROR *err) {
-    Request q(*this, "info_get", RPC_info_get, 18, 8, err);
+    Request q(*this, RPC_info_get, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
     uint32_t what = p.U32("what");
     uint32_t recPtr = p.U32("record pointer");
-    AllocBuffer(&recPtr, kInfoHeadSize, err, 0);
-    uint32_t got = ReadBufferData(recPtr, kInfoHeadSize, err, 0);
+    uint32_t got = ReceiveBlock(&recPtr, kInfoHeadSize, err, 0);
     if (!q.Ok())
         return;
     QvdpuInfoHead head;
     QvdpuInfoHead *info = nullptr;
     uint32_t entriesPtr = 0;
     if (recPtr) {
-        if (got == kInfoHeadSize)
-            entriesPtr = DecodeInfoHead(BufferAt(0), &head);
+        if (got == kInfoHeadSize) {
+            ByteReader r(BufferAt(0), kInfoHeadSize);
+            entriesPtr = head.Read(r);
+        }
         AllocBuffer(&entriesPtr, head.capacity, err, 1);
         if (!q.Ok())
             return;
-        head.buffer = entriesPtr ? BufferAt(1) : nullptr;
+        head.buffer = BufferOf(entriesPtr, 1);
         if (!entriesPtr)
             head.capacity = 0;
         info = &head;
@@ -404,9 +383,9 @@ void QvdpuServer::H_info_get(QV_ERROR *err) {
     uint32_t capacity = head.capacity;
     impl->info_get(what, info, &q.status);
     if (info) {
-        uint8_t bytes[kInfoHeadSize];
-        EncodeInfoHead(head, bytes);
-        WriteData(bytes, kInfoHeadSize, err);
+        ByteWriter bytes;
+        head.Write(bytes);
+        WriteData(bytes.data().data(), kInfoHeadSize, err);
         // The whole buffer goes back, whatever the implementation did to the head.
         if (head.buffer && entriesPtr)
             WriteBufferData(entriesPtr, capacity, err, 1);
@@ -415,35 +394,32 @@ void QvdpuServer::H_info_get(QV_ERROR *err) {
 }
 
 void QvdpuServer::H_info_getStatus(QV_ERROR *err) {
-    Request q(*this, "info_getStatus", RPC_info_getStatus, 10, 11, err);
+    Request q(*this, RPC_info_getStatus, err);
     if (!q.Ok())
         return;
-    QvdpuStatusBytes status = impl->info_getStatus(&q.status);
+    QvdpuStatus status = impl->info_getStatus(&q.status);
     ByteWriter w;
-    w.Bytes(status.data(), status.size());
+    status.Write(w);
     q.Reply(w);
 }
 
 void QvdpuServer::H_tio_write(QV_ERROR *err) {
-    Request q(*this, "tio_write", RPC_tio_write, 22, 12, err);
+    Request q(*this, RPC_tio_write, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
     uint32_t handle = p.U32("handle");
     uint32_t bufPtr = p.U32("buffer pointer");
     uint32_t length = p.U32("length");
-    AllocBuffer(&bufPtr, length, err, 0);
-    ReadBufferData(bufPtr, length, err, 0);
+    ReceiveBlock(&bufPtr, length, err, 0);
     if (!q.Ok())
         return;
-    uint32_t taken = impl->tio_write(handle, bufPtr ? BufferAt(0) : nullptr, length, &q.status);
-    ByteWriter w;
-    w.U32(taken);
-    q.Reply(w);
+    uint32_t taken = impl->tio_write(handle, BufferOf(bufPtr, 0), length, &q.status);
+    q.ReplyWord(taken);
 }
 
 void QvdpuServer::H_tio_read(QV_ERROR *err) {
-    Request q(*this, "tio_read", RPC_tio_read, 22, 12, err);
+    Request q(*this, RPC_tio_read, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
@@ -453,42 +429,35 @@ void QvdpuServer::H_tio_read(QV_ERROR *err) {
     AllocBuffer(&bufPtr, capacity, err, 0);
     if (!q.Ok())
         return;
-    uint32_t n = impl->tio_read(handle, bufPtr ? BufferAt(0) : nullptr, capacity, &q.status);
+    uint32_t n = impl->tio_read(handle, BufferOf(bufPtr, 0), capacity, &q.status);
     n = std::min(n, capacity);
     RpcTrace("\nQvdpuClient::tio_read:");
     RpcTrace("read <" + std::to_string(n) + ">\nAbout to send.");
     WriteBufferData(bufPtr, n, err, 0);
-    ByteWriter w;
-    w.U32(n);
-    q.Reply(w);
+    q.ReplyWord(n);
 }
 
 void QvdpuServer::H_tio_putchar(QV_ERROR *err) {
-    Request q(*this, "tio_putchar", RPC_tio_putchar, 15, 12, err);
+    Request q(*this, RPC_tio_putchar, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
     uint32_t handle = p.U32("handle");
     uint8_t c = p.U8("character");
-    ByteWriter w;
-    w.U32(impl->tio_putchar(handle, c, &q.status));
-    q.Reply(w);
+    q.ReplyWord(impl->tio_putchar(handle, c, &q.status));
 }
 
 void QvdpuServer::H_tio_putoutstr(QV_ERROR *err) {
-    Request q(*this, "tio_putoutstr", RPC_tio_putoutstr, 18, 12, err);
+    Request q(*this, RPC_tio_putoutstr, err);
     if (!q.Ok())
         return;
     ByteReader p = q.Params();
     uint32_t textPtr = p.U32("text pointer");
     uint32_t length = p.U32("text length");
-    AllocBuffer(&textPtr, length, err, 0);
-    ReadBufferData(textPtr, length, err, 0);
+    ReceiveBlock(&textPtr, length, err, 0);
     if (!q.Ok())
         return;
-    ByteWriter w;
-    w.U32(impl->tio_putoutstr(textPtr ? reinterpret_cast<char *>(BufferAt(0)) : nullptr, &q.status));
-    q.Reply(w);
+    q.ReplyWord(impl->tio_putoutstr(TextOf(textPtr, 0), &q.status));
 }
 
 QvdpuRIFSB::~QvdpuRIFSB() = default;

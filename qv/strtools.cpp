@@ -93,3 +93,12 @@ void AppendFormat(std::string &text, const char *format, ...) {
     if (ret > 0)
         text += buf;
 }
+
+int CopyToBuffer(const std::string &text, char *buf, int size) {
+    if (!buf || size <= 0)
+        return 0;
+    size_t n = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+    return static_cast<int>(n);
+}

@@ -38,3 +38,6 @@ private:
 // texts carry port names and command-line arguments that come from outside.
 void AppendFormat(std::string &text, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// Copies `text` into a caller's buffer of `size` bytes, cut to size-1 characters and terminated;
+// returns the characters copied (0, and nothing written, without a buffer or room).
+int CopyToBuffer(const std::string &text, char *buf, int size);

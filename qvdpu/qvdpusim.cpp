@@ -322,9 +322,9 @@ QV_ERROR QvdpuSim::info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) {
     return c.err;
 }
 
-QvdpuStatusBytes QvdpuSim::info_getStatus(QV_ERROR *err) {
+QvdpuStatus QvdpuSim::info_getStatus(QV_ERROR *err) {
     Call c(*this, "info_getStatus", err, "");
-    return c.go() ? c.engine.Status() : QvdpuStatusBytes{};
+    return c.go() ? c.engine.Status() : QvdpuStatus{};
 }
 
 QV_ERROR QvdpuSim::dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) {

@@ -98,7 +98,7 @@ public:
     void Start(QV_ERROR &err);
 
     void InfoGet(uint32_t what, QvdpuInfoHead *head, QV_ERROR &err);
-    QvdpuStatusBytes Status() const;
+    QvdpuStatus Status() const;
     void RunTest(uint32_t operation, uint32_t test, QV_ERROR &err);
     int32_t Devctl(uint32_t device, uint32_t operation, uint32_t inLength, const uint8_t *in,
                    uint32_t *returnedLength);

@@ -45,8 +45,8 @@ const char kPresetHeader[] = "QVDPU-PRESET 1";
 
 // ---- status and information
 
-QvdpuStatusBytes SimEngine::Status() const {
-    QvdpuStatusBytes s{};
+QvdpuStatus SimEngine::Status() const {
+    QvdpuStatus s{};
     s[0] = static_cast<uint8_t>((configured_ ? 0x04 : 0) | (hardwareFailed_ ? 0x20 : 0) |
                                 (options_.processorOnline ? 0x80 : 0));
     s[1] = static_cast<uint8_t>((lock_ ? 0x01 : 0) | (lock_ == 2 ? 0x02 : 0) |
@@ -56,8 +56,7 @@ QvdpuStatusBytes SimEngine::Status() const {
 }
 
 void SimEngine::FillHead(QvdpuInfoHead *head) const {
-    QvdpuStatusBytes s = Status();
-    std::memcpy(head->status, s.data(), 3);
+    head->status = Status();
     head->error = engineError_;
     head->errorId = engineErrorId_;
     head->count = 0;

@@ -109,12 +109,7 @@ bool Dialog::IsItemEnabled(int id) const {
 }
 
 INT_PTR CALLBACK Dialog::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    Window *w = FromHandle(hwnd);
-    if (!w && Creating()) {
-        w = Creating();
-        Creating() = nullptr;
-        w->Attach(hwnd);
-    }
+    Window *w = Bind(hwnd);
     if (!w)
         return FALSE;
     Message m{hwnd, msg, wp, lp, 0};

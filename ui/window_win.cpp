@@ -91,6 +91,16 @@ Window *Window::FromHandle(HWND hwnd) {
     return it == map.end() ? nullptr : it->second;
 }
 
+Window *Window::Bind(HWND hwnd) {
+    Window *w = FromHandle(hwnd);
+    if (!w && Creating()) {
+        w = Creating();
+        Creating() = nullptr;
+        w->Attach(hwnd);
+    }
+    return w;
+}
+
 void Window::Attach(HWND hwnd) {
     hwnd_ = hwnd;
     HandleMap()[hwnd] = this;
@@ -198,12 +208,7 @@ LRESULT Window::Dispatch(Message &m) {
 }
 
 LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    Window *w = FromHandle(hwnd);
-    if (!w && Creating()) {
-        w = Creating();
-        Creating() = nullptr;
-        w->Attach(hwnd);
-    }
+    Window *w = Bind(hwnd);
     if (!w)
         return DefWindowProcA(hwnd, msg, wp, lp);
     Message m{hwnd, msg, wp, lp, 0};

@@ -110,6 +110,8 @@ protected:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     // The window being created on this thread, bound at its first message.
     static Window *&Creating();
+    // The window of a handle; at the first message of a new one, the one being created.
+    static Window *Bind(HWND hwnd);
 
     HWND hwnd_ = nullptr;
     HWND parent_ = nullptr;

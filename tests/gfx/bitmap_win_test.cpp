@@ -14,22 +14,6 @@
 
 namespace {
 
-// 4 x 2, 24 bits: left half key green, right half blue.
-std::vector<uint8_t> TwoColourBmp() {
-    BmpFields f;
-    f.width = 4;
-    f.height = 2;
-    auto b = MakeBmp(f);
-    for (size_t row = 0; row < 2; ++row)
-        for (size_t x = 0; x < 4; ++x) {
-            uint8_t *p = b.data() + 54 + row * 12 + x * 3;
-            p[0] = x < 2 ? 0x00 : 0xFF;
-            p[1] = x < 2 ? 0xFF : 0x00;
-            p[2] = 0;
-        }
-    return b;
-}
-
 void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
     std::FILE *f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;

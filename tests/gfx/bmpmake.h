@@ -1,5 +1,6 @@
 // Picture files built byte by byte, so tests can state exactly what a header claims.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,4 +54,20 @@ inline std::vector<uint8_t> MakeBmp(const BmpFields &f) {
         out.resize(offset, 0);
     out.insert(out.end(), static_cast<size_t>(data), f.fill);
     return out;
+}
+
+// 4 x 2 pixels, 24 bits: the left half key green, the right half blue.
+inline std::vector<uint8_t> TwoColourBmp() {
+    BmpFields f;
+    f.width = 4;
+    f.height = 2;
+    auto b = MakeBmp(f);
+    for (size_t row = 0; row < 2; ++row)
+        for (size_t x = 0; x < 4; ++x) {
+            uint8_t *p = b.data() + 54 + row * 12 + x * 3;
+            p[0] = x < 2 ? 0x00 : 0xFF;  // blue
+            p[1] = x < 2 ? 0xFF : 0x00;  // green
+            p[2] = 0;
+        }
+    return b;
 }

@@ -212,7 +212,7 @@ TEST_F(SerialPty, CallsRoundTripAtTheRateSet) {
         EXPECT_EQ(std::string(out, 4), "zyxw");
         char tbuf[64];
         EXPECT_EQ(client.tio_read(1, tbuf, sizeof tbuf, &err), 6u);
-        QvdpuStatusBytes st = client.info_getStatus(&err);
+        QvdpuStatus st = client.info_getStatus(&err);
         EXPECT_EQ(st[0], 0x04);
         EXPECT_EQ(err, 0u);
     }

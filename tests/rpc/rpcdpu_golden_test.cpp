@@ -163,8 +163,8 @@ const GoldenCase kCases[] = {
      "18000000 000000 09000000 00000000 01000000 00000000 00000000 00 | 00000000"},
     {"info_getStatus",
      [](QvdpuClient &c) {
-         QvdpuStatusBytes s = c.info_getStatus(nullptr);
-         EXPECT_EQ(s, (QvdpuStatusBytes{0x04, 0x11, 0x02}));
+         QvdpuStatus s = c.info_getStatus(nullptr);
+         EXPECT_EQ(s, (QvdpuStatus{0x04, 0x11, 0x02}));
      },
      "00 5b 00000000", "00000000 041102"},
     {"dgs_runTest", [](QvdpuClient &c) { EXPECT_EQ(c.dgs_runTest(4, 2, nullptr), 0u); },

@@ -335,7 +335,7 @@ TEST(RpcLoopback, AllCallsRoundTrip) {
     EXPECT_EQ(c->info_get(0x100, nullptr, &err), 0u);
     EXPECT_EQ(engine.last, "info_get 256 0");
 
-    EXPECT_EQ(c->info_getStatus(&err), (QvdpuStatusBytes{0x04, 0x11, 0x02}));
+    EXPECT_EQ(c->info_getStatus(&err), (QvdpuStatus{0x04, 0x11, 0x02}));
     EXPECT_EQ(c->dgs_runTest(4, 9, &err), 563u);
     err = 0;
     EXPECT_EQ(c->pst_save(3, &err), 0u);

@@ -172,7 +172,7 @@ QV_ERROR EchoEngine::info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err)
     return *err;
 }
 
-QvdpuStatusBytes EchoEngine::info_getStatus(QV_ERROR *err) {
+QvdpuStatus EchoEngine::info_getStatus(QV_ERROR *err) {
     last = "info_getStatus";
     return {0x04, 0x11, 0x02};
 }

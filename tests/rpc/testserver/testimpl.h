@@ -35,7 +35,7 @@ public:
     QV_ERROR cc_decompile(uint32_t arg, QV_ERROR *err) override;
     QV_ERROR cc_start(uint32_t arg, QV_ERROR *err) override;
     QV_ERROR info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) override;
-    QvdpuStatusBytes info_getStatus(QV_ERROR *err) override;
+    QvdpuStatus info_getStatus(QV_ERROR *err) override;
     QV_ERROR dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) override;
     QV_ERROR pst_save(uint32_t arg, QV_ERROR *err) override;
     QV_ERROR pst_load(uint32_t arg, QV_ERROR *err) override;

@@ -1,0 +1,35 @@
+// What the client and the server's half both know of each of the 27 calls, and the records of
+// one call, so that the two sides build them from the same lengths.
+#pragma once
+#include <cstdint>
+
+#include "qv/rpc.h"
+
+struct QvdpuCallShape {
+    uint8_t command;
+    const char *name;
+    uint32_t requestLength;
+    uint32_t replyLength;
+};
+
+// The shape of a call; a command that is not one of the 27 is a defect of the caller.
+const QvdpuCallShape &CallShape(uint8_t command);
+
+constexpr uint32_t kMaxRequestLength = 34;
+constexpr uint32_t kMaxReplyLength = 16;
+
+// The request and reply records of one call in the call's own storage. The headers hold each
+// record's length and the command; the reply's status says "not responding" until a reply
+// replaces it.
+class QvdpuCallRecords {
+protected:
+    explicit QvdpuCallRecords(uint8_t command);
+    // `desc` points into this object.
+    QvdpuCallRecords(const QvdpuCallRecords &) = delete;
+    QvdpuCallRecords &operator=(const QvdpuCallRecords &) = delete;
+
+    const QvdpuCallShape &shape;
+    uint8_t request[kMaxRequestLength] = {};
+    uint8_t reply[kMaxReplyLength] = {};
+    RIFCall desc{};
+};
