@@ -16,6 +16,10 @@ struct RegisterInfo {
     QvRegTable *table = nullptr;
     QvView *view = nullptr;
     QvObject *object = nullptr;  // the parent that owns the view's nodes (external nodes)
+    // Handed down by a parent to the objects of its child view; 0 for a top-level view.
+    uint32_t setId = 0;
+    uint32_t channel = 0;
+    uint32_t algId = 0;
 };
 
 // Renumbering: the object changes the field of this kind that equals oldId in the given role.
@@ -115,6 +119,7 @@ using ObjectFunc = void (*)(QvObject *object, void *arg);
 struct ForEachInfo {
     ObjectFunc callback = nullptr;
     void *arg = nullptr;
+    bool deep = false;  // parents also walk the objects of their child views
 };
 
 // QvObject::Query. A class answers the codes it knows and passes the others to its base.

@@ -1,0 +1,30 @@
+// Caller defects around views end the program with the condition and the source.
+// Death tests fork, so they run in the native build only.
+#include "tests/document/viewfixture.h"
+
+namespace {
+
+class ViewPreconditions : public ViewTest {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ViewTest::SetUp();
+    }
+};
+
+TEST_F(ViewPreconditions, Defects) {
+    QvView view;
+    EXPECT_DEATH(view.MouseDown(1, 1), "PreCondition failed: hasfocus == this, file viewinput, line [0-9]+");
+    EXPECT_DEATH(QvView::SetGlobalMode(MODE_MAX), "mode < MODE_MAX, file view,");
+    EXPECT_DEATH(QvView::SetGlobalMode(-1), "mode >= MODE_GESTURE");
+    EXPECT_DEATH(QvView::LayerFromName(nullptr), "name != NULL, file view,");
+    EXPECT_DEATH(view.Register(nullptr), "info != NULL, file view,");
+    EXPECT_DEATH(
+        {
+            SetViewShell(nullptr);
+            QvView::SetGlobalMode(MODE_EDIT);
+        },
+        "shell != NULL");
+}
+
+}  // namespace
