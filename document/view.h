@@ -280,6 +280,8 @@ public:
 
     // Selection.
     void SetSelected(QvObject *object, bool on);
+    // An object with every member of its group in the current mode.
+    void SetGroupSelected(QvObject *object, bool on);
     void Select(QvObject *object);
     void Deselect(QvObject *object);
     void ToggleSelected(QvObject *object);

@@ -200,23 +200,18 @@ void QvView::SetSelected(QvObject *object, bool on) {
     object->SetSelected(on);
 }
 
-void QvView::Select(QvObject *object) {
+void QvView::SetGroupSelected(QvObject *object, bool on) {
     if (!object)
         return;
     ObjectList group;
     Shell().CollectGroupMembers(*this, object, group);
     for (QvObject *member : group)
-        SetSelected(member, true);
+        SetSelected(member, on);
 }
 
-void QvView::Deselect(QvObject *object) {
-    if (!object)
-        return;
-    ObjectList group;
-    Shell().CollectGroupMembers(*this, object, group);
-    for (QvObject *member : group)
-        SetSelected(member, false);
-}
+void QvView::Select(QvObject *object) { SetGroupSelected(object, true); }
+
+void QvView::Deselect(QvObject *object) { SetGroupSelected(object, false); }
 
 void QvView::ToggleSelected(QvObject *object) {
     if (object && object->IsSelected())
