@@ -164,7 +164,7 @@ QvBitMap *QvBitMapCache::Placeholder(const std::string &path, const std::string 
     if (!error.empty())
         lines.push_back("(damaged picture file)");
     auto bitmap = std::make_unique<QvBitMap>(maker, up, maker.Placeholder(lines, kPlaceholderSize),
-                                             kPlaceholderKey, 0);
+                                             kPlaceholderKey, g_sixteenColorBug ? 8 : 0);
     bitmap->placeholder = true;
     bitmap->error = error;
     if (!error.empty())

@@ -261,6 +261,11 @@ TEST_F(BitmapCache, SixteenColorBugReportsDepthEight) {
     QvRecordingDC dc;
     m->DrawAtPoint(dc, 0, 0);
     EXPECT_EQ(dc.ops[0].rop, 0x00CC0020u);
+    // The flag holds for every bitmap of the cache, the placeholder of a missing file too.
+    QvBitMap *missing = FindProgramBitmap("absent.bmp", 0);
+    ASSERT_TRUE(missing->placeholder);
+    EXPECT_EQ(missing->depth, 8);
+    ReleaseBitmap(missing);
     ReleaseBitmap(m);
     CreateBitmapCache(&maker);
 }
