@@ -50,15 +50,17 @@ uint32_t QvdpuInfo::BytesUsed() const {
 uint32_t QvdpuInfo::Add(uint8_t tag, const std::string &text) {
     if (!buffer_)
         return 0;
+    // The text ends at its first zero byte, as its terminator in the entry does.
+    size_t length = std::strlen(text.c_str());
     uint32_t used = BytesUsed();
     size_t room = capacity_ - used;
-    if (text.size() + 2 > room)
+    if (length + 2 > room)
         return 0;
     buffer_[used] = tag;
-    std::memcpy(buffer_.get() + used + 1, text.data(), text.size());
-    buffer_[used + 1 + text.size()] = 0;
+    std::memcpy(buffer_.get() + used + 1, text.data(), length);
+    buffer_[used + 1 + length] = 0;
     ++count;
-    return used + static_cast<uint32_t>(text.size()) + 2;
+    return used + static_cast<uint32_t>(length) + 2;
 }
 
 std::string QvdpuInfo::Get(uint8_t tag, bool *found) const {

@@ -76,6 +76,10 @@ int LookupBaudRate(int rate);
 std::string BuildCommModeText(const std::string &port, const std::string &mode);
 
 #ifdef _WIN32
+struct _DCB;
+// Sets the flow-control fields of a device state for a mode (0, 1 or any other).
+void ApplyFlowControl(struct _DCB *dcb, int mode);
+
 class QvSport : public QvsPort {
 public:
     QvSport(std::string portName, IdleHook hook, std::string section, std::string iniFile);

@@ -79,29 +79,33 @@ void QvSport::Reopen() {
     Open();
 }
 
+void ApplyFlowControl(DCB *dcb, int mode) {
+    // Only the fields each mode names change; the rest of the state stays as it was.
+    dcb->fDtrControl = DTR_CONTROL_DISABLE;
+    if (mode == 0 || mode == 1) {
+        dcb->fBinary = TRUE;
+        dcb->fOutxCtsFlow = mode == 1;
+        dcb->fOutxDsrFlow = FALSE;
+        dcb->fOutX = FALSE;
+        dcb->fInX = FALSE;
+        dcb->fRtsControl = mode == 1 ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
+        dcb->XonLim = dcb->XoffLim = mode == 1 ? 4 : 0;
+    } else {
+        dcb->fBinary = FALSE;
+        dcb->fOutxCtsFlow = FALSE;
+        dcb->fRtsControl = RTS_CONTROL_DISABLE;
+        dcb->fOutX = TRUE;
+        dcb->fInX = TRUE;
+        dcb->XonLim = dcb->XoffLim = 4;
+    }
+}
+
 void QvSport::SetFlowControl(int mode) {
     DCB dcb = {};
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(H(handle), &dcb))
         QV_THROW(QvcommInitError(name, 1, static_cast<long>(GetLastError())));
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    if (mode == 0 || mode == 1) {
-        dcb.fBinary = TRUE;
-        dcb.fOutxCtsFlow = mode == 1;
-        dcb.fOutX = FALSE;
-        dcb.fInX = FALSE;
-        dcb.fRtsControl = mode == 1 ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
-        dcb.XonLim = dcb.XoffLim = mode == 1 ? 4 : 0;
-    } else {
-        dcb.fBinary = FALSE;
-        dcb.fOutxCtsFlow = FALSE;
-        dcb.fRtsControl = RTS_CONTROL_DISABLE;
-        dcb.fOutX = TRUE;
-        dcb.fInX = TRUE;
-        dcb.XonLim = dcb.XoffLim = 4;
-    }
+    ApplyFlowControl(&dcb, mode);
     if (!SetCommState(H(handle), &dcb))
         QV_THROW(QvcommInitError(name, 0, static_cast<long>(GetLastError())));
 }

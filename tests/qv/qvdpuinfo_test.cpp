@@ -42,6 +42,17 @@ TEST(InfoRecord, GetFindsTheFirstEntryOfATag) {
     EXPECT_FALSE(found);
 }
 
+TEST(InfoRecord, ATextEndsAtItsFirstZeroByte) {
+    QvdpuInfo info(16);
+    EXPECT_EQ(info.Add(1, std::string("ab\0cd", 5)), 4u);
+    EXPECT_EQ(info.Add(2, "x"), 7u);
+    EXPECT_EQ(Bytes(info.buffer(), info.buffer() + 7), (Bytes{1, 'a', 'b', 0, 2, 'x', 0}));
+    bool found = false;
+    EXPECT_EQ(info.Get(2, &found), "x");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(info.Get(1), "ab");
+}
+
 TEST(InfoRecord, HeadLayout) {
     QvdpuInfo info(260);
     info.status.bytes[0] = 0x04;

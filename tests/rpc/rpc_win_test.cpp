@@ -219,6 +219,28 @@ TEST_F(SerialPty, CallsRoundTripAtTheRateSet) {
     serve.join();
 }
 
+TEST_F(SerialPty, TheRateKeyReplacesTheBaudRateOfMode) {
+    WriteSharedIniString("serialtest", "mode", "19200,n,8,1");
+    const struct {
+        const char *rate;  // null: no key
+        uint32_t baud;     // 0: the open fails with 69
+    } kCases[] = {{nullptr, 19200}, {"57600", 57600}, {"9600", 9600}, {"100", 0}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.rate ? c.rate : "no rate");
+        if (c.rate)
+            WriteSharedIniString("serialtest", "rate", c.rate);
+        else
+            ClearIniKey("serialtest", "rate");
+        try {
+            std::unique_ptr<QvSport> port(Open(a));
+            EXPECT_EQ(port->CurrentBaudRate(), c.baud);
+        } catch (const QvcommError &e) {
+            EXPECT_EQ(c.baud, 0u);
+            EXPECT_EQ(e.code, QVE_COMM_BAD_BAUD) << e.text;
+        }
+    }
+}
+
 TEST_F(SerialPty, AReadWithoutAnswerTimesOutWith66) {
     QvSport *port = Open(a);
     port->SetTimeouts(300, 300);
