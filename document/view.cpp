@@ -3,6 +3,7 @@
 #include "document/view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "document/objhost.h"
 #include "foundation/settings.h"
@@ -117,12 +118,21 @@ void QvView::ReadGridSettings() {
     g_showGrid = ReadIniBool("ShowGrid", g_showGrid);
 }
 
+namespace {
+// (c + add) / step * step, truncating toward zero. Worked in 64 bits: a step from the INI file
+// may be as large as an int, and the sum must not overflow.
+int32_t RoundToStep(int32_t c, int32_t step, int32_t add) {
+    int64_t v = (static_cast<int64_t>(c) + add) / step * step;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 QvPoint QvView::SnapPoint(int32_t x, int32_t y) {
-    return {(x + g_snapX / 2) / g_snapX * g_snapX, (y + g_snapY / 2) / g_snapY * g_snapY};
+    return {RoundToStep(x, g_snapX, g_snapX / 2), RoundToStep(y, g_snapY, g_snapY / 2)};
 }
 
 QvPoint QvView::SnapPointUp(int32_t x, int32_t y) {
-    return {(x + g_snapX - 1) / g_snapX * g_snapX, (y + g_snapY - 1) / g_snapY * g_snapY};
+    return {RoundToStep(x, g_snapX, g_snapX - 1), RoundToStep(y, g_snapY, g_snapY - 1)};
 }
 
 QvPoint QvView::GetSnapStep() { return {g_snapX, g_snapY}; }

@@ -114,12 +114,17 @@ void QvView::MouseUp(int32_t x, int32_t y) {
 }
 
 void QvView::MouseMove(int32_t x, int32_t y) {
-    if (!Allowed() || hasfocus != this) {
+    if (!Allowed()) {
         ShowCursor(GetArrowCursor());
         return;
     }
+    // Paste mode shows its cursor over every view, the active one or not.
     if (GetMode() == MODE_PASTE) {
         ShowCursor(GetModeCursor());
+        return;
+    }
+    if (hasfocus != this) {
+        ShowCursor(GetArrowCursor());
         return;
     }
     if (modeOperation_) {

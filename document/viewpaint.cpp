@@ -1,6 +1,7 @@
 // Painting a view: background, grid dots, then the objects that meet the rectangle layer by
 // layer from "8" up to "1"; the extent for the scroll ranges; forwarding to the window.
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 
 #include "document/view.h"
@@ -29,9 +30,12 @@ void DrawGrid(QvDC &dc, const QvRect &r, QvColor background) {
     QvColor dot = GetContrastTextColor(background);
     QvPoint step = QvView::GetGridStep();
     QvPoint first = QvView::SnapPoint(r.left / step.x * step.x, r.top / step.y * step.y);
-    for (int32_t y = first.y; y < r.bottom; y += step.y)
-        for (int32_t x = first.x; x < r.right; x += step.x)
-            dc.FillRect(QvRect{x, y, x + 1, y + 1}, dot);
+    // 64-bit steps: a large step from the INI file must not overflow past the rectangle's end.
+    for (int64_t y = first.y; y < r.bottom; y += step.y)
+        for (int64_t x = first.x; x < r.right; x += step.x) {
+            int32_t px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
+            dc.FillRect(QvRect{px, py, px + 1, py + 1}, dot);
+        }
 }
 
 struct BoundsUnion {

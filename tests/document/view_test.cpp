@@ -199,6 +199,26 @@ TEST_F(ViewDocument, GridSettingsAndSnapping) {
     EXPECT_EQ(QvView::SnapPointUp(4, 7), (QvPoint{4, 10}));
 }
 
+TEST_F(ViewDocument, HugeSnapStepsFromTheIniFileDoNotOverflow) {
+    const int32_t big = INT32_MAX;
+    WriteIniInt("SnapX", big);
+    WriteIniInt("SnapY", big);
+    QvView::ReadGridSettings();
+    struct {
+        int32_t x, y;
+        QvPoint snapped, up;
+    } cases[] = {
+        {200, -200, {0, 0}, {big, 0}},
+        {big - 1, INT32_MIN, {big, 0}, {big, 0}},
+        {big, 0, {big, 0}, {big, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(QvView::SnapPoint(c.x, c.y), c.snapped);
+        EXPECT_EQ(QvView::SnapPointUp(c.x, c.y), c.up);
+    }
+}
+
 TEST_F(ViewDocument, LayerNames) {
     std::string names;
     QvView::EnumLayerNames([](const char *n, void *arg) { *static_cast<std::string *>(arg) += n; }, &names);

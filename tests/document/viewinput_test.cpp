@@ -212,6 +212,21 @@ TEST_F(ViewInput, MovesOutsideTheActiveViewShowTheArrow) {
     EXPECT_EQ(TakeLog(), "");
 }
 
+TEST_F(ViewInput, PasteCursorShowsOverInactiveViewsButNotWithoutPrivilege) {
+    QvView other;
+    Add(other, "o", {0, 0, 10, 10}, {QueryIsParentWithNodes});
+    view.ChangeMode(MODE_PASTE);
+    shell.log.clear();
+    other.MouseMove(5, 5);
+    EXPECT_EQ(shell.shown, "SCREWDRIVER");
+    SetPrivilegeTest([](uint32_t bits) { return (bits & kPrivilegeControl) == 0; });
+    other.MouseMove(5, 5);
+    EXPECT_EQ(shell.shown, "ARROW");
+    view.MouseMove(5, 5);
+    EXPECT_EQ(shell.shown, "ARROW");
+    EXPECT_EQ(TakeLog(), "");
+}
+
 TEST_F(ViewInput, DoubleClicks) {
     Add(view, "a", {0, 0, 10, 10});
     view.MouseDown(50, 50);  // band

@@ -67,6 +67,14 @@ TEST_F(ViewPaint, GridDotsStartBelowTheRectangle) {
     for (const QvRect &d : Dots())
         xs.push_back(d.left);
     EXPECT_EQ(xs, (std::vector<int32_t>{21, 31, 41}));
+
+    // At the far end of the coordinates the next step would pass the largest int.
+    WriteIniInt("GridX", 12);
+    QvView::ReadGridSettings();
+    dc.ops.clear();
+    view.Paint(dc, nullptr, INT32_MAX - 5, 0, INT32_MAX, 1);
+    ASSERT_EQ(Dots().size(), 1u);
+    EXPECT_EQ(Dots()[0].left, INT32_MAX - 7);
 }
 
 TEST_F(ViewPaint, ThePaintRecord) {
