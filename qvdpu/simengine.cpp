@@ -322,6 +322,13 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
                                 const uint8_t *records, uint32_t count, QV_ERROR &err) {
     std::string name = Lower(text);
     std::string word = name.substr(0, name.find_first_of(" ("));
+    // Every virtual set's selector carries the same id (only bit 30 set), so selectors never
+    // clash with each other or with the algorithms.
+    auto isSelector = [](const std::string &t) {
+        std::string n = Lower(t);
+        return n.substr(0, n.find_first_of(" (")) == "virchnsel";
+    };
+    bool selector = word == "virchnsel";
     if (busy_ != SimBusy::None || configured_) {
         err = QVE_BAD_MODE;
     } else if (kindWord != 0 && kindWord != 16) {
@@ -331,8 +338,9 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
         err = simerr::kUnknownDeviceName;
     } else if (name.find_first_of("{}") != std::string::npos) {
         err = simerr::kBadDeviceArgument;  // a brace group the console could not expand
-    } else if (std::any_of(algorithms_.begin(), algorithms_.end(), [&](const SimAlgorithm &a) {
-                   return a.kindWord == kindWord && a.id == id;
+    } else if (!selector &&
+               std::any_of(algorithms_.begin(), algorithms_.end(), [&](const SimAlgorithm &a) {
+                   return a.kindWord == kindWord && a.id == id && !isSelector(a.text);
                })) {
         err = simerr::kDuplicateAlgorithm;
     }
@@ -347,7 +355,7 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
         a.connections.push_back({ReadU32(r), ReadU32(r + 4), ReadU32(r + 8)});
     }
     algorithms_.push_back(std::move(a));
-    if (kindWord != 0 || word == "virchnsel")
+    if (kindWord != 0 || selector)
         return;
     instances_.insert(id);
     SimParam::Signal signal = SignalOf(text);

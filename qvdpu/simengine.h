@@ -14,6 +14,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +45,7 @@ constexpr uint32_t kEngineSelectId = 0x81000301;
 // The parameters an algorithm brings with it, numbered 1 to this in the id's low byte.
 constexpr uint32_t kParamsPerAlgorithm = 16;
 constexpr uint32_t kMaxChangeGroups = 256;
+// Sessions never logged off make room for new ones, oldest first.
 constexpr uint32_t kMaxSessions = 64;
 // A session that is never read keeps only its newest text.
 constexpr size_t kSessionQueueLimit = 65536;
@@ -181,5 +183,6 @@ private:
     bool testResultUnread_ = false;
 
     std::map<uint32_t, std::string> sessions_;
+    std::deque<uint32_t> logonOrder_;  // the sessions' handles, oldest first
     uint32_t nextSession_ = 0x100;
 };

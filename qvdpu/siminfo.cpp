@@ -1,4 +1,5 @@
 // Information and status, diagnostics tests, presets and terminal sessions of one engine.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -280,21 +281,27 @@ void Append(std::string &queue, const std::string &text) {
 }
 }  // namespace
 
-uint32_t SimEngine::Logon(QV_ERROR &err) {
-    if (sessions_.size() >= kMaxSessions) {
-        err = QVE_CAPACITY;
-        return 0;
+uint32_t SimEngine::Logon(QV_ERROR &) {
+    // A console that was ended or whose link was retried never logs off its old session;
+    // the oldest one makes room, so a log-on is never refused.
+    while (sessions_.size() >= kMaxSessions && !logonOrder_.empty()) {
+        sessions_.erase(logonOrder_.front());
+        logonOrder_.pop_front();
     }
     while (nextSession_ == 0 || sessions_.count(nextSession_))
         ++nextSession_;
     uint32_t handle = nextSession_++;
+    logonOrder_.push_back(handle);
     std::string &q = sessions_[handle];
     Append(q, "QVDPU simulated sound engine on " + SimPortName(port_) + "\n");
     Append(q, options_.kernelText);
     return handle;
 }
 
-void SimEngine::Logoff(uint32_t handle) { sessions_.erase(handle); }
+void SimEngine::Logoff(uint32_t handle) {
+    if (sessions_.erase(handle))
+        logonOrder_.erase(std::find(logonOrder_.begin(), logonOrder_.end(), handle));
+}
 
 uint32_t SimEngine::ReadText(uint32_t handle, uint8_t *buffer, uint32_t capacity) {
     auto it = sessions_.find(handle);

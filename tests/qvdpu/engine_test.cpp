@@ -277,6 +277,11 @@ TEST_F(EngineTest, CreateAlgorithmRefusals) {
         {0, 0x400, "DELAY {xy}", 286},
         {7, 0x500, "GAIN", 37},
         {0, 0x40000000, "VIRCHNSEL 4", 0},
+        {0, 0x40000000, "VIRCHNSEL 2", 0},  // each virtual set's selector has this id
+        {0, 0x40000000, "virchnsel 8", 0},
+        {0, 0, "VIRCHNSEL 3", 0},  // a selector of set id 0
+        {0, 0, "GAIN", 0},          // does not clash with an algorithm of id 0
+        {0, 0, "GAIN", 261},
     };
     for (const auto &k : cases) {
         QV_ERROR err = 0;
@@ -487,6 +492,28 @@ TEST_F(EngineTest, TerminalSessionsGetGreetingKernelTextAndActivityLines) {
     EXPECT_EQ(readAll(b, 255), "QVDPU simulated sound engine on loc1\nboot\r\aUser admin logged on\n");
     tc->tio_logoff(a, &e);
     EXPECT_EQ(readAll(a, 255), "");
+    EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, LogOnIsNeverRefusedWhenOldSessionsWereNotLoggedOff) {
+    // A retried link and an ended console never log off; their sessions make room.
+    QV_ERROR e = 0;
+    std::vector<uint32_t> handles;
+    for (uint32_t i = 0; i < 2 * kMaxSessions + 3; ++i) {
+        handles.push_back(c->tio_logon(&e));
+        ASSERT_EQ(e, 0u) << i;
+        ASSERT_NE(handles.back(), 0u) << i;
+    }
+    char buf[256];
+    EXPECT_EQ(c->tio_read(handles.front(), buf, 255, &e), 0u);  // the oldest made room
+    uint32_t n = c->tio_read(handles.back(), buf, 255, &e);
+    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1\n");
+    // A session logged off in between is not counted twice.
+    uint32_t kept = handles[handles.size() - 2];
+    c->tio_logoff(handles[handles.size() - 3], &e);
+    c->tio_logon(&e);
+    n = c->tio_read(kept, buf, 255, &e);
+    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1\n");
     EXPECT_EQ(e, 0u);
 }
 
