@@ -7,38 +7,9 @@
 #include <vector>
 
 #include "document/qvobject.h"
+#include "fuzz/fuzzgraphic.h"
 
 namespace {
-
-// Fields of every payload kind a class reads itself; anything else goes to the skip rule.
-class Graphic : public QvObject {
-public:
-    int16_t GetShortHand() const override { return 10; }
-    std::unique_ptr<QvObject> NewInstance() const override { return std::make_unique<Graphic>(); }
-    void SaveFields(SaveInfo &info) const override {
-        QvObject::SaveFields(info);
-        info.Id(2001, id);
-        info.Pair(4001, size[0], size[1]);
-        info.Colour(5001, colour);
-        info.Text(6001, text);
-        info.Quad(9001, quad[0], quad[1], quad[2], quad[3]);
-    }
-    void RestoreField(int16_t tag, RestoreInfo &info) override {
-        switch (tag) {
-        case 2001: id = info.Id(); break;
-        case 4001: info.Pair(&size[0], &size[1]); break;
-        case 5001: colour = info.Colour(); break;
-        case 6001: text = info.Text(); break;
-        case 9001: info.Quad(quad); break;
-        default: QvObject::RestoreField(tag, info);
-        }
-    }
-    uint32_t id = 0;
-    int16_t size[2] = {};
-    uint32_t colour = 0;
-    std::string text;
-    int16_t quad[4] = {};
-};
 
 class View : public QvObject {
 public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/view.h"
+#include "fuzz/fuzzgraphic.h"
 
 namespace {
 
@@ -37,27 +38,6 @@ public:
     void SetViewCursor(QvCursorHandle) override {}
     void DeleteValueClipboard() override {}
     IdleHandler handler;
-};
-
-// An object inside the view with one field of each common payload kind.
-class Graphic : public QvObject {
-public:
-    int16_t GetShortHand() const override { return 10; }
-    std::unique_ptr<QvObject> NewInstance() const override { return std::make_unique<Graphic>(); }
-    void SaveFields(SaveInfo &info) const override {
-        QvObject::SaveFields(info);
-        info.Text(6001, text);
-        info.Pair(4001, size[0], size[1]);
-    }
-    void RestoreField(int16_t tag, RestoreInfo &info) override {
-        switch (tag) {
-        case 6001: text = info.Text(); break;
-        case 4001: info.Pair(&size[0], &size[1]); break;
-        default: QvObject::RestoreField(tag, info);
-        }
-    }
-    std::string text;
-    int16_t size[2] = {};
 };
 
 QvCollectable *NewGraphic() { return new Graphic; }
