@@ -59,7 +59,7 @@ void ThrowFileError(int32_t error, const char *file, int line) {
     FileError e(error);
     e.file = file;
     e.line = line;
-    RecordThrowSite(file, line, "FileError");
+    RecordThrowSite(file, line, ThrowTypeName<FileError>());
     throw e;
 }
 

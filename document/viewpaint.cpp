@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "document/view.h"
 #include "foundation/palette.h"
@@ -31,11 +32,14 @@ void DrawGrid(QvDC &dc, const QvRect &r, QvColor background) {
     QvPoint step = QvView::GetGridStep();
     QvPoint first = QvView::SnapPoint(r.left / step.x * step.x, r.top / step.y * step.y);
     // 64-bit steps: a large step from the INI file must not overflow past the rectangle's end.
-    for (int64_t y = first.y; y < r.bottom; y += step.y)
-        for (int64_t x = first.x; x < r.right; x += step.x) {
-            int32_t px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
-            dc.FillRect(QvRect{px, py, px + 1, py + 1}, dot);
-        }
+    // The dots go out a row at a time, all in the one colour.
+    std::vector<QvPoint> row;
+    for (int64_t y = first.y; y < r.bottom; y += step.y) {
+        row.clear();
+        for (int64_t x = first.x; x < r.right; x += step.x)
+            row.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+        dc.SetPixels(row.data(), static_cast<int>(row.size()), dot);
+    }
 }
 
 struct BoundsUnion {

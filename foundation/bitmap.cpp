@@ -6,6 +6,7 @@
 #include "foundation/bitmap_platform.h"
 #include "foundation/bmpread.h"
 #include "foundation/settings.h"
+#include "qv/qvfs.h"
 #include "ui/gfx/dc.h"
 #include "ui/gfx/draw.h"
 #include "ui/gfx/image.h"
@@ -17,8 +18,6 @@ constexpr QvColor kPlaceholderKey = 0x02000000;
 
 QvBitMapCache *g_cache = nullptr;
 bool g_sixteenColorBug = false;
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 size_t NamePos(const std::string &path) {
     size_t pos = path.find_last_of("\\/");
@@ -44,15 +43,11 @@ std::string UpperPath(const std::string &path) {
 }
 
 bool IsFullPath(const std::string &path) {
-    if (path.size() < 2 || !std::isalpha(static_cast<unsigned char>(path[0])) || path[1] != ':')
-        return false;
     if (path.find_first_of("*?") != std::string::npos)
         return false;
-    size_t name = NamePos(path);
-    if (name <= 2 || !IsSeparator(path[2]))
-        return false;
-    size_t dot = path.rfind('.');
-    return dot != std::string::npos && dot > name && dot + 1 < path.size();
+    std::string drive, dir, name, ext;
+    SplitPath(path, &drive, &dir, &name, &ext);
+    return !drive.empty() && !dir.empty() && !name.empty() && ext.size() > 1;
 }
 
 std::string FileNamePart(const std::string &path) { return path.substr(NamePos(path)); }

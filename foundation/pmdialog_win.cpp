@@ -1,5 +1,7 @@
 #include "foundation/pmdialog_win.h"
 
+#include <map>
+
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "resources/dialog_ids.h"
@@ -12,6 +14,24 @@ namespace {
 int g_liveDialogs = 0;
 bool g_quitPending = false;
 int g_quitCode = 0;
+
+// Disable requests on a main window that is no MdiFrame (which counts its own), so nested
+// dialogs leave it disabled until the last one ends.
+std::map<HWND, int> g_disabledWindows;
+
+void EnableMainWindow(HWND main, bool enable) {
+    ui::MdiFrame *frame = ui::GetMainFrame();
+    if (frame && frame->Handle() == main) {
+        frame->EnableFrame(enable);
+        return;
+    }
+    int &count = g_disabledWindows[main];
+    count += enable ? -1 : 1;
+    if (count <= 0)
+        g_disabledWindows.erase(main);
+    if (IsWindow(main))
+        EnableWindow(main, count <= 0);
+}
 
 void RepostQuitWhenIdle() {
     if (g_quitPending && g_liveDialogs == 0) {
@@ -37,9 +57,11 @@ void QvPMDialog::SetupWindow() {
     ++g_liveDialogs;
     ui::CenterWindow(hwnd_);
     SetFocus(hwnd_);
-    ui::MdiFrame *frame = ui::GetMainFrame();
-    if (frame && frame->Handle()) {
-        frame->EnableFrame(false);
+    // The main window, whatever its class.
+    HWND main = GetMainWindowHandle();
+    if (main && IsWindow(main)) {
+        EnableMainWindow(main, false);
+        disabledFrame_ = main;
         frameDisabled = 1;
     }
 }
@@ -48,8 +70,8 @@ void QvPMDialog::EnableFrameAgain() {
     if (!frameDisabled)
         return;
     frameDisabled = 0;
-    if (ui::MdiFrame *frame = ui::GetMainFrame())
-        frame->EnableFrame(true);
+    EnableMainWindow(disabledFrame_, true);
+    disabledFrame_ = nullptr;
 }
 
 void QvPMDialog::Destroy() {

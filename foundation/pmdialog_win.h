@@ -35,6 +35,9 @@ protected:
     int okPressed = 0;
     int cancelPressed = 0;
     int frameDisabled = 0;
+
+private:
+    HWND disabledFrame_ = nullptr;  // the main window this dialog disabled
 };
 
 // Only a user with privilege bit 4 may cancel it.

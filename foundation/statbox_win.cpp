@@ -17,6 +17,13 @@ QvStatusBox::QvStatusBox(HWND parent, const char *title)
     OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic("Compile Status Window"); });
 }
 
+void QvStatusBox::CmOk() {
+    // The dialog manager sends IDOK for Enter even while OK is hidden: only a shown OK counts.
+    HWND ok = Item(IDOK);
+    if (ok && (GetWindowLongA(ok, GWL_STYLE) & WS_VISIBLE))
+        QvPMPSDialog::CmOk();
+}
+
 QvRect QvStatusBox::ItemRect(int id) const {
     RECT r{};
     HWND c = Item(id);
@@ -102,6 +109,8 @@ void QvStatusBox::ShowMore() {
 void QvStatusBox::WaitForOk() {
     if (!hwnd_)
         return;
+    // Only a press made during the wait confirms the results.
+    okPressed = 0;
     ShowItem(IDCANCEL, false);
     ShowItem(IDOK, true);
     SendMessageA(hwnd_, DM_SETDEFID, IDOK, 0);

@@ -18,6 +18,8 @@ public:
     // Hides Cancel, makes OK the default and pumps, sleeping between messages, until OK.
     void WaitForOk();
     bool IsMore() const { return isMore != 0; }
+    // Counts only while OK is shown.
+    void CmOk() override;
 
 protected:
     void SetupWindow() override;

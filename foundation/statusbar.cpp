@@ -46,6 +46,24 @@ StatusRepaint StatusPanes::SetPaneText(int32_t pane, const char *text, int32_t h
     return StatusRepaint::Pane;
 }
 
+bool StatusPanes::Remeasure(const std::function<int32_t(const std::string &)> &measure) {
+    bool grew = false;
+    // Pane 14's width is what the layout leaves it, and an empty pane keeps its width.
+    for (int i = 0; i < kStatusPaneCount - 1; ++i) {
+        StatusPane &p = panes_[i];
+        if (p.width == 0 || p.text.empty())
+            continue;
+        int32_t needed = measure(p.text) + 10;
+        if (p.width < needed) {
+            p.width = needed;
+            grew = true;
+        }
+    }
+    if (grew)
+        Layout(barWidth_, barHeight_);
+    return grew;
+}
+
 void StatusPanes::Layout(int32_t barWidth, int32_t barHeight) {
     barWidth_ = barWidth;
     barHeight_ = barHeight;

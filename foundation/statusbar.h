@@ -34,6 +34,9 @@ public:
     // pane's rectangle shrunk by 3 pixels; on Whole the panes were laid out again.
     StatusRepaint SetPaneText(int32_t pane, const char *text, int32_t highlight,
                               const std::function<int32_t(const std::string &)> &measure, QvRect *dirty);
+    // Measures every pane's text again (a text set before the bar could measure it got only
+    // the margin) and widens the panes that need it; true when one grew.
+    bool Remeasure(const std::function<int32_t(const std::string &)> &measure);
     // Panes side by side from x = 0; pane 14 takes the rest of the bar.
     void Layout(int32_t barWidth, int32_t barHeight);
     const StatusPane &Pane(int32_t pane) const { return panes_[pane]; }

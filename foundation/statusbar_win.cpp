@@ -20,6 +20,14 @@ void Line(HDC dc, COLORREF color, POINT a, POINT b, POINT c) {
     DeleteObject(pen);
 }
 
+// Text width in the bar's own context; 0 without one.
+int32_t TextWidth(HDC dc, const std::string &s) {
+    SIZE size{};
+    if (dc)
+        GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
+    return size.cx;
+}
+
 }  // namespace
 
 QvStatusBar *GetStatusBar() { return g_bar; }
@@ -61,6 +69,13 @@ void QvStatusBar::GetWindowClass(WNDCLASSEXA &wc) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
 }
 
+void QvStatusBar::SetupWindow() {
+    HDC dc = GetDC(hwnd_);
+    panes_.Remeasure([dc](const std::string &s) { return TextWidth(dc, s); });
+    ReleaseDC(hwnd_, dc);
+    LayoutPanes();
+}
+
 void QvStatusBar::LayoutPanes() {
     RECT r{};
     if (hwnd_)
@@ -70,12 +85,7 @@ void QvStatusBar::LayoutPanes() {
 
 void QvStatusBar::SetPaneText(int32_t pane, const char *text, int32_t highlight) {
     HDC dc = hwnd_ ? GetDC(hwnd_) : nullptr;
-    auto measure = [dc](const std::string &s) -> int32_t {
-        SIZE size{};
-        if (dc)
-            GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
-        return size.cx;
-    };
+    auto measure = [dc](const std::string &s) { return TextWidth(dc, s); };
     QvRect dirty;
     StatusRepaint what = panes_.SetPaneText(pane, text, highlight, measure, &dirty);
     if (dc)

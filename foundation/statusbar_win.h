@@ -19,6 +19,8 @@ public:
 protected:
     const char *GetClassName() const override { return "QvStatusBar"; }
     void GetWindowClass(WNDCLASSEXA &wc) override;
+    // Texts set before the window existed are measured now.
+    void SetupWindow() override;
     void Paint(HDC dc, const RECT &update);
     void PaintPane(HDC dc, const StatusPane &pane);
 

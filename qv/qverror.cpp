@@ -1,7 +1,13 @@
 #include "qv/qverror.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <ostream>
+#include <typeindex>
 
 #include "qv/edition.h"
 #include "qv/profile.h"
@@ -49,6 +55,26 @@ void RecordThrowSite(const char *file, int line, const char *type) {
     g_site.type = type;
 }
 
+const char *ThrowTypeNameOf(const std::type_info &type) {
+    if (type == typeid(QV_ERROR))
+        return "QV_ERROR";
+    if (type == typeid(std::string))
+        return "std::string";
+    if (type == typeid(const char *) || type == typeid(char *))
+        return "const char *";
+    static std::mutex lock;
+    static std::map<std::type_index, std::string> names;
+    std::lock_guard<std::mutex> hold(lock);
+    auto found = names.find(type);
+    if (found != names.end())
+        return found->second.c_str();
+    int status = 0;
+    char *plain = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : type.name();
+    std::free(plain);
+    return names.emplace(type, std::move(name)).first->second.c_str();
+}
+
 const ThrowSite &CurrentThrowSite() { return g_site; }
 
 void ClearThrowSite() { g_site = ThrowSite{}; }
@@ -78,6 +104,18 @@ bool QvDebugFlag() {
 }
 
 void SetQvDebugFlag(bool on) { g_debug = on ? 1 : 0; }
+
+namespace {
+
+// The debug flag is read at start-up. That is the run's first settings access, so the INI
+// location cache it makes gets its exit procedure here too.
+const bool g_debugReadAtStartUp = [] {
+    QvDebugFlag();
+    std::atexit(FreeIniLocations);
+    return true;
+}();
+
+}  // namespace
 
 void WriteMessageHeader(std::ostream &os) {
     os << '\n' << '\x07' << '\x02' << "Message from " << GetProductLineName() << ": ";

@@ -5,6 +5,8 @@
 #include <exception>
 #include <iosfwd>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 using QV_ERROR = uint32_t;
 
@@ -126,20 +128,29 @@ void RecordThrowSite(const char *file, int line, const char *type);
 const ThrowSite &CurrentThrowSite();
 void ClearThrowSite();
 
+// The name a report gives a thrown type: its class name as the source spells it ("Qverror",
+// "QvfileError"), "QV_ERROR" for a bare code and "std::string" for a text. The text stays
+// valid for the whole run.
+const char *ThrowTypeNameOf(const std::type_info &type);
+template <typename E>
+const char *ThrowTypeName() {
+    return ThrowTypeNameOf(typeid(E));
+}
+
 namespace qv_detail {
 template <typename E>
-[[noreturn]] void ThrowAt(E e, const char *file, int line, const char *type) {
+[[noreturn]] void ThrowAt(E e, const char *file, int line) {
     if constexpr (std::is_base_of_v<Qverror, E>) {
         e.file = file;
         e.line = line;
     }
-    RecordThrowSite(file, line, type);
+    RecordThrowSite(file, line, ThrowTypeName<E>());
     throw e;
 }
 }  // namespace qv_detail
 
 // Throws an exception object (a Qverror, a bare QV_ERROR or a text) with its source location.
-#define QV_THROW(e) ::qv_detail::ThrowAt((e), __FILE__, __LINE__, #e)
+#define QV_THROW(e) ::qv_detail::ThrowAt((e), __FILE__, __LINE__)
 
 // Exception reports.
 std::string GetThrowLocation();

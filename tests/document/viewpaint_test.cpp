@@ -6,11 +6,13 @@ namespace {
 
 class ViewPaint : public ViewTest {
 protected:
+    // Each dot as the one-pixel rectangle it covers.
     std::vector<QvRect> Dots() const {
         std::vector<QvRect> dots;
         for (const QvDrawOp &op : dc.ops)
-            if (op.kind == QvDrawOp::FillRect && op.rect.Width() == 1 && op.rect.Height() == 1)
-                dots.push_back(op.rect);
+            if (op.kind == QvDrawOp::SetPixels)
+                for (QvPoint p : op.points)
+                    dots.push_back({p.x, p.y, p.x + 1, p.y + 1});
         return dots;
     }
     QvRecordingDC dc;
@@ -52,8 +54,10 @@ TEST_F(ViewPaint, GridDotsStartBelowTheRectangle) {
     const int at[] = {0, 12, 24, 36};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(dots[i], (QvRect{at[i % 4], at[i / 4], at[i % 4] + 1, at[i / 4] + 1})) << i;
+    // Pixels, not filled rectangles: a brush per dot would cost a paint thousands of brushes.
     for (const QvDrawOp &op : dc.ops) {
-        if (op.kind == QvDrawOp::FillRect) {
+        EXPECT_NE(op.kind, QvDrawOp::FillRect) << op.Describe();
+        if (op.kind == QvDrawOp::SetPixels) {
             EXPECT_EQ(op.color, kQvBlack);  // the contrast of the default grey
         }
     }

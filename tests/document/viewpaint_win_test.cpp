@@ -134,7 +134,46 @@ TEST_F(ViewPaintWindow, LayerOrderInThePixels) {
     };
     for (const Probe &p : probes)
         EXPECT_EQ(Pixel(p.x, p.y), ColorRgbPart(p.colour)) << p.what;
-    EXPECT_TRUE(SaveScreenshot("viewpaint.bmp"));
+    ScreenPixels shot;
+    EXPECT_TRUE(SaveScreenshot("viewpaint.bmp", &shot));
+    for (const Probe &p : probes) {  // and the saved picture shows the same
+        POINT at{p.x, p.y};
+        ClientToScreen(hwnd, &at);
+        EXPECT_EQ(shot.At(at.x, at.y), ColorRgbPart(p.colour)) << "screenshot: " << p.what;
+    }
+}
+
+TEST_F(ViewPaintWindow, ZoomedGridDotsAreSingleDevicePixels) {
+    WriteIniBool("ShowGrid", true);
+    WriteIniInt("GridX", 12);
+    WriteIniInt("GridY", 12);
+    QvView::ReadGridSettings();
+    QvView plain;
+    plain.SetBackgroundColor(kGrey);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 120, 120);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    // Three device pixels per view unit, as a zoomed view window maps them.
+    SetMapMode(mem, MM_ANISOTROPIC);
+    SetWindowExtEx(mem, 1, 1, nullptr);
+    SetViewportExtEx(mem, 3, 3, nullptr);
+    {
+        QvGdiDC dc(mem);
+        plain.Paint(dc, nullptr, 0, 0, 40, 40);
+    }
+    SetMapMode(mem, MM_TEXT);
+    const uint32_t black = ColorRgbPart(kQvBlack), grey = ColorRgbPart(kGrey);
+    for (int at : {0, 36, 72, 108}) {
+        EXPECT_EQ(GetPixel(mem, at, at), black) << at;
+        EXPECT_EQ(GetPixel(mem, at + 1, at), grey) << at;
+        EXPECT_EQ(GetPixel(mem, at, at + 1), grey) << at;
+        EXPECT_EQ(GetPixel(mem, at + 2, at + 2), grey) << at;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
 }
 
 TEST_F(ViewPaintWindow, RubberBandInvertsAndRestores) {

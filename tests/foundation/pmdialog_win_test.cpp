@@ -5,6 +5,7 @@
 #include "foundation/pmdialog_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
+#include "qv/appctx_win.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/boxwatch_win.h"
 
@@ -57,6 +58,36 @@ TEST_F(ProgressDialogTest, FrameEnabledOnlyAfterTheLastNestedDialog) {
     EXPECT_EQ(frame.DisableCount(), 0);
     outer.reset();
     EXPECT_EQ(frame.DisableCount(), 0);  // destroyed once, enabled once
+}
+
+// The main window need not be one of our frames: a plain window named the main one is
+// disabled and enabled again the same way.
+TEST_F(ProgressDialogTest, AnyMainWindowIsDisabledWhileDialogsLive) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QvFrameWindow";
+    RegisterClassA(&wc);
+    HWND main = CreateWindowA("QvFrameWindow", "Halcyra", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 400, 300,
+                              nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(main, nullptr);
+    SetMainWindowHandle(main);
+    {
+        QvPMDialog outer(nullptr, "CANCEL_DIALOG");
+        ASSERT_TRUE(outer.Create());
+        EXPECT_FALSE(IsWindowEnabled(main));
+        {
+            QvcancelWindow inner(nullptr, 2, "Inner", "nested");
+            EXPECT_EQ(GetWindow(inner.Handle(), GW_OWNER), main);
+            EXPECT_FALSE(IsWindowEnabled(main));
+        }
+        EXPECT_FALSE(IsWindowEnabled(main));  // the outer one still runs
+        outer.Destroy();
+        EXPECT_TRUE(IsWindowEnabled(main));
+    }
+    EXPECT_TRUE(IsWindowEnabled(main));  // destroyed once, enabled once
+    SetMainWindowHandle(nullptr);
+    DestroyWindow(main);
 }
 
 TEST_F(ProgressDialogTest, WithoutFrameNothingIsDisabled) {

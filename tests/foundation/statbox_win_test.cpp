@@ -134,4 +134,22 @@ TEST(StatusBox, WaitForOkEndsOnlyWithOk) {
     EXPECT_TRUE(IsWindow(h));
 }
 
+TEST(StatusBox, EnterDuringTheCompileDoesNotConfirmTheResults) {
+    StatusBoxIF sb(nullptr, "enter");
+    HWND h = sb.GetWindowHandle();
+    // Enter while the compile runs: the dialog manager turns it into IDOK for the hidden OK.
+    PostMessageA(h, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(h, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(sb.CancelPressed());
+    std::atomic<bool> okSent{false};
+    std::thread user([&] {
+        Sleep(300);
+        okSent = true;
+        PostMessageA(h, WM_COMMAND, IDOK, 0);
+    });
+    sb.WaitForOk();
+    EXPECT_TRUE(okSent);  // only the press made during the wait ends it
+    user.join();
+}
+
 }  // namespace

@@ -88,6 +88,25 @@ TEST_F(StatusBarTest, NothingBeforeTheBarAndAfterIt) {
     SetStatusText(1, "nobody listens", 1);  // must not crash
 }
 
+TEST_F(StatusBarTest, TextSetBeforeTheWindowIsMeasuredWhenItIsCreated) {
+    frame.bar.reset();
+    frame.bar = std::make_unique<QvStatusBar>(frame.Handle());
+    SetStatusText(3, "Supervisor", 0);
+    SetStatusText(1, "Connecting to Dpu...", 1);
+    EXPECT_EQ(frame.bar->Panes().Pane(3).width, 10);  // nothing to measure with yet
+    ASSERT_TRUE(frame.bar->Create());
+    HDC dc = GetDC(frame.bar->Handle());
+    SIZE supervisor{}, connecting{};
+    GetTextExtentPoint32A(dc, "Supervisor", 10, &supervisor);
+    GetTextExtentPoint32A(dc, "Connecting to Dpu...", 20, &connecting);
+    ReleaseDC(frame.bar->Handle(), dc);
+    ASSERT_GT(supervisor.cx, 0);
+    const StatusPane &p1 = frame.bar->Panes().Pane(1), &p3 = frame.bar->Panes().Pane(3);
+    EXPECT_EQ(p1.width, connecting.cx + 10);
+    EXPECT_EQ(p3.width, supervisor.cx + 10);
+    EXPECT_EQ(p3.rect.left, p1.rect.right);  // laid out again
+}
+
 TEST_F(StatusBarTest, ScreenshotOfFrameWithStatusBarAndProgressDialog) {
     SetStatusText(1, "Loading Views...", 0);
     SetStatusText(2, "Control", 0);
@@ -96,7 +115,20 @@ TEST_F(StatusBarTest, ScreenshotOfFrameWithStatusBarAndProgressDialog) {
     QvcancelWindow wait(nullptr, 0, "Loading View File", "Reading show.qvw ...");
     EXPECT_FALSE(IsWindowEnabled(frame.Handle()));
     PumpMessagesFor(200);
-    EXPECT_TRUE(SaveScreenshot("foundation-statusbar-progress.bmp"));
+    ScreenPixels shot;
+    EXPECT_TRUE(SaveScreenshot("foundation-statusbar-progress.bmp", &shot));
+    // The saved picture shows the red pane 6, and the wait box in front of the frame.
+    auto onScreen = [](HWND w, QvRect r) {
+        RECT s{r.left, r.top, r.right, r.bottom};
+        MapWindowPoints(w, nullptr, reinterpret_cast<POINT *>(&s), 2);
+        return s;
+    };
+    EXPECT_GT(shot.Count(onScreen(bar->Handle(), bar->Panes().Pane(6).rect), RGB(255, 0, 0)), 0);
+    EXPECT_EQ(shot.Count(onScreen(bar->Handle(), bar->Panes().Pane(1).rect), RGB(255, 0, 0)), 0);
+    RECT box;
+    GetWindowRect(wait.Handle(), &box);
+    int area = (box.right - box.left) * (box.bottom - box.top);
+    EXPECT_GT(shot.Count(box, GetSysColor(COLOR_BTNFACE)), area / 2);
 }
 
 }  // namespace

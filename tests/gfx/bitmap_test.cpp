@@ -279,7 +279,8 @@ TEST(BitmapPaths, Rules) {
         {"C:\\VIEWS\\A.BMP", true, "A.BMP"}, {"C:\\A.BMP", true, "A.BMP"},     {"C:A.BMP", false, "A.BMP"},
         {"\\VIEWS\\A.BMP", false, "A.BMP"},  {"C:\\VIEWS\\A", false, "A"},     {"C:\\VIEWS\\", false, ""},
         {"C:\\V.D\\A", false, "A"},          {"C:\\V\\*.BMP", false, "*.BMP"}, {"A.BMP", false, "A.BMP"},
-        {"C:/VIEWS/A.BMP", true, "A.BMP"},   {"", false, ""},
+        {"C:/VIEWS/A.BMP", true, "A.BMP"},   {"", false, ""},              {"C:DIR\\A.BMP", true, "A.BMP"},
+        {"C:VIEWS\\ART\\A.BMP", true, "A.BMP"},
     };
     for (auto &c : cases) {
         EXPECT_EQ(IsFullPath(c.path), c.full) << c.path;

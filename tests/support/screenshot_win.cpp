@@ -1,6 +1,14 @@
 #include "tests/support/screenshot_win.h"
 
-bool SaveScreenshot(const std::string &name) {
+int ScreenPixels::Count(const RECT &r, uint32_t colour) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += At(x, y) == colour;
+    return n;
+}
+
+bool SaveScreenshot(const std::string &name, ScreenPixels *shot) {
     HDC screen = GetDC(nullptr);
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     HDC mem = CreateCompatibleDC(screen);
@@ -16,6 +24,18 @@ bool SaveScreenshot(const std::string &name) {
     BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DWORD stride = ((w * 3 + 3) & ~3), size = stride * h;
+    GdiFlush();
+    if (shot) {
+        shot->width = w;
+        shot->height = h;
+        shot->rgb.assign(static_cast<size_t>(w) * h, 0);
+        const uint8_t *row0 = static_cast<const uint8_t *>(bits);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t *p = row0 + static_cast<size_t>(h - 1 - y) * stride;  // bottom-up rows
+            for (int x = 0; x < w; ++x, p += 3)
+                shot->rgb[static_cast<size_t>(y) * w + x] = p[0] << 16 | p[1] << 8 | p[2];
+        }
+    }
     BITMAPFILEHEADER fh{};
     fh.bfType = 0x4D42;
     fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;

@@ -26,6 +26,8 @@ public:
     virtual void Rectangle(const QvRect &r, const QvPen &pen, const QvBrush &brush) = 0;
     // The whole rectangle in one colour, no frame.
     virtual void FillRect(const QvRect &r, QvColor color) = 0;
+    // One device pixel at each point, whatever the mapping, all in one colour.
+    virtual void SetPixels(const QvPoint *points, int count, QvColor color) = 0;
     virtual void Polyline(const QvPoint *points, int count, const QvPen &pen) = 0;
     void Line(QvPoint from, QvPoint to, const QvPen &pen) {
         const QvPoint pts[2] = {from, to};

@@ -128,6 +128,12 @@ void QvGdiDC::FillRect(const QvRect &r, QvColor color) {
     DeleteObject(brush);
 }
 
+void QvGdiDC::SetPixels(const QvPoint *points, int count, QvColor color) {
+    // A pixel is set in device units: a zoomed view still gets dots, not squares.
+    for (int i = 0; i < count; ++i)
+        SetPixelV(hdc, points[i].x, points[i].y, ToColorRef(color));
+}
+
 void QvGdiDC::Polyline(const QvPoint *points, int count, const QvPen &pen) {
     if (count < 2)
         return;

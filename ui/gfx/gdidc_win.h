@@ -48,6 +48,7 @@ public:
 
     void Rectangle(const QvRect &r, const QvPen &pen, const QvBrush &brush) override;
     void FillRect(const QvRect &r, QvColor color) override;
+    void SetPixels(const QvPoint *points, int count, QvColor color) override;
     void Polyline(const QvPoint *points, int count, const QvPen &pen) override;
     void Pie(const QvRect &r, QvPoint start, QvPoint end, const QvPen &pen, const QvBrush &brush) override;
     void PatBlt(const QvRect &r, const QvBrush &brush, uint32_t rop, QvColor text, QvColor back) override;

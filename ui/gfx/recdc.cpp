@@ -8,7 +8,7 @@
 namespace {
 
 const char *const kKindNames[] = {"Rectangle", "FillRect", "Polyline", "Pie", "PatBlt",
-                                  "DrawTextIn", "TextAt", "DrawImage", "StretchImage"};
+                                  "DrawTextIn", "TextAt", "DrawImage", "StretchImage", "SetPixels"};
 
 std::string RectText(const QvRect &r) {
     char buf[64];
@@ -73,6 +73,14 @@ void QvRecordingDC::FillRect(const QvRect &r, QvColor color) {
     QvDrawOp op;
     op.kind = QvDrawOp::FillRect;
     op.rect = r;
+    op.color = color;
+    ops.push_back(op);
+}
+
+void QvRecordingDC::SetPixels(const QvPoint *points, int count, QvColor color) {
+    QvDrawOp op;
+    op.kind = QvDrawOp::SetPixels;
+    op.points.assign(points, points + (count > 0 ? count : 0));
     op.color = color;
     ops.push_back(op);
 }

@@ -8,10 +8,10 @@
 #include "ui/gfx/dc.h"
 
 struct QvDrawOp {
-    enum Kind { Rectangle, FillRect, Polyline, Pie, PatBlt, DrawTextIn, TextAt, DrawImage, StretchImage };
+    enum Kind { Rectangle, FillRect, Polyline, Pie, PatBlt, DrawTextIn, TextAt, DrawImage, StretchImage, SetPixels };
     Kind kind = Rectangle;
     QvRect rect;
-    std::vector<QvPoint> points;  // polyline points; pie start and end; image position
+    std::vector<QvPoint> points;  // polyline points; pie start and end; image position; pixels
     QvPen pen;
     QvBrush brush;
     QvColor color = 0;  // fill, text or pattern-text colour
@@ -30,6 +30,7 @@ class QvRecordingDC : public QvDC {
 public:
     void Rectangle(const QvRect &r, const QvPen &pen, const QvBrush &brush) override;
     void FillRect(const QvRect &r, QvColor color) override;
+    void SetPixels(const QvPoint *points, int count, QvColor color) override;
     void Polyline(const QvPoint *points, int count, const QvPen &pen) override;
     void Pie(const QvRect &r, QvPoint start, QvPoint end, const QvPen &pen, const QvBrush &brush) override;
     void PatBlt(const QvRect &r, const QvBrush &brush, uint32_t rop, QvColor text, QvColor back) override;
