@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the builds need on a Debian machine; quick when everything is there.
 set -euo pipefail
-pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 xvfb
+# fonts-wine: Wine's own fonts (Marlett draws the caption buttons); only a recommendation of
+# wine, so --no-install-recommends leaves it out.
+pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine xvfb
       xauth x11-apps imagemagick googletest zlib1g-dev clang libclang-rt-14-dev socat)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -30,10 +30,28 @@ qv_wine_start() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null || true
   fi
+  qv_wine_fonts
   # Keep the server alive so each test program starts fast, and detach Wine's
   # background services from our pipes, or ctest waits on them forever.
   wineserver -p >/dev/null 2>&1 </dev/null || true
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+# This Wine looks for its own fonts (Marlett, which draws the caption buttons, MS Sans Serif,
+# Tahoma) beside its data directory under a path it cannot open, so without them in the
+# prefix every caption button shows the letters "0 1 r". The prefix's Fonts folder is
+# searched, so the fonts go there; files already present are left alone.
+qv_wine_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" d
+  [ -f "$fonts/marlett.ttf" ] && return 0
+  for d in /usr/share/wine/fonts /usr/lib/wine/fonts /usr/local/share/wine/fonts /opt/wine*/share/wine/fonts; do
+    if [ -f "$d/marlett.ttf" ]; then
+      mkdir -p "$fonts"
+      cp -n "$d"/*.ttf "$d"/*.fon "$fonts"/ 2>/dev/null || true
+      return 0
+    fi
+  done
+  echo "wine-session: Wine's fonts (package fonts-wine) not found; caption buttons show letters" >&2
 }
 
 qv_wine_stop() {

@@ -272,3 +272,19 @@ TEST(Cursor, ScopedCursorPutsBackThePrevious) {
 }
 
 }  // namespace
+
+// Caption buttons are drawn with the Marlett symbol font; a prefix without it shows letters
+// ("0 1 r") in their place.
+TEST(Captions, TheButtonSymbolFontIsThere) {
+    HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Marlett");
+    ASSERT_NE(font, nullptr);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, sizeof face, face);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    EXPECT_STREQ(face, "Marlett");
+}
