@@ -1,5 +1,6 @@
 #include "qv/bytestream.h"
 
+#include <algorithm>
 #include <cstring>
 
 StreamError::StreamError(int32_t code, const std::string &what, size_t off)
@@ -115,4 +116,24 @@ std::string ReadString(ByteReader &in, const char *what) {
     std::string s;
     ReadString(in, &s, what);
     return s;
+}
+
+bool ReadStringBounded(ByteReader &in, char *buffer, size_t size) {
+    if (size > 0)
+        buffer[0] = '\0';
+    if (in.remaining() < 2) {
+        in.Skip(in.remaining(), "text field");
+        return false;
+    }
+    int16_t len = in.I16("text field length");
+    if (len < 0)
+        return false;
+    size_t there = std::min(static_cast<size_t>(len), in.remaining());
+    size_t kept = size > 0 ? std::min(there, size - 1) : 0;
+    const uint8_t *p = in.Take(there, "text field");
+    if (size > 0) {
+        std::memcpy(buffer, p, kept);
+        buffer[kept] = '\0';
+    }
+    return kept == static_cast<size_t>(len);
 }

@@ -77,3 +77,8 @@ private:
 void WriteString(ByteWriter &out, const std::string &text);
 void ReadString(ByteReader &in, std::string *text, const char *what = "text field");
 std::string ReadString(ByteReader &in, const char *what = "text field");
+// A text field into a caller's buffer of `size` bytes: at most size - 1 bytes are kept and
+// terminated, the rest of the field is read and dropped. False (the stream's failure) when
+// the text was cut, its length is negative, or the bytes end first (what came is kept and
+// the reader stands at the end); nothing is thrown.
+bool ReadStringBounded(ByteReader &in, char *buffer, size_t size);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -100,4 +101,23 @@ struct QvPathName {
     char dir[kPart] = {};
     char name[kPart] = {};
     char ext[kPart] = {};
+};
+
+// A file opened through the C runtime with its open flags and permission mode, and the error
+// number that opening left (0 when it worked). The handle is closed with the record.
+class QvFileHandle {
+public:
+    QvFileHandle(const std::string &path, int flags, int mode = 0);
+    ~QvFileHandle();
+    QvFileHandle(const QvFileHandle &) = delete;
+    QvFileHandle &operator=(const QvFileHandle &) = delete;
+
+    bool IsValid() const { return handle >= 0; }
+    // The platform's text for the opening's error number.
+    std::string ErrorText() const;
+    // The file's last write; false without a valid handle.
+    bool LastWriteTime(std::time_t *when) const;
+
+    int handle = -1;
+    int error = 0;
 };

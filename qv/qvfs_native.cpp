@@ -1,7 +1,10 @@
 // The directory search and file tests over POSIX calls, for the native build.
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -86,6 +89,26 @@ bool IsFileWritable(const std::string &path) {
 
 bool MoveFileReplacing(const std::string &from, const std::string &to) {
     return std::rename(OsPath(from).c_str(), OsPath(to).c_str()) == 0;
+}
+
+QvFileHandle::QvFileHandle(const std::string &path, int flags, int mode) {
+    handle = ::open(OsPath(path).c_str(), flags | O_CLOEXEC, mode);
+    error = handle < 0 ? errno : 0;
+}
+
+QvFileHandle::~QvFileHandle() {
+    if (handle >= 0)
+        ::close(handle);
+}
+
+std::string QvFileHandle::ErrorText() const { return std::strerror(error); }
+
+bool QvFileHandle::LastWriteTime(std::time_t *when) const {
+    struct stat st;
+    if (handle < 0 || fstat(handle, &st) != 0)
+        return false;
+    *when = st.st_mtime;
+    return true;
 }
 
 bool QueryFileSize(const std::string &path, uint64_t *size) {

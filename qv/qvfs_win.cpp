@@ -1,5 +1,10 @@
 // The directory search and file tests over kernel32.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -64,5 +69,25 @@ bool QueryFileSize(const std::string &path, uint64_t *size) {
         (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     *size = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    return true;
+}
+
+QvFileHandle::QvFileHandle(const std::string &path, int flags, int mode) {
+    handle = _open(path.c_str(), flags, mode);
+    error = handle < 0 ? errno : 0;
+}
+
+QvFileHandle::~QvFileHandle() {
+    if (handle >= 0)
+        _close(handle);
+}
+
+std::string QvFileHandle::ErrorText() const { return std::strerror(error); }
+
+bool QvFileHandle::LastWriteTime(std::time_t *when) const {
+    struct _stat64 st;
+    if (handle < 0 || _fstat64(handle, &st) != 0)
+        return false;
+    *when = static_cast<std::time_t>(st.st_mtime);
     return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qv/profile.h"
+
 QvArgcArgv::QvArgcArgv(const std::string &text) {
     size_t i = 0;
     while (i < text.size()) {
@@ -101,4 +103,28 @@ int CopyToBuffer(const std::string &text, char *buf, int size) {
     std::memcpy(buf, text.data(), n);
     buf[n] = '\0';
     return static_cast<int>(n);
+}
+
+void WriteFormatted(std::ostream &os, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    Qvstrf text(100, format, args);
+    va_end(args);
+    os << text.c_str();
+}
+
+std::string ReadIniFileText(const char *section, const char *key, const char *def) {
+    // The longest value the profile functions hand back.
+    std::vector<char> buf(32768);
+    ReadSharedIniString(section, key, def ? def : "", buf.data(), static_cast<int>(buf.size()));
+    return buf.data();
+}
+
+uint32_t HashString(const std::string &text) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
 }

@@ -4,6 +4,8 @@
 #include "qv/precond.h"
 #include <cstdarg>
 #include <cstdint>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,22 @@ private:
 // Appends at most 99 formatted characters to `text`. Longer results are cut, not fatal: the
 // texts carry port names and command-line arguments that come from outside.
 void AppendFormat(std::string &text, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// At most 99 formatted characters written to the stream; a longer result stops the program
+// as Qvstrf does.
+void WriteFormatted(std::ostream &os, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// A text stream that collects what is written to it, for composing messages.
+class QvdynaStream : public std::ostringstream {
+public:
+    std::string Text() const { return str(); }
+};
+
+// The value of a key in the located INI file (the default when the key is missing).
+std::string ReadIniFileText(const char *section, const char *key, const char *def);
+
+// The hash of a text for tables keyed by text; letter case counts.
+uint32_t HashString(const std::string &text);
 
 // Copies `text` into a caller's buffer of `size` bytes, cut to size-1 characters and terminated;
 // returns the characters copied (0, and nothing written, without a buffer or room).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "qv/bytestream.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -81,5 +83,32 @@ TEST(TextField, DamagedFields) {
         } catch (const StreamError &e) {
             EXPECT_EQ(e.code, c.code);
         }
+    }
+}
+
+TEST(TextField, ReadIntoABoundedBuffer) {
+    struct {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        size_t size;
+        const char *kept;
+        bool whole;
+        size_t endsAt;
+    } cases[] = {
+        {"fits", {3, 0, 'a', 'b', 'c', 'z'}, 8, "abc", true, 5},
+        {"exactly fits", {3, 0, 'a', 'b', 'c'}, 4, "abc", true, 5},
+        {"cut: the rest is read and dropped", {5, 0, 'h', 'e', 'l', 'l', 'o', 'z'}, 3, "he", false, 7},
+        {"empty field", {0, 0, 'z'}, 4, "", true, 2},
+        {"bytes end early", {9, 0, 'a', 'b'}, 8, "ab", false, 4},
+        {"negative length", {0xFF, 0xFF, 'a'}, 8, "", false, 2},
+        {"no length", {7}, 8, "", false, 1},
+    };
+    for (auto &c : cases) {
+        ByteReader in(c.bytes);
+        char buf[8];
+        std::memset(buf, '#', sizeof buf);
+        EXPECT_EQ(ReadStringBounded(in, buf, c.size), c.whole) << c.what;
+        EXPECT_STREQ(buf, c.kept) << c.what;
+        EXPECT_EQ(in.pos(), c.endsAt) << c.what;
     }
 }

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#ifdef _WIN32
+#include <sys/utime.h>
+#else
+#include <utime.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
-#include <cstring>
 
 #include "qv/qvfs.h"
 #include "tests/qv/scratch.h"
@@ -120,4 +128,36 @@ TEST(DirectoryIterator, DirectoryGetsItsBackslash) {
     EXPECT_EQ(it.directory(), "C:\\views\\");
     QvfsIterator cwd("", "*.qvw");
     EXPECT_EQ(cwd.directory(), "");
+}
+
+TEST(QvFileHandle, OpensClosesAndReadsTheLastWrite) {
+    ScratchFolder dir("filehandle");
+    const std::string path = dir.Path("a.dat");
+    WriteBytes(path, {1, 2, 3});
+#ifdef _WIN32
+    struct _utimbuf t{1000000000, 1000000000};
+    ASSERT_EQ(_utime(path.c_str(), &t), 0);
+#else
+    struct utimbuf t{1000000000, 1000000000};
+    ASSERT_EQ(utime(path.c_str(), &t), 0);
+#endif
+    {
+        QvFileHandle f(path, O_RDONLY);
+        ASSERT_TRUE(f.IsValid());
+        EXPECT_EQ(f.error, 0);
+        std::time_t when = 0;
+        ASSERT_TRUE(f.LastWriteTime(&when));
+        EXPECT_EQ(when, 1000000000);
+    }
+    // Closed with the record: the file can be removed and a new one made in its place.
+    EXPECT_TRUE(std::filesystem::remove(path));
+    QvFileHandle created(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_TRUE(created.IsValid());
+
+    QvFileHandle missing(dir.Path("missing.dat"), O_RDONLY);
+    EXPECT_FALSE(missing.IsValid());
+    EXPECT_EQ(missing.error, ENOENT);
+    EXPECT_EQ(missing.ErrorText(), std::strerror(ENOENT));
+    std::time_t when = 0;
+    EXPECT_FALSE(missing.LastWriteTime(&when));
 }

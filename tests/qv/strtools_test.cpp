@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "qv/profile.h"
+#include "qv/statusword.h"
 #include "qv/strtools.h"
 #include "qv/winfuncs.h"
 
@@ -80,4 +84,67 @@ TEST(RunCommand, ProgramPathIsQuoted) {
         EXPECT_EQ(BuildRunCommand(c.dir, c.command), c.line) << c.command;
     EXPECT_EQ(RunFailureText("\"C:\\x.exe\"", 2),
               "An error occured while attempting to execute \"C:\\x.exe\". Load failure = 2.");
+}
+
+TEST(Formatting, WrittenToAStream) {
+    QvdynaStream s;
+    WriteFormatted(s, "%s=%d", "rate", 9600);
+    WriteFormatted(s, "%c", '.');
+    EXPECT_EQ(s.Text(), "rate=9600.");
+}
+
+TEST(IniText, ValueOfAKey) {
+    WriteSharedIniString("QVDPU", "HelperText", "a long value, with commas");
+    EXPECT_EQ(ReadIniFileText("QVDPU", "HelperText", "none"), "a long value, with commas");
+    EXPECT_EQ(ReadIniFileText("QVDPU", "NoSuchKey", "none"), "none");
+    WriteSharedIniString("QVDPU", "HelperText", "");
+}
+
+TEST(Hashing, CaseCountsAndValuesAreStable) {
+    EXPECT_EQ(HashString(""), 2166136261u);
+    EXPECT_EQ(HashString("a"), 0xE40C292Cu);
+    EXPECT_NE(HashString("Loc1"), HashString("LOC1"));
+    EXPECT_EQ(HashString(std::string("a\0b", 3)), HashString(std::string("a\0b", 3)));
+    EXPECT_NE(HashString(std::string("a\0b", 3)), HashString("a"));
+}
+
+TEST(StatusWord, Fields) {
+    const uint32_t wide = 0x00ABCDEFu;               // bit 30 clear: field 1 is bits 8-29
+    const uint32_t narrow = 0x40000000u | 0x00ABCDEFu;  // set: bits 8-21
+    EXPECT_EQ(GetStatusField(wide, 0), 0xEFu);
+    EXPECT_EQ(GetStatusField(wide, 1), 0xABCDu);
+    EXPECT_EQ(GetStatusField(narrow, 1), 0x2BCDu);
+    EXPECT_EQ(GetStatusField(0x8F400000u, 2), 0x3Du);
+    EXPECT_EQ(GetStatusField(0x8F400000u, 3), 0xFu);
+    EXPECT_EQ(GetStatusField(narrow, 4), 1u);
+    EXPECT_EQ(GetStatusField(wide, 4), 0u);
+    EXPECT_EQ(GetStatusField(0x80000000u, 5), 1u);
+
+    // Counting stays inside the field's bits.
+    EXPECT_EQ(IncrementStatusField(0x800000FFu, 0), 0x800000FFu);
+    EXPECT_EQ(IncrementStatusField(0x80000012u, 0), 0x80000013u);
+    EXPECT_EQ(DecrementStatusField(0x80000100u, 0), 0x80000100u);
+    EXPECT_EQ(DecrementStatusField(0x80000100u, 1), 0x80000000u);
+    EXPECT_EQ(IncrementStatusField(0x403FFF00u, 1), 0x403FFF00u);  // narrow field 1 is full
+    EXPECT_EQ(IncrementStatusField(0x003FFF00u, 1), 0x00400000u);  // the wide one goes on
+    EXPECT_EQ(IncrementStatusField(0x3FC00000u, 2), 0x3FC00000u);
+    EXPECT_EQ(DecrementStatusField(0x00400000u, 2), 0x00000000u);
+}
+
+TEST(StatusWord, Texts) {
+    std::ostringstream os;
+    WriteStatusWord(os, 0x81000A05u);
+    EXPECT_EQ(os.str(), "0x81000a05");
+    struct {
+        StatusRecord record;
+        const char *text;
+    } cases[] = {
+        {{0x82000001u, 17, 0}, "0x82000001.17"},
+        {{0x80FFFFFFu, -3, 0x2Au}, "0x80ffffff.-3.2a"},
+    };
+    for (auto &c : cases) {
+        std::ostringstream r;
+        WriteStatusRecord(r, c.record);
+        EXPECT_EQ(r.str(), c.text);
+    }
 }
