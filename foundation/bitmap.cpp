@@ -5,6 +5,7 @@
 
 #include "foundation/bitmap_platform.h"
 #include "foundation/bmpread.h"
+#include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "qv/qvfs.h"
 #include "ui/gfx/dc.h"
@@ -113,6 +114,15 @@ void QvBitMap::DrawTransparent(QvDC &dc, int32_t x, int32_t y, QvColor color, Qv
         dc.DrawImage(*slot.image, {x, y}, RopFor(depth));
 }
 
+void QvBitMap::Sweep() {
+    for (Slot &slot : slots) {
+        // Unsigned tick difference: the counter may have wrapped since.
+        if (slot.image && static_cast<int32_t>(slot.lastUse - sweepTime) < 0)
+            slot = Slot{};
+    }
+    sweepTime = Now();
+}
+
 // ---- QvBitMapCache
 
 QvBitMapCache::QvBitMapCache(QvImageMaker &m)
@@ -199,6 +209,13 @@ QvBitMap *QvBitMapCache::FindProgram(const std::string &name, QvColor key) {
     return b;
 }
 
+void QvBitMapCache::Collect() {
+    if (collectionThreshold < 0 || entries_.size() <= static_cast<size_t>(collectionThreshold))
+        return;
+    for (auto &entry : entries_)
+        entry.second->Sweep();
+}
+
 void QvBitMapCache::Release(QvBitMap *bitmap) {
     auto it = entries_.find(bitmap->name);
     if (it == entries_.end() || it->second.get() != bitmap)
@@ -213,11 +230,36 @@ void QvBitMapCache::Release(QvBitMap *bitmap) {
 
 void CreateBitmapCache(QvImageMaker *maker) {
     g_sixteenColorBug = ReadIniBool("SixteenColorBug", false);
+    StopBitmapCollection();
     delete g_cache;
     g_cache = new QvBitMapCache(maker ? *maker : ProductImageMaker());
 }
 
+namespace {
+
+int32_t CollectBitmaps(void *) {
+    if (g_cache)
+        g_cache->Collect();
+    return 1;
+}
+
+}  // namespace
+
+void StartBitmapCollection() {
+    if (g_cache && !g_cache->collectionAction)
+        g_cache->collectionAction =
+            AddTimerAction(CollectBitmaps, nullptr, g_cache->collectionPeriod, g_cache->collectionPeriod);
+}
+
+void StopBitmapCollection() {
+    if (g_cache && g_cache->collectionAction) {
+        RemoveTimerAction(g_cache->collectionAction);
+        g_cache->collectionAction = nullptr;
+    }
+}
+
 void DeleteBitmapCache() {
+    StopBitmapCollection();
     delete g_cache;
     g_cache = nullptr;
 }

@@ -13,6 +13,7 @@
 
 #include "ui/gfx/color.h"
 
+struct TimerAction;
 class QvDC;
 class QvImage;
 class QvImageMaker;
@@ -33,6 +34,9 @@ public:
     void StretchDraw(QvDC &dc, int32_t left, int32_t top, int32_t right, int32_t bottom, QvDC *memdc = nullptr) const;
     // The copy whose key-coloured pixels show `color`, drawn opaque; made or reused.
     void DrawTransparent(QvDC &dc, int32_t x, int32_t y, QvColor color, QvDC *memdc = nullptr);
+    // Deletes the recoloured copies not used since the previous sweep (or the bitmap's
+    // creation) and starts the next period.
+    void Sweep();
 
     struct Slot {
         std::unique_ptr<QvImage> image;
@@ -67,10 +71,13 @@ public:
     // One reference less; at zero the entry leaves the cache and is deleted.
     void Release(QvBitMap *bitmap);
     size_t size() const { return entries_.size(); }
+    // With more bitmaps than the threshold, sweeps every one of them.
+    void Collect();
 
     QvImageMaker &maker;
-    uint32_t collectionPeriod;
-    int collectionThreshold;
+    uint32_t collectionPeriod;  // [Orvel] GarbageCollectPeriod (s, default 30) in ms
+    int collectionThreshold;    // [Orvel] GarbageCollectThreshold (default 40)
+    TimerAction *collectionAction = nullptr;
 
 private:
     QvBitMap *TryPath(const std::string &path, QvColor key, std::string *error);
@@ -83,6 +90,10 @@ private:
 void CreateBitmapCache(QvImageMaker *maker = nullptr);
 void DeleteBitmapCache();
 QvBitMapCache *GetBitmapCache();
+// The collection as a timed action every collection period on the poll timer (once); the
+// cache's deletion stops it.
+void StartBitmapCollection();
+void StopBitmapCollection();
 
 // Files that views name: the name as given, then in the current, view and bitmap directories.
 QvBitMap *FindBitmap(const char *name, QvColor key);

@@ -293,6 +293,7 @@ TEST_F(Records, CancelAndMissingContextAreFileErrors) {
         FAIL() << "not cancelled";
     } catch (const FileError &e) {
         EXPECT_EQ(e.error, FileError::Canceled);
+        EXPECT_EQ(GetThrowTypeName(), "Name FileError");
     }
 
     Bytes bytes = Save(view);

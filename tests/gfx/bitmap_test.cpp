@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/bitmap.h"
+#include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "tests/gfx/bmpmake.h"
 #include "ui/gfx/image.h"
@@ -268,6 +269,79 @@ TEST_F(BitmapCache, SixteenColorBugReportsDepthEight) {
     ReleaseBitmap(missing);
     ReleaseBitmap(m);
     CreateBitmapCache(&maker);
+}
+
+namespace {
+
+// The poll timer's clock is the test's.
+struct TestClock : PollTimerBackend {
+    explicit TestClock(uint32_t &now) : now(now) {}
+    uintptr_t StartTimer(uint32_t) override { return 1; }
+    void KillTimer(uintptr_t) override {}
+    uint32_t TickCount() override { return now; }
+    uint32_t &now;
+};
+
+}  // namespace
+
+TEST_F(BitmapCache, CollectionSweepsUnusedCopiesOnceTheCacheIsPastItsThreshold) {
+    WriteIniInt("GarbageCollectPeriod", 2);
+    WriteIniInt("GarbageCollectThreshold", 3);
+    TestClock clock(now);
+    ResetPollTimerForTest();
+    SetPollTimerBackend(&clock);
+    CreateBitmapCache(&maker);
+    ASSERT_EQ(GetBitmapCache()->collectionPeriod, 2000u);
+    ASSERT_EQ(GetBitmapCache()->collectionThreshold, 3);
+
+    const char *names[] = {"A.BMP", "B.BMP", "C.BMP", "D.BMP"};
+    std::vector<QvBitMap *> held;
+    QvRecordingDC dc;
+    for (const char *n : names) {
+        files[bitmaps + n] = TwoColourBmp();
+        held.push_back(FindProgramBitmap(n, 0x0200FF00));
+        held.back()->DrawTransparent(dc, 0, 0, 0x020000FF);
+    }
+    auto copies = [](QvBitMap *b) {
+        int n = 0;
+        for (auto &slot : b->slots)
+            n += slot.image != nullptr;
+        return n;
+    };
+    StartBitmapCollection();
+    StartBitmapCollection();  // once only
+    now += 1999;
+    PollTimerTick();  // not yet due
+    now += 1;
+    PollTimerTick();  // the first sweep: every copy was used since the bitmaps were made
+    for (QvBitMap *b : held)
+        EXPECT_EQ(copies(b), 1) << b->name;
+
+    now += 1000;
+    held[0]->DrawTransparent(dc, 0, 0, 0x020000FF);  // A's copy is used again
+    now += 1000;
+    PollTimerTick();
+    EXPECT_EQ(copies(held[0]), 1);
+    for (size_t i = 1; i < held.size(); ++i)
+        EXPECT_EQ(copies(held[i]), 0) << held[i]->name;
+    EXPECT_EQ(GetBitmapCache()->size(), 4u);  // bitmaps in use stay
+
+    // Back at the threshold nothing is swept, however old the copies.
+    ReleaseBitmap(held.back());
+    held.pop_back();
+    now += 10000;
+    PollTimerTick();
+    EXPECT_EQ(copies(held[0]), 1);
+
+    for (QvBitMap *b : held)
+        ReleaseBitmap(b);
+    DeleteBitmapCache();  // stops the collection
+    now += 2000;
+    PollTimerTick();
+    ResetPollTimerForTest();
+    SetPollTimerBackend(nullptr);
+    WriteIniInt("GarbageCollectPeriod", 30);
+    WriteIniInt("GarbageCollectThreshold", 40);
 }
 
 TEST(BitmapPaths, Rules) {
