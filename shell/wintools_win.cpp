@@ -20,13 +20,17 @@ HWND FrameHandle() {
 
 void CenterWindow(HWND window) { ui::CenterWindow(window); }
 
+HWND ChooseMessageBoxOwner(HWND owner) {
+    if (owner)
+        return owner;
+    HWND main = GetMainWindowHandle();
+    HWND focus = GetFocus();
+    return main && focus && IsChild(main, focus) ? focus : main;
+}
+
 int ShellMessageBox(HWND owner, const char *text, const char *title, UINT flags) {
-    if (!owner) {
-        HWND main = GetMainWindowHandle();
-        HWND focus = GetFocus();
-        owner = main && focus && IsChild(main, focus) ? focus : main;
-    }
-    return InvokeMessageBox(owner, flags, title ? title : GetProductLineName(), text ? text : "");
+    return InvokeMessageBox(ChooseMessageBoxOwner(owner), flags, title ? title : GetProductLineName(),
+                            text ? text : "");
 }
 
 void SetHelpKeywordHandler(HelpKeywordHandler handler) { g_helpKeyword = handler ? handler : OpenHelpFileAtKeyword; }

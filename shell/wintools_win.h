@@ -10,6 +10,7 @@ void CenterWindow(HWND window);
 // focused window when it lies inside the main window, else the main window; no title means
 // the product-line name.
 int ShellMessageBox(HWND owner, const char *text, const char *title, UINT flags);
+HWND ChooseMessageBoxOwner(HWND owner);
 // Help at a keyword while the frame exists; nothing before it.
 void ShowHelp(const char *keyword);
 // Posts WM_CLOSE to the frame, when it exists.
