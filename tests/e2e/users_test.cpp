@@ -69,3 +69,26 @@ TEST(UserFile, CinemaEditionMakesNoUserFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Frame, MaximizedUnlessMaximizeFrameIsFalse) {
+    struct {
+        const char *ini;
+        bool zoomed;
+    } cases[] = {{"[Orvel]\r\n", true}, {"[Orvel]\r\nMaximizeFrame=False\r\n", false}};
+    for (auto &c : cases) {
+        ScratchDir dir("frame");
+        std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+        dir.WriteFile("rt450.ini", c.ini);
+        Process p(exe, "", dir.path);
+        ASSERT_TRUE(p.ok());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(IsZoomed(frame) != FALSE, c.zoomed) << c.ini;
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.Wait(15000), 0u);
+    }
+}
+
+}  // namespace
