@@ -82,9 +82,11 @@ void LoadUsers() {
             loaded = r.format;
             if (loaded && !r.complete) {
                 g_incomplete = true;
-                Box("The user password file " + path + " is damaged: " + std::to_string(list.size() - before) +
-                    " of its " + std::to_string(r.declared) +
-                    " accounts could be read. The file is kept as it is and will not be rewritten.");
+                std::string read = r.declared ? std::to_string(list.size() - before) + " of its " +
+                                                     std::to_string(r.declared) + " accounts could be read"
+                                               : "its list of accounts could not be read";
+                Box("The user password file " + path + " is damaged: " + read +
+                    ". The file is kept as it is and will not be rewritten.");
             }
         }
     }

@@ -124,6 +124,18 @@ TEST_F(SecurityTest, CutShortListIsReportedAndNeverSavedOver) {
     // An unlisted start-up user stands in, since no listed account has the default password.
     EXPECT_FALSE(IsListedUser(GetUserList(), GetStartupUser()));
     EXPECT_EQ(GetStartupUser()->level(), LevelDesigner);
+    StopSecurity();
+
+    // Format 2 with a list head that is not one: damaged as well, not foreign.
+    WriteUserFile({2, 0, 0, 0, 'x', 0x33, 0x80, '{'});
+    before = ReadBytes(UsersPath());
+    Boxes().clear();
+    StartSecurity();
+    EXPECT_TRUE(GetUserList().empty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find("its list of accounts could not be read"), std::string::npos);
+    EXPECT_FALSE(SaveUsers());
+    EXPECT_EQ(ReadBytes(UsersPath()), before);
 }
 
 TEST_F(SecurityTest, FailedSaveKeepsTheOldFile) {
