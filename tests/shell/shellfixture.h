@@ -61,9 +61,15 @@ protected:
         native_profile::Reset();
         native_profile::SetModuleDirectory(folder_.Dir());
 #else
-        for (const char *key : {"SecurityFileCreated", "NewDefaultUserIsSuperUser", "LogoffOnLogon", "Profile",
-                                "PasswordCaseSensitive", "DefaultPassword", "ScrambleSeed"})
+        // The settings and user file of a console run from the same directory come back after.
+        saved_.clear();
+        for (const char *key : kKeys) {
+            char buf[256];
+            DWORD n = GetPrivateProfileStringA("Orvel", key, "\x01", buf, sizeof buf, LocateIniFile().c_str());
+            saved_.push_back(std::string(buf, n));
             WritePrivateProfileStringA("Orvel", key, nullptr, LocateIniFile().c_str());
+        }
+        MoveFileExA(UsersPath().c_str(), (UsersPath() + ".keep").c_str(), MOVEFILE_REPLACE_EXISTING);
 #endif
         ResetEditionForTest(EditionFull);
         ResetUserSettingsForTest();
@@ -93,6 +99,12 @@ protected:
         qvfile_test::FailReplacementsAfter(-1);
         RemoveUserFiles();
         ResetEditionForTest();
+#ifdef _WIN32
+        for (size_t i = 0; i < saved_.size(); ++i)
+            WritePrivateProfileStringA("Orvel", kKeys[i], saved_[i] == "\x01" ? nullptr : saved_[i].c_str(),
+                                       LocateIniFile().c_str());
+        MoveFileExA((UsersPath() + ".keep").c_str(), UsersPath().c_str(), MOVEFILE_REPLACE_EXISTING);
+#endif
     }
 
     static void SetKey(const char *key, const char *value) {
@@ -141,5 +153,10 @@ protected:
     ScriptedDialogs dialogs;
 #ifndef _WIN32
     ScratchFolder folder_{"shell"};
+#else
+    static constexpr const char *kKeys[] = {"SecurityFileCreated",   "NewDefaultUserIsSuperUser", "LogoffOnLogon",
+                                            "Profile",               "PasswordCaseSensitive",     "DefaultPassword",
+                                            "ScrambleSeed"};
+    std::vector<std::string> saved_;
 #endif
 };

@@ -7,6 +7,11 @@
 #include "qv/edition.h"
 #include "qv/profile.h"
 #include "shell/app_win.h"
+#include "shell/seams.h"
+#include "shell/security.h"
+
+#include <new>
+#include <stdexcept>
 #include "shell/wintools_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "ui/mdi_win.h"
@@ -92,6 +97,31 @@ TEST(WindowHelpers, OutOfMemoryRetryReturnsToTheAllocation) {
     EXPECT_EQ(seen[0].text,
               "This is serious.  Windows is out of memory.  Close some other applications and press Retry or "
               "press Cancel to terminate application immediately.");
+    ResetEditionForTest();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowHelpers, ExceptionDuringStartUpEndsWithABoxNamingIt) {
+    ResetEditionForTest(EditionFull);
+    ClearStepsForTest();
+    SetInitStep(InitStep::ShowSplash, [] { throw std::runtime_error("the splash window broke"); });
+    BoxAnswerer answer(IDOK);
+    EXPECT_EQ(RunOrvel(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL), 1);
+    auto seen = answer.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Halcyra");
+    EXPECT_EQ(seen[0].text, "The program has to end because of an error: the splash window broke");
+    // What the start-up installed is taken away again for the other tests.
+    RunTermSteps();
+    ClearStepsForTest();
+    std::set_new_handler(nullptr);
+    SetPrivilegeTest(nullptr);
+    SetHelpHandler(nullptr);
+    SetMessageBoxHandler(nullptr);
+    SetUserDialogs(nullptr);
     ResetEditionForTest();
 }
 
