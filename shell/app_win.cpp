@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "document/view.h"
 #include "foundation/bitmap.h"
 #include "foundation/blocklook.h"
 #include "foundation/fonts.h"
@@ -56,6 +57,22 @@ void TuneStrings() {
 }
 
 void MakeBitmapCache() { CreateBitmapCache(); }
+
+// The view class needs the view shell, which comes with the editor modes; without it the
+// views cannot exist yet, and the class is left alone.
+bool g_viewClassReady = false;
+void InitViewClass() {
+    if (GetViewShell()) {
+        QvView::InitClass();
+        g_viewClassReady = true;
+    }
+}
+void TermViewClass() {
+    if (g_viewClassReady) {
+        QvView::TermClass();
+        g_viewClassReady = false;
+    }
+}
 void InitMainWindowStep() {
     if (g_app)
         g_app->InitMainWindow();
@@ -90,10 +107,12 @@ void InstallShellSteps() {
     SetInitStep(InitStep::InitFonts, InitFonts);
     SetInitStep(InitStep::StartSecurity, StartSecurity);
     SetInitStep(InitStep::InitBlockInfo, InitBlockInfo);
+    SetInitStep(InitStep::InitViewClass, InitViewClass);
     SetInitStep(InitStep::PlatformInitInstance, InitMainWindowStep);
     SetInitStep(InitStep::RefreshCurrentUser, RefreshCurrentUser);
 
     SetTermStep(TermStep::StopSecurity, StopSecurity);
+    SetTermStep(TermStep::TermViewClass, TermViewClass);
     SetTermStep(TermStep::ReleaseFonts, ReleaseFonts);
     SetTermStep(TermStep::ReleaseBlockInfo, ReleaseBlockInfo);
     SetTermStep(TermStep::DeleteBitmapCache, DeleteBitmapCache);
