@@ -4,6 +4,7 @@
 
 #include "foundation/filebrowser.h"
 #include "foundation/settings.h"
+#include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "qv/msgbox_win.h"
 
@@ -59,8 +60,8 @@ bool QvFileBrowser::Finish(BOOL ok) {
     }
     DWORD code = CommDlgExtendedError();
     if (code != 0)
-        InvokeMessageBox(GetOwnerWindow(ofn.hwndOwner), MB_OK | MB_ICONSTOP, "Could Not Browse for File Name",
-                         BrowseErrorText(code).c_str());
+        ShowMessageBox(ofn.hwndOwner, BrowseErrorText(code).c_str(), "Could Not Browse for File Name",
+                       MB_OK | MB_ICONSTOP);
     return false;
 }
 

@@ -3,6 +3,7 @@
 namespace {
 UserPrivilegeTest g_privilege = nullptr;
 HelpHandler g_help = nullptr;
+MessageBoxHandler g_box = nullptr;
 }  // namespace
 
 void SetPrivilegeTest(UserPrivilegeTest test) { g_privilege = test; }
@@ -12,4 +13,9 @@ void SetHelpHandler(HelpHandler handler) { g_help = handler; }
 void ShowHelpTopic(const char *keyword) {
     if (g_help && keyword)
         g_help(keyword);
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) { g_box = handler; }
+int ShowMessageBox(void *owner, const char *text, const char *title, unsigned flags) {
+    return g_box ? g_box(owner, text, title, flags) : DefaultMessageBox(owner, text, title, flags);
 }

@@ -1,35 +1,18 @@
-// Program entry: the edition check, the out-of-memory handler, then the application.
+// Program entry and the exported entry points of the DSP server's log interface.
 #include <windows.h>
 
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
-#include "qv/appctx_win.h"
-#include "qv/edition.h"
 #include "shell/app_win.h"
 
-namespace {
-
-void HandleOutOfMemory() {
-    MessageBeep(MB_ICONEXCLAMATION);
-    int r = MessageBoxA(GetMainWindowHandle(),
-                        "This is serious.  Windows is out of memory.  Close some other applications and press "
-                        "Retry or press Cancel to terminate application immediately.",
-                        GetProductLineName(), MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
-    if (r != IDRETRY)
-        std::exit(0);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    return RunOrvel(instance, previous, commandLine, show);
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-    std::set_new_handler(HandleOutOfMemory);
-    if (GetEdition() == EditionUnknown) {
-        MessageBoxA(nullptr, "The executable has been corrupted and cannot execute. Please reinstall the software.",
-                    "Executable Corrupted", MB_OK | MB_ICONEXCLAMATION);
-        return 1;
-    }
-    SetAppInstance(instance);
-    RunApplication(instance, show);
-    return 0;
+// The server's log interface; the console keeps no server log, so each call is accepted and
+// does nothing.
+extern "C" {
+__declspec(dllexport) int srvlog_connect(unsigned char, HWND, uint32_t *) { return 1; }
+__declspec(dllexport) int srvlog_disconnect(unsigned char, HWND, uint32_t *) { return 1; }
+__declspec(dllexport) int srvlog_getserver(unsigned char, uint32_t *) { return 0; }
 }

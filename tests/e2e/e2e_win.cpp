@@ -43,6 +43,17 @@ std::string ScratchDir::CopyProgram(const char *built, const char *as) {
     return to;
 }
 
+std::string ScratchDir::WriteFile(const char *name, const std::string &text) {
+    std::string to = path + name;
+    HANDLE h = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD n = 0;
+        ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+        CloseHandle(h);
+    }
+    return to;
+}
+
 Process::Process(const std::string &exe, const std::string &args, const std::string &dir) {
     std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
     std::vector<char> line(cmd.begin(), cmd.end());

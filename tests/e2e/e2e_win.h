@@ -15,6 +15,8 @@ struct ScratchDir {
     ~ScratchDir();
     // Copies a built program into the directory under a new name; returns its full path.
     std::string CopyProgram(const char *built, const char *as);
+    // Writes a file of the directory; returns its full path.
+    std::string WriteFile(const char *name, const std::string &text);
     std::string path;  // with trailing backslash
 };
 

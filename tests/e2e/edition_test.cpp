@@ -7,28 +7,34 @@
 #include "tests/support/boxwatch_win.h"
 
 TEST(Edition, UnknownNameShowsExecutableCorruptedAndExitsWithOne) {
-    ScratchDir dir("edition");
-    std::string exe = dir.CopyProgram("orvel.exe", "other.exe");
-    Process p(exe, "", dir.path);
-    ASSERT_TRUE(p.ok());
-    BoxAnswerer answer(IDOK, p.pid());
-    ASSERT_TRUE(answer.WaitFor(1, 15000));
-    auto seen = answer.Seen();
-    EXPECT_EQ(seen[0].title, "Executable Corrupted");
-    EXPECT_EQ(seen[0].text, "The executable has been corrupted and cannot execute. Please reinstall the software.");
-    EXPECT_EQ(p.Wait(15000), 1u);
-    // Nothing else ran: no INI file was made beside it.
-    EXPECT_EQ(GetFileAttributesA((dir.path + "rt450.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const char *name : {"other.exe", "rt45.exe", "xorvel.exe"}) {
+        ScratchDir dir("edition");
+        std::string exe = dir.CopyProgram("orvel.exe", name);
+        Process p(exe, "", dir.path);
+        ASSERT_TRUE(p.ok());
+        BoxAnswerer answer(IDOK, p.pid());
+        ASSERT_TRUE(answer.WaitFor(1, 15000)) << name;
+        auto seen = answer.Seen();
+        EXPECT_EQ(seen[0].title, "Executable Corrupted");
+        EXPECT_EQ(seen[0].text,
+                  "The executable has been corrupted and cannot execute. Please reinstall the software.");
+        EXPECT_EQ(p.Wait(15000), 1u) << name;
+        // Nothing else ran: no INI file or user file was made beside it.
+        EXPECT_EQ(GetFileAttributesA((dir.path + "rt450.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesA((dir.path + "users.sec").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
 }
 
 TEST(Edition, ConsoleAndCinemaNamesStartTheirFrames) {
     struct {
         const char *name;
         const char *title;
-    } cases[] = {{"orvel.exe", "Halcyra"}, {"ORVEL32.EXE", "Halcyra"}, {"rt450.exe", "Solvantic"}};
+    } cases[] = {{"orvel.exe", "Halcyra"},     {"ORVEL32.EXE", "Halcyra"},   {"Orvelx.exe", "Halcyra"},
+                 {"rt450.exe", "Solvantic"}, {"RT450cinema.exe", "Solvantic"}};
     for (auto &c : cases) {
         ScratchDir dir("edition");
         std::string exe = dir.CopyProgram("orvel.exe", c.name);
+        dir.WriteFile("rt450.ini", "[Orvel]\r\n");  // its own settings: no earlier run's user-file state
         Process p(exe, "", dir.path);
         ASSERT_TRUE(p.ok());
         HWND frame = p.WaitForWindow("QvFrameWindow", 20000);

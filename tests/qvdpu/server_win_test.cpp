@@ -11,77 +11,15 @@
 
 #include "qv/rif.h"
 #include "qv/rpcdpu.h"
+#include "tests/support/serverprocess_win.h"
 
 namespace {
-
-std::string BinDir() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string p(path, n);
-    return p.substr(0, p.find_last_of('\\') + 1);
-}
 
 std::string TempPath(const char *name) {
     char dir[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
     return std::string(dir) + name;
 }
-
-// The server window a side has registered, or null.
-HWND RegisteredServer(uint8_t side) {
-    QvRpcShMem shm;
-    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(side, nullptr))));
-    return IsWindow(w) ? w : nullptr;
-}
-
-class ServerProcess {
-public:
-    ServerProcess(const char *exe, const std::string &args, uint8_t side = 0) : side_(side) {
-        std::string cmd = "\"" + BinDir() + exe + "\" " + args;
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
-            pi_ = {};
-    }
-    ~ServerProcess() {
-        if (!pi_.hProcess)
-            return;
-        if (Wait(0) == STILL_ACTIVE)
-            Close();
-        if (Wait(10000) == STILL_ACTIVE)
-            TerminateProcess(pi_.hProcess, 9);
-        CloseHandle(pi_.hProcess);
-        CloseHandle(pi_.hThread);
-    }
-    // Waits until this process's window is in the register.
-    HWND WaitRegistered(int ms = 15000) {
-        for (int waited = 0; waited < ms; waited += 20) {
-            HWND w = RegisteredServer(side_);
-            DWORD pid = 0;
-            if (w && GetWindowThreadProcessId(w, &pid) && pid == pi_.dwProcessId)
-                return w;
-            if (Wait(0) != STILL_ACTIVE)
-                return nullptr;
-            Sleep(20);
-        }
-        return nullptr;
-    }
-    void Close() {
-        if (HWND w = RegisteredServer(side_))
-            PostMessageA(w, WM_CLOSE, 0, 0);
-    }
-    DWORD Wait(int ms) {
-        DWORD code = STILL_ACTIVE;
-        if (WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0)
-            GetExitCodeProcess(pi_.hProcess, &code);
-        return code;
-    }
-    bool ok() const { return pi_.hProcess != nullptr; }
-
-private:
-    PROCESS_INFORMATION pi_{};
-    uint8_t side_;
-};
 
 // Polls progress until the engine is idle; false after the time-out.
 bool WaitIdle(QvdpuClient &c, int ms = 10000) {

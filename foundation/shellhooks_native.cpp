@@ -1,0 +1,3 @@
+#include "foundation/shellhooks.h"
+
+int DefaultMessageBox(void *, const char *, const char *, unsigned) { return 1; }

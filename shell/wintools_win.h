@@ -1,0 +1,23 @@
+// The helpers through which the program reaches the main window without holding it.
+#pragma once
+#include <windows.h>
+
+#include "qv/appctx_win.h"  // GetMainWindowHandle: the frame, else the splash window, else null
+
+// Centres over the frame, or over the screen (the frame missing, iconic, zoomed or itself).
+void CenterWindow(HWND window);
+// The console's message box, installed as the foundation's ShowMessageBox: no owner means the
+// focused window when it lies inside the main window, else the main window; no title means
+// the product-line name.
+int ShellMessageBox(HWND owner, const char *text, const char *title, UINT flags);
+HWND ChooseMessageBoxOwner(HWND owner);
+// Help at a keyword while the frame exists; nothing before it.
+void ShowHelp(const char *keyword);
+// Posts WM_CLOSE to the frame, when it exists.
+void CloseMainWindow();
+
+// The frame's help operation, installed by the frame; the default opens "rt450.hlp" of the
+// program's directory at the keyword, or says that the file is missing.
+using HelpKeywordHandler = void (*)(HWND frame, const char *keyword);
+void SetHelpKeywordHandler(HelpKeywordHandler handler);
+void OpenHelpFileAtKeyword(HWND frame, const char *keyword);

@@ -1,0 +1,176 @@
+// The log-on and password dialogs on their templates, filled in and confirmed as a person would.
+#include "tests/shell/shellfixture.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "shell/passworddlg_win.h"
+
+namespace {
+
+struct FindDialog {
+    std::string caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindByCaption(HWND w, LPARAM lp) {
+    auto *f = reinterpret_cast<FindDialog *>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[32] = "", text[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    GetWindowTextA(w, text, sizeof text);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0 && f->caption == text) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits on another thread for this process's dialog of that caption and hands it to `act`.
+class DialogDriver {
+public:
+    DialogDriver(const char *caption, std::function<void(HWND)> act)
+        : thread_([this, caption = std::string(caption), act] {
+              for (int i = 0; i < 1000 && !stop_; ++i) {
+                  FindDialog f{caption};
+                  EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&f));
+                  if (f.found) {
+                      act(f.found);
+                      return;
+                  }
+                  Sleep(10);
+              }
+          }) {}
+    ~DialogDriver() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void Type(HWND dialog, int id, const char *text) { SendMessageA(GetDlgItem(dialog, id), WM_SETTEXT, 0, (LPARAM)text); }
+void Press(HWND dialog, int id) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id)); }
+std::string Text(HWND dialog, int id) {
+    char buf[64] = "";
+    SendMessageA(GetDlgItem(dialog, id), WM_GETTEXT, sizeof buf, (LPARAM)buf);
+    return buf;
+}
+
+class Dialogs : public SecurityTest {
+protected:
+    void SetUp() override {
+        SecurityTest::SetUp();
+        GetUserList().push_back(std::make_unique<QvUser>("Default User", QvPassword("quorvex"), LevelOperator));
+        GetUserList().push_back(std::make_unique<QvUser>("Alice Archer", QvPassword("Apple1"), LevelDesigner));
+        SetStartupUserPointer(FindStartupUser());
+        SetCurrentUser(GetStartupUser());
+        InstallUserDialogs();
+        Journal().clear();
+    }
+    void LogOnAs(const char *name, const char *password) {
+        DialogDriver d("Log On", [name, password](HWND dlg) {
+            Type(dlg, IDC_LOGON_NAME, name);
+            Type(dlg, IDC_LOGON_PASSWORD, password);
+            Press(dlg, IDOK);
+        });
+        LogOn(nullptr);
+    }
+};
+
+TEST_F(Dialogs, LogOnWithRightAndWrongPasswordAndTheCaseRule) {
+    LogOnAs("alice", "Apple2");
+    EXPECT_EQ(GetCurrentUser(), GetStartupUser());
+    LogOnAs("alice", "APPLE1");
+    EXPECT_EQ(GetCurrentUser(), GetStartupUser());
+    LogOnAs("alice", "Apple1");
+    EXPECT_EQ(GetCurrentUser(), Listed("Alice Archer"));
+    LogOff(nullptr);
+    SetKey("PasswordCaseSensitive", "False");
+    LogOnAs("ALICE ARCHER", "aPPLE1");
+    EXPECT_EQ(GetCurrentUser(), Listed("Alice Archer"));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"\nFailed log on attempt!", "\nFailed log on attempt!",
+                                                   "\nAlice Archer - Logged ON", "\nAlice Archer - Logged OFF",
+                                                   "\nAlice Archer - Logged ON"}));
+}
+
+TEST_F(Dialogs, LogOnCancelKeepsTheUserAndTheChangeBoxLeadsToTheNewPassword) {
+    {
+        DialogDriver d("Log On", [](HWND dlg) {
+            Type(dlg, IDC_LOGON_NAME, "alice");
+            Type(dlg, IDC_LOGON_PASSWORD, "Apple1");
+            Press(dlg, IDCANCEL);
+        });
+        LogOn(nullptr);
+    }
+    EXPECT_EQ(GetCurrentUser(), GetStartupUser());
+    EXPECT_TRUE(Journal().empty());
+    DialogDriver change("Change Password", [](HWND dlg) {
+        Type(dlg, IDC_PASSWORD_ENTRY, "Pear22");
+        Type(dlg, IDC_PASSWORD_REPEAT, "Pear22");
+        Press(dlg, IDOK);
+    });
+    DialogDriver d("Log On", [](HWND dlg) {
+        Type(dlg, IDC_LOGON_NAME, "alice");
+        Type(dlg, IDC_LOGON_PASSWORD, "Apple1");
+        SendMessageA(GetDlgItem(dlg, IDC_LOGON_CHANGE), BM_SETCHECK, BST_CHECKED, 0);
+        Press(dlg, IDOK);
+    });
+    LogOn(nullptr);
+    EXPECT_EQ(GetCurrentUser(), Listed("Alice Archer"));
+    EXPECT_EQ(GetCurrentUser()->password(), "Pear22");
+}
+
+TEST_F(Dialogs, ChangePasswordRefusesAShortOneAndRetryClearsTheEntries) {
+    BoxAnswer() = IDRETRY;
+    std::atomic<bool> cleared{false};
+    DialogDriver d("Change Password", [&cleared](HWND dlg) {
+        Type(dlg, IDC_PASSWORD_ENTRY, "a");
+        Type(dlg, IDC_PASSWORD_REPEAT, "a");
+        Press(dlg, IDOK);
+        for (int i = 0; i < 500 && Text(dlg, IDC_PASSWORD_ENTRY) == "a"; ++i)
+            Sleep(10);
+        cleared = Text(dlg, IDC_PASSWORD_ENTRY).empty() && Text(dlg, IDC_PASSWORD_REPEAT).empty();
+        Type(dlg, IDC_PASSWORD_ENTRY, "abcdefghijklmnopqrst");
+        Type(dlg, IDC_PASSWORD_REPEAT, "abcdefghijklmnopqrst");
+        Press(dlg, IDOK);
+    });
+    std::string password;
+    EXPECT_TRUE(RunChangePasswordDialog(nullptr, &password));
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(password, "abcdefghijklmnopqrst");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Password must be at least 2 characters and cannot exceed 20 characters.");
+    EXPECT_EQ(Boxes()[0].title, "Change Password");
+    EXPECT_EQ(Boxes()[0].flags, static_cast<unsigned>(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
+}
+
+TEST_F(Dialogs, MismatchCancelledCancelsTheDialog) {
+    BoxAnswer() = IDCANCEL;
+    DialogDriver d("Change Password", [](HWND dlg) {
+        Type(dlg, IDC_PASSWORD_ENTRY, "secret");
+        Type(dlg, IDC_PASSWORD_REPEAT, "Secret");
+        Press(dlg, IDOK);
+    });
+    std::string password = "kept";
+    EXPECT_FALSE(RunChangePasswordDialog(nullptr, &password));
+    EXPECT_EQ(password, "kept");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Password not confirmed.");
+}
+
+TEST_F(Dialogs, EnterPasswordOpensALockedBlockWhenNobodyIsLoggedOn) {
+    DialogDriver d("Enter Password", [](HWND dlg) {
+        Type(dlg, IDC_PASSWORD_ENTRY, "x");  // no length rule here
+        Press(dlg, IDOK);
+    });
+    HWND owner = CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(CheckLockPassword("x", owner, 1));
+    DestroyWindow(owner);
+}
+
+}  // namespace

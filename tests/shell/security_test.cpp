@@ -1,0 +1,214 @@
+// Log-on, log-off, the journal, password rules and the lock passwords of blocks.
+#include "tests/shell/shellfixture.h"
+
+#include "shell/beep.h"
+
+namespace {
+
+class Logon : public SecurityTest {
+protected:
+    void SetUp() override {
+        SecurityTest::SetUp();
+        // The start-up account keeps the default password; A and B have their own.
+        QvUserList &list = GetUserList();
+        list.push_back(std::make_unique<QvUser>("Default User", QvPassword("quorvex"), LevelOperator));
+        list.push_back(std::make_unique<QvUser>("Alice Archer", QvPassword("Apple1"), LevelDesigner));
+        list.push_back(std::make_unique<QvUser>("Bert", QvPassword("Berry2"), LevelSupervisor));
+        SetStartupUserPointer(FindStartupUser());
+        SetCurrentUser(GetStartupUser());
+        Journal().clear();
+    }
+    void TypeLogon(const char *name, const char *password, bool change = false) {
+        dialogs.logon.push_back({name, password, change});
+        LogOn(nullptr);
+    }
+};
+
+TEST_F(Logon, RightWrongAndRepeatedLogons) {
+    int beeps = BeepCountForTest();
+    TypeLogon("alice", "Apple2");
+    EXPECT_EQ(GetCurrentUser(), GetStartupUser());
+    EXPECT_EQ(BeepCountForTest(), beeps + 1);
+    TypeLogon("nobody", "Apple1");
+    TypeLogon("alice", "Apple1");
+    EXPECT_EQ(GetCurrentUser(), Listed("Alice Archer"));
+    EXPECT_TRUE(HasPrivilege(PrivilegeDesigner));
+    // Without LogoffOnLogon the command refuses while someone is logged on.
+    TypeLogon("Bert", "Berry2");
+    EXPECT_EQ(dialogs.logons, 3);
+    dialogs.logon.clear();
+    EXPECT_EQ(GetCurrentUser(), Listed("Alice Archer"));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"\nFailed log on attempt!", "\nFailed log on attempt!",
+                                                   "\nAlice Archer - Logged ON"}));
+    Journal().clear();
+    SetKey("LogoffOnLogon", "True");
+    TypeLogon("ALICE ARCHER", "Apple1");  // the current user again: nothing happens
+    EXPECT_TRUE(Journal().empty());
+    LogOn(nullptr);  // cancelled: nothing either
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(GetCurrentUser(), Listed("Alice Archer"));
+    TypeLogon("bert", "Berry2");
+    EXPECT_EQ(GetCurrentUser(), Listed("Bert"));
+    LogOff(nullptr);
+    EXPECT_EQ(GetCurrentUser(), GetStartupUser());
+    LogOff(nullptr);  // nobody logged on: no line
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"\nAlice Archer - Forced log OFF", "\nBert - Logged ON",
+                                                   "\nBert - Logged OFF"}));
+}
+
+TEST_F(Logon, PasswordCaseRuleAppliesToLogon) {
+    TypeLogon("alice", "apple1");
+    EXPECT_EQ(GetCurrentUser(), GetStartupUser());
+    SetKey("PasswordCaseSensitive", "False");
+    TypeLogon("alice", "APPLE1");
+    EXPECT_EQ(GetCurrentUser(), Listed("Alice Archer"));
+}
+
+TEST_F(Logon, ChangePasswordBoxOnLogonSavesTheNewPassword) {
+    dialogs.change.push_back("Cherry3");
+    TypeLogon("Alice", "Apple1", true);
+    EXPECT_EQ(GetCurrentUser()->password(), "Cherry3");
+    QvFile f(UsersPath());
+    ByteReader *in = f.OpenSection(QVSEC_USERS);
+    ASSERT_NE(in, nullptr);
+    QvUserList saved;
+    EXPECT_TRUE(DecodeUserList(*in, &saved).complete);
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ((*std::next(saved.begin()))->password(), "Cherry3");
+    // A wrong password with the box ticked changes nothing.
+    LogOff(nullptr);
+    TypeLogon("Bert", "wrong", true);
+    EXPECT_EQ(Listed("Bert")->password(), "Berry2");
+}
+
+TEST_F(Logon, BecomingCurrentRebuildsTheMenus) {
+    int refreshes = 0;
+    static int *counter;
+    counter = &refreshes;
+    SetMenuRefresh([] { ++*counter; });
+    TypeLogon("Bert", "Berry2");
+    SetMenuRefresh(nullptr);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_FALSE(HasPrivilege(PrivilegeDesigner));
+}
+
+TEST_F(Logon, JournalReachesTheTerminalOnlyWhileItIsOpen) {
+    TerminalOpen() = false;
+    TypeLogon("Bert", "Berry2");
+    EXPECT_TRUE(Journal().empty());
+    TerminalOpen() = true;
+    LogOff(nullptr);
+    EXPECT_EQ(Journal(), std::vector<std::string>{"\nBert - Logged OFF"});
+}
+
+TEST_F(SecurityTest, StartAndStopJournalAndTheUnlistedStartupUser) {
+    StartSecurity();  // creates the file
+    Listed("Default User")->SetPassword("own");
+    ASSERT_TRUE(SaveUsers());
+    StopSecurity();
+    Journal().clear();
+    StartSecurity();
+    QvUser *startup = GetStartupUser();
+    ASSERT_NE(startup, nullptr);
+    EXPECT_FALSE(IsListedUser(GetUserList(), startup));
+    EXPECT_EQ(startup->level(), LevelDesigner);
+    EXPECT_EQ(GetCurrentUser(), startup);
+    StopSecurity();
+    EXPECT_EQ(GetCurrentUser(), nullptr);
+    EXPECT_EQ(GetStartupUser(), nullptr);
+    EXPECT_TRUE(GetUserList().empty());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"\n>>> System coming up", "\n<<< System going down"}));
+}
+
+TEST_F(SecurityTest, NewPasswordRules) {
+    struct {
+        const char *entry, *repeat, *refusal;
+    } cases[] = {
+        {"a", "a", kPasswordLengthText},
+        {"ab", "ab", nullptr},
+        {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst", nullptr},
+        {"abcdefghijklmnopqrstu", "abcdefghijklmnopqrstu", kPasswordLengthText},
+        {"", "", kPasswordLengthText},
+        {"secret", "Secret", kPasswordNotConfirmedText},
+        {"x", "y", kPasswordLengthText},  // the length is checked first
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(CheckNewPassword(c.entry, c.repeat), c.refusal) << c.entry << "/" << c.repeat;
+    EXPECT_STREQ(kPasswordLengthText, "Password must be at least 2 characters and cannot exceed 20 characters.");
+}
+
+class LockPasswords : public Logon {};
+
+TEST_F(LockPasswords, CheckByModeAndLogonState) {
+    ParentWindow parent = reinterpret_cast<ParentWindow>(1);
+    // Nobody logged on.
+    EXPECT_FALSE(CheckLockPassword("Apple1", parent, 0));
+    dialogs.enter.push_back("Apple1");
+    EXPECT_TRUE(CheckLockPassword("Apple1", parent, 1));
+    dialogs.enter.push_back("apple1");
+    EXPECT_FALSE(CheckLockPassword("Apple1", parent, 1));  // case always counts
+    EXPECT_FALSE(CheckLockPassword("Apple1", nullptr, 1));
+    EXPECT_EQ(dialogs.enters, 2);
+    // The locking user logged on passes without a question, except in mode 2.
+    TypeLogon("Alice", "Apple1");
+    EXPECT_TRUE(CheckLockPassword("Apple1", parent, 0));
+    EXPECT_TRUE(CheckLockPassword("Apple1", parent, 1));
+    EXPECT_EQ(dialogs.enters, 2);
+    EXPECT_FALSE(CheckLockPassword("Apple1x", parent, 0));
+    EXPECT_FALSE(CheckLockPassword("Apple1", parent, 2));  // asks, and is cancelled
+    dialogs.enter.push_back("Apple1");
+    EXPECT_TRUE(CheckLockPassword("Apple1", nullptr, 2));
+    EXPECT_EQ(dialogs.enters, 4);
+}
+
+TEST_F(LockPasswords, QueryByModeAndLogonState) {
+    ParentWindow parent = reinterpret_cast<ParentWindow>(1);
+    std::string got = "unset";
+    EXPECT_FALSE(QueryLockPassword(&got, parent, 0));
+    EXPECT_FALSE(QueryLockPassword(&got, nullptr, 1));
+    dialogs.change.push_back("NewLock");
+    EXPECT_TRUE(QueryLockPassword(&got, parent, 1));
+    EXPECT_EQ(got, "NewLock");
+    EXPECT_FALSE(QueryLockPassword(&got, nullptr, 2));
+    EXPECT_FALSE(QueryLockPassword(&got, parent, 2));  // cancelled
+    EXPECT_EQ(got, "NewLock");
+    TypeLogon("Bert", "Berry2");
+    EXPECT_TRUE(QueryLockPassword(&got, nullptr, 0));
+    EXPECT_EQ(got, "Berry2");
+    dialogs.change.push_back("Other");
+    EXPECT_TRUE(QueryLockPassword(&got, parent, 2));
+    EXPECT_EQ(got, "Other");
+}
+
+TEST(AppSteps, StartupAndShutdownOrders) {
+    std::vector<std::string> init, term;
+    for (int i = 0; i < static_cast<int>(InitStep::Count); ++i)
+        init.push_back(InitStepName(static_cast<InitStep>(i)));
+    for (int i = 0; i < static_cast<int>(TermStep::Count); ++i)
+        term.push_back(TermStepName(static_cast<TermStep>(i)));
+    EXPECT_EQ(init, (std::vector<std::string>{
+                        "StringTuning", "CreateBitmapCache", "EnableCustomControls", "ShowSplash", "DpuStubStartup",
+                        "InitFonts", "StartSecurity", "InitBlockInfo", "InitConfigManager", "InitViewClass",
+                        "RegisterObjectTypes", "InitStyleTable", "CreateEmptyMenuBar", "TerminalStartup",
+                        "CloseSplash", "PlatformInitInstance", "FrameStartUp", "RefreshCurrentUser"}));
+    EXPECT_EQ(term, (std::vector<std::string>{"TerminalCleanup", "StopSecurity", "UnregisterObjectTypes",
+                                              "TermViewClass", "TermConfigManager", "ReleaseFonts",
+                                              "ReleaseBlockInfo", "DestroyMenuBars", "TermStyleTable",
+                                              "DeleteBitmapCache", "PlatformTermInstance", "DpuStubCloseLinks"}));
+
+    // Installed steps run in that order, whenever they were installed; empty slots are passed over.
+    static std::string ran;
+    ran.clear();
+    ClearStepsForTest();
+    SetTermStep(TermStep::DpuStubCloseLinks, [] { ran += "links "; });
+    SetTermStep(TermStep::PlatformTermInstance, [] { ran += "platform "; });
+    SetTermStep(TermStep::DestroyMenuBars, [] { ran += "menus "; });
+    SetTermStep(TermStep::ReleaseFonts, [] { ran += "fonts "; });
+    SetTermStep(TermStep::TermStyleTable, [] { ran += "styles "; });
+    RunTermSteps();
+    RunInitSteps();
+    ClearStepsForTest();
+    EXPECT_EQ(ran, "fonts menus styles platform links ");
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// A clean user system for each test: its INI keys removed, no user file beside the program,
+// and the boxes, beeps, journal lines and dialogs of the test recorded or answered here.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "foundation/password.h"
+#include "foundation/shellhooks.h"
+#include "qv/edition.h"
+#include "qv/profile.h"
+#include "qv/qvfile.h"
+#include "shell/security.h"
+#include "shell/seams.h"
+#include "shell/userfile.h"
+#include "tests/qv/scratch.h"
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "qv/profile_native.h"
+#endif
+
+struct RecordedBox {
+    std::string text, title;
+    unsigned flags;
+};
+
+// Answers the dialogs from queues; an empty queue answers Cancel.
+class ScriptedDialogs : public UserDialogs {
+public:
+    bool Logon(ParentWindow, LogonEntry *entry) override {
+        ++logons;
+        return Take(logon, entry);
+    }
+    bool ChangePassword(ParentWindow, std::string *password) override { return Take(change, password); }
+    bool EnterPassword(ParentWindow, std::string *password) override {
+        ++enters;
+        return Take(enter, password);
+    }
+    std::deque<LogonEntry> logon;
+    std::deque<std::string> change, enter;
+    int logons = 0, enters = 0;
+
+private:
+    template <class T>
+    static bool Take(std::deque<T> &q, T *out) {
+        if (q.empty())
+            return false;
+        *out = q.front();
+        q.pop_front();
+        return true;
+    }
+};
+
+class SecurityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef _WIN32
+        native_profile::Reset();
+        native_profile::SetModuleDirectory(folder_.Dir());
+#else
+        // The settings and user file of a console run from the same directory come back after.
+        saved_.clear();
+        for (const char *key : kKeys) {
+            char buf[256];
+            DWORD n = GetPrivateProfileStringA("Orvel", key, "\x01", buf, sizeof buf, LocateIniFile().c_str());
+            saved_.push_back(std::string(buf, n));
+            WritePrivateProfileStringA("Orvel", key, nullptr, LocateIniFile().c_str());
+        }
+        MoveFileExA(UsersPath().c_str(), (UsersPath() + ".keep").c_str(), MOVEFILE_REPLACE_EXISTING);
+#endif
+        ResetEditionForTest(EditionFull);
+        ResetUserSettingsForTest();
+        ResetScrambleSeedForTest();
+        RemoveUserFiles();
+        Boxes().clear();
+        Journal().clear();
+        SetMessageBoxHandler([](void *, const char *text, const char *title, unsigned flags) {
+            Boxes().push_back({text ? text : "", title ? title : "", flags});
+            return BoxAnswer();
+        });
+        SetTerminalOutput([](const std::string &line) {
+            if (!TerminalOpen())
+                return false;
+            Journal().push_back(line);
+            return true;
+        });
+        TerminalOpen() = true;
+        BoxAnswer() = 1;
+        SetUserDialogs(&dialogs);
+    }
+    void TearDown() override {
+        StopSecurity();
+        SetUserDialogs(nullptr);
+        SetTerminalOutput(nullptr);
+        SetMessageBoxHandler(nullptr);
+        qvfile_test::FailReplacementsAfter(-1);
+        RemoveUserFiles();
+        ResetEditionForTest();
+#ifdef _WIN32
+        for (size_t i = 0; i < saved_.size(); ++i)
+            WritePrivateProfileStringA("Orvel", kKeys[i], saved_[i] == "\x01" ? nullptr : saved_[i].c_str(),
+                                       LocateIniFile().c_str());
+        MoveFileExA((UsersPath() + ".keep").c_str(), UsersPath().c_str(), MOVEFILE_REPLACE_EXISTING);
+#endif
+    }
+
+    static void SetKey(const char *key, const char *value) {
+        WriteSharedIniString("Orvel", key, value);
+        ResetUserSettingsForTest();
+        ResetScrambleSeedForTest();
+    }
+    static std::string UsersPath() { return GetUsersFilePath(); }
+    static std::string BackupPath() { return QvFile::MakeBackupName(GetUsersFilePath()); }
+    static void RemoveUserFiles() {
+        QvFile::RemoveFile(UsersPath());
+        QvFile::RemoveFile(BackupPath());
+    }
+    static std::vector<RecordedBox> &Boxes() {
+        static std::vector<RecordedBox> boxes;
+        return boxes;
+    }
+    static std::vector<std::string> &Journal() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static bool &TerminalOpen() {
+        static bool open = true;
+        return open;
+    }
+    static int &BoxAnswer() {
+        static int answer = 1;
+        return answer;
+    }
+    // A user file holding exactly these section-6 bytes.
+    static void WriteUserFile(const std::vector<uint8_t> &section) {
+        QvFile f(UsersPath());
+        ASSERT_TRUE(f.Create());
+        ByteWriter *w = f.BeginSection(QVSEC_USERS);
+        ASSERT_NE(w, nullptr);
+        w->Bytes(section.data(), section.size());
+        ASSERT_TRUE(f.EndSection(0));
+    }
+    static QvUser *Listed(const char *name) {
+        for (auto &u : GetUserList())
+            if (u->name() == name)
+                return u.get();
+        return nullptr;
+    }
+
+    ScriptedDialogs dialogs;
+#ifndef _WIN32
+    ScratchFolder folder_{"shell"};
+#else
+    static constexpr const char *kKeys[] = {"SecurityFileCreated",   "NewDefaultUserIsSuperUser", "LogoffOnLogon",
+                                            "Profile",               "PasswordCaseSensitive",     "DefaultPassword",
+                                            "ScrambleSeed"};
+    std::vector<std::string> saved_;
+#endif
+};

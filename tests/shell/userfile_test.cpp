@@ -1,0 +1,198 @@
+// The user file on disk: its bytes, its creation and the saves that fail.
+#include "tests/shell/shellfixture.h"
+
+namespace {
+
+void Put32(std::vector<uint8_t> &b, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// One account as the layout tables give it, with its password bytes already scrambled.
+void PutUser(std::vector<uint8_t> &b, const std::string &name, std::vector<uint8_t> scrambled, int32_t level) {
+    b.insert(b.end(), {':', 0xFA, 0x00, '{'});
+    Put32(b, static_cast<uint32_t>(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(static_cast<uint8_t>(scrambled.size()));
+    b.push_back(static_cast<uint8_t>(scrambled.size() >> 8));
+    b.insert(b.end(), scrambled.begin(), scrambled.end());
+    Put32(b, static_cast<uint32_t>(level));
+    b.push_back('}');
+}
+
+std::vector<uint8_t> ListHead(uint32_t format, uint32_t count) {
+    std::vector<uint8_t> b;
+    Put32(b, format);
+    b.insert(b.end(), {':', 0x33, 0x80, '{'});
+    Put32(b, count);
+    return b;
+}
+
+// "quorvex", "Secret1" and "Nina" scrambled with the default seed: stored files depend on
+// these bytes, so the generator and the seed must never change.
+const std::vector<uint8_t> kQuorvex = {0x3F, 0x2A, 0x24, 0xAC, 0xAE, 0xEE, 0x3C};
+const std::vector<uint8_t> kSecret1 = {0x1D, 0x3A, 0x28, 0xAC, 0xBD, 0xFF, 0x75};
+
+std::vector<uint8_t> ThreeUsers() {
+    std::vector<uint8_t> b = ListHead(2, 3);
+    PutUser(b, "Bob Smith", kSecret1, 1);
+    PutUser(b, "Ann Lee", kQuorvex, 2);
+    PutUser(b, "Odd", kSecret1, 7);
+    b.push_back('}');
+    return b;
+}
+
+TEST_F(SecurityTest, HandBuiltFileIsReadAndRewrittenByteForByte) {
+    WriteUserFile(ThreeUsers());
+    std::vector<uint8_t> before = ReadBytes(UsersPath());
+    StartSecurity();
+    ASSERT_EQ(GetUserList().size(), 3u);
+    QvUser *bob = Listed("Bob Smith");
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(bob->password(), "Secret1");
+    EXPECT_EQ(bob->level(), 1);
+    // The first account with the default password is the start-up user, and current.
+    EXPECT_EQ(GetStartupUser(), Listed("Ann Lee"));
+    EXPECT_EQ(GetCurrentUser(), GetStartupUser());
+    EXPECT_TRUE(Boxes().empty());
+    // A level no table holds is kept as it was, with no rights.
+    EXPECT_EQ(Listed("Odd")->level(), 7);
+    ASSERT_TRUE(SaveUsers());
+    EXPECT_EQ(ReadBytes(UsersPath()), before);
+    EXPECT_FALSE(std::ifstream(BackupPath()).good());
+}
+
+TEST_F(SecurityTest, FirstStartCreatesTheDefaultAccountQuietlyThenWarnsOnRecreation) {
+    StartSecurity();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(ReadSharedIniText("Orvel", "SecurityFileCreated", ""), "True");
+    std::vector<uint8_t> want = ListHead(2, 1);
+    PutUser(want, "Default User", kQuorvex, 3);
+    want.push_back('}');
+    QvFile f(UsersPath());
+    ByteReader *in = f.OpenSection(QVSEC_USERS);
+    ASSERT_NE(in, nullptr);
+    const uint8_t *bytes = in->Take(in->size(), "section");
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + in->size()), want);
+    uint32_t user = 99;
+    EXPECT_TRUE(f.GetSectionUserValue(QVSEC_USERS, &user));
+    EXPECT_EQ(user, 0u);
+    f.CloseSection();
+    ASSERT_NE(GetStartupUser(), nullptr);
+    EXPECT_EQ(GetStartupUser()->name(), "Default User");
+    EXPECT_TRUE(IsListedUser(GetUserList(), GetStartupUser()));
+    StopSecurity();
+
+    RemoveUserFiles();
+    SetKey("NewDefaultUserIsSuperUser", "True");
+    StartSecurity();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Password file missing or invalid, creating a new one...");
+    EXPECT_EQ(Boxes()[0].title, "");  // the default title
+    EXPECT_EQ(GetStartupUser()->level(), LevelSuperUser);
+}
+
+TEST_F(SecurityTest, ForeignFormatsAreRebuilt) {
+    std::vector<std::vector<uint8_t>> files = {ListHead(3, 0), {0x02, 0x00}, {}};
+    for (auto &section : files) {
+        WriteUserFile(section);
+        StartSecurity();
+        ASSERT_EQ(GetUserList().size(), 1u);
+        EXPECT_EQ(GetUserList().front()->name(), "Default User");
+        StopSecurity();
+    }
+    WriteBytes(UsersPath(), {'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e'});
+    StartSecurity();
+    EXPECT_EQ(GetUserList().size(), 1u);
+    QvFile f(UsersPath());
+    EXPECT_TRUE(f.IsValid());
+}
+
+TEST_F(SecurityTest, CutShortListIsReportedAndNeverSavedOver) {
+    std::vector<uint8_t> full = ThreeUsers();
+    // The second record is damaged: the first survives, the rest is missing.
+    std::vector<uint8_t> cut(full.begin(), full.begin() + 12 + 15 + 9 + 7 + 4 + 3);
+    WriteUserFile(cut);
+    std::vector<uint8_t> before = ReadBytes(UsersPath());
+    StartSecurity();
+    ASSERT_EQ(GetUserList().size(), 1u);
+    EXPECT_EQ(GetUserList().front()->name(), "Bob Smith");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find("1 of its 3 accounts"), std::string::npos) << Boxes()[0].text;
+    EXPECT_FALSE(SaveUsers());
+    EXPECT_EQ(ReadBytes(UsersPath()), before);
+    // An unlisted start-up user stands in, since no listed account has the default password.
+    EXPECT_FALSE(IsListedUser(GetUserList(), GetStartupUser()));
+    EXPECT_EQ(GetStartupUser()->level(), LevelDesigner);
+    StopSecurity();
+
+    // Format 2 with a list head that is not one: damaged as well, not foreign.
+    WriteUserFile({2, 0, 0, 0, 'x', 0x33, 0x80, '{'});
+    before = ReadBytes(UsersPath());
+    Boxes().clear();
+    StartSecurity();
+    EXPECT_TRUE(GetUserList().empty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find("its list of accounts could not be read"), std::string::npos);
+    EXPECT_FALSE(SaveUsers());
+    EXPECT_EQ(ReadBytes(UsersPath()), before);
+}
+
+TEST_F(SecurityTest, FailedSaveKeepsTheOldFile) {
+    WriteUserFile(ThreeUsers());
+    std::vector<uint8_t> before = ReadBytes(UsersPath());
+    StartSecurity();
+    Listed("Bob Smith")->SetPassword("changed");
+    for (int failAfter : {0, 1}) {  // creating the file fails; writing the section fails
+        qvfile_test::FailReplacementsAfter(failAfter);
+        Boxes().clear();
+        EXPECT_FALSE(SaveUsers()) << failAfter;
+        qvfile_test::FailReplacementsAfter(-1);
+        EXPECT_EQ(ReadBytes(UsersPath()), before) << failAfter;
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, "Cannot write to user password file " + UsersPath() + ".");
+        EXPECT_EQ(Listed("Bob Smith")->password(), "changed");  // kept in memory
+    }
+    ASSERT_TRUE(SaveUsers());
+    StopSecurity();
+    StartSecurity();
+    EXPECT_EQ(Listed("Bob Smith")->password(), "changed");
+}
+
+TEST_F(SecurityTest, ScrambledZeroBytesReadBackWhole) {
+    std::vector<uint8_t> b = ListHead(2, 1);
+    PutUser(b, "Nina", {0x00, 0x36, 0x25, 0xBF}, 4);  // "Nina": the first byte scrambles to 0
+    b.push_back('}');
+    WriteUserFile(b);
+    StartSecurity();
+    ASSERT_EQ(GetUserList().size(), 1u);
+    EXPECT_EQ(GetUserList().front()->password(), "Nina");
+    ByteWriter w;
+    QvPassword("Nina").WriteTo(w);
+    EXPECT_EQ(w.data(), (std::vector<uint8_t>{4, 0, 0x00, 0x36, 0x25, 0xBF}));
+}
+
+TEST_F(SecurityTest, SeedAndDefaultPasswordAreSettings) {
+    SetKey("DefaultPassword", "letmein");
+    SetKey("ScrambleSeed", "12345");
+    StartSecurity();
+    EXPECT_EQ(GetStartupUser()->password(), "letmein");
+    StopSecurity();
+    SetKey("ScrambleSeed", "");
+    StartSecurity();  // another seed reads other bytes: not the default password any more
+    EXPECT_FALSE(IsListedUser(GetUserList(), GetStartupUser()));
+    EXPECT_EQ(QvPassword::Scramble(QvPassword::Scramble("round trip")), "round trip");
+}
+
+TEST_F(SecurityTest, CinemaEditionNeverTouchesTheFile) {
+    ResetEditionForTest(EditionCinema);
+    StartSecurity();
+    ASSERT_EQ(GetUserList().size(), 1u);
+    EXPECT_EQ(GetStartupUser()->name(), "Solvantic User");
+    EXPECT_EQ(GetStartupUser()->level(), LevelOperator);
+    EXPECT_EQ(GetOperatorPrivileges(), 0x73u);
+    EXPECT_TRUE(SaveUsers());
+    EXPECT_FALSE(std::ifstream(UsersPath()).good());
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The message box, help and close helpers, with and without a frame; the out-of-memory box.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "foundation/shellhooks.h"
+#include "qv/appctx_win.h"
+#include "qv/edition.h"
+#include "qv/profile.h"
+#include "shell/app_win.h"
+#include "shell/seams.h"
+#include "shell/security.h"
+
+#include <new>
+#include <stdexcept>
+#include "shell/wintools_win.h"
+#include "tests/support/boxwatch_win.h"
+#include "ui/mdi_win.h"
+
+namespace {
+
+HWND TopLevel(const char *caption) {
+    return CreateWindowA("STATIC", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+class Frame : public ui::MdiFrame {
+public:
+    Frame() { attr.title = "Halcyra"; }
+};
+
+TEST(WindowHelpers, BoxOwnerAndTitleRules) {
+    ResetEditionForTest(EditionFull);
+    HWND main = TopLevel("Main");
+    HWND edit = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, main, nullptr, nullptr, nullptr);
+    HWND other = TopLevel("Other");
+    SetMainWindowHandle(main);
+    EXPECT_EQ(ChooseMessageBoxOwner(nullptr), main);  // nothing focused here
+    SetFocus(edit);
+    EXPECT_EQ(ChooseMessageBoxOwner(nullptr), edit);
+    SetFocus(other);
+    EXPECT_EQ(ChooseMessageBoxOwner(nullptr), main);
+    EXPECT_EQ(ChooseMessageBoxOwner(other), other);
+    SetMainWindowHandle(nullptr);
+    EXPECT_EQ(ChooseMessageBoxOwner(nullptr), nullptr);
+
+    for (int edition : {EditionFull, EditionCinema}) {
+        ResetEditionForTest(edition);
+        BoxAnswerer answer(IDOK);
+        EXPECT_EQ(ShellMessageBox(nullptr, "hello", nullptr, MB_OK), IDOK);
+        EXPECT_EQ(ShellMessageBox(nullptr, "again", "Own Title", MB_OK), IDOK);
+        auto seen = answer.Seen();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].title, edition == EditionFull ? "Halcyra" : "Solvantic");
+        EXPECT_EQ(seen[0].text, "hello");
+        EXPECT_EQ(seen[1].title, "Own Title");
+    }
+    DestroyWindow(other);
+    DestroyWindow(main);
+    ResetEditionForTest();
+}
+
+TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
+    ResetEditionForTest(EditionFull);
+    {
+        BoxAnswerer answer(IDOK);
+        ShowHelp("Log On Dialog");
+        CloseMainWindow();
+        PumpMessagesFor(50);
+        EXPECT_TRUE(answer.Seen().empty());
+    }
+    Frame frame;
+    ASSERT_TRUE(frame.Create());
+    {
+        BoxAnswerer answer(IDOK);
+        ShowHelp("Log On Dialog");
+        auto seen = answer.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "The help file " + GetModuleDirectory() +
+                                    "rt450.hlp is missing, so the help topic \"Log On Dialog\" cannot be shown.");
+    }
+    HWND h = frame.Handle();
+    CloseMainWindow();
+    EXPECT_TRUE(IsWindow(h));  // posted: the close comes from the message loop
+    for (int i = 0; i < 100 && IsWindow(h); ++i)
+        PumpMessagesFor(10);
+    EXPECT_FALSE(IsWindow(h));
+    ResetEditionForTest();
+}
+
+TEST(WindowHelpers, OutOfMemoryRetryReturnsToTheAllocation) {
+    ResetEditionForTest(EditionCinema);
+    BoxAnswerer answer(IDRETRY);
+    HandleOutOfMemory();
+    auto seen = answer.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Solvantic");
+    EXPECT_EQ(seen[0].text,
+              "This is serious.  Windows is out of memory.  Close some other applications and press Retry or "
+              "press Cancel to terminate application immediately.");
+    ResetEditionForTest();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowHelpers, ExceptionDuringStartUpEndsWithABoxNamingIt) {
+    ResetEditionForTest(EditionFull);
+    ClearStepsForTest();
+    SetInitStep(InitStep::ShowSplash, [] { throw std::runtime_error("the splash window broke"); });
+    BoxAnswerer answer(IDOK);
+    EXPECT_EQ(RunOrvel(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL), 1);
+    auto seen = answer.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Halcyra");
+    EXPECT_EQ(seen[0].text, "The program has to end because of an error: the splash window broke");
+    // What the start-up installed is taken away again for the other tests.
+    RunTermSteps();
+    ClearStepsForTest();
+    std::set_new_handler(nullptr);
+    SetPrivilegeTest(nullptr);
+    SetHelpHandler(nullptr);
+    SetMessageBoxHandler(nullptr);
+    SetUserDialogs(nullptr);
+    ResetEditionForTest();
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// A DSP server program (the stand-in, or a test server) started in a process of its own, and
+// the server windows registered in the shared server register.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// The directory of the running test program, with its trailing backslash.
+std::string BinDir();
+
+// The server window a side has registered, or null.
+HWND RegisteredServer(uint8_t side);
+
+class ServerProcess {
+public:
+    ServerProcess(const char *exe, const std::string &args, uint8_t side = 0) : side_(side) {
+        std::string cmd = "\"" + BinDir() + exe + "\" " + args;
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+            pi_ = {};
+    }
+    ~ServerProcess() {
+        if (!pi_.hProcess)
+            return;
+        if (Wait(0) == STILL_ACTIVE)
+            Close();
+        if (Wait(10000) == STILL_ACTIVE)
+            TerminateProcess(pi_.hProcess, 9);
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    // Waits until this process's window is in the register.
+    HWND WaitRegistered(int ms = 15000) {
+        for (int waited = 0; waited < ms; waited += 20) {
+            HWND w = RegisteredServer(side_);
+            DWORD pid = 0;
+            if (w && GetWindowThreadProcessId(w, &pid) && pid == pi_.dwProcessId)
+                return w;
+            if (Wait(0) != STILL_ACTIVE)
+                return nullptr;
+            Sleep(20);
+        }
+        return nullptr;
+    }
+    void Close() {
+        if (HWND w = RegisteredServer(side_))
+            PostMessageA(w, WM_CLOSE, 0, 0);
+    }
+    DWORD Wait(int ms) {
+        DWORD code = STILL_ACTIVE;
+        if (WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0)
+            GetExitCodeProcess(pi_.hProcess, &code);
+        return code;
+    }
+    bool ok() const { return pi_.hProcess != nullptr; }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    uint8_t side_;
+};
+
