@@ -258,6 +258,16 @@ TEST_F(SerialPty, TheRateKeyReplacesTheBaudRateOfMode) {
     }
 }
 
+TEST_F(SerialPty, ANullBufferStopsTheProgramWithTheLibrarysAssertion) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::unique_ptr<QvSport> port(Open(a));
+            port->Write(nullptr, 1);
+        },
+        "Assertion failed: buffer, file sport, line \\d+");
+}
+
 TEST_F(SerialPty, AReadWithoutAnswerTimesOutWith66) {
     QvSport *port = Open(a);
     port->SetTimeouts(300, 300);
