@@ -1,6 +1,7 @@
 #include "qv/profile.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -117,10 +118,20 @@ bool ParseIniInt(const char *text, int *value) {
     const char *p = text;
     while (*p == ' ' || *p == '\t')
         ++p;
+    bool negative = *p == '-';
     const char *digits = (*p == '-' || *p == '+') ? p + 1 : p;
     if (!std::isdigit(static_cast<unsigned char>(*digits)))
         return false;
-    *value = static_cast<int>(std::strtol(p, nullptr, 10));
+    // Digit by digit in 64 bits, so both builds agree whatever their long is: a value outside
+    // the 32-bit range is no number, as a text without digits is.
+    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+    int64_t n = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*digits)); ++digits) {
+        n = n * 10 + (*digits - '0');
+        if (n > limit)
+            return false;
+    }
+    *value = static_cast<int>(negative ? -n : n);
     return true;
 }
 

@@ -21,7 +21,8 @@ int GetModuleDirectory(char *buf, int size);
 std::string GetModuleDirectory();
 
 int ReadSharedIniString(const char *section, const char *key, const char *def, char *buf, int size);
-// Leading decimal digits of the value; the default when the key is missing or holds no number.
+// Leading decimal digits of the value; the default when the key is missing or holds no number
+// (or one outside the 32-bit range).
 int ReadSharedIniInt(const char *section, const char *key, int def);
 std::string ReadSharedIniText(const char *section, const char *key, const char *def);
 bool WriteSharedIniString(const char *section, const char *key, const char *value);
@@ -32,5 +33,5 @@ int ReadSharedIniDirectory(const char *key, const char *def, char *buf, int size
 int ParseIniBool(const char *text, int def);
 
 // Leading decimal digits of a profile value (optional sign), as the platform reads integers.
-// Returns false when the text holds no number.
+// Returns false when the text holds no number or one outside the 32-bit range.
 bool ParseIniInt(const char *text, int *value);

@@ -64,6 +64,12 @@ void RPClinkBlock::SetPortIndex(uint32_t index) {
     Reset();
 }
 
+uint32_t RPClinkBlock::Room() {
+    uint32_t size = 0;
+    Block(&size);
+    return size;
+}
+
 uint8_t *RPClinkBlock::Reach(uint32_t offset, uint32_t length, QV_ERROR *err) {
     if (*err)
         return nullptr;

@@ -53,6 +53,11 @@ public:
     void Read(void *destination, uint32_t length, QV_ERROR *err) override;
     virtual void SetPortIndex(uint32_t index);
     uint32_t PortIndex() const { return portIndex; }
+    // The most bytes one direction of an exchange can carry: the block's size.
+    uint32_t Room();
+    // False after an exchange whose message failed: the server never answered it (its window
+    // was gone, or it ended inside the call), so the block holds no reply.
+    bool Answered() const { return answered; }
 
 protected:
     // The block of the current port (created on first use) and its size.
@@ -64,6 +69,7 @@ protected:
     uint32_t portIndex = 0;
     uint32_t writeOffset = 0;
     uint32_t readOffset = 0;
+    bool answered = true;
 };
 
 // A link over a serial port, which it owns.

@@ -158,22 +158,31 @@ RPClinkShMem::RPClinkShMem(uint8_t s, uint32_t index) : side(s) {
 }
 
 int RPClinkShMem::IsOpen() {
-    if (serverWindow && IsWindow(WindowOf(serverWindow)))
-        return 1;
-    // A server that started again registers a new window: find it without a new link.
+    // The register is memory of this process: reading it is free, whereas asking whether a
+    // window exists costs as much as the message itself. A server that started again under a
+    // new window is found here; one that has gone shows when its message fails.
     serverWindow = shm.GetServer(side, nullptr);
-    return serverWindow && IsWindow(WindowOf(serverWindow)) ? 1 : 0;
+    return serverWindow ? 1 : 0;
 }
 
 void RPClinkShMem::Transact(RIFCall *call, QV_ERROR *err) {
+    answered = true;
     if (*err)
         return;
     if (!IsOpen()) {
         *err = QVE_NO_SERVER;
         return;
     }
-    LRESULT r = SendMessageA(WindowOf(serverWindow), kRpcMessage, portIndex, 0);
-    *err = static_cast<QV_ERROR>(r);
+    // No time-out, as with a plain send; unlike a plain send, a window that has gone or a
+    // server that ends inside the call makes the send fail instead of answering 0.
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(WindowOf(serverWindow), kRpcMessage, portIndex, 0, SMTO_NORMAL,
+                             INFINITE, &result)) {
+        answered = false;
+        *err = QVE_NOT_RESPONDING;
+        return;
+    }
+    *err = static_cast<QV_ERROR>(result);
 }
 
 uint8_t *RPClinkShMem::Block(uint32_t *size) {

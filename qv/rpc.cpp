@@ -41,10 +41,12 @@ uint32_t RecordLength(const uint8_t *record) {
     return ByteReader(record, 4).U32("record length");
 }
 
-void InitRecord(uint8_t *record, uint32_t length) {
-    ByteWriter w;
-    w.U32(length);
-    std::copy(w.data().begin(), w.data().end(), record);
+void InitRecord(uint8_t *record, uint32_t length) { PutRecordWord(record, 0, length); }
+
+void PutRecordWord(uint8_t *record, uint32_t offset, uint32_t value) {
+    // Little-endian, in place: a call builds its records without allocating.
+    for (int i = 0; i < 4; ++i)
+        record[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 RIF::~RIF() = default;
@@ -95,10 +97,11 @@ uint32_t RIFCom::ReadData(void *destination, uint32_t capacity, QV_ERROR *err) {
         return 0;
     uint32_t n = ByteReader(head, 4).U32("data block length");
     RpcTrace(" RDAT(" + std::to_string(n) + ")");
+    if (n > capacity)
+        RpcTrace(" *Data too big* ");
     uint32_t stored = std::min(n, capacity);
     ReadBytes(destination, stored, err);
     if (n > capacity) {
-        RpcTrace(" *Data too big* ");
         SkipBytes(n - capacity, err);
         overrun = true;
     }
@@ -207,7 +210,16 @@ void RIFShMem::BeginCall() { BlockLink()->Reset(); }
 void RIFShMem::Transact() {
     // Sent whatever the call's error word holds; the reply read next decides the call.
     QV_ERROR own = 0;
-    link->Transact(call, &own);
+    RPClinkBlock *block = BlockLink();
+    block->Transact(call, &own);
+    if (!block->Answered()) {
+        // Nothing came back: the block still holds this call's own request, which must not be
+        // read as a reply. The call fails as a lost link; the next call looks for the server
+        // in the register again, so a server started anew is found without a new client.
+        if (!*errorWord)
+            *errorWord = own ? own : static_cast<QV_ERROR>(QVE_NOT_RESPONDING);
+        return;
+    }
     SetPendingError(own);
 }
 

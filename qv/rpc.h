@@ -28,6 +28,7 @@ void RpcTrace(const std::string &text);
 // Record helpers: a record is a byte array whose first four bytes hold its total length.
 uint32_t RecordLength(const uint8_t *record);
 void InitRecord(uint8_t *record, uint32_t length);
+void PutRecordWord(uint8_t *record, uint32_t offset, uint32_t value);
 
 struct RIFCall {
     const char *name;

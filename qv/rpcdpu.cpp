@@ -17,6 +17,9 @@ uint32_t TextLength(const char *text) {
     return text ? static_cast<uint32_t>(std::strlen(text)) + 1 : 0;
 }
 
+// What a data block of n bytes takes on the link, when it is sent at all.
+uint64_t DataBlock(bool sent, uint64_t n) { return sent ? 4 + n : 0; }
+
 // The early result of the value calls.
 constexpr int16_t kNoValue = -1;
 
@@ -58,33 +61,32 @@ uint32_t FitToRoom(uint32_t n, uint32_t room, QV_ERROR *err) {
     return room;
 }
 
-// Whether a data block of `bytes` fits one exchange; sets an internal error when it does not
-// (over shared memory the link would refuse it too).
-bool FitsExchange(uint64_t bytes, QV_ERROR *err) {
-    if (bytes <= kPortBlockSize)
-        return true;
-    if (!*err)
-        *err = QVE_INTERNAL;
-    return false;
-}
-
 }  // namespace
 
-const QvdpuCallShape &CallShape(uint8_t command) {
+void StoreRecordFields(uint8_t *record, uint32_t offset, const ByteWriter &fields) {
+    uint32_t length = RecordLength(record);
+    QV_REQUIRE(offset <= length && fields.size() <= length - offset, "fields fit the record");
+    std::copy(fields.data().begin(), fields.data().end(), record + offset);
+}
+
+const QvdpuCallShape *FindCallShape(uint8_t command) {
     for (const QvdpuCallShape &c : kCallShapes)
         if (c.command == command)
-            return c;
-    QV_REQUIRE(false, "command is one of the 27 calls");
-    return kCallShapes[0];
+            return &c;
+    return nullptr;
+}
+
+const QvdpuCallShape &CallShape(uint8_t command) {
+    const QvdpuCallShape *c = FindCallShape(command);
+    QV_REQUIRE(c != nullptr, "command is one of the 27 calls");
+    return *c;
 }
 
 QvdpuCallRecords::QvdpuCallRecords(uint8_t command) : shape(CallShape(command)) {
     InitRecord(request, shape.requestLength);
     request[kReqCommand] = command;
     InitRecord(reply, shape.replyLength);
-    ByteWriter w;
-    w.U32(QVE_NOT_RESPONDING);
-    std::copy(w.data().begin(), w.data().end(), reply + kRepStatus);
+    PutRecordWord(reply, kRepStatus, QVE_NOT_RESPONDING);
     desc = {shape.name, request, reply};
 }
 
@@ -96,18 +98,30 @@ QvdpuVirtual::~QvdpuVirtual() = default;
 class QvdpuClient::Exchange : QvdpuCallRecords {
 public:
     Exchange(QvdpuClient &client, uint8_t command, QV_ERROR *err)
-        : QvdpuCallRecords(command), c(client) {
+        : QvdpuCallRecords(command), c(client), err(err) {
         c.StartExchange(&desc, err);
-        RpcTrace(std::string("\nCLI:") + shape.name);
+        if (GetRpcTraceLevel() > 0)
+            RpcTrace(std::string("\nCLI:") + shape.name);
         c.BeginCall();
     }
 
     ByteWriter params;
 
+    // Whether the request and its data blocks (`blockBytes`, length words included) fit one
+    // exchange of the link. When they cannot, the call is refused with 4 before anything is
+    // sent: the server would find a cut block, and its error would stay as the pending error
+    // of a healthy link.
+    bool Fits(uint64_t blockBytes) {
+        auto *block = dynamic_cast<RPClinkBlock *>(c.link);
+        if (!block)
+            return true;  // a serial line has no block to fill
+        if (shape.requestLength - 4 + blockBytes <= block->Room())
+            return true;
+        *err = QVE_INTERNAL;
+        return false;
+    }
     void Send() {
-        std::copy_n(params.data().begin(),
-                    std::min<size_t>(params.size(), shape.requestLength - kReqParams),
-                    request + kReqParams);
+        StoreRecordFields(request, kReqParams, params);
         c.SendRequest();
     }
     ByteReader Results() const {
@@ -127,6 +141,7 @@ public:
 
 private:
     QvdpuClient &c;
+    QV_ERROR *err;
 };
 
 QvdpuClient::~QvdpuClient() = default;
@@ -233,6 +248,8 @@ int16_t QvdpuClient::prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint3
         return kNoValue;
     Exchange x(*this, RPC_prm_setstring, err);
     uint32_t length = TextLength(text);
+    if (!x.Fits(DataBlock(text, length)))
+        return kNoValue;
     x.params.U32(id);
     x.params.U32(Token(text));
     x.params.U32(length);
@@ -340,12 +357,14 @@ QV_ERROR QvdpuClient::IdsCall(uint8_t command, uint32_t handle, const uint32_t *
         return 0;
     Exchange x(*this, command, err);
     uint32_t n = count ? *count : 0;
+    uint64_t bytes = static_cast<uint64_t>(n) * 4;
+    if (!x.Fits(DataBlock(ids, bytes)))
+        return 0;
     x.params.U32(handle);
     x.params.U32(Token(ids));
     x.params.U32(n);
     x.Send();
-    uint64_t bytes = static_cast<uint64_t>(n) * 4;
-    if (ids && FitsExchange(bytes, err)) {
+    if (ids) {
         ByteWriter w;
         for (uint32_t i = 0; i < n; ++i)
             w.U32(ids[i]);
@@ -396,6 +415,9 @@ QV_ERROR QvdpuClient::cc_createAlg(uint32_t first, uint32_t id, const char *text
         return *err;
     Exchange x(*this, RPC_cc_createAlg, err);
     uint32_t length = TextLength(text);
+    uint64_t bytes = static_cast<uint64_t>(count) * kConnectionRecordSize;
+    if (!x.Fits(DataBlock(text, length) + DataBlock(records, bytes)))
+        return *err;
     x.params.U32(first);
     x.params.U32(id);
     x.params.U32(Token(text));
@@ -405,8 +427,7 @@ QV_ERROR QvdpuClient::cc_createAlg(uint32_t first, uint32_t id, const char *text
     x.Send();
     if (text)
         WriteData(text, length, err);
-    uint64_t bytes = static_cast<uint64_t>(count) * kConnectionRecordSize;
-    if (records && FitsExchange(bytes, err))
+    if (records)
         WriteData(records, static_cast<uint32_t>(bytes), err);
     Transact();
     ReceiveReply();
@@ -423,6 +444,8 @@ QV_ERROR QvdpuClient::cc_compile(uint32_t mode, const char *name, QV_ERROR *err)
         return *err;
     Exchange x(*this, RPC_cc_compile, err);
     uint32_t length = TextLength(name);
+    if (!x.Fits(DataBlock(name, length)))
+        return *err;
     x.params.U32(mode);
     x.params.U32(Token(name));
     x.params.U32(length);
@@ -521,6 +544,8 @@ uint32_t QvdpuClient::tio_write(uint32_t handle, const void *buffer, uint32_t le
     if (!Admit(&err, &own))
         return length;
     Exchange x(*this, RPC_tio_write, err);
+    if (!x.Fits(DataBlock(buffer, length)))
+        return length;
     x.params.U32(handle);
     x.params.U32(Token(buffer));
     x.params.U32(length);
@@ -567,6 +592,8 @@ uint32_t QvdpuClient::tio_putoutstr(const char *text, QV_ERROR *err) {
         return 0;
     Exchange x(*this, RPC_tio_putoutstr, err);
     uint32_t length = TextLength(text);
+    if (!x.Fits(DataBlock(text, length)))
+        return 0;
     x.params.U32(Token(text));
     x.params.U32(length);
     x.Send();
@@ -578,4 +605,5 @@ uint32_t QvdpuClient::tio_putoutstr(const char *text, QV_ERROR *err) {
 }
 
 QvdpuRIFCC::~QvdpuRIFCC() = default;
+QvdpuRIFCM::~QvdpuRIFCM() = default;
 QvdpuRIFCB::~QvdpuRIFCB() = default;

@@ -140,6 +140,13 @@ public:
     ~QvdpuRIFCC() override;
 };
 
+// The client over window messages: it has no link, so every call fails with 34.
+class QvdpuRIFCM : public QvdpuClient, public RIFMsg {
+public:
+    QvdpuRIFCM(uint8_t side, uint32_t portIndex) : RIFMsg(side, portIndex) {}
+    ~QvdpuRIFCM() override;
+};
+
 // A client over any block link (shared memory or the loopback).
 class QvdpuRIFCB : public QvdpuClient, public RIFShMem {
 public:
@@ -159,9 +166,14 @@ public:
 protected:
     // The buffer AllocBuffer made, or null.
     virtual uint8_t *BufferAt(int index) = 0;
+    // Answers a call whose records come with it (the call's descriptor), selecting on the
+    // request's command byte; the reply goes back into the descriptor's reply record.
+    QV_ERROR DispatchRecords(RIFCall *call, QV_ERROR *err);
 
 private:
     class Request;
+    // AllocBuffer; a pointer whose buffer was not made is absent from then on.
+    void MakeBuffer(uint32_t *pointer, uint32_t size, QV_ERROR *err, int index);
     // Makes buffer `index` for a block the client sends and reads the block into it; returns
     // the bytes stored.
     uint32_t ReceiveBlock(uint32_t *pointer, uint32_t length, QV_ERROR *err, int index);
@@ -188,6 +200,19 @@ private:
     void H_words(QV_ERROR *err, uint8_t command);
 
     QvdpuVirtual *impl;
+    RIFCall *given = nullptr;  // the records of DispatchRecords while it runs
+};
+
+// The server over window messages: no link and no buffers, only the call's records.
+class QvdpuRIFSM : public QvdpuServer, public RIFMsg {
+public:
+    explicit QvdpuRIFSM(QvdpuVirtual *implementation)
+        : QvdpuServer(implementation), RIFMsg(0, 0) {}
+    ~QvdpuRIFSM() override;
+    QV_ERROR Dispatch(RIFCall *call, QV_ERROR *err) { return DispatchRecords(call, err); }
+
+protected:
+    uint8_t *BufferAt(int) override { return nullptr; }
 };
 
 // The server over a block link (the loopback, and the shared-memory server's base).

@@ -13,8 +13,12 @@ class QvdpuServer::Request : QvdpuCallRecords {
 public:
     Request(QvdpuServer &server, uint8_t command, QV_ERROR *err)
         : QvdpuCallRecords(command), s(server), err(err) {
+        // Records that came with the call (window messages): the dispatcher checked their lengths.
+        if (s.given)
+            std::copy_n(s.given->request, shape.requestLength, request);
         s.StartExchange(&desc, err);
-        RpcTrace(std::string("\nSRV:") + shape.name);
+        if (GetRpcTraceLevel() > 0)
+            RpcTrace(std::string("\nSRV:") + shape.name);
         s.ReceiveRequest();
         status = ByteReader(reply + kRepStatus, 4).U32("status");
     }
@@ -29,14 +33,11 @@ public:
     QV_ERROR status = 0;
 
     void Reply(const ByteWriter &results) {
-        ByteWriter w;
-        w.U32(shape.replyLength);
-        w.U32(status);
-        w.Bytes(results.data().data(), results.size());
-        if (w.size() < shape.replyLength)
-            w.Zeros(shape.replyLength - w.size());
-        std::copy(w.data().begin(), w.data().begin() + shape.replyLength, reply);
+        PutRecordWord(reply, kRepStatus, status);
+        StoreRecordFields(reply, kRepResults, results);
         s.SendReply();
+        if (s.given)
+            std::copy_n(reply, shape.replyLength, s.given->reply);
     }
     void ReplyWord(uint32_t word) {
         ByteWriter w;
@@ -77,8 +78,15 @@ uint32_t ItemsSize(uint32_t count, uint32_t width) {
 
 QvdpuServer::~QvdpuServer() = default;
 
+void QvdpuServer::MakeBuffer(uint32_t *pointer, uint32_t size, QV_ERROR *err, int index) {
+    AllocBuffer(pointer, size, err, index);
+    // A marshalling without buffers (window messages) hands the implementation no buffer.
+    if (*pointer && !BufferAt(index))
+        *pointer = 0;
+}
+
 uint32_t QvdpuServer::ReceiveBlock(uint32_t *pointer, uint32_t length, QV_ERROR *err, int index) {
-    AllocBuffer(pointer, length, err, index);
+    MakeBuffer(pointer, length, err, index);
     return ReadBufferData(*pointer, length, err, index);
 }
 
@@ -133,6 +141,33 @@ QV_ERROR QvdpuServer::Dispatch(uint8_t command, QV_ERROR *err) {
     return *err;
 }
 
+QV_ERROR QvdpuServer::DispatchRecords(RIFCall *call, QV_ERROR *err) {
+    QV_ERROR own = 0;
+    if (!err)
+        err = &own;
+    if (*err)
+        return *err;
+    if (!call || !call->request || !call->reply) {
+        *err = QVE_INTERNAL;
+        return *err;
+    }
+    uint8_t command = call->request[kReqCommand];
+    if (const QvdpuCallShape *shape = FindCallShape(command)) {
+        // Records of other lengths than the call's would be read and written past their ends.
+        if (RecordLength(call->request) != shape->requestLength ||
+            RecordLength(call->reply) != shape->replyLength) {
+            *err = QVE_INTERNAL;
+            return *err;
+        }
+        if (GetRpcTraceLevel() > 0)
+            RpcTrace(std::string(call->name ? call->name : shape->name) + " ");
+    }
+    given = call;
+    Dispatch(command, err);
+    given = nullptr;
+    return *err;
+}
+
 void QvdpuServer::H_words(QV_ERROR *err, uint8_t command) {
     Request q(*this, command, err);
     if (!q.Ok())
@@ -173,7 +208,7 @@ void QvdpuServer::H_devctl(QV_ERROR *err) {
     if (!inLength)
         inPtr = 0;
     ReceiveBlock(&inPtr, inLength, err, 0);
-    AllocBuffer(&outPtr, outCapacity, err, 1);
+    MakeBuffer(&outPtr, outCapacity, err, 1);
     if (!q.Ok())
         return;
     uint32_t returned = 0;
@@ -198,7 +233,7 @@ void QvdpuServer::H_prm_setvalue(QV_ERROR *err) {
     uint16_t value = p.U16("value");
     uint32_t textPtr = p.U32("value text pointer");
     uint32_t flag = p.U32("SetValueIgnoreAB");
-    AllocBuffer(&textPtr, kValueTextSize, err, 0);
+    MakeBuffer(&textPtr, kValueTextSize, err, 0);
     if (!q.Ok())
         return;
     char *text = TextOf(textPtr, 0);
@@ -236,7 +271,7 @@ void QvdpuServer::H_prm_getvalue(QV_ERROR *err) {
     ByteReader p = q.Params();
     uint32_t id = p.U32("id");
     uint32_t textPtr = p.U32("value text pointer");
-    AllocBuffer(&textPtr, kValueTextSize, err, 0);
+    MakeBuffer(&textPtr, kValueTextSize, err, 0);
     if (!q.Ok())
         return;
     char *text = TextOf(textPtr, 0);
@@ -267,7 +302,7 @@ void QvdpuServer::H_pcg_read(QV_ERROR *err) {
     uint32_t mode = p.U32("mode");
     uint32_t bufPtr = p.U32("buffer pointer");
     uint32_t capacity = p.U32("capacity");
-    AllocBuffer(&bufPtr, capacity, err, 0);
+    MakeBuffer(&bufPtr, capacity, err, 0);
     if (!q.Ok())
         return;
     uint32_t size = capacity;
@@ -372,7 +407,7 @@ void QvdpuServer::H_info_get(QV_ERROR *err) {
             ByteReader r(BufferAt(0), kInfoHeadSize);
             entriesPtr = head.Read(r);
         }
-        AllocBuffer(&entriesPtr, head.capacity, err, 1);
+        MakeBuffer(&entriesPtr, head.capacity, err, 1);
         if (!q.Ok())
             return;
         head.buffer = BufferOf(entriesPtr, 1);
@@ -426,7 +461,7 @@ void QvdpuServer::H_tio_read(QV_ERROR *err) {
     uint32_t handle = p.U32("handle");
     uint32_t bufPtr = p.U32("buffer pointer");
     uint32_t capacity = p.U32("capacity");
-    AllocBuffer(&bufPtr, capacity, err, 0);
+    MakeBuffer(&bufPtr, capacity, err, 0);
     if (!q.Ok())
         return;
     uint32_t n = impl->tio_read(handle, BufferOf(bufPtr, 0), capacity, &q.status);
@@ -459,6 +494,8 @@ void QvdpuServer::H_tio_putoutstr(QV_ERROR *err) {
         return;
     q.ReplyWord(impl->tio_putoutstr(TextOf(textPtr, 0), &q.status));
 }
+
+QvdpuRIFSM::~QvdpuRIFSM() = default;
 
 QvdpuRIFSB::~QvdpuRIFSB() = default;
 

@@ -5,6 +5,8 @@
 
 #include "qv/rpc.h"
 
+class ByteWriter;
+
 struct QvdpuCallShape {
     uint8_t command;
     const char *name;
@@ -14,6 +16,12 @@ struct QvdpuCallShape {
 
 // The shape of a call; a command that is not one of the 27 is a defect of the caller.
 const QvdpuCallShape &CallShape(uint8_t command);
+// The shape of a command, or null when it is not one of the 27.
+const QvdpuCallShape *FindCallShape(uint8_t command);
+
+// Copies `fields` into a record from `offset` on. Fields that pass the record's end are a defect
+// of the caller and stop the program: cutting them would send a different call.
+void StoreRecordFields(uint8_t *record, uint32_t offset, const ByteWriter &fields);
 
 constexpr uint32_t kMaxRequestLength = 34;
 constexpr uint32_t kMaxReplyLength = 16;

@@ -17,10 +17,16 @@ RPClinkLoop::RPClinkLoop(std::shared_ptr<LoopBlocks> blocks, uint32_t index, Han
 uint8_t *RPClinkLoop::Block(uint32_t *size) { return shared->Get(portIndex, size); }
 
 void RPClinkLoop::Transact(RIFCall *call, QV_ERROR *err) {
+    answered = true;
     if (*err)
         return;
     if (!IsOpen()) {
         *err = QVE_NO_SERVER;
+        return;
+    }
+    if (!shared->answers) {
+        answered = false;
+        *err = QVE_NOT_RESPONDING;
         return;
     }
     *err = handler ? handler(portIndex, writeOffset) : 0;

@@ -12,6 +12,8 @@
 
 struct LoopBlocks {
     bool open = true;  // whether the server can be reached
+    // False: the server takes the message but ends before it answers (the exchange fails).
+    bool answers = true;
     std::vector<uint8_t> blocks[kRpcPortCount];
     uint8_t *Get(uint32_t portIndex, uint32_t *size);
 };

@@ -1,9 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
+#include "qv/precond.h"
 #include "qv/profile.h"
 #include "qv/rif.h"
 #include "qv/sport.h"
@@ -13,10 +12,8 @@ namespace {
 constexpr DWORD kQueueSize = 1024;
 
 void RequireBuffer(const void *buffer, int line) {
-    if (!buffer) {
-        std::fprintf(stderr, "Assertion failed: buffer, file sport, line %d\n", line);
-        std::abort();
-    }
+    if (!buffer)
+        QvAssertionFailed("buffer", "sport", line);
 }
 
 HANDLE H(void *h) { return static_cast<HANDLE>(h); }
@@ -43,8 +40,11 @@ void QvSport::Close() {
 }
 
 void QvSport::Open() {
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    // The device form: a bare "COM10" names a file in the current directory (only COM1 to
+    // COM9 are device names), and so would any file named like a port.
+    std::string device = "\\\\.\\" + name;
+    HANDLE h = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         QV_THROW(QvcommInitError(name, 3, static_cast<long>(GetLastError())));
     handle = h;

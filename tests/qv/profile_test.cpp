@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "qv/edition.h"
 #include "qv/profile.h"
+#include "qv/profile_platform.h"
 
 TEST(Profile, SharedBooleanVocabulary) {
     struct {
@@ -35,13 +38,33 @@ TEST(Profile, IntegersReadAsThePlatformDoesButMissingNumbersGiveTheDefault) {
         const char *text;
         bool ok;
         int value;
-    } cases[] = {{"100", true, 100}, {"  42abc", true, 42}, {"-5", true, -5}, {"abc", false, 0}, {"", false, 0}};
+    } cases[] = {
+        {"100", true, 100}, {"  42abc", true, 42}, {"-5", true, -5}, {"abc", false, 0}, {"", false, 0},
+        // The 32-bit range and just past it, in both builds alike.
+        {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0}, {"-2147483649", false, 0}, {"4294967296", false, 0},
+        {"99999999999999999999999", false, 0}, {"+0000000000002147483647x", true, 2147483647},
+    };
     for (auto &c : cases) {
         int v = 0;
         EXPECT_EQ(ParseIniInt(c.text, &v), c.ok) << c.text;
         if (c.ok)
             EXPECT_EQ(v, c.value) << c.text;
     }
+}
+
+TEST(Profile, AnIntegerOutsideThe32BitRangeReadsAsTheDefault) {
+    const struct {
+        const char *value;
+        int read;
+    } kCases[] = {{"4294967297", 7}, {"-3000000000", 7}, {"2147483647", 2147483647}, {"12 monkeys", 12}};
+    for (const auto &c : kCases) {
+        ASSERT_TRUE(WriteSharedIniString("IntRangeTest", "Value", c.value));
+        EXPECT_EQ(ReadSharedIniInt("IntRangeTest", "Value", 7), c.read) << c.value;
+    }
+#ifdef _WIN32
+    profile_platform::WriteString(LocateIniFile(), "IntRangeTest", nullptr, nullptr);
+#endif
 }
 
 TEST(Edition, ChosenFromTheBaseName) {

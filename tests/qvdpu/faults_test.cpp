@@ -191,7 +191,9 @@ TEST(SimFaults, ArbitraryRequestsStayWithinTheirBounds) {
         case 6: {
             uint32_t returned = 0;
             uint8_t in[8] = {static_cast<uint8_t>(rng()), 0, 0, 0, 1};
-            c->devctl(rng() % 4, rng() % 6, pick({0, 4, 8}), in, capacity, buf.data(), &returned);
+            int32_t r = c->devctl(rng() % 4, rng() % 6, pick({0, 4, 8}), in, capacity, buf.data(),
+                                  &returned);
+            EXPECT_NE(r, QVE_UNEXPECTED_RESPONSE) << "call " << i;
             EXPECT_LE(returned, capacity);
             break;
         }
@@ -206,6 +208,8 @@ TEST(SimFaults, ArbitraryRequestsStayWithinTheirBounds) {
         EXPECT_NE(err, 16u);
         EXPECT_NE(err, 19u);
         EXPECT_NE(err, 34u);
+        // 10: a reply or block that broke its bounds, which the client caught.
+        EXPECT_NE(err, static_cast<QV_ERROR>(QVE_UNEXPECTED_RESPONSE)) << "call " << i;
         // The bytes past the room given are never touched.
         for (size_t k = capacity; k < buf.size(); ++k)
             ASSERT_EQ(buf[k], 0xA5) << "call " << i;

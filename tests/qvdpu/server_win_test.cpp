@@ -182,18 +182,29 @@ TEST(QvdpuServer, ScriptedFailuresArriveAsTheErrorsTheConsoleExpects) {
     EXPECT_EQ(c.PendingError(), 0u);
 }
 
-TEST(QvdpuServer, DeathInTheMiddleOfACallLeavesTheLinkLost) {
-    ServerProcess server("qvdpu.exe", "-die=prm_getvalue");
-    ASSERT_NE(server.WaitRegistered(), nullptr);
+TEST(QvdpuServer, DeathInTheMiddleOfACallLeavesTheLinkLostUntilAServerStartsAgain) {
     QvdpuRIFCS c(0, 11);
-    char value[kValueTextSize];
+    {
+        ServerProcess server("qvdpu.exe", "-die=prm_getvalue");
+        ASSERT_NE(server.WaitRegistered(), nullptr);
+        char value[kValueTextSize] = "untouched";
+        QV_ERROR e = 0;
+        // The call in progress is answered by no one: a lost link, not its own request read back.
+        c.prm_getvalue(0x81000201, value, &e);
+        EXPECT_EQ(e, static_cast<QV_ERROR>(QVE_NOT_RESPONDING));
+        EXPECT_STREQ(value, "untouched");
+        EXPECT_EQ(server.Wait(10000), 3u);
+        // The register still names the dead window: the next call fails the same way.
+        e = 0;
+        c.prm_getvalue(0x81000201, value, &e);
+        EXPECT_EQ(e, static_cast<QV_ERROR>(QVE_NOT_RESPONDING));
+        EXPECT_EQ(c.PendingError(), 0u);
+    }
+    ServerProcess again("qvdpu.exe", "");
+    ASSERT_NE(again.WaitRegistered(), nullptr);
     QV_ERROR e = 0;
-    c.prm_getvalue(0x81000201, value, &e);
-    EXPECT_EQ(server.Wait(10000), 3u);
-    e = 0;
-    c.prm_getvalue(0x81000201, value, &e);
-    // The register still names the dead window: the link is no longer open.
-    EXPECT_EQ(e, static_cast<QV_ERROR>(QVE_NOT_RESPONDING));
+    EXPECT_NE(c.tio_logon(&e), 0u);
+    EXPECT_EQ(e, 0u);
 }
 
 TEST(QvdpuServer, OneServerAtATimeAndTheAlternateSide) {

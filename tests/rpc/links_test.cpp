@@ -122,7 +122,13 @@ TEST(SerialLink, AnOverlongBlockIsReadOffSoTheNextCallStaysInStep) {
     QvdpuRIFCC client(port);
     char text[13];
     QV_ERROR err = 0;
+    SetRpcTraceLevel(1);
+    testing::internal::CaptureStdout();
     client.prm_getvalue(3, text, &err);
+    std::string trace = testing::internal::GetCapturedStdout();
+    SetRpcTraceLevel(0);
+    // The note follows the block's announced length, before its bytes are read.
+    EXPECT_EQ(trace, "\nCLI:prm_getvalue Wr14 Rd4 RDAT(20) *Data too big*  Rd13 Rd7 Rd6");
     EXPECT_EQ(err, static_cast<QV_ERROR>(QVE_UNEXPECTED_RESPONSE));
     EXPECT_STREQ(text, "abcdefghijkl");  // cut, and still terminated
     err = 0;

@@ -132,12 +132,24 @@ TEST_F(TwoProcesses, ASecondClientOnThePortGets19WhileTheFirstHoldsIt) {
     EXPECT_EQ(RunToEnd(""), QVE_ALREADY_RUNNING);  // and a second server is refused
 }
 
-TEST_F(TwoProcesses, AnOverlongWriteGivesInternalError) {
+TEST_F(TwoProcesses, AnOverlongWriteIsRefusedAndTheClientGoesOn) {
     QvdpuRIFCS c(0, kLoc1);
-    std::vector<char> data(kPortBlockSize);
+    // tio_write puts 18 request bytes and a block of 4 + n bytes in the port block: 32745 bytes
+    // of data end at its last byte, one more does not fit.
+    const uint32_t kMost = kPortBlockSize - 18 - 4;
+    std::vector<char> data(kMost + 1, 'd');
     QV_ERROR err = 0;
-    c.tio_write(42, data.data(), kPortBlockSize, &err);
+    EXPECT_EQ(c.tio_write(42, data.data(), kMost, &err), kMost);
+    EXPECT_EQ(err, 0u);
+    c.tio_write(42, data.data(), kMost + 1, &err);
     EXPECT_EQ(err, static_cast<QV_ERROR>(QVE_INTERNAL));
+    EXPECT_EQ(c.PendingError(), 0u);
+    err = 0;
+    EXPECT_EQ(c.tio_logon(&err), 42u);
+    char text[13] = {};
+    EXPECT_EQ(c.prm_getvalue(77, text, &err), 77);
+    EXPECT_STREQ(text, "v77");
+    EXPECT_EQ(err, 0u);
 }
 
 TEST_F(TwoProcesses, ARestartedServerIsFoundWithoutANewLink) {
@@ -153,14 +165,19 @@ TEST_F(TwoProcesses, ARestartedServerIsFoundWithoutANewLink) {
     EXPECT_EQ(err, 0u);
 }
 
-TEST(SerialPort, APortThatDoesNotExistFailsInOpenComm) {
+TEST(SerialPort, APortThatDoesNotExistFailsInOpenCommEvenBesideAFileOfItsName) {
+    // A plain file named like the port in the current directory is not the port.
+    HANDLE f = CreateFileA("COM97", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    CloseHandle(f);
     try {
         QvSport port("COM97", nullptr, "communications", kIniFileName);
-        FAIL() << "opened";
+        ADD_FAILURE() << "opened";
     } catch (const QvcommError &e) {
         EXPECT_EQ(e.code, QVE_COMM_INIT);
         EXPECT_NE(e.text.find(" during OpenComm()"), std::string::npos) << e.text;
     }
+    EXPECT_TRUE(DeleteFileA("COM97"));
 }
 
 // A pty pair mapped as two COM ports (tests/rpc/serial_pty.sh sets QV_SERIAL_PORTS).
@@ -239,6 +256,16 @@ TEST_F(SerialPty, TheRateKeyReplacesTheBaudRateOfMode) {
             EXPECT_EQ(e.code, QVE_COMM_BAD_BAUD) << e.text;
         }
     }
+}
+
+TEST_F(SerialPty, ANullBufferStopsTheProgramWithTheLibrarysAssertion) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::unique_ptr<QvSport> port(Open(a));
+            port->Write(nullptr, 1);
+        },
+        "Assertion failed: buffer, file sport, line \\d+");
 }
 
 TEST_F(SerialPty, AReadWithoutAnswerTimesOutWith66) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "rpctest.h"
 #include "testserver/testimpl.h"
@@ -227,6 +228,161 @@ TEST(RpcReplies, ANonZeroMessageResultBecomesThePendingErrorAfterTheReply) {
     EXPECT_EQ(client->prm_getvalue(1, nullptr, &err), -1);
     EXPECT_EQ(err, QVE_UNKNOWN_COMMAND);
     EXPECT_EQ(server.exchanges, 1);
+}
+
+// Calls whose data blocks cannot fit the port block with their request: refused before anything
+// is sent, with 4 for that call alone, so the next call on the healthy link goes through.
+TEST(RpcLimits, ACallThatCannotFitTheBlockIsRefusedLocally) {
+    static std::vector<char> big(kPortBlockSize + 16, 'x');
+    static const uint32_t ids[2] = {1, 2};
+    auto text = [](size_t n) {  // a text of n bytes with its NUL
+        big.assign(kPortBlockSize + 16, 'x');
+        big[n - 1] = 0;
+        return big.data();
+    };
+    const struct {
+        const char *what;
+        std::function<void(QvdpuClient &, QV_ERROR *)> run;
+    } kCases[] = {
+        // tio_write sends 18 request bytes and a block of 4 + n: n = 32745 fills the block.
+        {"tio_write", [](QvdpuClient &c, QV_ERROR *e) { c.tio_write(1, big.data(), 32746, e); }},
+        {"prm_setstring", [&](QvdpuClient &c, QV_ERROR *e) {
+             c.prm_setstring(1, text(32744), e, 0, nullptr);  // 22 + 4 + 32744
+         }},
+        {"cc_compile", [&](QvdpuClient &c, QV_ERROR *e) { c.cc_compile(0, text(32748), e); }},
+        {"tio_putoutstr", [&](QvdpuClient &c, QV_ERROR *e) { c.tio_putoutstr(text(32750), e); }},
+        {"pcg_addparms", [](QvdpuClient &c, QV_ERROR *e) {
+             uint32_t count = 8187;  // 18 + 4 + 32748
+             c.pcg_addparms(1, ids, &count, e);
+         }},
+        {"pcg_removeparms 2^30 ids", [](QvdpuClient &c, QV_ERROR *e) {
+             uint32_t count = 0x40000000;  // 4 GiB of ids: must not wrap round 32 bits
+             c.pcg_removeparms(1, ids, &count, e);
+         }},
+        {"cc_createAlg records", [](QvdpuClient &c, QV_ERROR *e) {
+             c.cc_createAlg(0, 1, "a", ids, 0x15555556, e);  // count x 12 wraps to 8 in 32 bits
+         }},
+        {"cc_createAlg text and records", [&](QvdpuClient &c, QV_ERROR *e) {
+             c.cc_createAlg(0, 1, text(32000), ids, 61, e);  // 30 + 4 + 32000 + 4 + 732
+         }},
+    };
+    for (const auto &tc : kCases) {
+        SCOPED_TRACE(tc.what);
+        ScriptedServer server;
+        auto client = server.NewClient();
+        QV_ERROR err = 0;
+        tc.run(*client, &err);
+        EXPECT_EQ(err, static_cast<QV_ERROR>(QVE_INTERNAL));
+        EXPECT_EQ(server.exchanges, 0);
+        EXPECT_EQ(client->PendingError(), 0u);
+        server.answer = Hex("00000000 2a000000");
+        err = 0;
+        EXPECT_EQ(client->tio_logon(&err), 42u);
+        EXPECT_EQ(err, 0u);
+    }
+    // One byte less: the exchange ends at the block's last byte and goes through.
+    ScriptedServer server;
+    server.answer = Hex("00000000 e97f0000");
+    auto client = server.NewClient();
+    QV_ERROR err = 0;
+    EXPECT_EQ(client->tio_write(1, big.data(), 32745, &err), 32745u);
+    EXPECT_EQ(err, 0u);
+    EXPECT_EQ(server.sent.size(), kPortBlockSize);
+    // A serial line has no block: the same write is sent whole.
+    auto *port = new FakePort;
+    port->Feed(Hex("00000000 ea7f0000"));
+    QvdpuRIFCC serial(port);
+    EXPECT_EQ(serial.tio_write(1, big.data(), 32746, &err), 32746u);
+    EXPECT_EQ(err, 0u);
+    EXPECT_EQ(port->output.size(), 18u + 4 + 32746);
+}
+
+// A server that ends inside the call leaves the block as the client wrote it: that is no reply.
+TEST(RpcReplies, AnUnansweredExchangeIsALostLinkForThatCall) {
+    ScriptedServer server;
+    server.blocks->answers = false;
+    auto client = server.NewClient();
+    QV_ERROR err = 0;
+    char text[13] = "untouched";
+    client->prm_getvalue(0x81000201, text, &err);
+    EXPECT_EQ(err, static_cast<QV_ERROR>(QVE_NOT_RESPONDING));
+    EXPECT_STREQ(text, "untouched");
+    uint32_t count = 3;
+    const uint32_t ids[3] = {4, 5, 6};
+    err = 0;
+    client->pcg_addparms(1, ids, &count, &err);
+    EXPECT_EQ(err, static_cast<QV_ERROR>(QVE_NOT_RESPONDING));
+    EXPECT_EQ(client->devctl(1, 2, 0, nullptr, 0, nullptr, nullptr), QVE_NOT_RESPONDING);
+    // Not a pending error: a server that answers again is reached by the same client.
+    EXPECT_EQ(client->PendingError(), 0u);
+    server.blocks->answers = true;
+    server.answer = Hex("03000000 'v1' 00 | 00000000 0102");
+    err = 0;
+    EXPECT_EQ(client->prm_getvalue(0x81000201, text, &err), 0x0201);
+    EXPECT_EQ(err, 0u);
+    EXPECT_STREQ(text, "v1");
+}
+
+TEST(RpcMessages, TheMessageClientFailsEveryCallWith34) {
+    QvdpuRIFCM client(0, 11);
+    EXPECT_EQ(client.PendingError(), static_cast<QV_ERROR>(QVE_NO_SERVER));
+    for (const RuleCase &rc : kRules) {
+        SCOPED_TRACE(rc.call);
+        QV_ERROR err = 0;
+        std::strcpy(g_text, "untouched");
+        EXPECT_EQ(rc.run(client, &err), EarlyResult(rc.early, QVE_NO_SERVER));
+        EXPECT_EQ(err, static_cast<QV_ERROR>(QVE_NO_SERVER));
+        EXPECT_STREQ(g_text, "untouched");
+    }
+    EXPECT_EQ(client.devctl(1, 2, 0, nullptr, 0, nullptr, nullptr), QVE_NO_SERVER);
+}
+
+// The records of one call, as a caller of the message server builds them.
+struct CallRecords {
+    uint8_t request[34] = {};
+    uint8_t reply[16] = {};
+    RIFCall call{"given", request, reply};
+    CallRecords(uint8_t command, uint32_t requestLength, uint32_t replyLength, const char *params) {
+        InitRecord(request, requestLength);
+        request[kReqCommand] = command;
+        Bytes p = Hex(params);
+        std::copy(p.begin(), p.end(), request + kReqParams);
+        InitRecord(reply, replyLength);
+        reply[kRepStatus] = 16;
+    }
+    std::string Reply(uint32_t length) const { return ToHex(Bytes(reply + 4, reply + length)); }
+};
+
+TEST(RpcMessages, TheMessageServerAnswersTheRecordsItIsGiven) {
+    EchoEngine engine;
+    QvdpuRIFSM server(&engine);
+    SetRpcTraceLevel(1);
+    testing::internal::CaptureStdout();
+    CallRecords create(RPC_pcg_create, 18, 16, "05000000 07000000");
+    EXPECT_EQ(server.Dispatch(&create.call, nullptr), 0u);
+    std::string trace = testing::internal::GetCapturedStdout();
+    SetRpcTraceLevel(0);
+    EXPECT_EQ(trace, "given \nSRV:pcg_create");
+    EXPECT_EQ(engine.last, "pcg_create 5 7");
+    EXPECT_EQ(create.Reply(16), ToHex(Hex("00000000 08000000 ed030000")));
+
+    // The implementation's error goes into the reply status; buffers do not travel by message.
+    CallRecords value(RPC_prm_getvalue, 18, 10, "adde0000 01000000");
+    EXPECT_EQ(server.Dispatch(&value.call, nullptr), 0u);
+    EXPECT_EQ(engine.last, "prm_getvalue 57005 0");
+    EXPECT_EQ(value.Reply(10), ToHex(Hex("91000000 0000")));
+
+    // An error word already set, an unknown command, records of the wrong length.
+    engine.last.clear();
+    QV_ERROR err = 145;
+    EXPECT_EQ(server.Dispatch(&create.call, &err), 145u);
+    CallRecords unknown(99, 10, 8, "");
+    EXPECT_EQ(server.Dispatch(&unknown.call, nullptr), static_cast<QV_ERROR>(QVE_UNKNOWN_COMMAND));
+    CallRecords shortRecord(RPC_pcg_create, 14, 16, "05000000");
+    EXPECT_EQ(server.Dispatch(&shortRecord.call, nullptr), static_cast<QV_ERROR>(QVE_INTERNAL));
+    EXPECT_EQ(server.Dispatch(nullptr, nullptr), static_cast<QV_ERROR>(QVE_INTERNAL));
+    EXPECT_EQ(engine.last, "");
+    EXPECT_EQ(unknown.reply[kRepStatus], 16);
 }
 
 TEST(RpcLoopback, AnUnknownCommandAnswers18) {
