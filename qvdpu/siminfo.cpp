@@ -48,8 +48,8 @@ const char kPresetHeader[] = "QVDPU-PRESET 1";
 
 QvdpuStatus SimEngine::Status() const {
     QvdpuStatus s{};
-    s[0] = static_cast<uint8_t>((configured_ ? 0x04 : 0) | (hardwareFailed_ ? 0x20 : 0) |
-                                (options_.processorOnline ? 0x80 : 0));
+    // The processor's on-line bit (0x80) is the server's, added by QvdpuSim.
+    s[0] = static_cast<uint8_t>((configured_ ? 0x04 : 0) | (hardwareFailed_ ? 0x20 : 0));
     s[1] = static_cast<uint8_t>((lock_ ? 0x01 : 0) | (lock_ == 2 ? 0x02 : 0) |
                                 (busy_ != SimBusy::None ? 0x10 : 0) | (testRunning_ ? 0x40 : 0));
     s[2] = busy_ == SimBusy::PresetSave || busy_ == SimBusy::PresetLoad ? 0x01 : 0;
@@ -177,7 +177,7 @@ int32_t SimEngine::Devctl(uint32_t device, uint32_t operation, uint32_t inLength
     if (returnedLength)
         *returnedLength = 0;
     if (device != 2)
-        return QVE_UNKNOWN_DEVICE;  // the serial link and the processor are not simulated yet
+        return QVE_UNKNOWN_DEVICE;  // the serial link and the processor are QvdpuSim's
     if (operation == 4)
         return 0;
     if (operation != 1 && operation != 2)

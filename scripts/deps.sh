@@ -2,7 +2,8 @@
 # Installs what the builds need on a Debian machine; quick when everything is there.
 set -euo pipefail
 pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 xvfb
-      xauth x11-apps imagemagick googletest zlib1g-dev clang libclang-rt-14-dev socat)
+      xauth x11-apps imagemagick googletest zlib1g-dev clang libclang-rt-14-dev socat
+      zip unzip)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -452,7 +452,7 @@ TEST_F(EngineTest, DeviceControlAnswers) {
         int32_t result;
     } cases[] = {
         {2, 4, 0, nullptr, 0},  {2, 1, 4, block, 46}, {2, 2, 0, nullptr, 46}, {2, 1, 8, big, 46},
-        {2, 9, 0, nullptr, 43}, {1, 11, 0, nullptr, 42}, {3, 7, 4, block, 42}, {7, 1, 0, nullptr, 42},
+        {2, 9, 0, nullptr, 43}, {1, 11, 0, nullptr, 46}, {3, 7, 4, block, 595}, {7, 1, 0, nullptr, 42},
     };
     for (const auto &k : cases) {
         uint32_t returned = 99;
