@@ -7,7 +7,6 @@
 #include "cinema/zipkit.h"
 #include "qv/qvfs.h"
 
-CinemaFailureText::~CinemaFailureText() = default;
 
 namespace {
 

@@ -8,14 +8,7 @@
 #pragma once
 #include <string>
 
-#include "qv/qverror.h"
-
-// A cinema step's failure given as a message text; the other kind is a Qverror with its code.
-class CinemaFailureText : public Qvxmsg {
-public:
-    using Qvxmsg::Qvxmsg;
-    ~CinemaFailureText() override;
-};
+#include "cinema/cinerr.h"
 
 // The name part of a path, without directory and extension.
 std::string GetFileBaseName(const std::string &path);

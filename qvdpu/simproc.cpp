@@ -181,7 +181,7 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
                                                                    : kProcessorFailure);
     case 4: {
         history_.push_back("module information");
-        uint8_t info[kModuleInfoSize] = {options_.rom[0], options_.rom[1], options_.flash[0],
+        uint8_t info[kSimModuleInfoSize] = {options_.rom[0], options_.rom[1], options_.flash[0],
                                          options_.flash[1]};
         info[12] = selfTest_;
         Reply(info, sizeof info, out, outCapacity, returned);
@@ -222,7 +222,7 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
     case 9:
     case 10:
         history_.push_back(op == 9 ? "download" : "upload");
-        if (inLength != kTransferBlockSize)
+        if (inLength != kSimTransferBlockSize)
             return QVE_DEVICE_ARGUMENT;
         if (!linkPort_)
             return status(kNoProcessor);
@@ -259,7 +259,7 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
 uint32_t SimProcessor::Download(const uint8_t *block) {
     std::string path, identity;
     if (!FieldText(block, 260, &path) || !FieldText(block + 260, 260, &identity) ||
-        identity != kSettingsIdentity)
+        identity != kSimSettingsIdentity)
         return kUnusual;
     std::vector<uint8_t> data;
     if (!ReadFile(path, &data))
@@ -272,7 +272,7 @@ uint32_t SimProcessor::Download(const uint8_t *block) {
 uint32_t SimProcessor::Upload(const uint8_t *block) {
     std::string path, identity;
     if (!FieldText(block, 260, &path) || !FieldText(block + 260, 260, &identity) ||
-        identity != kSettingsIdentity)
+        identity != kSimSettingsIdentity)
         return kUnusual;
     if (!hasSettings_)
         return kNoSettings;
@@ -334,10 +334,10 @@ int32_t SimProcessor::Processor(uint32_t op, uint32_t inLength, const uint8_t *i
                                             "query presets"};
         history_.push_back(names[selector]);
         if (selector == 0) {
-            uint8_t name[kProcessorNameSize] = {};
+            uint8_t name[kSimProcessorNameSize] = {};
             std::memcpy(name, configuration_.data(), std::min<size_t>(configuration_.size(), sizeof name - 1));
             // A smaller room gets the name cut, still with its NUL.
-            uint32_t n = out ? std::min(outCapacity, kProcessorNameSize) : 0;
+            uint32_t n = out ? std::min(outCapacity, kSimProcessorNameSize) : 0;
             if (n) {
                 std::memcpy(out, name, n);
                 out[n - 1] = 0;

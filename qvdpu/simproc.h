@@ -15,10 +15,10 @@
 #include "qvdpu/simoptions.h"
 
 // The identity text that travels with a settings archive.
-constexpr char kSettingsIdentity[] = "SolvanticSettingsVer1.0";
-constexpr uint32_t kTransferBlockSize = 520;
-constexpr uint32_t kProcessorNameSize = 260;
-constexpr uint32_t kModuleInfoSize = 13;
+constexpr char kSimSettingsIdentity[] = "SolvanticSettingsVer1.0";
+constexpr uint32_t kSimTransferBlockSize = 520;
+constexpr uint32_t kSimProcessorNameSize = 260;
+constexpr uint32_t kSimModuleInfoSize = 13;
 
 class SimProcessor {
 public:

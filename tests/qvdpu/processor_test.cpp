@@ -14,8 +14,8 @@ std::vector<uint8_t> Port(const char *name) {
     return std::vector<uint8_t>(name, name + std::strlen(name) + 1);
 }
 
-std::vector<uint8_t> Transfer(const std::string &path, const std::string &identity = kSettingsIdentity) {
-    std::vector<uint8_t> b(kTransferBlockSize, 0);
+std::vector<uint8_t> Transfer(const std::string &path, const std::string &identity = kSimSettingsIdentity) {
+    std::vector<uint8_t> b(kSimTransferBlockSize, 0);
     std::memcpy(b.data(), path.data(), path.size());
     std::memcpy(b.data() + 260, identity.data(), identity.size());
     return b;
@@ -80,7 +80,7 @@ TEST_F(ProcessorTest, FreshProcessorIsReconfiguredSavedAndUploadsWhatItWasGiven)
     uint8_t info[16] = {};
     uint32_t returned = 0;
     EXPECT_EQ(c->devctl(1, 4, 0, nullptr, sizeof info, info, &returned), 0);
-    ASSERT_EQ(returned, kModuleInfoSize);
+    ASSERT_EQ(returned, kSimModuleInfoSize);
     EXPECT_EQ(info[0], 1);
     EXPECT_EQ(info[1], 3);
     EXPECT_EQ(info[2], 2);
@@ -104,7 +104,7 @@ TEST_F(ProcessorTest, FreshProcessorIsReconfiguredSavedAndUploadsWhatItWasGiven)
     uint8_t name[300];
     std::memset(name, 0xEE, sizeof name);
     EXPECT_EQ(Proc(7, Selector(0), name, sizeof name, &returned), 0);
-    EXPECT_EQ(returned, kProcessorNameSize);
+    EXPECT_EQ(returned, kSimProcessorNameSize);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(name)), view);
     EXPECT_EQ(Proc(7, Selector(0), name, 4, &returned), 0);  // a short room gets a cut name
     EXPECT_EQ(returned, 4u);
