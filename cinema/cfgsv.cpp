@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "cinema/waitcur.h"
 #include "cinema/zipkit.h"
+#include "qv/profile.h"
 #include "qv/qvfs.h"
 
 
@@ -62,6 +64,31 @@ bool CopyFileReplacing(const std::string &from, const std::string &to) {
 
 }  // namespace
 
+std::string GetUserFilesDirectory() { return AddTrailingBackslash(GetModuleDirectory()) + "User Files\\"; }
+
+std::string GetSystemFilesDirectory() { return AddTrailingBackslash(GetModuleDirectory()) + "System\\"; }
+
+std::string GetSystemConfigPath(const std::string &name) { return GetSystemFilesDirectory() + name + ".cfg"; }
+
+std::string CinemaTitleText(const std::string &configName, const std::string &settingsPath,
+                            const std::string &userFilesDirectory) {
+    std::string shown = settingsPath;
+    if (settingsPath.empty())
+        shown = "no name";
+    else if (!userFilesDirectory.empty() && StartsWithNoCase(settingsPath, userFilesDirectory))
+        shown = settingsPath.substr(userFilesDirectory.size());
+    return configName + " - " + shown;
+}
+
+bool PathContainsDirectory(const std::string &path, const std::string &directory) {
+    if (directory.empty() || directory.size() > path.size())
+        return false;
+    for (size_t at = 0; at + directory.size() <= path.size(); ++at)
+        if (StartsWithNoCase(path.substr(at), directory))
+            return true;
+    return false;
+}
+
 std::string GetFileBaseName(const std::string &path) {
     std::string name;
     SplitPath(path, nullptr, nullptr, &name, nullptr);
@@ -81,6 +108,7 @@ std::string GetWorkFileSpecification(const std::string &configPath) {
 }
 
 void PackSettingsArchive(const std::string &configPath, const std::string &archivePath) {
+    CinemaWaitCursor wait;
     std::vector<ZipSource> files = ExpandFileSpecs(GetWorkFileSpecification(configPath));
     if (files.empty())
         Fail(ZipStatusText(ZipStatus::NoFiles));
@@ -97,6 +125,7 @@ void PackSettingsArchive(const std::string &configPath, const std::string &archi
 }
 
 void UnpackSettingsArchive(const std::string &configPath, const std::string &archivePath) {
+    CinemaWaitCursor wait;
     if (!FileExists(archivePath))
         Fail("Cannot find " + archivePath);
     std::vector<ZipMember> members;

@@ -10,6 +10,12 @@
 
 #include "cinema/cinerr.h"
 
+// The program directory followed by "User Files\" and by "System\".
+std::string GetUserFilesDirectory();
+std::string GetSystemFilesDirectory();
+// The system configuration's view file: the system directory, the name and ".cfg".
+std::string GetSystemConfigPath(const std::string &name);
+
 // The name part of a path, without directory and extension.
 std::string GetFileBaseName(const std::string &path);
 // The path with its extension replaced by ".def".
@@ -18,6 +24,15 @@ std::string GetDefaultSettingsPath(const std::string &configPath);
 std::string GetPreviousVersionPath(const std::string &archivePath);
 // "<dir><name>.??s,<dir><name>.??p" for the configuration's path.
 std::string GetWorkFileSpecification(const std::string &configPath);
+
+// The cinema window title: the configuration name, " - ", then "no name" without a settings
+// file, else the file's path after the user settings directory when it lies there (any
+// letter case), else the whole path.
+std::string CinemaTitleText(const std::string &configName, const std::string &settingsPath,
+                            const std::string &userFilesDirectory);
+// Whether the path holds the directory anywhere in it, in any letter case (the settings
+// commands keep the system directory free of settings files).
+bool PathContainsDirectory(const std::string &path, const std::string &directory);
 
 // Writes the configuration's work files into the archive. An archive already there is first
 // copied to its ".old" path; a failed write puts it back and leaves the ".old" copy, a good

@@ -76,6 +76,28 @@ TEST(SettingsFiles, PathsOfTheConfiguration) {
               "C:\\Cinema\\System\\RT450.??s,C:\\Cinema\\System\\RT450.??p");
 }
 
+TEST(SettingsFiles, WindowTitleAndTheSystemDirectoryTest) {
+    const std::string user = "C:\\Cinema\\User Files\\";
+    struct {
+        const char *settings, *title;
+    } titles[] = {
+        {"", "RT450 - no name"},
+        {"C:\\Cinema\\User Files\\show.scn", "RT450 - show.scn"},
+        {"c:\\cinema\\user files\\Monday\\show.scn", "RT450 - Monday\\show.scn"},
+        {"D:\\Elsewhere\\show.scn", "RT450 - D:\\Elsewhere\\show.scn"},
+    };
+    for (const auto &t : titles)
+        EXPECT_EQ(CinemaTitleText("RT450", t.settings, user), t.title);
+    const std::string sys = "C:\\Cinema\\System\\";
+    EXPECT_TRUE(PathContainsDirectory("C:\\Cinema\\System\\a.scn", sys));
+    EXPECT_TRUE(PathContainsDirectory("c:\\CINEMA\\system\\sub\\a.scn", sys));
+    EXPECT_FALSE(PathContainsDirectory("C:\\Cinema\\Systems\\a.scn", sys));
+    EXPECT_FALSE(PathContainsDirectory("C:\\Cinema\\User Files\\a.scn", sys));
+    EXPECT_EQ(GetSystemConfigPath("RT450"), GetSystemFilesDirectory() + "RT450.cfg");
+    EXPECT_EQ(GetSystemFilesDirectory().substr(GetSystemFilesDirectory().size() - 7), "System\\");
+    EXPECT_EQ(GetUserFilesDirectory().substr(GetUserFilesDirectory().size() - 11), "User Files\\");
+}
+
 TEST(SettingsFiles, PackTakesExactlyTheWorkFilesAndUnpackRestoresThem) {
     ScratchFolder dir("cfgsv_roundtrip");
     std::filesystem::create_directories(dir.Path("System"));
