@@ -103,13 +103,13 @@ std::string GetPreviousVersionPath(const std::string &archivePath) {
     return WithExtension(archivePath, ".old");
 }
 
-std::string GetWorkFileSpecification(const std::string &configPath) {
+std::string GetWorkFilePatterns(const std::string &configPath) {
     return WithExtension(configPath, ".??s") + "," + WithExtension(configPath, ".??p");
 }
 
 void PackSettingsArchive(const std::string &configPath, const std::string &archivePath) {
     CinemaWaitCursor wait;
-    std::vector<ZipSource> files = ExpandFileSpecs(GetWorkFileSpecification(configPath));
+    std::vector<ZipSource> files = ExpandFilePatterns(GetWorkFilePatterns(configPath));
     if (files.empty())
         Fail(ZipStatusText(ZipStatus::NoFiles));
     std::string old = GetPreviousVersionPath(archivePath);

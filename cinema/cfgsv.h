@@ -23,7 +23,7 @@ std::string GetDefaultSettingsPath(const std::string &configPath);
 // The path with its extension replaced by ".old": the previous version of an archive.
 std::string GetPreviousVersionPath(const std::string &archivePath);
 // "<dir><name>.??s,<dir><name>.??p" for the configuration's path.
-std::string GetWorkFileSpecification(const std::string &configPath);
+std::string GetWorkFilePatterns(const std::string &configPath);
 
 // The cinema window title: the configuration name, " - ", then "no name" without a settings
 // file, else the file's path after the user settings directory when it lies there (any

@@ -87,7 +87,7 @@ uint32_t Crc(const std::vector<uint8_t> &data) {
     return static_cast<uint32_t>(crc32(c, data.data(), static_cast<uInt>(data.size())));
 }
 
-class SpecIterator : public QvfsIterator {
+class PatternIterator : public QvfsIterator {
 public:
     using QvfsIterator::QvfsIterator;
     // The platform's search also matches short names and takes "?" for none at the end of a
@@ -102,7 +102,7 @@ public:
 const char *ZipStatusText(ZipStatus status) {
     switch (status) {
     case ZipStatus::Ok: return "Success";
-    case ZipStatus::NoFiles: return "No files match the file specification";
+    case ZipStatus::NoFiles: return "No files match the file patterns";
     case ZipStatus::CannotReadFile: return "A file to be archived cannot be read";
     case ZipStatus::CannotCreate: return "The archive file cannot be created";
     case ZipStatus::WriteFailed: return "Error writing the archive file";
@@ -130,18 +130,18 @@ bool IsBareMemberName(const std::string &name) {
     return true;
 }
 
-std::vector<ZipSource> ExpandFileSpecs(const std::string &specs) {
+std::vector<ZipSource> ExpandFilePatterns(const std::string &patterns) {
     std::vector<ZipSource> out;
     size_t at = 0;
-    while (at <= specs.size()) {
-        size_t comma = specs.find(',', at);
-        std::string spec = specs.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        at = comma == std::string::npos ? specs.size() + 1 : comma + 1;
-        if (spec.empty())
+    while (at <= patterns.size()) {
+        size_t comma = patterns.find(',', at);
+        std::string one = patterns.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        at = comma == std::string::npos ? patterns.size() + 1 : comma + 1;
+        if (one.empty())
             continue;
         std::string drive, dir, name, ext;
-        SplitPath(spec, &drive, &dir, &name, &ext);
-        SpecIterator it(drive + dir, name + ext);
+        SplitPath(one, &drive, &dir, &name, &ext);
+        PatternIterator it(drive + dir, name + ext);
         while (it.Next()) {
             ZipSource s;
             s.path = it.GetPath();

@@ -17,7 +17,7 @@
 
 enum class ZipStatus {
     Ok,
-    NoFiles,         // the file specification matched no file
+    NoFiles,         // the file patterns matched no file
     CannotReadFile,  // a file to be archived could not be read
     CannotCreate,
     WriteFailed,
@@ -68,10 +68,10 @@ struct ZipSource {
 // True when the name is a bare file name: not empty, no "\", "/", ":", "..", no control byte.
 bool IsBareMemberName(const std::string &name);
 
-// The files of a comma-separated list of specifications, each a directory and a name pattern
-// in which "?" stands for exactly one character and "*" for any run; each specification's
-// files in directory-listing order.
-std::vector<ZipSource> ExpandFileSpecs(const std::string &specs);
+// The files of a comma-separated list of patterns, each a directory and a name in which "?"
+// stands for exactly one character and "*" for any run; each pattern's files in
+// directory-listing order.
+std::vector<ZipSource> ExpandFilePatterns(const std::string &patterns);
 
 // Writes an archive of the files; a failure leaves the path as it was. No files at all
 // is the failure NoFiles, and the path is not touched.

@@ -185,6 +185,11 @@ int32_t QvdpuSim::devctl(uint32_t device, uint32_t operation, uint32_t inLength,
     // Nothing is ever sent beyond the room the request gave, or without a buffer.
     if (returnedLength && (!out || *returnedLength > outCapacity))
         *returnedLength = 0;
+    // The serial link's status word tells what happened; the log shows it.
+    if (device == 1 && !result && returnedLength && *returnedLength == 4) {
+        const uint8_t *o = static_cast<const uint8_t *>(out);
+        c.Note(" status=" + Num(o[0] | o[1] << 8 | o[2] << 16 | static_cast<uint32_t>(o[3]) << 24));
+    }
     if (result)
         c.Note(" => " + std::to_string(result));
     return result;

@@ -115,7 +115,6 @@ void SimProcessor::GoSilent() {
 
 bool SimProcessor::ReadOnline() {
     if (online_ && options_.dropAfter > 0 && ++onlineReads_ >= options_.dropAfter) {
-        history_.push_back("dropped");
         GoSilent();
     }
     return online_;
@@ -128,7 +127,6 @@ int32_t SimProcessor::Devctl(uint32_t device, uint32_t operation, uint32_t inLen
     if (!in)
         inLength = 0;
     if (options_.silentAfter > 0 && ++calls_ > options_.silentAfter && !silent_) {
-        history_.push_back("silent");
         GoSilent();
     }
     int32_t result = device == 1 ? SerialLink(operation, inLength, in, out, outCapacity, &returned)
@@ -169,10 +167,8 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
     bool module = port == options_.port;
     switch (op) {
     case 1:
-        history_.push_back("port state");
         return status(linkPort_ == port ? kAlreadyConnected : kOk);
     case 3:
-        history_.push_back("probe");
         if (!module)
             return status(kPortTimeout);
         return status(runs_ == SimProcessorOptions::Flash ? kOk
@@ -180,7 +176,6 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
                       : runs_ == SimProcessorOptions::RomMismatch ? kRomMismatch
                                                                    : kProcessorFailure);
     case 4: {
-        history_.push_back("module information");
         uint8_t info[kSimModuleInfoSize] = {options_.rom[0], options_.rom[1], options_.flash[0],
                                          options_.flash[1]};
         info[12] = selfTest_;
@@ -188,7 +183,6 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
         return 0;
     }
     case 5:
-        history_.push_back("program flash");
         if (!module)
             return status(kPortTimeout);
         if (runs_ == SimProcessorOptions::RomMismatch)
@@ -207,7 +201,6 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
         }
         return status(options_.programStatus);
     case 6:
-        history_.push_back("begin cold start");
         coldStarting_ = module;
         coldPolls_ = 0;
         return status(module ? kOk : kPortTimeout);
@@ -216,19 +209,16 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
             return status(kNotColdStarted);
         return status(++coldPolls_ >= options_.coldStartPolls ? kColdStarted : kNotColdStarted);
     case 8:
-        history_.push_back("end cold start");
         coldStarting_ = false;
         return status(kOk);
     case 9:
     case 10:
-        history_.push_back(op == 9 ? "download" : "upload");
         if (inLength != kSimTransferBlockSize)
             return QVE_DEVICE_ARGUMENT;
         if (!linkPort_)
             return status(kNoProcessor);
         return status(op == 9 ? Download(in) : Upload(in));
     case 11:
-        history_.push_back("connect");
         if (linkPort_)
             return status(linkPort_ == port ? kOk : kAlreadyConnected);
         if (!module)
@@ -240,7 +230,6 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
         linkPort_ = port;
         return status(kOk);
     case 12:
-        history_.push_back("disconnect");
         linkPort_ = 0;
         online_ = false;
         return status(kOk);
@@ -291,26 +280,23 @@ int32_t SimProcessor::Processor(uint32_t op, uint32_t inLength, const uint8_t *i
         return QVE_DEVICE_ARGUMENT;
     uint32_t selector = op == 5 || op == 7 ? Word(in) : 0;
     switch (op) {
-    case 1: history_.push_back("engage"); engaged_ = true; return 0;
-    case 2: history_.push_back("disengage"); engaged_ = false; return 0;
+    case 1: engaged_ = true; return 0;
+    case 2: engaged_ = false; return 0;
     case 3:
-        history_.push_back("online");
         if (!configured_)
             return 594;
         online_ = true;
         onlineReads_ = 0;
         return 0;
-    case 4: history_.push_back("offline"); online_ = false; return 0;
+    case 4: online_ = false; return 0;
     case 5:
         if (selector == 0) {
-            history_.push_back("install code");
             configured_ = true;
             configuration_ = program;
             configurationsMatch_ = true;
             return 0;
         }
         if (selector == 1) {
-            history_.push_back("install presets");
             if (!configured_)
                 return 594;
             presetsMatch_ = true;
@@ -318,7 +304,6 @@ int32_t SimProcessor::Processor(uint32_t op, uint32_t inLength, const uint8_t *i
         }
         return QVE_DEVICE_ARGUMENT;
     case 6:
-        history_.push_back("install bootable");
         if (!configured_)
             return 594;
         if (hasReceived_) {
@@ -330,9 +315,6 @@ int32_t SimProcessor::Processor(uint32_t op, uint32_t inLength, const uint8_t *i
     default: {
         if (selector > 3)
             return QVE_DEVICE_ARGUMENT;
-        static const char *const names[] = {"query name", "query configured", "query configurations",
-                                            "query presets"};
-        history_.push_back(names[selector]);
         if (selector == 0) {
             uint8_t name[kSimProcessorNameSize] = {};
             std::memcpy(name, configuration_.data(), std::min<size_t>(configuration_.size(), sizeof name - 1));

@@ -45,8 +45,6 @@ public:
     const std::string &configuration() const { return configuration_; }
     bool hasSettings() const { return hasSettings_; }
     const std::vector<uint8_t> &settings() const { return settings_; }
-    // What the processor was doing, one word per device call ("connect", "install code"...).
-    const std::vector<std::string> &history() const { return history_; }
 
 private:
     int32_t SerialLink(uint32_t operation, uint32_t inLength, const uint8_t *in, uint8_t *out,
@@ -76,5 +74,4 @@ private:
     int calls_ = 0;
     int onlineReads_ = 0;
     bool silent_ = false;
-    std::vector<std::string> history_;
 };

@@ -72,7 +72,7 @@ TEST(SettingsFiles, PathsOfTheConfiguration) {
     EXPECT_EQ(GetFileBaseName("RT450"), "RT450");
     EXPECT_EQ(GetDefaultSettingsPath("C:\\Cinema\\System\\RT450.cfg"), "C:\\Cinema\\System\\RT450.def");
     EXPECT_EQ(GetPreviousVersionPath("C:\\Cinema\\User Files\\show.scn"), "C:\\Cinema\\User Files\\show.old");
-    EXPECT_EQ(GetWorkFileSpecification("C:\\Cinema\\System\\RT450.cfg"),
+    EXPECT_EQ(GetWorkFilePatterns("C:\\Cinema\\System\\RT450.cfg"),
               "C:\\Cinema\\System\\RT450.??s,C:\\Cinema\\System\\RT450.??p");
 }
 
@@ -152,7 +152,7 @@ TEST(SettingsFiles, PreviousVersionIsKeptOnlyWhenTheRewriteFails) {
     // With no work files nothing is touched: neither the archive nor that copy.
     std::filesystem::remove(dir.Path("RT450.00p"));
     WriteBytes(old, Text("backup of an earlier failure"));
-    EXPECT_EQ(Failure([&] { PackSettingsArchive(config, archive); }), "No files match the file specification");
+    EXPECT_EQ(Failure([&] { PackSettingsArchive(config, archive); }), "No files match the file patterns");
     EXPECT_EQ(ReadBytes(archive), second);
     EXPECT_EQ(ReadBytes(old), Text("backup of an earlier failure"));
 }

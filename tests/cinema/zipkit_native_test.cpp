@@ -34,7 +34,7 @@ TEST(ZipKitTools, UnzipListsAndTestsOurArchives) {
     WriteBytes(dir.Path("RT450.00p"), Text(content));
     WriteBytes(dir.Path("RT450.00s"), Text("schedule"));
     std::string archive = dir.Path("saved.scn");
-    ASSERT_EQ(CreateZipArchive(archive, ExpandFileSpecs(dir.Dir() + "RT450.??s," + dir.Dir() + "RT450.??p")),
+    ASSERT_EQ(CreateZipArchive(archive, ExpandFilePatterns(dir.Dir() + "RT450.??s," + dir.Dir() + "RT450.??p")),
               ZipStatus::Ok);
     EXPECT_EQ(Shell("unzip -t " + archive), 0);
     std::string listing = Output("unzip -l " + archive);

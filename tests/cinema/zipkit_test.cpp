@@ -244,20 +244,20 @@ TEST(ZipKit, AFailingMemberLeavesEveryTargetUntouched) {
     EXPECT_FALSE(FileExists(dir.Path("RT450.00p")));
 }
 
-TEST(ZipKit, FileSpecificationsMatchExactlyTheirWildcards) {
-    ScratchFolder dir("zip_specs");
+TEST(ZipKit, FilePatternsMatchExactlyTheirWildcards) {
+    ScratchFolder dir("zip_patterns");
     for (const char *n : {"RT450.00p", "RT450.0p", "RT450.000p", "RT450.AB1p", "RT450.12s", "RT450.p",
                           "RT450.xyp", "other.00p", "RT450.00pp"})
         WriteBytes(dir.Path(n), Text(n));
     std::vector<ZipSource> found =
-        ExpandFileSpecs(dir.Dir() + "RT450.??s," + dir.Dir() + "RT450.??p");
+        ExpandFilePatterns(dir.Dir() + "RT450.??s," + dir.Dir() + "RT450.??p");
     std::vector<std::string> names;
     for (const ZipSource &s : found) {
         names.push_back(s.name);
         EXPECT_EQ(s.path, dir.Dir() + s.name);
     }
     ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names[0], "RT450.12s");  // each specification in turn
+    EXPECT_EQ(names[0], "RT450.12s");  // each pattern in turn
     std::sort(names.begin() + 1, names.end());
     EXPECT_EQ(names[1], "RT450.00p");
     EXPECT_EQ(names[2], "RT450.xyp");

@@ -218,6 +218,7 @@ TEST_F(ProcessorTest, StoredSettingsAndConfigurationFromTheSwitches) {
     EXPECT_EQ(Query(3), 0);
     EXPECT_EQ(Status(10, Transfer(dir.Path("up"))), 1);
     EXPECT_EQ(ReadBytes(dir.Path("up")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(H().sim.log().lines().back(), "loc1 devctl device=1 op=10 in=520 out=8 status=1");
     EXPECT_EQ(c->devctl(1, 14, 13, "SETTINGS.ZIP", 0, nullptr, nullptr), 0);
     EXPECT_EQ(c->devctl(1, 14, 6, "OTHER", 0, nullptr, nullptr), 627);
 }
