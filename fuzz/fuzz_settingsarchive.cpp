@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,19 @@
 
 namespace {
 
+// Kept outside any object: removed by an exit handler, after the statics are gone.
+char g_scratch[256];
+
 const std::string &ScratchDir() {
     static const std::string dir = [] {
         std::string d = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
                         "/fuzz_settingsarchive_" + std::to_string(getpid()) + "/";
         mkdir(d.c_str(), 0700);
+        std::snprintf(g_scratch, sizeof g_scratch, "%s", d.c_str());
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(g_scratch, ec);
+        });
         return d;
     }();
     return dir;
