@@ -19,8 +19,8 @@ void CinemaPMDialog::SetupWindow() {
     UpdateWindow(hwnd_);
 }
 
-void CinemaPMDialog::SetStep(const std::string &stepLine) {
-    SetItemText(IDC_CINEMA_STEP_LINE, stepLine);
+void CinemaPMDialog::SetStep(const std::string &stepName) {
+    SetItemText(IDC_CINEMA_STEP_LINE, CinemaStepLine(stepName));
     PumpMessages();
     if (hwnd_) {
         InvalidateRect(hwnd_, nullptr, TRUE);

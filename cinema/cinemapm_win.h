@@ -15,9 +15,7 @@ public:
     CinemaPMDialog(HWND parent, const std::string &waitText, const std::string &title);
     ~CinemaPMDialog() override;
 
-    // "Status: " and the step's name; lets the waiting messages through and repaints.
-    void SetStepName(const std::string &step) { SetStep(CinemaStepLine(step)); }
-    void SetStep(const std::string &stepLine) override;
+    void SetStep(const std::string &stepName) override;
     bool CancelRequested() override { return CancelPressed(); }
     void *OwnerWindow() override { return hwnd_; }
 

@@ -63,7 +63,7 @@ CinemaStepRunner::CinemaStepRunner(CinemaCommandUi &ui, std::string command, std
 
 void CinemaStepRunner::Step(const std::string &name) {
     if (progress_)
-        progress_->SetStep(CinemaStepLine(name));
+        progress_->SetStep(name);
 }
 
 void CinemaStepRunner::ReportCode(int32_t code) {

@@ -68,8 +68,8 @@ private:
 class CinemaProgress {
 public:
     virtual ~CinemaProgress();
-    // Shows the step line, lets the waiting messages through and repaints.
-    virtual void SetStep(const std::string &stepLine) = 0;
+    // Shows "Status: " and the step's name, lets the waiting messages through and repaints.
+    virtual void SetStep(const std::string &stepName) = 0;
     // Lets the waiting messages through; true when the user asked to stop a wait.
     virtual bool CancelRequested() = 0;
     // The window that owns the boxes asked while the dialog is up (the compile's questions).

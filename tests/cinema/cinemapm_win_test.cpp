@@ -28,7 +28,7 @@ TEST(CinemaProgressDialog, ShowsWaitAndStepLinesWithoutButtonsOrSystemMenu) {
     EXPECT_FALSE(GetWindowLongA(h, GWL_STYLE) & WS_SYSMENU);
     EXPECT_EQ(GetDlgItem(h, IDOK), nullptr);
     EXPECT_EQ(GetDlgItem(h, IDCANCEL), nullptr);
-    d.SetStepName("Unpack presets");
+    d.SetStep("Unpack presets");
     EXPECT_EQ(ItemText(h, IDC_CINEMA_STEP_LINE), "Status: Unpack presets");
 
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);

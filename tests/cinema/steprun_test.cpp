@@ -20,8 +20,8 @@ struct Screen : CinemaCommandUi, StatusSink {
         Screen &s;
         explicit Dialog(Screen &s) : s(s) {}
         ~Dialog() override { s.Log("close dialog"); }
-        void SetStep(const std::string &line) override {
-            s.Log("step " + line + (CinemaWaitCursor::Depth() ? " (hourglass)" : ""));
+        void SetStep(const std::string &name) override {
+            s.Log("step " + CinemaStepLine(name) + (CinemaWaitCursor::Depth() ? " (hourglass)" : ""));
         }
         bool CancelRequested() override { return s.cancel; }
         void *OwnerWindow() override { return this; }
