@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "cinema/cfgsv.h"
 #include "cinema/cinlink.h"
 #include "cinema/procdev.h"
 #include "qv/qvfs.h"
@@ -80,11 +81,18 @@ TEST_F(ProcessorSession, ReconfigureGoOnLineSaveAndReadBackTheSettings) {
     ProcessorLoadPreset(l, 0, true);
     EXPECT_EQ(Outcome([&] { ProcessorLoadPreset(l, 7, true); }), "code 513");
 
-    WriteBytes(dir.Path("saved.scn"), {'P', 'K', 5, 6});
+    // What Save To Processor and a later Connect do with the work files the server wrote.
+    PackSettingsArchive(config, dir.Path("saved.scn"));
     ProcessorDownloadFile(l, dir.Path("saved.scn"), kSettingsIdentity);
     ProcessorInstallBootable(l);
     ProcessorUploadSettings(l, dir.Path("up.tmp"), kSettingsIdentity);
     EXPECT_EQ(ReadBytes(dir.Path("up.tmp")), ReadBytes(dir.Path("saved.scn")));
+    std::vector<uint8_t> presets = ReadBytes(dir.Path("RT450.00p"));
+    std::remove(dir.Path("RT450.00p").c_str());
+    std::remove(dir.Path("RT450.00s").c_str());
+    UnpackSettingsArchive(config, dir.Path("up.tmp"));
+    EXPECT_EQ(ReadBytes(dir.Path("RT450.00p")), presets);
+    EXPECT_TRUE(FileExists(dir.Path("RT450.00s")));
     EXPECT_EQ(Outcome([&] { ProcessorDownloadFile(l, dir.Path("gone.scn"), kSettingsIdentity); }),
               "Host file not found");
 
