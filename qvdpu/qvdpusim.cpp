@@ -105,7 +105,10 @@ public:
     SimEngine &engine;
 };
 
-QvdpuSim::QvdpuSim(SimOptions options) : options_(std::move(options)) {
+QvdpuSim::QvdpuSim(SimOptions options)
+    : options_(std::move(options)), processor_(options_.processor) {
+    if (options_.processorOnline)
+        processor_.StartOnline();
     auto start = std::chrono::steady_clock::now();
     clock = [start] {
         return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -172,11 +175,21 @@ int32_t QvdpuSim::devctl(uint32_t device, uint32_t operation, uint32_t inLength,
                " out=" + Num(outCapacity));
     if (!c.go())
         return static_cast<int32_t>(c.err);
-    int32_t result = c.engine.Devctl(device, operation, in ? inLength : 0,
-                                     static_cast<const uint8_t *>(in), returnedLength);
+    int32_t result =
+        device == 1 || device == 3
+            ? processor_.Devctl(device, operation, in ? inLength : 0, static_cast<const uint8_t *>(in),
+                                outCapacity, static_cast<uint8_t *>(out), returnedLength,
+                                c.engine.program())
+            : c.engine.Devctl(device, operation, in ? inLength : 0, static_cast<const uint8_t *>(in),
+                              returnedLength);
     // Nothing is ever sent beyond the room the request gave, or without a buffer.
     if (returnedLength && (!out || *returnedLength > outCapacity))
         *returnedLength = 0;
+    // The serial link's status word tells what happened; the log shows it.
+    if (device == 1 && !result && returnedLength && *returnedLength == 4) {
+        const uint8_t *o = static_cast<const uint8_t *>(out);
+        c.Note(" status=" + Num(o[0] | o[1] << 8 | o[2] << 16 | static_cast<uint32_t>(o[3]) << 24));
+    }
     if (result)
         c.Note(" => " + std::to_string(result));
     return result;
@@ -319,12 +332,19 @@ QV_ERROR QvdpuSim::info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) {
     Call c(*this, "info_get", err, w);
     if (c.go())
         c.engine.InfoGet(what, info, c.err);
+    if (c.go() && info)
+        info->status[0] = static_cast<uint8_t>((info->status[0] & 0x7F) | (processor_.online() ? 0x80 : 0));
     return c.err;
 }
 
 QvdpuStatus QvdpuSim::info_getStatus(QV_ERROR *err) {
     Call c(*this, "info_getStatus", err, "");
-    return c.go() ? c.engine.Status() : QvdpuStatus{};
+    if (!c.go())
+        return QvdpuStatus{};
+    QvdpuStatus s = c.engine.Status();
+    if (processor_.ReadOnline())
+        s[0] |= 0x80;  // the cinema processor is on line
+    return s;
 }
 
 QV_ERROR QvdpuSim::dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) {

@@ -17,6 +17,7 @@
 #include "qv/rpcdpu.h"
 #include "qvdpu/simengine.h"
 #include "qvdpu/simoptions.h"
+#include "qvdpu/simproc.h"
 
 class SimCallLog {
 public:
@@ -41,6 +42,7 @@ public:
     uint32_t port() const { return port_; }
     SimEngine &Engine(uint32_t port);
     SimCallLog &log() { return log_; }
+    SimProcessor &processor() { return processor_; }
     const SimOptions &options() const { return options_; }
 
     std::function<uint32_t()> clock;
@@ -93,4 +95,5 @@ private:
     std::map<uint32_t, std::unique_ptr<SimEngine>> engines_;
     std::map<std::string, int> callCounts_;
     SimCallLog log_;
+    SimProcessor processor_;
 };

@@ -41,6 +41,7 @@ private:
 
 constexpr uint32_t kPresetFileLimit = 1 << 20;
 const char kPresetHeader[] = "QVDPU-PRESET 1";
+const char kScheduleHeader[] = "QVDPU-SCHEDULE 1";
 
 }  // namespace
 
@@ -48,8 +49,8 @@ const char kPresetHeader[] = "QVDPU-PRESET 1";
 
 QvdpuStatus SimEngine::Status() const {
     QvdpuStatus s{};
-    s[0] = static_cast<uint8_t>((configured_ ? 0x04 : 0) | (hardwareFailed_ ? 0x20 : 0) |
-                                (options_.processorOnline ? 0x80 : 0));
+    // The processor's on-line bit (0x80) is the server's, added by QvdpuSim.
+    s[0] = static_cast<uint8_t>((configured_ ? 0x04 : 0) | (hardwareFailed_ ? 0x20 : 0));
     s[1] = static_cast<uint8_t>((lock_ ? 0x01 : 0) | (lock_ == 2 ? 0x02 : 0) |
                                 (busy_ != SimBusy::None ? 0x10 : 0) | (testRunning_ ? 0x40 : 0));
     s[2] = busy_ == SimBusy::PresetSave || busy_ == SimBusy::PresetLoad ? 0x01 : 0;
@@ -177,7 +178,7 @@ int32_t SimEngine::Devctl(uint32_t device, uint32_t operation, uint32_t inLength
     if (returnedLength)
         *returnedLength = 0;
     if (device != 2)
-        return QVE_UNKNOWN_DEVICE;  // the serial link and the processor are not simulated yet
+        return QVE_UNKNOWN_DEVICE;  // the serial link and the processor are QvdpuSim's
     if (operation == 4)
         return 0;
     if (operation != 1 && operation != 2)
@@ -196,26 +197,17 @@ int32_t SimEngine::Devctl(uint32_t device, uint32_t operation, uint32_t inLength
     return code;
 }
 
-// The preset file holds one line per parameter: hex id, value, text. It is written beside a
-// temporary name and moved over the old one, so a failed save leaves the old file whole.
-int32_t SimEngine::SavePreset(uint32_t preset) {
-    std::ostringstream text;
-    text << kPresetHeader << "\n";
-    for (const auto &entry : params_) {
-        if (entry.second.signal != SimParam::Plain || !instances_.count(entry.first & ~0xFFu))
-            continue;
-        char line[48];
-        std::snprintf(line, sizeof line, "%08x %d ", static_cast<unsigned>(entry.first),
-                      entry.second.value);
-        text << line << entry.second.text << "\n";
-    }
-    std::string path = PresetPath(preset);
+namespace {
+
+// Written beside a temporary name and moved over the old one, so a failed save leaves the old
+// file whole.
+int32_t WriteWorkFile(const std::string &path, const std::string &text) {
     std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)
             return simerr::kPresetOpen;
-        out << text.str();
+        out << text;
         out.flush();
         if (!out) {
             out.close();
@@ -228,6 +220,28 @@ int32_t SimEngine::SavePreset(uint32_t preset) {
         return simerr::kPresetBadWrite;
     }
     return 0;
+}
+
+}  // namespace
+
+// The preset file holds one line per parameter: hex id, value, text. Beside it goes the
+// preset's schedule file (extension ending in "s"), which the simulation keeps empty.
+int32_t SimEngine::SavePreset(uint32_t preset) {
+    std::ostringstream text;
+    text << kPresetHeader << "\n";
+    for (const auto &entry : params_) {
+        if (entry.second.signal != SimParam::Plain || !instances_.count(entry.first & ~0xFFu))
+            continue;
+        char line[48];
+        std::snprintf(line, sizeof line, "%08x %d ", static_cast<unsigned>(entry.first),
+                      entry.second.value);
+        text << line << entry.second.text << "\n";
+    }
+    std::string path = PresetPath(preset);
+    if (int32_t code = WriteWorkFile(path, text.str()))
+        return code;
+    path.back() = 's';
+    return WriteWorkFile(path, std::string(kScheduleHeader) + "\n");
 }
 
 int32_t SimEngine::LoadPreset(uint32_t preset) {

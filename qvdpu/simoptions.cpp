@@ -158,6 +158,62 @@ void ParseScript(const std::string &path, SimOptions *o) {
     }
 }
 
+bool ParseVersion(const std::string &text, uint8_t out[2]) {
+    std::string minor;
+    uint32_t a, b;
+    if (!ParseU32(Head(text, &minor), &a) || !ParseU32(minor, &b) || a > 255 || b > 255)
+        return false;
+    out[0] = static_cast<uint8_t>(a);
+    out[1] = static_cast<uint8_t>(b);
+    return true;
+}
+
+bool ParseCount(const std::string &text, int *out) {
+    uint32_t v;
+    if (!ParseU32(text, &v) || v > 0x7FFFFFFF)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+// "-rt450=KEY[:VALUE]": the simulated processor.
+bool ParseProcessor(const std::string &value, SimProcessorOptions *p) {
+    std::string arg;
+    std::string key = Lower(Head(value, &arg));
+    uint32_t v;
+    if (key == "port")
+        return ParseU32(arg, &p->port) && p->port <= 4;
+    if (key == "rom" && arg.empty())
+        return p->runs = SimProcessorOptions::Rom, true;
+    if (key == "rommismatch" && arg.empty())
+        return p->runs = SimProcessorOptions::RomMismatch, true;
+    if (key == "failure" && arg.empty())
+        return p->runs = SimProcessorOptions::Failure, true;
+    if (key == "romversion")
+        return ParseVersion(arg, p->rom);
+    if (key == "flashversion")
+        return ParseVersion(arg, p->flash);
+    if (key == "post")
+        return ParseU32(arg, &v) && v <= 255 && (p->selfTest = static_cast<uint8_t>(v), true);
+    if (key == "config")
+        return p->configuration = arg, !arg.empty();
+    if (key == "configmismatch" && arg.empty())
+        return p->configurationsMatch = false, true;
+    if (key == "presetsmismatch" && arg.empty())
+        return p->presetsMatch = false, true;
+    if (key == "settings")
+        return p->settingsFile = arg, !arg.empty();
+    if (key == "silent")
+        return arg.empty() ? (p->silentAfter = 0, true) : ParseCount(arg, &p->silentAfter);
+    if (key == "drop")
+        return ParseCount(arg, &p->dropAfter) && p->dropAfter > 0;
+    if (key == "coldstart")
+        return ParseU32(arg, &p->coldStartPolls) && p->coldStartPolls > 0;
+    if (key == "program")
+        return ParseU32(arg, &p->programStatus);
+    return false;
+}
+
 bool Apply(const std::string &name, const std::string &value, bool hasValue, SimOptions *o) {
     if (name == "dpub" && !hasValue)
         return o->side = 1, true;
@@ -206,6 +262,8 @@ bool Apply(const std::string &name, const std::string &value, bool hasValue, Sim
         return ParseTest(value, o);
     if (name == "kernel")
         return o->kernelText += DecodeEscapes(value), true;
+    if (name == "rt450")
+        return ParseProcessor(value, &o->processor);
     if (name == "script")
         return ParseScript(value, o), true;
     return false;

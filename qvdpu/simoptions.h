@@ -52,6 +52,23 @@ struct SimTimes {
     uint32_t abort = 50;
 };
 
+// The simulated cinema processor behind devices 1 and 3, as it is found at start.
+struct SimProcessorOptions {
+    uint32_t port = 1;        // COM port of its processor module, 0 for none
+    enum Runs { Flash, Rom, RomMismatch, Failure } runs = Flash;
+    uint8_t rom[2] = {1, 3};
+    uint8_t flash[2] = {2, 1};
+    uint8_t selfTest = 0;     // 0 passed, else the failure code
+    std::string configuration;  // set: the processor runs this configuration
+    bool configurationsMatch = true;
+    bool presetsMatch = true;
+    std::string settingsFile;  // an archive the processor holds as its settings
+    int silentAfter = -1;      // stops answering after this many device calls (-1 never)
+    int dropAfter = -1;        // the n-th status read while on line finds it gone (-1 never)
+    uint32_t coldStartPolls = 3;  // the poll that finds the module cold-started
+    uint32_t programStatus = 1;   // outcome of programming the Flash
+};
+
 struct SimOptions {
     uint8_t side = 0;  // 1 for the alternate server ("-DPUB")
     bool show = false;
@@ -64,6 +81,7 @@ struct SimOptions {
     bool hardwareFailure = false;       // set after each start, once hwFailDelay has passed
     uint32_t hwFailDelay = 0;
     bool processorOnline = false;
+    SimProcessorOptions processor;
     int16_t allMute = 0;
     int16_t engineSelect = 1;
     SimTimes times;

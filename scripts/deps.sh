@@ -4,7 +4,8 @@ set -euo pipefail
 # fonts-wine: Wine's own fonts (Marlett draws the caption buttons); only a recommendation of
 # wine, so --no-install-recommends leaves it out.
 pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine xvfb
-      xauth x11-apps imagemagick googletest zlib1g-dev clang libclang-rt-14-dev socat)
+      xauth x11-apps imagemagick googletest zlib1g-dev clang libclang-rt-14-dev socat
+      zip unzip)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,7 +14,11 @@
 //   -preload=PORT:PROGRAM     the engine of PORT (loc1, alt2, ...) runs PROGRAM from the start
 //   -lock=PORT                the engine of PORT is locked by someone else
 //   -hwfail[=MS]              report a hardware failure MS ms after each start
-//   -online                   report the cinema processor on line
+//   -online                   the cinema processor is connected and on line from the start
+//   -rt450=KEY[:VALUE]        the cinema processor: port:N, rom, rommismatch, failure,
+//                             romversion:A:B, flashversion:A:B, post:CODE, config:NAME,
+//                             configmismatch, presetsmismatch, settings:FILE, silent[:N],
+//                             drop:N, coldstart:N, program:STATUS (see README.md)
 //   -allmute=V  -select=V     start values of the all-mute and engine-select parameters
 //   -busy=KIND:MS             busy time of compile, decompile, start, preset, test or abort
 //   -compileerror=CODE[:ID]   every compile ends with engine error CODE naming ID

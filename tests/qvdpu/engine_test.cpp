@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "qv/qvfs.h"
 #include "simharness.h"
 
 namespace {
@@ -419,6 +420,9 @@ TEST_F(EngineTest, PresetsAreSavedAndLoadedAsFilesNamedAfterTheView) {
     c->prm_setstring(kGain | 2, text, &e, 0, nullptr);
     EXPECT_EQ(c->devctl(2, 1, 8, block, 0, nullptr, nullptr), 0);
     EXPECT_EQ(c->info_getStatus(&e)[2] & 1, 1);  // the cinema waits on this
+    std::string schedule = dir + "qvdpu_preset_view.00s";
+    EXPECT_TRUE(FileExists(schedule));
+    std::remove(schedule.c_str());
     Wait(1000);
     c->prm_setvalue(kGain | 1, 5, nullptr, &e, 0, nullptr);
     EXPECT_EQ(c->devctl(2, 2, 8, block, 0, nullptr, nullptr), 0);
@@ -452,7 +456,7 @@ TEST_F(EngineTest, DeviceControlAnswers) {
         int32_t result;
     } cases[] = {
         {2, 4, 0, nullptr, 0},  {2, 1, 4, block, 46}, {2, 2, 0, nullptr, 46}, {2, 1, 8, big, 46},
-        {2, 9, 0, nullptr, 43}, {1, 11, 0, nullptr, 42}, {3, 7, 4, block, 42}, {7, 1, 0, nullptr, 42},
+        {2, 9, 0, nullptr, 43}, {1, 11, 0, nullptr, 46}, {3, 7, 4, block, 595}, {7, 1, 0, nullptr, 42},
     };
     for (const auto &k : cases) {
         uint32_t returned = 99;

@@ -37,6 +37,14 @@ TEST(SimOptions, SwitchesSetTheirFields) {
         {"-test=8:hang", [](const SimOptions &o) { return o.tests[7].hang; }},
         {"-test=2:600", [](const SimOptions &o) { return o.tests[1].result == 600; }},
         {"-kernel=boot\\r\\nok\\x07", [](const SimOptions &o) { return o.kernelText == "boot\r\nok\a"; }},
+        {"-rt450=port:2", [](const SimOptions &o) { return o.processor.port == 2; }},
+        {"-rt450=ROM", [](const SimOptions &o) { return o.processor.runs == SimProcessorOptions::Rom; }},
+        {"-rt450=flashversion:3:9", [](const SimOptions &o) { return o.processor.flash[0] == 3 && o.processor.flash[1] == 9; }},
+        {"-rt450=config:C:\\S\\RT450.cfg", [](const SimOptions &o) { return o.processor.configuration == "C:\\S\\RT450.cfg"; }},
+        {"-rt450=silent", [](const SimOptions &o) { return o.processor.silentAfter == 0; }},
+        {"-rt450=silent:7", [](const SimOptions &o) { return o.processor.silentAfter == 7; }},
+        {"-rt450=drop:2", [](const SimOptions &o) { return o.processor.dropAfter == 2; }},
+        {"-rt450=program:9", [](const SimOptions &o) { return o.processor.programStatus == 9; }},
     };
     for (const Case &c : cases) {
         SimOptions o;
@@ -50,7 +58,9 @@ TEST(SimOptions, UnusableSwitchesAreRecordedAndIgnored) {
     const char *bad[] = {"-nosuch", "fail=x:1", "-fail=", "-fail=x", "-fail=x:abc", "-slow=",
                          "-preload=loc0:x", "-preload=loc11:x", "-preload=loc1:", "-lock=net21",
                          "-allmute=40000", "-busy=warp:5", "-test=9:pass", "-test=1:maybe",
-                         "-die=x:0", "-show=1", "-compileerror=1:x"};
+                         "-die=x:0", "-show=1", "-compileerror=1:x", "-rt450=port:5",
+                         "-rt450=warp", "-rt450=rom:1", "-rt450=drop:0", "-rt450=post:300",
+                         "-rt450=romversion:1", "-rt450=config:"};
     for (const char *arg : bad) {
         SimOptions o;
         ParseSimSwitch(arg, &o);

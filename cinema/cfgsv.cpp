@@ -1,0 +1,149 @@
+#include "cinema/cfgsv.h"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "cinema/waitcur.h"
+#include "cinema/zipkit.h"
+#include "qv/profile.h"
+#include "qv/qvfs.h"
+
+
+namespace {
+
+std::string WithExtension(const std::string &path, const char *ext) {
+    std::string drive, dir, name;
+    SplitPath(path, &drive, &dir, &name, nullptr);
+    return MergePath(drive, dir, name, ext);
+}
+
+std::string DirectoryOf(const std::string &path) {
+    std::string drive, dir;
+    SplitPath(path, &drive, &dir, nullptr, nullptr);
+    return MergePath(drive, dir, "", "");
+}
+
+bool StartsWithNoCase(const std::string &text, const std::string &prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+// Copies a file through a temporary beside the target, so the target is whole or untouched.
+bool CopyFileReplacing(const std::string &from, const std::string &to) {
+    std::FILE *in = std::fopen(from.c_str(), "rb");
+    if (!in)
+        return false;
+    std::string temp = to + ".~cp";
+    std::FILE *out = std::fopen(temp.c_str(), "wb");
+    bool ok = out != nullptr;
+    char chunk[65536];
+    while (ok) {
+        size_t n = std::fread(chunk, 1, sizeof chunk, in);
+        if (n && std::fwrite(chunk, 1, n, out) != n)
+            ok = false;
+        if (n < sizeof chunk)
+            break;
+    }
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (out)
+        ok = std::fclose(out) == 0 && ok;
+    if (ok && MoveFileReplacing(temp, to))
+        return true;
+    std::remove(temp.c_str());
+    return false;
+}
+
+[[noreturn]] void Fail(const std::string &text) { QV_THROW(CinemaFailureText(text)); }
+
+}  // namespace
+
+std::string GetUserFilesDirectory() { return AddTrailingBackslash(GetModuleDirectory()) + "User Files\\"; }
+
+std::string GetSystemFilesDirectory() { return AddTrailingBackslash(GetModuleDirectory()) + "System\\"; }
+
+std::string GetSystemConfigPath(const std::string &name) { return GetSystemFilesDirectory() + name + ".cfg"; }
+
+std::string CinemaTitleText(const std::string &configName, const std::string &settingsPath,
+                            const std::string &userFilesDirectory) {
+    std::string shown = settingsPath;
+    if (settingsPath.empty())
+        shown = "no name";
+    else if (!userFilesDirectory.empty() && StartsWithNoCase(settingsPath, userFilesDirectory))
+        shown = settingsPath.substr(userFilesDirectory.size());
+    return configName + " - " + shown;
+}
+
+bool PathContainsDirectory(const std::string &path, const std::string &directory) {
+    if (directory.empty() || directory.size() > path.size())
+        return false;
+    for (size_t at = 0; at + directory.size() <= path.size(); ++at)
+        if (StartsWithNoCase(path.substr(at), directory))
+            return true;
+    return false;
+}
+
+std::string GetFileBaseName(const std::string &path) {
+    std::string name;
+    SplitPath(path, nullptr, nullptr, &name, nullptr);
+    return name;
+}
+
+std::string GetDefaultSettingsPath(const std::string &configPath) {
+    return WithExtension(configPath, ".def");
+}
+
+std::string GetPreviousVersionPath(const std::string &archivePath) {
+    return WithExtension(archivePath, ".old");
+}
+
+std::string GetWorkFilePatterns(const std::string &configPath) {
+    return WithExtension(configPath, ".??s") + "," + WithExtension(configPath, ".??p");
+}
+
+void PackSettingsArchive(const std::string &configPath, const std::string &archivePath) {
+    CinemaWaitCursor wait;
+    std::vector<ZipSource> files = ExpandFilePatterns(GetWorkFilePatterns(configPath));
+    if (files.empty())
+        Fail(ZipStatusText(ZipStatus::NoFiles));
+    std::string old = GetPreviousVersionPath(archivePath);
+    bool copied = FileExists(archivePath) && CopyFileReplacing(archivePath, old);
+    ZipStatus s = CreateZipArchive(archivePath, files);
+    if (s != ZipStatus::Ok) {
+        if (copied)
+            CopyFileReplacing(old, archivePath);
+        Fail(ZipStatusText(s));
+    }
+    if (copied)
+        std::remove(old.c_str());
+}
+
+void UnpackSettingsArchive(const std::string &configPath, const std::string &archivePath) {
+    CinemaWaitCursor wait;
+    if (!FileExists(archivePath))
+        Fail("Cannot find " + archivePath);
+    std::vector<ZipMember> members;
+    ZipStatus s = ReadZipDirectory(archivePath, &members);
+    if (s != ZipStatus::Ok)
+        Fail(ZipStatusText(s));
+    std::string name = GetFileBaseName(configPath);
+    std::string dir = DirectoryOf(configPath);
+    bool any = false;
+    for (ZipMember &m : members) {
+        if (m.name.size() == name.size() + 4 && StartsWithNoCase(m.name, name)) {
+            m.outputPath = dir + m.name;
+            any = true;
+        }
+    }
+    if (!any)
+        Fail("The file does not contain settings applicable to the " + name + " program");
+    s = ExtractZipMembers(archivePath, members);
+    if (s != ZipStatus::Ok)
+        Fail(ZipStatusText(s));
+}

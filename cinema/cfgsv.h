@@ -1,0 +1,46 @@
+// Settings files of the cinema edition: where they live and the settings archive, which
+// bundles the preset and schedule work files of one configuration.
+//
+// The work files sit beside the configuration's file, named after it with an extension of
+// exactly two characters followed by "s" (schedules) or "p" (presets). An archive holds them
+// under their bare names and nothing else. Failures are raised as CinemaFailureText (the
+// archive kit's status text, "Cannot find " and the path, or the not-applicable text).
+#pragma once
+#include <string>
+
+#include "cinema/cinerr.h"
+
+// The program directory followed by "User Files\" and by "System\".
+std::string GetUserFilesDirectory();
+std::string GetSystemFilesDirectory();
+// The system configuration's view file: the system directory, the name and ".cfg".
+std::string GetSystemConfigPath(const std::string &name);
+
+// The name part of a path, without directory and extension.
+std::string GetFileBaseName(const std::string &path);
+// The path with its extension replaced by ".def".
+std::string GetDefaultSettingsPath(const std::string &configPath);
+// The path with its extension replaced by ".old": the previous version of an archive.
+std::string GetPreviousVersionPath(const std::string &archivePath);
+// "<dir><name>.??s,<dir><name>.??p" for the configuration's path.
+std::string GetWorkFilePatterns(const std::string &configPath);
+
+// The cinema window title: the configuration name, " - ", then "no name" without a settings
+// file, else the file's path after the user settings directory when it lies there (any
+// letter case), else the whole path.
+std::string CinemaTitleText(const std::string &configName, const std::string &settingsPath,
+                            const std::string &userFilesDirectory);
+// Whether the path holds the directory anywhere in it, in any letter case (the settings
+// commands keep the system directory free of settings files).
+bool PathContainsDirectory(const std::string &path, const std::string &directory);
+
+// Writes the configuration's work files into the archive. An archive already there is first
+// copied to its ".old" path; a failed write puts it back and leaves the ".old" copy, a good
+// one deletes the copy. With no work files at all nothing is touched, neither the archive
+// nor a ".old" file left by an earlier failure.
+void PackSettingsArchive(const std::string &configPath, const std::string &archivePath);
+
+// Extracts the members named like the configuration (its name and four more characters, any
+// letter case) into the configuration's directory, replacing files there; other members are
+// skipped.
+void UnpackSettingsArchive(const std::string &configPath, const std::string &archivePath);

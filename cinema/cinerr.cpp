@@ -1,0 +1,3 @@
+#include "cinema/cinerr.h"
+
+CinemaFailureText::~CinemaFailureText() = default;

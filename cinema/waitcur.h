@@ -1,0 +1,16 @@
+// The hourglass of the processor calls and cinema commands, for the length of a scope; the
+// cursor that was there comes back on every way out. The depth counts the scopes alive.
+#pragma once
+
+class CinemaWaitCursor {
+public:
+    CinemaWaitCursor();
+    ~CinemaWaitCursor();
+    CinemaWaitCursor(const CinemaWaitCursor &) = delete;
+    CinemaWaitCursor &operator=(const CinemaWaitCursor &) = delete;
+
+    static int Depth();
+
+private:
+    [[maybe_unused]] void *previous_ = nullptr;
+};

@@ -1,0 +1,11 @@
+#include "cinema/waitcur.h"
+
+namespace {
+int g_depth = 0;
+}
+
+CinemaWaitCursor::CinemaWaitCursor() { ++g_depth; }
+
+CinemaWaitCursor::~CinemaWaitCursor() { --g_depth; }
+
+int CinemaWaitCursor::Depth() { return g_depth; }

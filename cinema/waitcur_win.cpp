@@ -1,0 +1,16 @@
+#include <windows.h>
+
+#include "cinema/waitcur.h"
+
+namespace {
+int g_depth = 0;
+}
+
+CinemaWaitCursor::CinemaWaitCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) { ++g_depth; }
+
+CinemaWaitCursor::~CinemaWaitCursor() {
+    --g_depth;
+    SetCursor(static_cast<HCURSOR>(previous_));
+}
+
+int CinemaWaitCursor::Depth() { return g_depth; }

@@ -1,0 +1,9 @@
+/* Control ids of the cinema edition's dialogs (cinema.rc); also read by the resource
+   compiler, so only #defines here. */
+#ifndef QV_CINEMA_IDS_H
+#define QV_CINEMA_IDS_H
+
+/* CINEMAPROGRESSDIALOG */
+#define IDC_CINEMA_WAIT_LINE 100
+#define IDC_CINEMA_STEP_LINE 101
+#endif

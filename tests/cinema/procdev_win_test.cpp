@@ -1,0 +1,116 @@
+// The processor calls against qvdpu.exe in a process of its own, over the real shared-memory
+// transport.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cinema/cinlink.h"
+#include "cinema/procdev.h"
+#include "qv/rif.h"
+#include "qv/rpcdpu.h"
+
+namespace {
+
+std::string BinDir() {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string p(path, n);
+    return p.substr(0, p.find_last_of('\\') + 1);
+}
+
+std::string TempPath(const char *name) {
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    return std::string(dir) + name;
+}
+
+HWND RegisteredServer() {
+    QvRpcShMem shm;
+    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(0, nullptr))));
+    return IsWindow(w) ? w : nullptr;
+}
+
+// qvdpu.exe with switches, closed at the end of the scope.
+class Server {
+public:
+    explicit Server(const std::string &args) {
+        std::string cmd = "\"" + BinDir() + "qvdpu.exe\" " + args;
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+            pi_ = {};
+    }
+    ~Server() {
+        if (!pi_.hProcess)
+            return;
+        if (HWND w = RegisteredServer())
+            PostMessageA(w, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0)
+            TerminateProcess(pi_.hProcess, 9);
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    bool WaitRegistered() {
+        for (int waited = 0; pi_.hProcess && waited < 15000; waited += 20) {
+            HWND w = RegisteredServer();
+            DWORD pid = 0;
+            if (w && GetWindowThreadProcessId(w, &pid) && pid == pi_.dwProcessId)
+                return true;
+            Sleep(20);
+        }
+        return false;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+std::string Outcome(void (*f)(CinemaLink *), CinemaLink *l) {
+    try {
+        f(l);
+        return "ok";
+    } catch (const Qverror &e) {
+        return "code " + std::to_string(e.code);
+    } catch (const CinemaFailureText &e) {
+        return e.text;
+    }
+}
+
+TEST(ProcessorOverSharedMemory, SessionWithBusyWaitAndAProcessorThatDropsOffLine) {
+    std::string config = TempPath("RT450procwin.cfg");
+    std::string preset = TempPath("RT450procwin.00p");
+    DeleteFileA(preset.c_str());
+    Server server("-busy=preset:300 -busy=compile:50 -rt450=drop:2");
+    ASSERT_TRUE(server.WaitRegistered());
+    {
+        QvdpuRIFCS client(0, 11);
+        ClientCinemaLink link(&client);
+        QV_ERROR e = 0;
+        client.cc_compile(0, config.c_str(), &e);
+        for (int i = 0; i < 200 && !client.info_getStatus(&e).IsConfigured(); ++i)
+            Sleep(10);
+        ASSERT_EQ(e, 0u);
+
+        EXPECT_EQ(Outcome([](CinemaLink *l) { ProcessorConnect(l, "COM1"); }, &link), "ok");
+        ProcessorInstallCode(&link);
+        ProcessorInstallPresets(&link);
+        ProcessorEngage(&link);
+        ProcessorOnline(&link);
+        ProcessorSavePreset(&link, 0, true);  // returns once the server is no longer busy
+        EXPECT_TRUE(GetFileAttributesA(preset.c_str()) != INVALID_FILE_ATTRIBUTES);
+        QvdpuInfoHead head;
+        EXPECT_EQ(link.GetState(&head), 0);
+        EXPECT_EQ(head.status[2] & 1, 0);
+
+        EXPECT_TRUE(ProcessorIsOnline(&link));
+        EXPECT_FALSE(ProcessorIsOnline(&link));  // the second look finds it gone
+        EXPECT_EQ(Outcome([](CinemaLink *l) { ProcessorOnline(l); }, &link), "code 594");
+        EXPECT_FALSE(ProcessorOffline(&link, true));
+        EXPECT_TRUE(ProcessorDisconnect(&link, true));
+    }
+    DeleteFileA(preset.c_str());
+}
+
+}  // namespace
