@@ -198,8 +198,12 @@ void QvTerminalWindow::SetupWindow() {
 }
 
 void QvTerminalWindow::CleanupWindow() {
+    // Without its window the terminal no longer exists for the rest of the program.
     RemoveTimerAction(pollAction_);
     pollAction_ = nullptr;
+    text_.log.Close();
+    if (g_terminal == this)
+        g_terminal = nullptr;
     ui::MdiChild::CleanupWindow();
 }
 
