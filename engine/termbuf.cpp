@@ -170,6 +170,11 @@ void TerminalText::PutChar(char c) {
         host_->Beep();
         return;
     }
+    if (lineStartPending && c != 12 && c != 13) {
+        lineStartPending = false;
+        WriteTimeStamp();
+        WriteLinkPrefix();
+    }
     if (c == 2)
         highlight = true;
     else if (c == 3)
@@ -206,8 +211,7 @@ void TerminalText::PutChar(char c) {
         count -= buffer.EraseLine();
         column = 0;
         highlight = false;
-        WriteTimeStamp();
-        WriteLinkPrefix();
+        lineStartPending = true;
         break;
     default:
         buffer.Put(c);
@@ -219,8 +223,7 @@ void TerminalText::PutChar(char c) {
     if (c == '\n') {
         column = 0;
         highlight = false;
-        WriteTimeStamp();
-        WriteLinkPrefix();
+        lineStartPending = true;
     }
     newText = true;
 }
@@ -236,6 +239,7 @@ void TerminalText::Clear() {
     insertion = 0;
     highlight = false;
     column = 0;  // the stamp that follows starts a line
+    lineStartPending = false;
     host_->Cleared();
     WriteTimeStamp();
 }

@@ -112,6 +112,9 @@ public:
     bool newText = false;
     // "(name)" before each line while two links are read; empty otherwise.
     std::string linkPrefix;
+    // A line break or carriage return asked for a stamp and prefix; they are written before
+    // the line's first character, so the line carries the prefix of the link that sent it.
+    bool lineStartPending = false;
 
 private:
     TerminalHost *host_;

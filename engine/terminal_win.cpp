@@ -52,6 +52,11 @@ const char kLogFilter[] =
 QvTerminalWindow *GetTerminalWindow() { return g_terminal; }
 void SetTerminalMenuBarSelector(MenuBarSelector selector) { g_menuBars = selector; }
 void TerminalStartup() {}
+
+void LogActivity(const char *text) {
+    if (g_terminal)
+        g_terminal->PutOutString(text);
+}
 void TerminalCleanup() {}
 
 int32_t TerminalPollTimerAction(void *) {

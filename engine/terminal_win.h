@@ -77,6 +77,8 @@ private:
 QvTerminalWindow *GetTerminalWindow();
 // The poll timer's action: 0 (the action goes) when no terminal window exists.
 int32_t TerminalPollTimerAction(void *);
+// A line of the user-activity journal, sent to the server while a terminal window exists.
+void LogActivity(const char *text);
 void TerminalStartup();
 void TerminalCleanup();
 

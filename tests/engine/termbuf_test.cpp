@@ -46,6 +46,8 @@ TEST(TerminalText, ControlCharactersDoWhatATerminalShows) {
         {"form feed leaves one stamp", "junk\nmore\f", true, "", kStamp},
         {"line feed starts a stamped, prefixed line", "k1\nk2", true, "(loc1)",
          std::string("k1\n") + kStamp + "(loc1)k2"},
+        {"empty lines are stamped too", "k1\n\nk2", true, "",
+         std::string("k1\n") + kStamp + "\n" + kStamp + "k2"},
         {"highlight markers are stored", "\x02red\x03 black", false, "", "\x02red\x03 black"},
         {"tabs are stored", "a\tb", false, "", "a\tb"},
     };
@@ -59,6 +61,17 @@ TEST(TerminalText, ControlCharactersDoWhatATerminalShows) {
         EXPECT_EQ(t.count, t.buffer.Size()) << c.name;
         EXPECT_EQ(t.insertion, t.count) << c.name;
     }
+}
+
+TEST(TerminalText, ALineCarriesThePrefixOfTheLinkThatSentIt) {
+    FixedHost host;
+    TerminalText t(&host);
+    t.linkPrefix = "(loc1)";
+    t.AppendText("one\n");
+    t.linkPrefix = "(loc2)";
+    t.AppendText("two\n");
+    t.linkPrefix.clear();
+    EXPECT_EQ(t.buffer.Text(), std::string("one\n") + kStamp + "(loc2)two\n");
 }
 
 TEST(TerminalText, BellBeepsAndFormFeedRepaints) {

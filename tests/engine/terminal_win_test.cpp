@@ -132,6 +132,10 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     SendMessageA(terminal->Handle(), WM_CHAR, 'Q', 0);
     EXPECT_TRUE(PumpUntil([&] { return text().find('Q') != std::string::npos; }));
 
+    // Activity lines go out to the primary link's server, which hands them to its sessions.
+    LogActivity("admin logged on\n");
+    EXPECT_TRUE(PumpUntil([&] { return text().find("(loc1)Qadmin logged on\n") != std::string::npos; })) << text();
+
     // The log holds what was shown, with CR LF line ends.
     StopPollTimer();
     std::string logged = FileText(log);
