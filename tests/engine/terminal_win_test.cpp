@@ -12,11 +12,13 @@
 #include "engine/dpulink.h"
 #include "engine/terminal_win.h"
 #include "foundation/polltimer.h"
+#include "foundation/settings.h"
 #include "qv/rpc.h"
 #include "tests/engine/enginefixture.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/qv/scratch.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/screenshot_win.h"
 
 namespace {
 
@@ -128,6 +130,9 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     EXPECT_EQ(t[line + 4], '/');
     EXPECT_EQ(t.substr(line + 16, 3), "] (");
 
+    RedrawWindow(frame.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveScreenshot("terminal_window.bmp");
+
     // Typed keys go to the kernel, which echoes them.
     SendMessageA(terminal->Handle(), WM_CHAR, 'Q', 0);
     EXPECT_TRUE(PumpUntil([&] { return text().find('Q') != std::string::npos; }));
@@ -162,6 +167,15 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     for (UINT id : {51u, 52u, 53u, 54u, 55u})
         EXPECT_TRUE(state(id) & MF_GRAYED) << id;
     DestroyMenu(popup);
+
+    // Command 51 while logging: the last words go into the log, then logging stops.
+    SendMessageA(terminal->Handle(), WM_COMMAND, 51, 0);
+    EXPECT_FALSE(terminal->Logging());
+    EXPECT_FALSE(ReadIniBool("FileLogging", true));
+    logged = FileText(log);
+    EXPECT_EQ(logged.substr(logged.size() - 34), " Terminal file logging disabled.\r\n");
+    terminal->AppendText("after\n");
+    EXPECT_EQ(FileText(log), logged);
 
     // Time stamps off: new lines carry only the prefix; the command saves the choice.
     SendMessageA(terminal->Handle(), WM_COMMAND, 53, 0);
