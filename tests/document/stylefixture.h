@@ -16,9 +16,10 @@
 #include "ui/gfx/image.h"
 #include "ui/gfx/recdc.h"
 
-class ArtworkTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+struct ArtworkFiles {
+    static constexpr const char *kWorkDir = "C:\\WORK\\";
+
+    void Install() {
         for (ArtFile &f : BuildArtwork())
             files[UpperPath(f.name)] = f.bytes;
         auto &env = GetBitmapEnvironment();
@@ -29,10 +30,11 @@ protected:
             *bytes = it->second;
             return true;
         };
+        env.currentDirectory = [] { return std::string(kWorkDir); };
         CreateBitmapCache(&maker);
         InitFonts();
     }
-    void TearDown() override {
+    void Remove() {
         TermStyleTable();
         ReleaseFonts();
         DeleteBitmapCache();
@@ -42,17 +44,19 @@ protected:
     // The picture file a recorded image operation drew, recoloured or not; "" when none.
     std::string PictureOf(const QvDrawOp &op) const {
         for (const auto &f : files) {
-            const QvBitMap *b = GetBitmapCache()->Lookup(JoinBitmapPath(GetBitmapPath(), f.first));
-            if (!b)
-                continue;
-            bool same = b->image.get() == op.image;
-            for (const QvBitMap::Slot &s : b->slots)
-                same = same || (s.image && s.image.get() == op.image);
-            if (same) {
-                std::string name = f.first;
-                for (char &c : name)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                return name;
+            for (const std::string &dir : {GetBitmapPath(), std::string(kWorkDir)}) {
+                const QvBitMap *b = GetBitmapCache()->Lookup(JoinBitmapPath(dir, f.first));
+                if (!b)
+                    continue;
+                bool same = b->image.get() == op.image;
+                for (const QvBitMap::Slot &s : b->slots)
+                    same = same || (s.image && s.image.get() == op.image);
+                if (same) {
+                    std::string name = f.first;
+                    for (char &c : name)
+                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    return name;
+                }
             }
         }
         return "";
@@ -76,4 +80,10 @@ protected:
 
     QvMemImageMaker maker;
     std::map<std::string, std::vector<uint8_t>> files;
+};
+
+class ArtworkTest : public ::testing::Test, protected ArtworkFiles {
+protected:
+    void SetUp() override { Install(); }
+    void TearDown() override { Remove(); }
 };
