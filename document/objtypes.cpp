@@ -1,7 +1,11 @@
 #include "document/objtypes.h"
 
+#include "document/objalg.h"
 #include "document/objinode.h"
 #include "document/objnode.h"
+#include "document/objparnt.h"
+#include "document/objprog.h"
+#include "document/objvprnt.h"
 #include "document/objwire.h"
 #include "document/objxnode.h"
 
@@ -10,6 +14,11 @@ void RegisterObjectTypes() {
     QvNodeObject::InitClass();
     QvExternalNodeObject::InitClass();
     QvInternalNodeObject::InitClass();
+    QvParentObject::InitClass();
+    QvAlgorithmObject::InitClass();
+    QvHierarchialParentObject::InitClass();
+    QvVirtualSetParentObject::InitClass();
+    QvProgramObject::InitClass();
 }
 
 void UnregisterObjectTypes() {
@@ -17,4 +26,9 @@ void UnregisterObjectTypes() {
     QvNodeObject::TermClass();
     QvExternalNodeObject::TermClass();
     QvInternalNodeObject::TermClass();
+    QvParentObject::TermClass();
+    QvAlgorithmObject::TermClass();
+    QvHierarchialParentObject::TermClass();
+    QvVirtualSetParentObject::TermClass();
+    QvProgramObject::TermClass();
 }
