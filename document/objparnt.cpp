@@ -27,6 +27,8 @@ QvCollectable *NewParentObject() { return new QvParentObject; }
 QvCollectable *NewHierarchialParentObject() {
     auto *block = new QvHierarchialParentObject;
     block->SetOpenFlags(QvParentObject::OpenSingleClick);
+    block->SetFlags(QvPrettyObject::FlagText | QvPrettyObject::FlagBlock);
+    block->SetFont(1);
     block->SetLayer(4);
     return block;
 }
@@ -205,16 +207,10 @@ void QvParentObject::Gesture(const GestureInfo &info) {
     OpenChildWindow();
 }
 
-std::string QvParentObject::Label() {
-    ChangeStringInfo text;
-    QvParentBase::AccessText(text);
-    return text.text;
-}
-
 void QvParentObject::OpenChildWindow() {
     if (!childview_)
         return;
-    childview_->SetTitle(Label());
+    childview_->SetTitle(GetLabel());
     ParentHost().OpenViewWindow(*childview_);
     if ((openFlags_ & OpenExclusive) && GetView()) {
         // Copied first: closing a window must not disturb the walk.

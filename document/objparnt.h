@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "document/objrect.h"
+#include "document/objprety.h"
 #include "document/objxnode.h"
 #include "document/parenthost.h"
 #include "document/view.h"
 
-// The class the blocks build on (the pretty object once it exists here).
-using QvParentBase = QvRectangleObject;
+// The class blocks and launchers build on: a labelled, coloured rectangle.
+using QvParentBase = QvPrettyObject;
 
 class QvParentObject : public QvParentBase {
 public:
@@ -79,8 +79,6 @@ public:
     static void TermClass() {}
 
 private:
-    std::string Label();
-
     uint32_t setId_ = 0;
     uint32_t channel_ = 0;
     uint32_t algId_ = 0;
@@ -147,5 +145,6 @@ public:
 };
 
 QvCollectable *NewParentObject();
-// What the Object menu makes: opens on a single click, lies on layer 4, has no nodes.
+// What the Object menu makes: opens on a single click, shows its text and block in font 1,
+// lies on layer 4 and has no nodes.
 QvCollectable *NewHierarchialParentObject();

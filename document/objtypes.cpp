@@ -1,9 +1,11 @@
 #include "document/objtypes.h"
 
 #include "document/objalg.h"
+#include "document/objctrl.h"
 #include "document/objinode.h"
 #include "document/objnode.h"
 #include "document/objparnt.h"
+#include "document/objprety.h"
 #include "document/objprog.h"
 #include "document/objvprnt.h"
 #include "document/objwire.h"
@@ -14,6 +16,8 @@ void RegisterObjectTypes() {
     QvNodeObject::InitClass();
     QvExternalNodeObject::InitClass();
     QvInternalNodeObject::InitClass();
+    QvInertObject::InitClass();
+    QvControlObject::InitClass();
     QvParentObject::InitClass();
     QvAlgorithmObject::InitClass();
     QvHierarchialParentObject::InitClass();
@@ -26,6 +30,8 @@ void UnregisterObjectTypes() {
     QvNodeObject::TermClass();
     QvExternalNodeObject::TermClass();
     QvInternalNodeObject::TermClass();
+    QvInertObject::TermClass();
+    QvControlObject::TermClass();
     QvParentObject::TermClass();
     QvAlgorithmObject::TermClass();
     QvHierarchialParentObject::TermClass();

@@ -168,7 +168,8 @@ TEST_F(Blocks, PinsArePlacedAlongTheEdges) {
 
 TEST_F(Blocks, PreferredSizeMakesRoomForThePins) {
     QvParentWithNodesObject block;
-    block.SetSize(48, 24);
+    block.SetFlags(QvPrettyObject::FlagFixedSize);
+    block.SetFixedSize(48, 24);
     const struct {
         Sides counts;
         QvSize size;
