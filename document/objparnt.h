@@ -53,6 +53,8 @@ public:
     void Gesture(const GestureInfo &info) override;
     void AccessText(ChangeStringInfo &info) override;
     void PaintState(const PaintInfo &info) override;
+    void TransferToDialog(PropertyEditor &editor) override;
+    void TransferFromDialog(PropertyEditor &editor) override;
 
     // Opens the child view's window, or closes it when it is open.
     void OpenChildWindow();
@@ -109,6 +111,8 @@ public:
     bool Query(int32_t code) override;
     void Move(const MoveInfo &info) override;
     void CollectDependents(std::vector<QvObject *> &list) override;
+    void TransferToDialog(PropertyEditor &editor) override;
+    void TransferFromDialog(PropertyEditor &editor) override;
     void SizeToPreferred() override;
     QvSize GetPreferredSize() override;
 
