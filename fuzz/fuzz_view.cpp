@@ -13,40 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "document/nullshell.h"
 #include "document/qvwfile.h"
 #include "document/view.h"
 #include "fuzz/fuzzgraphic.h"
 
 namespace {
-
-class IdleHandler : public QvModeHandler {
-public:
-    void Press(QvView &, int32_t, int32_t) override {}
-    void Drag(QvView &, int32_t, int32_t) override {}
-    void Release(QvView &, int32_t, int32_t) override {}
-    void DoubleClick(QvView &, int32_t, int32_t) override {}
-    void Cancel(QvView &) override {}
-    void DrawFeedback(QvView &, QvDC &) override {}
-    void Enter() override {}
-    void Leave() override {}
-};
-
-// Reading a view asks nothing of the shell; the class set-up needs one.
-class IdleShell : public QvViewShell {
-public:
-    QvModeHandler &ModeHandler(int32_t) override { return handler; }
-    void CollectGroupMembers(QvView &, QvObject *, ObjectList &) override {}
-    void CommitTyping(QvView &) override {}
-    void CancelTyping(QvView &) override {}
-    bool IsShiftDown() override { return false; }
-    bool IsControlDown() override { return false; }
-    QvCursorHandle LoadModeCursor(const char *) override { return nullptr; }
-    void FreeModeCursor(QvCursorHandle) override {}
-    QvCursorHandle GetArrowCursor() override { return nullptr; }
-    void SetViewCursor(QvCursorHandle) override {}
-    void DeleteValueClipboard() override {}
-    IdleHandler handler;
-};
 
 QvCollectable *NewGraphic() { return new Graphic; }
 
@@ -76,7 +48,7 @@ std::vector<uint8_t> ReadFile(const std::string &path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static IdleShell shell;
+    static NullViewShell shell;
     static Scratch files;
     const std::string &input = files.input, &first = files.first, &second = files.second;
     static bool ready = [] {
