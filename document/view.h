@@ -246,6 +246,8 @@ public:
     // The window.
     void AttachWindow(std::unique_ptr<QvViewWindow> window);
     QvViewWindow *GetWindow() const { return window_.get(); }
+    // Forgets a window that is being destroyed by itself, without deleting it.
+    QvViewWindow *ReleaseWindow() { return window_.release(); }
     // Through the shell, when the view has no window; the view must be registered.
     void OpenWindow();
     void CloseWindow();

@@ -176,8 +176,9 @@ TEST_F(ViewEditing, CopyTakesAWireOnlyBetweenCopiedBlocks) {
         EXPECT_EQ(copy->GetTitle(), "");
         for (const auto &o : copy->Objects())
             EXPECT_FALSE(o->IsRegistered());
-        if (c.copies == 3)
+        if (c.copies == 3) {
             EXPECT_NE(dynamic_cast<EditWire *>(copy->Objects()[2].get()), nullptr);
+        }
         copy.reset();
         EXPECT_EQ(Counted::live, before);
     }
