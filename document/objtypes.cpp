@@ -2,15 +2,18 @@
 
 #include "document/objinode.h"
 #include "document/objnode.h"
+#include "document/objwire.h"
 #include "document/objxnode.h"
 
 void RegisterObjectTypes() {
+    QvWireObject::InitClass();
     QvNodeObject::InitClass();
     QvExternalNodeObject::InitClass();
     QvInternalNodeObject::InitClass();
 }
 
 void UnregisterObjectTypes() {
+    QvWireObject::TermClass();
     QvNodeObject::TermClass();
     QvExternalNodeObject::TermClass();
     QvInternalNodeObject::TermClass();

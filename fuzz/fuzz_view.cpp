@@ -16,6 +16,7 @@
 #include "document/nullshell.h"
 #include "document/qvwfile.h"
 #include "document/view.h"
+#include "document/objtypes.h"
 #include "fuzz/fuzzgraphic.h"
 
 namespace {
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         SetViewShell(&shell);
         QvView::InitClass();
         QvCollectable::RegisterClass(10, NewGraphic, nullptr);
+        RegisterObjectTypes();  // no picture cache: reading needs none
         return true;
     }();
     (void)ready;
