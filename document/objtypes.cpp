@@ -1,7 +1,9 @@
 #include "document/objtypes.h"
 
+#include "document/objctrl.h"
 #include "document/objinode.h"
 #include "document/objnode.h"
+#include "document/objprety.h"
 #include "document/objwire.h"
 #include "document/objxnode.h"
 
@@ -10,6 +12,8 @@ void RegisterObjectTypes() {
     QvNodeObject::InitClass();
     QvExternalNodeObject::InitClass();
     QvInternalNodeObject::InitClass();
+    QvInertObject::InitClass();
+    QvControlObject::InitClass();
 }
 
 void UnregisterObjectTypes() {
@@ -17,4 +21,6 @@ void UnregisterObjectTypes() {
     QvNodeObject::TermClass();
     QvExternalNodeObject::TermClass();
     QvInternalNodeObject::TermClass();
+    QvInertObject::TermClass();
+    QvControlObject::TermClass();
 }
