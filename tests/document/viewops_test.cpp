@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "document/config.h"
+#include "document/objinode.h"
+#include "document/objwire.h"
 #include "tests/document/editobjects.h"
 #include "tests/document/viewfixture.h"
 
@@ -142,6 +144,29 @@ TEST_F(ViewEditing, DeletingABlockTakesTheWiresLeftWithoutAnEnd) {
     ASSERT_EQ(view.Objects().size(), 2u);
     EXPECT_EQ(view.Objects()[0].get(), b);
     EXPECT_EQ(view.Objects()[1].get(), keep);
+    for (QvObject *o : out)
+        delete o;
+}
+
+TEST_F(ViewEditing, RemovingANodeTakesTheRealWiresOnIt) {
+    auto *from = NewAudioOutInternalNode().release();
+    auto *to = NewAudioInInternalNode().release();
+    auto *other = NewAudioInInternalNode().release();
+    from->SetNodeId(1);
+    to->SetNodeId(2);
+    other->SetNodeId(3);
+    auto *wire = new QvWireObject(1, 2);
+    auto *kept = new QvWireObject(1, 3);
+    view.InsertObjects({from, to, other, wire, kept});
+    EXPECT_FALSE(wire->HasOrphanMark());
+    ObjectList out{to};
+    view.RemoveObjects(out);
+    EXPECT_EQ(view.RemoveOrphans(out), 2u);
+    EXPECT_EQ(out, (ObjectList{to, wire}));
+    EXPECT_TRUE(wire->HasOrphanMark());
+    EXPECT_FALSE(wire->IsRegistered());
+    EXPECT_FALSE(kept->HasOrphanMark());
+    EXPECT_EQ(view.Objects().size(), 3u);
     for (QvObject *o : out)
         delete o;
 }
