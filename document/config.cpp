@@ -217,7 +217,7 @@ void QvConfig::ShowWindow() {
     }
     if (!view_)
         return;
-    std::unique_ptr<QvConfigWindow> window = Shell().CreateWindow(*this, *view_);
+    std::unique_ptr<QvConfigWindow> window = Shell().CreateViewWindow(*this, *view_);
     window_ = window.get();
     if (window)
         view_->AttachWindow(std::move(window));

@@ -35,7 +35,7 @@ public:
     virtual ~QvConfigShell();
     virtual bool HasFrameWindow() = 0;
     // A new view window of the configuration, created on screen in the frame.
-    virtual std::unique_ptr<QvConfigWindow> CreateWindow(QvConfig &config, QvView &view) = 0;
+    virtual std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &config, QvView &view) = 0;
     // The hourglass until the matching RestoreCursor; they nest.
     virtual void WaitCursor() = 0;
     virtual void RestoreCursor() = 0;

@@ -25,8 +25,7 @@ class Configuration : public ConfigTest {
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
-        RegisterTestClasses();
-        QvCollectable::RegisterClass(QvView::kShortHand, NewShortHandView, nullptr);
+        RegisterTestClassesWithView();
     }
     // A delete of a fresh box in the configuration's view, recorded.
     void Edit(QvConfig &config) {

@@ -56,7 +56,7 @@ class FakeConfigShell : public QvConfigShell {
 public:
     explicit FakeConfigShell(CallLog &log) : log(log) {}
     bool HasFrameWindow() override { return true; }
-    std::unique_ptr<QvConfigWindow> CreateWindow(QvConfig &config, QvView &) override {
+    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &config, QvView &) override {
         log.push_back("Shell.CreateWindow");
         return std::make_unique<FakeConfigWindow>(config, log);
     }
