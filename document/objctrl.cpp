@@ -447,6 +447,8 @@ void QvControlObject::StartRepeat() {
     repeatAction_ = AddTimerAction(RepeatTick, this, g_repeatDelay, g_repeatPeriod);
 }
 
+void QvControlObject::ResetRepeatSettingsForTest() { g_repeatRead = false; }
+
 void QvControlObject::StopRepeat() {
     if (!repeatAction_)
         return;
