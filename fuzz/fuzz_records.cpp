@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/qvobject.h"
+#include "document/objtypes.h"
 #include "fuzz/fuzzgraphic.h"
 
 namespace {
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         QvCollectable::RegisterClass(1, Make<View>, nullptr);
         QvCollectable::RegisterClass(10, Make<Graphic>, "Graphic");
         QvCollectable::RegisterClass(50, Make<Parent>, nullptr);
+        RegisterObjectTypes();  // no picture cache: reading needs none
         return true;
     }();
     (void)registered;
