@@ -1,0 +1,18 @@
+// Writes the sample device library: devgen DIRECTORY
+#include <cstdio>
+#include <string>
+
+#include "devlib/samples.h"
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: devgen DIRECTORY\n");
+        return 2;
+    }
+    std::string failed;
+    if (!WriteSampleLibrary(argv[1], &failed)) {
+        std::fprintf(stderr, "devgen: cannot write %s\n", failed.c_str());
+        return 1;
+    }
+    return 0;
+}
