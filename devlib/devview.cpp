@@ -4,6 +4,7 @@
 
 #include "devlib/devagain.h"
 #include "devlib/devlib.h"
+#include "devlib/devname.h"
 #include "devlib/trashman.h"
 #include "document/collect.h"
 #include "document/qvwfile.h"
@@ -24,6 +25,7 @@ QvobjectMenu *g_objectMenu = nullptr;
 bool g_outOfDate = false;
 DevicePasteMode *g_paste = nullptr;
 DevlibUi *g_ui = nullptr;
+DeviceDialogs *g_dialogs = nullptr;
 void (*g_refreshHook)() = nullptr;
 
 // Destroyed in reverse order: the Object menu first, the device manager last.
@@ -65,6 +67,9 @@ bool HasPasteMode() {
 
 DevicePasteMode::~DevicePasteMode() = default;
 DevlibUi::~DevlibUi() = default;
+DeviceDialogs::~DeviceDialogs() = default;
+
+void SetDeviceDialogs(DeviceDialogs *dialogs) { g_dialogs = dialogs; }
 
 void SetDevicePasteMode(DevicePasteMode *mode) { g_paste = mode; }
 void SetDevlibUi(DevlibUi *ui) { g_ui = ui; }
@@ -207,6 +212,51 @@ void AddObject(QvView &view, int id) {
         }
     }
     Status("No Object");
+}
+
+namespace {
+
+// After a dialog changed the library: the menu is out of date until it is rebuilt.
+void AfterDeviceChange(QvView &view, bool changed, const char *done, const char *notDone) {
+    if (!changed) {
+        Status(notDone);
+        return;
+    }
+    g_outOfDate = true;
+    Status(done);
+    if (AskMenuRefresh(&view))
+        ResetDeviceMenu();
+}
+
+}  // namespace
+
+void DefineDevice(QvView &view) {
+    std::unique_ptr<QvView> device;
+    {
+        WaitCursor wait;
+        Status("Define Device...");
+        PrepareDeviceMenu();
+        device = view.CopySelected();
+        if (!device) {
+            Status("Device not defined");
+            return;
+        }
+    }
+    QvdevicePath last;
+    g_again->GetLastDevicePath(last);
+    bool written = g_dialogs && g_dialogs->DefineDevice(view, last, *device);
+    AfterDeviceChange(view, written, "Device defined", "Device not defined");
+}
+
+void RemoveDevice(QvView &view) {
+    if (!CanRemoveDevice(view))
+        return;
+    Status("Remove Device...");
+    PrepareDeviceMenu();
+    QvdevicePath last;
+    g_again->GetLastDevicePath(last);
+    bool removed = g_dialogs && g_dialogs->RemoveDevice(view, last);
+    AfterDeviceChange(view, removed, "Device removed", "Device not removed");
 }
 
 void RefreshDeviceMenu(QvView &view) {

@@ -15,6 +15,7 @@ class QvdeviceCache;
 class QvdeviceLibraryManager;
 class QvdeviceManager;
 class QvobjectMenu;
+struct QvdevicePath;
 
 // What placing needs of the editor's paste mode: the objects to place go to it, and the click
 // that places them inserts them and records one undo step named `operation`.
@@ -26,6 +27,17 @@ public:
 };
 // Without one, nothing can be placed and the commands say so in status pane 1.
 void SetDevicePasteMode(DevicePasteMode *mode);
+
+// The define and remove dialogs, each owned by the view's window and starting from the path
+// of the device inserted last (long names). True when a device file was written or removed.
+class DeviceDialogs {
+public:
+    virtual ~DeviceDialogs();
+    virtual bool DefineDevice(QvView &owner, const QvdevicePath &defaultPath, QvView &device) = 0;
+    virtual bool RemoveDevice(QvView &owner, const QvdevicePath &defaultPath) = 0;
+};
+// Without them no device is defined or removed.
+void SetDeviceDialogs(DeviceDialogs *dialogs);
 
 // What the commands show the user. The platform installs its own; null puts it back.
 class DevlibUi {
@@ -58,6 +70,8 @@ void AddRecentDevice(QvView &view, int id);
 void ToggleLibrary(QvView &view, int id);
 void AddObject(QvView &view, int id);
 void AddDevice(QvView &view, int id);
+void DefineDevice(QvView &view);
+void RemoveDevice(QvView &view);
 void RefreshDeviceMenu(QvView &view);
 void DumpDeviceMenu(QvView &view);
 

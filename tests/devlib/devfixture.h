@@ -75,13 +75,17 @@ public:
 };
 
 class DevlibTest : public ConfigTest {
+public:
+    std::string DeviceRootPath(const std::string &relative) const { return (root.root() / relative).string(); }
+
 protected:
     void SetUp() override {
         ConfigTest::SetUp();
         RegisterTestClasses();
         // Device files are views.
         QvCollectable::RegisterClass(1, [] { return static_cast<QvCollectable *>(new QvView); }, nullptr);
-        QvCollectable::RegisterClass(11, [] { return static_cast<QvCollectable *>(new BoxObject("", {})); }, nullptr);
+        QvCollectable::RegisterClass(11, [] { return static_cast<QvCollectable *>(new BoxObject("", {}, {QueryCanCopy})); },
+                                     nullptr);
 #ifndef _WIN32
         // A POSIX path is not rooted, so it is taken under the program directory: the empty one.
         native_profile::SetModuleDirectory("");

@@ -126,6 +126,67 @@ TEST_F(DeviceCommands, AskMenuRefreshAsksOnlyWhenTheSettingSaysSo) {
     EXPECT_FALSE(CanRefreshDeviceMenu(*view));
 }
 
+// Writes the device it is handed into the library, as the define dialog would, or says no.
+class FakeDeviceDialogs : public DeviceDialogs {
+public:
+    explicit FakeDeviceDialogs(DevlibTest &test) : test(test) {}
+    bool DefineDevice(QvView &owner, const QvdevicePath &defaultPath, QvView &device) override {
+        seenPath = defaultPath;
+        seenObjects = device.Objects().size();
+        if (!accept)
+            return false;
+        std::string file = test.DeviceRootPath("standard/dynamics/expander.dvc");
+        return SaveViewFileWithInfo(file, &device, "Expander", "Dynamics", "Standard");
+    }
+    bool RemoveDevice(QvView &, const QvdevicePath &defaultPath) override {
+        seenPath = defaultPath;
+        return accept;
+    }
+    DevlibTest &test;
+    bool accept = true;
+    QvdevicePath seenPath;
+    size_t seenObjects = 0;
+};
+
+TEST_F(DeviceCommands, ADefinedDeviceRebuildsTheMenuAtOnceUnlessTheUserWaits) {
+    FakeDeviceDialogs dialogs(*this);
+    SetDeviceDialogs(&dialogs);
+    AddDevice(*view, IdOf("&Gate"));
+    paste.Click(0, 0);
+    QvView::SetGlobalMode(MODE_EDIT);
+
+    Pane1();
+    DefineDevice(*view);  // nothing selected: no dialog
+    EXPECT_EQ(Pane1(), (std::vector<std::string>{"Define Device...", "Device not defined"}));
+    EXPECT_EQ(dialogs.seenObjects, 0u);
+
+    view->SetSelected(view->Objects().back().get(), true);
+    DefineDevice(*view);
+    EXPECT_EQ(dialogs.seenObjects, 1u);
+    EXPECT_EQ(dialogs.seenPath.device, "Gate");
+    EXPECT_NE(IdOf("&Expander"), 0);  // rebuilt at once
+    EXPECT_FALSE(CanRefreshDeviceMenu(*view));
+    EXPECT_FALSE(GetDeviceCache()->Slot(0));
+
+    SetIni("QueryMenuRefresh", "True");
+    RemoveDevice(*view);
+    EXPECT_EQ(ui.lines.size(), 1u);  // asked, answered No
+    EXPECT_TRUE(CanRefreshDeviceMenu(*view));
+    EXPECT_EQ(Pane1().back(), "Device removed");
+    EXPECT_EQ(dialogs.seenPath.device, "");
+    RefreshDeviceMenu(*view);
+    EXPECT_FALSE(CanRefreshDeviceMenu(*view));
+
+    dialogs.accept = false;
+    RemoveDevice(*view);
+    EXPECT_EQ(Pane1().back(), "Device not removed");
+    EXPECT_FALSE(CanRefreshDeviceMenu(*view));
+    QvView::SetGlobalMode(MODE_GESTURE);
+    RemoveDevice(*view);  // only in Edit mode
+    EXPECT_TRUE(Pane1().empty());
+    SetDeviceDialogs(nullptr);
+}
+
 TEST_F(DeviceCommands, DefineAndRemoveAreForEditModeWithAWindow) {
     QvView windowless;
     EXPECT_FALSE(CanRemoveDevice(*view));
