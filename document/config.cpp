@@ -50,6 +50,10 @@ public:
     void InvalidateChangeGroups(QvConfig &) override {}
     void Poll(QvConfig &) override {}
     void Compile(QvConfig &) override {}
+    void SetValue(QvConfig &, uint32_t, int16_t) override {}
+    void SetString(QvConfig &, uint32_t, const std::string &) override {}
+    void AddToChangeGroup(QvConfig &, uint32_t) override {}
+    void RemoveFromChangeGroup(QvConfig &, uint32_t) override {}
 };
 
 NoEngine g_noEngine;
@@ -154,6 +158,22 @@ QvConfig::~QvConfig() {
             SetStatusPaneOwner(pane, nullptr);
 }
 
+void QvConfig::SetValue(uint32_t parameterId, int16_t value) {
+    GetConfigEngine().SetValue(*this, parameterId, value);
+    MarkSettingsChanged();
+}
+
+void QvConfig::SetString(uint32_t parameterId, const std::string &text) {
+    GetConfigEngine().SetString(*this, parameterId, text);
+    MarkSettingsChanged();
+}
+
+void QvConfig::AddToChangeGroup(uint32_t parameterId) { GetConfigEngine().AddToChangeGroup(*this, parameterId); }
+
+void QvConfig::RemoveFromChangeGroup(uint32_t parameterId) {
+    GetConfigEngine().RemoveFromChangeGroup(*this, parameterId);
+}
+
 int32_t QvConfig::PollTimerAction(void *config) {
     GetConfigEngine().Poll(*static_cast<QvConfig *>(config));
     return 1;
@@ -217,7 +237,7 @@ void QvConfig::ShowWindow() {
     }
     if (!view_)
         return;
-    std::unique_ptr<QvConfigWindow> window = Shell().CreateWindow(*this, *view_);
+    std::unique_ptr<QvConfigWindow> window = Shell().CreateViewWindow(*this, *view_);
     window_ = window.get();
     if (window)
         view_->AttachWindow(std::move(window));

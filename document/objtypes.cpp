@@ -1,9 +1,13 @@
 #include "document/objtypes.h"
 
+#include "document/objalg.h"
 #include "document/objctrl.h"
 #include "document/objinode.h"
 #include "document/objnode.h"
+#include "document/objparnt.h"
 #include "document/objprety.h"
+#include "document/objprog.h"
+#include "document/objvprnt.h"
 #include "document/objwire.h"
 #include "document/objxnode.h"
 
@@ -14,6 +18,11 @@ void RegisterObjectTypes() {
     QvInternalNodeObject::InitClass();
     QvInertObject::InitClass();
     QvControlObject::InitClass();
+    QvParentObject::InitClass();
+    QvAlgorithmObject::InitClass();
+    QvHierarchialParentObject::InitClass();
+    QvVirtualSetParentObject::InitClass();
+    QvProgramObject::InitClass();
 }
 
 void UnregisterObjectTypes() {
@@ -23,4 +32,9 @@ void UnregisterObjectTypes() {
     QvInternalNodeObject::TermClass();
     QvInertObject::TermClass();
     QvControlObject::TermClass();
+    QvParentObject::TermClass();
+    QvAlgorithmObject::TermClass();
+    QvHierarchialParentObject::TermClass();
+    QvVirtualSetParentObject::TermClass();
+    QvProgramObject::TermClass();
 }

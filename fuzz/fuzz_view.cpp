@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         SetViewShell(&shell);
         QvView::InitClass();
         QvCollectable::RegisterClass(10, NewGraphic, nullptr);
+        static FuzzParentHost host;
+        SetParentHost(&host);
         RegisterObjectTypes();  // no picture cache: reading needs none
         return true;
     }();

@@ -10,6 +10,7 @@
 #include "document/config.h"
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
+#include "tests/document/parentfixture.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"
 
@@ -56,7 +57,7 @@ class FakeConfigShell : public QvConfigShell {
 public:
     explicit FakeConfigShell(CallLog &log) : log(log) {}
     bool HasFrameWindow() override { return true; }
-    std::unique_ptr<QvConfigWindow> CreateWindow(QvConfig &config, QvView &) override {
+    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &config, QvView &) override {
         log.push_back("Shell.CreateWindow");
         return std::make_unique<FakeConfigWindow>(config, log);
     }
@@ -102,6 +103,16 @@ public:
     void InvalidateChangeGroups(QvConfig &) override { log.push_back("Engine.InvalidateChangeGroups"); }
     void Poll(QvConfig &) override { log.push_back("Engine.Poll"); }
     void Compile(QvConfig &) override { log.push_back("Engine.Compile"); }
+    void SetValue(QvConfig &, uint32_t id, int16_t value) override {
+        log.push_back("Engine.SetValue " + std::to_string(id) + "=" + std::to_string(value));
+    }
+    void SetString(QvConfig &, uint32_t id, const std::string &text) override {
+        log.push_back("Engine.SetString " + std::to_string(id) + "=" + text);
+    }
+    void AddToChangeGroup(QvConfig &, uint32_t id) override { log.push_back("Engine.Add " + std::to_string(id)); }
+    void RemoveFromChangeGroup(QvConfig &, uint32_t id) override {
+        log.push_back("Engine.Remove " + std::to_string(id));
+    }
 
     // Two links to hand out; fake addresses that are only compared.
     void UseLinks(bool primary, bool secondary) {
@@ -152,6 +163,7 @@ protected:
         SetConfigShell(&configShell);
         SetConfigEngine(&engine);
         SetViewFileUi(&fileUi);
+        SetParentHost(&parentHost);
         WriteIniInt("UndoLevels", 10);
         Counted::live = 0;
     }
@@ -160,6 +172,7 @@ protected:
         SetConfigEngine(nullptr);
         SetConfigShell(nullptr);
         SetViewFileUi(nullptr);
+        SetParentHost(nullptr);
         WriteIniInt("UndoLevels", 10);
         ViewTest::TearDown();
     }
@@ -177,4 +190,5 @@ protected:
     FakeEngine engine{log};
     StatusLog statusLog{log};
     LoggingFileUi fileUi{log};
+    TestParentHost parentHost;
 };

@@ -9,6 +9,7 @@
 #include "document/objinode.h"
 #include "document/objtypes.h"
 #include "document/objxnode.h"
+#include "document/view.h"
 #include "foundation/bitmap.h"
 #include "foundation/settings.h"
 #include "resources/artgen/artwork.h"
@@ -59,6 +60,7 @@ protected:
         CreateBitmapCache(&maker);
         SetObjectHost(&host);
         RegisterObjectTypes();
+        QvCollectable::RegisterClass(QvView::kShortHand, NewShortHandView, nullptr);
     }
     void TearDown() override {
         UnregisterObjectTypes();

@@ -50,8 +50,7 @@ class ViewFiles : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        RegisterTestClasses();
-        QvCollectable::RegisterClass(QvView::kShortHand, NewShortHandView, nullptr);
+        RegisterTestClassesWithView();
         SetStatusSink(&panes);
         SetViewFileUi(&ui);
         ResetPollTimerForTest();

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "document/config.h"
+#include "document/objparnt.h"
 #include "document/undo.h"
 #include "tests/document/editobjects.h"
+#include "tests/document/parentfixture.h"
 #include "tests/document/viewfixture.h"
 
 namespace {
@@ -14,6 +16,7 @@ class Undo : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
+        SetParentHost(&parentHost);
         Counted::live = 0;
         WriteIniInt("UndoLevels", 10);
         config = std::make_unique<QvConfig>("undo.qvw");
@@ -28,6 +31,7 @@ protected:
         EXPECT_EQ(Counted::live, 0);
         WriteIniInt("UndoLevels", 10);
         ViewTest::TearDown();
+        SetParentHost(nullptr);
     }
 
     ObjectList PutBoxes(int n) {
@@ -49,6 +53,7 @@ protected:
         return text;
     }
 
+    TestParentHost parentHost;
     std::unique_ptr<QvConfig> config;
     std::unique_ptr<QvView> view;
 };
@@ -179,6 +184,28 @@ TEST_F(Undo, ReplacingAChildViewDropsTheRecordsIntoTheOldOne) {
     config->Undo();
     EXPECT_FALSE(config->CanUndo());
     EXPECT_EQ(Counted::live, 2);
+}
+
+// The real block: a property edit copies the edited clone back, which gives it a new inside.
+TEST_F(Undo, PropertyEditOfARealBlockDropsTheRecordsIntoItsOldInside) {
+    auto *block = new QvHierarchialParentObject;
+    view->InsertObjects({block});
+    QvView *inside = block->GetChildView();
+    ObjectList inner = {new EditBox({0, 0, 5, 5}, -1)};
+    inside->InsertObjects(inner);
+    inside->AddUndo(std::make_unique<UndoInsertObject>(inside, inner, "paste", MODE_EDIT));
+    ASSERT_EQ(config->GetUndoCount(), 1u);
+
+    std::unique_ptr<QvObject> edited = block->Clone();
+    ObjectList taken{block};
+    view->RemoveObjects(taken);
+    edited->CopyTo(*block);
+    view->InsertObjects(taken);
+    EXPECT_NE(block->GetChildView(), inside);
+    EXPECT_FALSE(config->CanUndo());
+    EXPECT_EQ(Counted::live, 2);  // the copies inside the block and inside the edited clone
+    edited.reset();
+    EXPECT_EQ(Counted::live, 1);
 }
 
 TEST_F(Undo, HalvingKeepsTheNewestHalf) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "document/config.h"
+#include "document/objinode.h"
+#include "document/objwire.h"
 #include "tests/document/editobjects.h"
+#include "tests/document/parentfixture.h"
 #include "tests/document/viewfixture.h"
 
 namespace {
@@ -12,6 +15,7 @@ class ViewEditing : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
+        SetParentHost(&parentHost);
         Counted::live = 0;
         RegisterInfo info;
         info.table = &config;
@@ -23,6 +27,7 @@ protected:
     void TearDown() override {
         other.reset();
         ViewTest::TearDown();
+        SetParentHost(nullptr);
     }
 
     template <typename T, typename... Args>
@@ -41,6 +46,7 @@ protected:
         wire = Put<EditWire>(11u, 12u);
     }
 
+    TestParentHost parentHost;
     QvConfig config{"edit.qvw"};
     QvView view;
     std::unique_ptr<QvView> other;
@@ -146,6 +152,29 @@ TEST_F(ViewEditing, DeletingABlockTakesTheWiresLeftWithoutAnEnd) {
         delete o;
 }
 
+TEST_F(ViewEditing, RemovingANodeTakesTheRealWiresOnIt) {
+    auto *from = NewAudioOutInternalNode().release();
+    auto *to = NewAudioInInternalNode().release();
+    auto *other = NewAudioInInternalNode().release();
+    from->SetNodeId(1);
+    to->SetNodeId(2);
+    other->SetNodeId(3);
+    auto *wire = new QvWireObject(1, 2);
+    auto *kept = new QvWireObject(1, 3);
+    view.InsertObjects({from, to, other, wire, kept});
+    EXPECT_FALSE(wire->HasOrphanMark());
+    ObjectList out{to};
+    view.RemoveObjects(out);
+    EXPECT_EQ(view.RemoveOrphans(out), 2u);
+    EXPECT_EQ(out, (ObjectList{to, wire}));
+    EXPECT_TRUE(wire->HasOrphanMark());
+    EXPECT_FALSE(wire->IsRegistered());
+    EXPECT_FALSE(kept->HasOrphanMark());
+    EXPECT_EQ(view.Objects().size(), 3u);
+    for (QvObject *o : out)
+        delete o;
+}
+
 TEST_F(ViewEditing, CopyTakesAWireOnlyBetweenCopiedBlocks) {
     TwoWiredBlocks();
     struct Case {
@@ -209,7 +238,8 @@ TEST_F(ViewEditing, UndoneRemovalComesBackSelectedAtTheEnd) {
     EXPECT_EQ(view.GetSelection(), ObjectList{x});
     EXPECT_TRUE(x->IsRegistered());
     EXPECT_FALSE(y->IsSelected());
-    EXPECT_EQ(shell.log.front(), "OpenViewWindow");
+    EXPECT_NE(view.GetWindow(), nullptr);  // the undo shows what it does
+    EXPECT_EQ(parentHost.log, std::vector<std::string>{"open "});
 }
 
 TEST_F(ViewEditing, RecordWithoutAConfigurationIsDeleted) {
