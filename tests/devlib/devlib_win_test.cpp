@@ -7,7 +7,8 @@
 #include "tests/devlib/devfixture.h"
 
 #include "devlib/devmenu_win.h"
-#include "document/objprety.h"
+#include "document/objalg.h"
+#include "samples/sampleviews.h"
 #include "tests/devlib/samplemenu.h"
 #include "tests/support/boxwatch_win.h"
 
@@ -33,7 +34,7 @@ class SampleDeviceMenu : public DevlibTest {
 protected:
     void SetUp() override {
         DevlibTest::SetUp();
-        QvInertObject::InitClass();
+        StartSampleObjectClasses();
         std::filesystem::copy(std::filesystem::path(QV_SOURCE_DIR) / "samples" / "devices", root.root(),
                               std::filesystem::copy_options::recursive);
         WriteBytes(Path("standard", "mixer", "broken.dvc"), std::vector<uint8_t>(40, 0x5A));
@@ -46,6 +47,8 @@ protected:
     void TearDown() override {
         if (menu)
             DestroyMenu(menu);
+        DeleteDeviceLibraryObjects();
+        StopSampleObjectClasses();
         DevlibTest::TearDown();
     }
 
@@ -71,15 +74,17 @@ TEST_F(SampleDeviceMenu, MenuReadBackPlacingUndoAgainAndTheDamagedFile) {
     EXPECT_EQ(text.substr(0, text.find("Libraries\n") + 10), kSampleDeviceMenu);
     EXPECT_EQ(LibraryLines(text), kSampleLibraryItems);
 
-    UINT gate = FindMenuId(menu, "&Gate");
-    ASSERT_EQ(gate, 1102u);
+    UINT trim = FindMenuId(menu, "&Trim");
+    ASSERT_EQ(trim, 1106u);
     size_t before = view->Objects().size();
-    AddDevice(*view, static_cast<int>(gate));
+    AddDevice(*view, static_cast<int>(trim));
     ASSERT_TRUE(paste.pending);
     EXPECT_EQ(paste.operation, "add device");
     ObjectList placed = paste.Click(120, 90);
     ASSERT_EQ(placed.size(), 2u);
-    EXPECT_EQ(static_cast<QvInertObject *>(placed[0])->GetLabel(), "Gate");
+    auto *alg = dynamic_cast<QvAlgorithmObject *>(placed[0]);
+    ASSERT_TRUE(alg);
+    EXPECT_EQ(alg->GetAlgorithmString(), "TRIM");
     EXPECT_EQ(placed[0]->GetBounds().left, 120);
     EXPECT_EQ(view->Objects().size(), before + 2);
     config->Undo();
@@ -89,7 +94,7 @@ TEST_F(SampleDeviceMenu, MenuReadBackPlacingUndoAgainAndTheDamagedFile) {
     RunDeviceMenuEnablers(wrapper);
     char again[128] = {};
     GetMenuStringA(menu, kAgainFirstId, again, sizeof again, MF_BYCOMMAND);
-    EXPECT_STREQ(again, "&1 Dynamics Gate Deluxe\tIns");
+    EXPECT_STREQ(again, "&1 Level Trim Deluxe\tIns");
     EXPECT_FALSE(GetMenuState(menu, kAgainFirstId, MF_BYCOMMAND) & MF_GRAYED);
     AddRecentDevice(*view, kAgainFirstId);
     ASSERT_TRUE(paste.pending);

@@ -1,13 +1,24 @@
 // The sample device library: the kept copy is what the generator writes, and its Device menu.
 #include <gtest/gtest.h>
 
-#include "devlib/samples.h"
+#include "devlib/devgen/sampledevices.h"
 #include "tests/devlib/devfixture.h"
+#include "samples/sampleviews.h"
 #include "tests/devlib/samplemenu.h"
 
 namespace {
 
-class SampleLibrary : public DevlibTest {};
+class SampleLibrary : public DevlibTest {
+protected:
+    void SetUp() override {
+        DevlibTest::SetUp();
+        StartSampleObjectClasses();
+    }
+    void TearDown() override {
+        StopSampleObjectClasses();
+        DevlibTest::TearDown();
+    }
+};
 
 TEST_F(SampleLibrary, TheKeptCopyIsWhatTheGeneratorWrites) {
     std::string failed;
