@@ -89,14 +89,9 @@ QvobjectMenu::QvobjectMenu() {
             entry->menuString.SetName(name);
             entry->classId = static_cast<uint16_t>(id);
             // After every entry of an equal key.
-            auto at = std::upper_bound(entries.begin(), entries.end(), entry,
-                                       [](const auto &a, const auto &b) {
-                                           const std::string &x = a->menuString.sortKey, &y = b->menuString.sortKey;
-                                           return std::lexicographical_compare(
-                                               x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
-                                                   return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
-                                               });
-                                       });
+            auto at = std::upper_bound(entries.begin(), entries.end(), entry, [](const auto &a, const auto &b) {
+                return SortKeyBefore(a->menuString, b->menuString);
+            });
             entries.insert(at, std::move(entry));
         },
         &entries_);

@@ -11,28 +11,6 @@
 
 namespace {
 
-bool EqualNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-// Byte order with case: upper-case letters before lower-case ones.
-bool KeyBefore(const std::string &a, const std::string &b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
-}
-
 std::string DeviceRoot() { return AddTrailingBackslash(GetDevicePath()); }
 
 }  // namespace
@@ -68,7 +46,7 @@ void QvdeviceMenuCollection<T>::Prepare() {
     for (const auto &child : children_)
         child->Prepare();
     std::stable_sort(children_.begin(), children_.end(), [](const std::unique_ptr<T> &a, const std::unique_ptr<T> &b) {
-        return KeyBefore(a->menuString.sortKey, b->menuString.sortKey);
+        return SortKeyBefore(a->menuString, b->menuString);
     });
     std::vector<QvmenuString *> strings;
     for (const auto &child : children_)

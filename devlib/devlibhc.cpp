@@ -9,13 +9,6 @@ namespace {
 
 QvdeviceHeaderCache *g_active = nullptr;
 
-std::string Upper(std::string s) {
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 }  // namespace
 
 void WriteDeviceHeader(ByteWriter &out, const QvdeviceHeader &h) {
@@ -90,7 +83,7 @@ QvdeviceHeaderCache::~QvdeviceHeaderCache() {
         g_active = nullptr;
 }
 
-size_t QvdeviceHeaderCache::Bucket(const std::string &deviceFile) { return HashString(Upper(deviceFile)) % kBuckets; }
+size_t QvdeviceHeaderCache::Bucket(const std::string &deviceFile) { return HashString(UpperCase(deviceFile)) % kBuckets; }
 
 size_t QvdeviceHeaderCache::size() const {
     size_t n = 0;
@@ -100,9 +93,9 @@ size_t QvdeviceHeaderCache::size() const {
 }
 
 const QvdeviceHeader *QvdeviceHeaderCache::Find(const std::string &deviceFile) const {
-    std::string key = Upper(deviceFile);
+    std::string key = UpperCase(deviceFile);
     for (const QvdeviceHeader &h : buckets_[Bucket(deviceFile)])
-        if (Upper(h.path.device) == key)
+        if (UpperCase(h.path.device) == key)
             return &h;
     return nullptr;
 }

@@ -21,8 +21,6 @@ std::string LowerText(std::string s) {
     return s;
 }
 
-bool EqualNoCase(const std::string &a, const std::string &b) { return LowerText(a) == LowerText(b); }
-
 // Short key (lower case) to long name; 17 buckets, iterated bucket by bucket.
 class QvmangleDict {
 public:
@@ -88,6 +86,21 @@ std::string Canonical(QvmangleDict &dict, const std::string &longName) {
 }
 
 }  // namespace
+
+bool EqualNoCase(const std::string &a, const std::string &b) { return LowerText(a) == LowerText(b); }
+
+std::string UpperCase(std::string text) {
+    for (char &c : text)
+        c = Upper(c);
+    return text;
+}
+
+bool SortKeyBefore(const QvmenuString &a, const QvmenuString &b) {
+    return std::lexicographical_compare(a.sortKey.begin(), a.sortKey.end(), b.sortKey.begin(), b.sortKey.end(),
+                                        [](char x, char y) {
+                                            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+                                        });
+}
 
 void QvmenuString::MakeSortKey() {
     sortKey.clear();
@@ -187,8 +200,7 @@ void DeleteDeviceNameDictionaries() {
 std::string DeviceDisplayName(const std::string &longDeviceName, const std::string &deviceFileName) {
     std::string drive, dir, base, ext;
     SplitPath(deviceFileName, &drive, &dir, &base, &ext);
-    for (char &c : base)
-        c = Upper(c);
+    base = UpperCase(base);
     if (EqualNoCase(ShortenName(longDeviceName, kDiskNameLimit), base))
         return longDeviceName;
     return base;

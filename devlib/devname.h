@@ -41,6 +41,13 @@ public:
     std::string sortKey;
 };
 
+// Sort keys compare byte by byte with case: upper-case letters before lower-case ones.
+bool SortKeyBefore(const QvmenuString &a, const QvmenuString &b);
+
+// Names of directories, files and devices compare ignoring the case of ASCII letters.
+bool EqualNoCase(const std::string &a, const std::string &b);
+std::string UpperCase(std::string text);
+
 // Passes k = 0, 1, ... over the items in display order until one pass succeeds for all, then
 // the menu texts. Items are those of one menu level.
 void AssignMnemonics(const std::vector<QvmenuString *> &items);
