@@ -53,29 +53,3 @@ void MeasureMenuScreen(int *screenHeight, int *checkMarkHeight) {
     *screenHeight = GetSystemMetrics(SM_CYSCREEN);
     *checkMarkHeight = HIWORD(GetMenuCheckMarkDimensions());
 }
-
-std::string DumpMenuHandle(HMENU menu, const std::string &indent) {
-    std::string out;
-    int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        char text[256] = {};
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = sizeof text - 1;
-        GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
-        uint32_t flags = 0;
-        if (info.fState & MFS_GRAYED)
-            flags |= kMenuGrayed;
-        if (info.fState & MFS_CHECKED)
-            flags |= kMenuChecked;
-        if (info.fType & MFT_MENUBARBREAK)
-            flags |= kMenuBarBreak;
-        out += DumpMenuLine(indent, (info.fType & MFT_SEPARATOR) != 0, flags, static_cast<int>(info.wID), text,
-                            info.hSubMenu != nullptr);
-        if (info.hSubMenu)
-            out += DumpMenuHandle(info.hSubMenu, indent + "    ");
-    }
-    return out;
-}

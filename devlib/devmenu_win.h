@@ -34,6 +34,3 @@ private:
 // New popups for the menu-bar builder, which takes them over.
 HMENU BuildDeviceMenuHandle();
 HMENU BuildObjectMenuHandle();
-
-// The menu read back with the platform's calls, in the form of DevMenuModel::Dump.
-std::string DumpMenuHandle(HMENU menu, const std::string &indent = "");
