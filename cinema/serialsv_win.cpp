@@ -58,3 +58,11 @@ bool CheckProcessorPort(HWND parent, CinemaLink *link, std::string *portName) {
         return RunSerialPortDialog(parent, link, port, false);
     });
 }
+
+bool CheckStoredProcessorPort(HWND parent, CinemaLink *link, std::string *portName) {
+    *portName = ReadProcessorPort();
+    if (!CheckProcessorPort(parent, link, portName))
+        return false;
+    WriteProcessorPort(*portName);
+    return true;
+}

@@ -37,3 +37,6 @@ bool RunSerialPortDialog(HWND parent, CinemaLink *link, std::string *portName, b
 // The port check before a connect: true with a usable port in `portName`, false when the user
 // cancelled the dialog (the name then keeps its value). A usable port shows nothing.
 bool CheckProcessorPort(HWND parent, CinemaLink *link, std::string *portName);
+
+// The same on the stored port: reads it, checks it and stores the port it settled on.
+bool CheckStoredProcessorPort(HWND parent, CinemaLink *link, std::string *portName);

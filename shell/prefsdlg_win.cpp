@@ -61,7 +61,7 @@ void PreferencesDialog::ConnectORama() {
         return;
     ConnectCycleTarget *config = firstConfiguration_ ? firstConfiguration_() : nullptr;
     if (!config) {
-        ShowMessageBox(hwnd_, kNoConfigurationText, "Preferences", MB_OK | MB_ICONEXCLAMATION);
+        ShowMessageBox(hwnd_, kNoConfigurationText, "Connect-O-Rama", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     cycling_ = true;
