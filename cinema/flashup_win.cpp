@@ -1,6 +1,7 @@
 #include "cinema/flashup_win.h"
 
 #include "cinema/serialsv_win.h"
+#include "qv/appctx_win.h"
 #include "resources/cinema_ids.h"
 
 using namespace flashbtn;
@@ -89,7 +90,30 @@ bool FlashUpgradeDialog::ChoosePort(std::string *portName) {
     return RunSerialPortDialog(hwnd_, link_, portName, true);
 }
 
+namespace {
+
+// A parent other than the main window (the serial port dialog) stays disabled while the
+// upgrade runs, so its buttons cannot start a second one from inside this one's waits.
+class DisabledParent {
+public:
+    explicit DisabledParent(HWND parent)
+        : parent_(parent && parent != GetMainWindowHandle() && IsWindowEnabled(parent) ? parent : nullptr) {
+        if (parent_)
+            EnableWindow(parent_, FALSE);
+    }
+    ~DisabledParent() {
+        if (parent_ && IsWindow(parent_))
+            EnableWindow(parent_, TRUE);
+    }
+
+private:
+    HWND parent_;
+};
+
+}  // namespace
+
 bool RunFlashUpgradeDialog(HWND parent, CinemaLink *link, const std::string &portName) {
+    DisabledParent disabled(parent);
     FlashUpgradeDialog dialog(parent, link);
     bool result = RunFlashUpgrade(link, dialog, portName);
     dialog.Destroy();

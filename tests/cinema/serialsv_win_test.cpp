@@ -85,6 +85,46 @@ TEST(SerialPortSetup, TheProbeFindsTheSimulatedPortAndKeepsIt) {
     WriteProcessorPort("");
 }
 
+TEST(SerialPortSetup, ATestOfAModuleRunningFromRomOffersAndRunsTheFlashUpgrade) {
+    Session s("-rt450=rom");
+    ASSERT_TRUE(s.registered);
+    std::string question, flashProbe, after;
+    bool setupDisabled = false, checked = false;
+    std::thread person([&] {
+        HWND d = WaitForDialog("Serial Port Setup");
+        if (!d)
+            return;
+        ClickButton(d, IDC_SERIAL_TEST1);
+        question = AnswerBox("Program Flash?", IDYES);
+        HWND f = WaitForDialog("Program Flash");
+        if (!f)
+            return;
+        setupDisabled = !IsWindowEnabled(d);
+        WaitUntil([&] { return !ControlText(f, IDC_FLASH_TEXT).empty(); });
+        flashProbe = ControlText(f, IDC_FLASH_TEXT);
+        ClickButton(f, IDOK);
+        WaitUntil([&] { return ControlText(f, IDC_FLASH_TEXT).rfind("Warning", 0) == 0; });
+        ClickButton(f, IDOK);
+        WaitUntil([&] { return ControlText(f, IDC_FLASH_TEXT).rfind("The Flash", 0) == 0; });
+        ClickButton(f, IDCANCEL);
+        WaitUntil([&] { return ControlText(d, IDC_SERIAL_TEXT1).rfind("Processor found.", 0) == 0; });
+        after = ControlText(d, IDC_SERIAL_TEXT1);
+        checked = ButtonChecked(d, IDC_SERIAL_PORT1) && IsWindowEnabled(d);
+        ClickButton(d, IDOK);
+    });
+    std::string port;
+    bool ok = RunSerialPortDialog(nullptr, s.link.get(), &port, false);
+    person.join();
+    EXPECT_EQ(question, "The cinema processor on COM1 needs to have its Flash memory programmed before it "
+                        "can be used. Would you like to program the Flash now?");
+    EXPECT_TRUE(setupDisabled);
+    EXPECT_EQ(flashProbe, "The processor on COM1 is currently running from ROM. Please press Continue.");
+    EXPECT_EQ(after, "Processor found. Flash version 2.1. ROM version 1.3. Self test passed.");
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(port, "COM1");
+}
+
 TEST(FlashUpgradeDialog, AHungModuleIsColdStartedAndProgrammed) {
     Session s("-rt450=hung -rt450=image:3:0 -rt450=coldstart:30");
     ASSERT_TRUE(s.registered);
