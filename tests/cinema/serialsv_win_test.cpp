@@ -14,6 +14,7 @@
 #include "resources/cinema_ids.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/dialogdriver_win.h"
+#include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"
 
 namespace {
@@ -53,6 +54,7 @@ TEST(SerialPortSetup, TheProbeFindsTheSimulatedPortAndKeepsIt) {
         WaitUntil([&] { return ControlText(d, IDC_SERIAL_TEXT1 + 2) != "Available."; });
         tested = ControlText(d, IDC_SERIAL_TEXT1 + 2);
         checkedAfterTest = ButtonChecked(d, IDC_SERIAL_PORT1 + 2);
+        SaveScreenshot("cinema-serial-port-setup.bmp");
         ClickButton(d, IDOK);
     });
     std::string port;
@@ -149,6 +151,7 @@ TEST(FlashUpgradeDialog, AHungModuleIsColdStartedAndProgrammed) {
         ClickButton(d, IDOK);
         WaitUntil([&] { return ControlText(d, IDC_FLASH_TEXT).rfind("The Flash", 0) == 0; });
         outcome = ControlText(d, IDC_FLASH_TEXT);
+        SaveScreenshot("cinema-program-flash.bmp");
         ClickButton(d, IDCANCEL);
     });
     bool written = RunFlashUpgradeDialog(frame.Handle(), s.link.get(), "COM1");

@@ -12,6 +12,7 @@
 #include "shell/prefsdlg_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
+#include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"
 
 namespace {
@@ -72,6 +73,7 @@ TEST(TestConsoleDialog, OperationsShowTheirLinesAndAStoppedServerTheErrorBox) {
         errorBox = AnswerBox("Error", IDOK);
         WaitUntil([&] { return ControlText(d, kStatus) != "?"; });
         lines.push_back(ControlText(d, kStatus));
+        SaveScreenshot("cinema-test-console.bmp");
         ClickButton(d, IDOK);
     });
     RunPreferencesDialog(nullptr, s.link.get(), [] { return nullptr; });
