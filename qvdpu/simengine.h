@@ -162,6 +162,7 @@ private:
     std::set<uint32_t> instances_;  // ids of the created instances (kind word 0)
     std::set<uint32_t> templates_;  // ids of the virtual sets' templates (kind word 16)
     std::map<uint32_t, SimParam> params_;
+    std::set<uint32_t> signalIds_;  // the meters' and LEDs' parameters
 
     std::map<uint32_t, SimChangeGroup> groups_;
     uint32_t nextGroup_ = 1;
