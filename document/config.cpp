@@ -48,11 +48,13 @@ public:
         config.engineSelector = 0;
         config.controlIds.ClearPending();
     }
-    void SetValue(QvConfig &config, uint32_t, int16_t) override { config.MarkSettingsChanged(); }
-    void SetString(QvConfig &config, uint32_t, const std::string &) override { config.MarkSettingsChanged(); }
     void InvalidateChangeGroups(QvConfig &) override {}
     void Poll(QvConfig &) override {}
     void Compile(QvConfig &) override {}
+    void SetValue(QvConfig &, uint32_t, int16_t) override {}
+    void SetString(QvConfig &, uint32_t, const std::string &) override {}
+    void AddToChangeGroup(QvConfig &, uint32_t) override {}
+    void RemoveFromChangeGroup(QvConfig &, uint32_t) override {}
 };
 
 NoEngine g_noEngine;
@@ -158,33 +160,25 @@ QvConfig::~QvConfig() {
             SetStatusPaneOwner(pane, nullptr);
 }
 
-int32_t QvConfig::PollTimerAction(void *config) {
-    GetConfigEngine().Poll(*static_cast<QvConfig *>(config));
-    return 1;
+void QvConfig::SetValue(uint32_t parameterId, int16_t value) {
+    GetConfigEngine().SetValue(*this, parameterId, value);
+    MarkSettingsChanged();
 }
-
-// ---- Live operation ----
-
-void QvConfig::SetValue(uint32_t parameterId, int16_t value) { GetConfigEngine().SetValue(*this, parameterId, value); }
 
 void QvConfig::SetString(uint32_t parameterId, const std::string &text) {
     GetConfigEngine().SetString(*this, parameterId, text);
+    MarkSettingsChanged();
 }
 
-void QvConfig::AddToChangeGroup(uint32_t parameterId) {
-    if (parameterId == 0)
-        return;
-    if (UseAlgIdInChangeGroup())
-        parameterId &= ~0xFFu;
-    controlIds.Add(parameterId, HasChangeGroup());
-}
+void QvConfig::AddToChangeGroup(uint32_t parameterId) { GetConfigEngine().AddToChangeGroup(*this, parameterId); }
 
 void QvConfig::RemoveFromChangeGroup(uint32_t parameterId) {
-    if (parameterId == 0)
-        return;
-    if (UseAlgIdInChangeGroup())
-        parameterId &= ~0xFFu;
-    controlIds.Remove(parameterId, HasChangeGroup());
+    GetConfigEngine().RemoveFromChangeGroup(*this, parameterId);
+}
+
+int32_t QvConfig::PollTimerAction(void *config) {
+    GetConfigEngine().Poll(*static_cast<QvConfig *>(config));
+    return 1;
 }
 
 // ---- View and window ----

@@ -64,12 +64,14 @@ public:
     virtual bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) = 0;
     virtual bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) = 0;
     virtual void ResetEngines(QvConfig &config) = 0;
-    // Live writes of the controls to the engines.
-    virtual void SetValue(QvConfig &config, uint32_t parameterId, int16_t value) = 0;
-    virtual void SetString(QvConfig &config, uint32_t parameterId, const std::string &text) = 0;
     virtual void InvalidateChangeGroups(QvConfig &config) = 0;
     virtual void Poll(QvConfig &config) = 0;
     virtual void Compile(QvConfig &config) = 0;
+    // Live writes of controls and their change-group membership.
+    virtual void SetValue(QvConfig &config, uint32_t parameterId, int16_t value) = 0;
+    virtual void SetString(QvConfig &config, uint32_t parameterId, const std::string &text) = 0;
+    virtual void AddToChangeGroup(QvConfig &config, uint32_t parameterId) = 0;
+    virtual void RemoveFromChangeGroup(QvConfig &config, uint32_t parameterId) = 0;
 };
 
 // Null puts back the layer without links.
@@ -91,13 +93,6 @@ public:
     ~QvConfig() override;
     QvConfig(const QvConfig &) = delete;
     QvConfig &operator=(const QvConfig &) = delete;
-
-    // What the controls ask: the writes go to the engine layer; the ids on show are counted
-    // here and reach the engines' change groups at the next poll.
-    void SetValue(uint32_t parameterId, int16_t value) override;
-    void SetString(uint32_t parameterId, const std::string &text) override;
-    void AddToChangeGroup(uint32_t parameterId) override;
-    void RemoveFromChangeGroup(uint32_t parameterId) override;
 
     // View and window.
     bool NewView();
@@ -150,6 +145,12 @@ public:
     void RenumberOwned(QvRegTable *scratch);
     void NumberAll(QvRegTable *scratch);
 
+    // Live operation, through the engine layer; every live write marks the settings changed.
+    void SetValue(uint32_t parameterId, int16_t value) override;
+    void SetString(uint32_t parameterId, const std::string &text) override;
+    void AddToChangeGroup(uint32_t parameterId) override;
+    void RemoveFromChangeGroup(uint32_t parameterId) override;
+
     // The poll task's callback; the task stays until it is removed.
     static int32_t PollTimerAction(void *config);
     TimerAction *GetPollTask() const { return pollTask_; }
@@ -176,7 +177,8 @@ public:
         std::string text;
     };
     std::vector<CompileResultItem> compileResults;
-    // The ids of the controls on show and the differences the change groups have not heard of.
+    // The ids of the controls on show and the differences the change groups have not heard of
+    // yet; kept by the engine layer.
     ControlIdTable controlIds;
 
     // Processor connected, settings changed, settings changed while connected, two more.

@@ -56,7 +56,6 @@ void LiveWrite(QvConfig &config, Write write) {
                 EngineFailed(config, link);
         }
     }
-    config.MarkSettingsChanged();
 }
 
 }  // namespace
@@ -255,6 +254,8 @@ void DpuConfigEngine::SetValue(QvConfig &config, uint32_t id, int16_t value) { :
 void DpuConfigEngine::SetString(QvConfig &config, uint32_t id, const std::string &text) {
     ::SetString(config, id, text);
 }
+void DpuConfigEngine::AddToChangeGroup(QvConfig &config, uint32_t id) { ::AddToChangeGroup(config, id); }
+void DpuConfigEngine::RemoveFromChangeGroup(QvConfig &config, uint32_t id) { ::RemoveFromChangeGroup(config, id); }
 void DpuConfigEngine::InvalidateChangeGroups(QvConfig &config) { ::InvalidateChangeGroups(config); }
 void DpuConfigEngine::Poll(QvConfig &config) { ::Poll(config); }
 void DpuConfigEngine::Compile(QvConfig &config) {

@@ -62,6 +62,8 @@ void BreakLock(QvConfig &config);
 
 // ---- live writes and values coming back
 
+// Write to the chosen engine, mirror a good write on the other, retry a failed one once on
+// the other. QvConfig::SetValue and SetString also mark the settings changed.
 void SetValue(QvConfig &config, uint32_t id, int16_t value);
 void SetString(QvConfig &config, uint32_t id, const std::string &text);
 // arg is the configuration.
@@ -70,6 +72,11 @@ void EngineValueCallback(uint32_t id, int16_t value, const char *text, void *arg
 void BroadcastValue(QvConfig &config, uint32_t id, int16_t value, const std::string &text);
 
 // ---- change groups and SubPreset groups
+
+// A control shown or hidden: the id (its low byte cleared while UseAlgIdInChangeGroup is on)
+// is counted in the control id table; while a group exists the difference waits for the poll.
+void AddToChangeGroup(QvConfig &config, uint32_t id);
+void RemoveFromChangeGroup(QvConfig &config, uint32_t id);
 
 // A change group of kind 0 on the link filled with every id of the control id table; raises
 // Qverror.
@@ -124,6 +131,8 @@ public:
     void ResetEngines(QvConfig &config) override;
     void SetValue(QvConfig &config, uint32_t parameterId, int16_t value) override;
     void SetString(QvConfig &config, uint32_t parameterId, const std::string &text) override;
+    void AddToChangeGroup(QvConfig &config, uint32_t parameterId) override;
+    void RemoveFromChangeGroup(QvConfig &config, uint32_t parameterId) override;
     void InvalidateChangeGroups(QvConfig &config) override;
     void Poll(QvConfig &config) override;
     // The compile hooks in here (CompileHandler).

@@ -95,6 +95,22 @@ void GetAlgorithmEngineIds(QvConfig &config, QvObject &algorithm, std::vector<ui
         ids.push_back(1u << 30 | static_cast<uint32_t>(ch) << 22 | algId << 8);
 }
 
+void AddToChangeGroup(QvConfig &config, uint32_t id) {
+    if (id == 0)
+        return;
+    if (UseAlgIdInChangeGroup())
+        id &= ~0xFFu;
+    config.controlIds.Add(id, config.HasChangeGroup());
+}
+
+void RemoveFromChangeGroup(QvConfig &config, uint32_t id) {
+    if (id == 0)
+        return;
+    if (UseAlgIdInChangeGroup())
+        id &= ~0xFFu;
+    config.controlIds.Remove(id, config.HasChangeGroup());
+}
+
 void AddParmsInChunks(DpuLink *link, uint32_t handle, const std::vector<uint32_t> &ids, CompileInfo *info) {
     SendInChunks(DpuStub_pcg_addparms, link, handle, ids, info, false, false);
 }

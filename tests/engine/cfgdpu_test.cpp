@@ -121,14 +121,14 @@ TEST_F(CfgEngineTest, TheChoiceFollowsTheSelectorAndFallsBackToAUsableEngine) {
 TEST_F(LiveWrites, AGoodWriteIsMirroredAndTheReplyShownOnce) {
     ProbeControl &p = Probe(kGain);
     Take();
-    SetValue(*config, kGain, 42);
+    config->SetValue(kGain, 42);
     EXPECT_EQ(Take(), "loc1 prm_setvalue id=0x00000301 value=42; loc2 prm_setvalue id=0x00000301 value=42");
     EXPECT_EQ(p.values, std::vector<std::string>{"42:42"}) << "only the chosen engine's reply is shown";
     EXPECT_EQ(config->cinemaWords[1], 1) << "the settings changed";
 
     // Engine B chosen by the poll: written first, A mirrors.
     config->engineSelector = ChoiceEngineB;
-    SetString(*config, kGain, "7 dB");
+    config->SetString(kGain, "7 dB");
     EXPECT_EQ(Take(), "loc2 prm_setstring id=0x00000301 text=\"7 dB\"; loc1 prm_setstring id=0x00000301 text=\"7 dB\"");
 }
 
@@ -146,7 +146,7 @@ protected:
 
 TEST_F(FailingWrites, AnUnknownParameterCountsAsWrittenAndIsMirrored) {
     Start("145");
-    SetValue(*config, kGain, 3);
+    config->SetValue(kGain, 3);
     EXPECT_EQ(Take(), "loc1 prm_setvalue id=0x00000301 value=3 => 145; loc2 prm_setvalue id=0x00000301 value=3");
     EXPECT_EQ(config->stateA, EngineActivated);
 }
@@ -165,7 +165,7 @@ TEST_F(FailingWrites, AFailedWriteIsTriedOnceOnTheOtherEngineWithoutAMirror) {
         Start(k.code);
         ProbeControl &p = Probe(kGain);
         Take();
-        SetValue(*config, kGain, 9);
+        config->SetValue(kGain, 9);
         EXPECT_EQ(Take(), k.calls);
         EXPECT_EQ(config->stateA, EngineWaiting);
         EXPECT_EQ(config->changeGroupA, 0u);
@@ -178,6 +178,6 @@ TEST_F(FailingWrites, AfterACompileNothingIsMirrored) {
     Start("");
     config->linkB = nullptr;  // the compile detaches link B
     config->stateA = EngineCompiled;
-    SetValue(*config, kGain, 1);
+    config->SetValue(kGain, 1);
     EXPECT_EQ(Take(), "loc1 prm_setvalue id=0x00000301 value=1");
 }
