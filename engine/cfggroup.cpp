@@ -26,8 +26,7 @@ uint32_t BatchSize() { return static_cast<uint32_t>(GetPollBufferSize()) / 4; }
 
 using IdsStub = int32_t (*)(DpuLink *, uint32_t, const uint32_t *, uint32_t);
 
-// Sends the ids in batches; `strict` raises on 145 as well. Cancel is asked after every full
-// batch, and with `cancelAfterLast` after the last one too.
+// Sends the ids in batches; `strict` raises on 145 as well.
 void SendInChunks(IdsStub stub, DpuLink *link, uint32_t handle, const std::vector<uint32_t> &ids,
                   CompileInfo *info, bool strict, bool cancelAfterLast) {
     if (ids.empty() || !link || handle == 0)
@@ -38,8 +37,8 @@ void SendInChunks(IdsStub stub, DpuLink *link, uint32_t handle, const std::vecto
         int32_t code = stub(link, handle, ids.data() + start, static_cast<uint32_t>(n));
         if (code != 0 && (strict || code != kParameterUnknown))
             QV_THROW(Qverror(code));
-        bool last = start + n >= ids.size();
-        if (!last || cancelAfterLast)
+        // A full batch is followed by a cancel check; a partly filled last one only on request.
+        if (n == batch || cancelAfterLast)
             CheckCancel(info);
     }
 }

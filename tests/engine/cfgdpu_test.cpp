@@ -55,7 +55,7 @@ TEST_F(CfgEngineTest, ActivateFindsTheProgramByFileNameAndDeactivateLeavesItRunn
 }
 
 TEST_F(CfgEngineTest, EngineFailedMovesEachStateAsTheTableSays) {
-    DpuLink *a = config->linkA, *b = config->linkB;
+    DpuLink *a = config->linkA;
     struct {
         int32_t before;
         int32_t after;
@@ -83,7 +83,6 @@ TEST_F(CfgEngineTest, EngineFailedMovesEachStateAsTheTableSays) {
     EngineFailed(*config, nullptr);
     EXPECT_EQ(config->stateA, EngineActivated);
     EXPECT_EQ(config->engineSelector, ChoiceEngineA);
-    (void)b;
 }
 
 TEST_F(CfgEngineTest, TheChoiceFollowsTheSelectorAndFallsBackToAUsableEngine) {

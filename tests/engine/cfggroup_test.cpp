@@ -178,6 +178,47 @@ TEST_F(ChangeGroups, TheCompilesGroupIsBuiltFromTheWholeTable) {
     EXPECT_FALSE(config->controlIds.HasPending());
 }
 
+namespace {
+
+// Cancels at its n-th question.
+class CancellingInfo : public CompileInfo {
+public:
+    CancellingInfo(QvConfig *config, DpuLink *link, int at) : CompileInfo(config, link), at_(at) {}
+    bool IsCanceled() override { return ++asked == at_; }
+    int asked = 0;
+
+private:
+    int at_;
+};
+
+}  // namespace
+
+TEST_F(ChangeGroups, ACancelBetweenBatchesStopsTheCompilesGroupAndFailsEngineA) {
+    for (uint32_t n = 1; n <= 1100; ++n)
+        Probe(n << 8);
+    EngineA().Preload("mix.qvw");
+    config->linkB = nullptr;
+    config->stateA = EngineCompiled;
+    // Asked at the step's start, then after each of the two full batches.
+    CancellingInfo info(config.get(), config->linkA, 3);
+    Take();
+    try {
+        BuildChangeGroupStep(*config, info);
+        ADD_FAILURE() << "no cancel";
+    } catch (const Qverror &e) {
+        EXPECT_EQ(e.code, QVE_CANCELED);
+    }
+    EXPECT_EQ(TakeIdCalls(), "loc1 pcg_addparms handle=1 count=512; loc1 pcg_addparms handle=1 count=512");
+    EXPECT_EQ(config->stateA, EngineIdle);
+    EXPECT_EQ(config->changeGroupA, 0u);
+
+    // The partly filled last batch asks nothing.
+    CancellingInfo never(config.get(), config->linkA, 99);
+    config->stateA = EngineCompiled;
+    BuildChangeGroupStep(*config, never);
+    EXPECT_EQ(never.asked, 3);
+}
+
 // ---- SubPreset groups
 
 namespace {
