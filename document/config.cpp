@@ -46,7 +46,10 @@ public:
         config.stateA = config.stateB = EngineIdle;
         config.changeGroupA = config.changeGroupB = 0;
         config.engineSelector = 0;
+        config.controlIds.ClearPending();
     }
+    void SetValue(QvConfig &config, uint32_t, int16_t) override { config.MarkSettingsChanged(); }
+    void SetString(QvConfig &config, uint32_t, const std::string &) override { config.MarkSettingsChanged(); }
     void InvalidateChangeGroups(QvConfig &) override {}
     void Poll(QvConfig &) override {}
     void Compile(QvConfig &) override {}
@@ -146,6 +149,7 @@ QvConfig::~QvConfig() {
     view_.reset();
     undo_.Clear();
     compileResults.clear();
+    controlIds.Clear();
     if (!pristine)
         SetStatusText(kProgressPane, "Closed Configuration");
     // Nothing may take a later configuration at this address for the owner of the panes.
@@ -157,6 +161,30 @@ QvConfig::~QvConfig() {
 int32_t QvConfig::PollTimerAction(void *config) {
     GetConfigEngine().Poll(*static_cast<QvConfig *>(config));
     return 1;
+}
+
+// ---- Live operation ----
+
+void QvConfig::SetValue(uint32_t parameterId, int16_t value) { GetConfigEngine().SetValue(*this, parameterId, value); }
+
+void QvConfig::SetString(uint32_t parameterId, const std::string &text) {
+    GetConfigEngine().SetString(*this, parameterId, text);
+}
+
+void QvConfig::AddToChangeGroup(uint32_t parameterId) {
+    if (parameterId == 0)
+        return;
+    if (UseAlgIdInChangeGroup())
+        parameterId &= ~0xFFu;
+    controlIds.Add(parameterId, HasChangeGroup());
+}
+
+void QvConfig::RemoveFromChangeGroup(uint32_t parameterId) {
+    if (parameterId == 0)
+        return;
+    if (UseAlgIdInChangeGroup())
+        parameterId &= ~0xFFu;
+    controlIds.Remove(parameterId, HasChangeGroup());
 }
 
 // ---- View and window ----

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "document/contable.h"
+#include "document/ctrlids.h"
+#include "document/liveconfig.h"
 #include "document/undo.h"
 #include "document/view.h"
 
@@ -62,6 +64,9 @@ public:
     virtual bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) = 0;
     virtual bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) = 0;
     virtual void ResetEngines(QvConfig &config) = 0;
+    // Live writes of the controls to the engines.
+    virtual void SetValue(QvConfig &config, uint32_t parameterId, int16_t value) = 0;
+    virtual void SetString(QvConfig &config, uint32_t parameterId, const std::string &text) = 0;
     virtual void InvalidateChangeGroups(QvConfig &config) = 0;
     virtual void Poll(QvConfig &config) = 0;
     virtual void Compile(QvConfig &config) = 0;
@@ -80,12 +85,19 @@ public:
 };
 void SetConfigCinema(QvConfigCinema *cinema);
 
-class QvConfig : public QvRegTable {
+class QvConfig : public QvRegTable, public QvLiveConfig {
 public:
     explicit QvConfig(const std::string &fileName);
     ~QvConfig() override;
     QvConfig(const QvConfig &) = delete;
     QvConfig &operator=(const QvConfig &) = delete;
+
+    // What the controls ask: the writes go to the engine layer; the ids on show are counted
+    // here and reach the engines' change groups at the next poll.
+    void SetValue(uint32_t parameterId, int16_t value) override;
+    void SetString(uint32_t parameterId, const std::string &text) override;
+    void AddToChangeGroup(uint32_t parameterId) override;
+    void RemoveFromChangeGroup(uint32_t parameterId) override;
 
     // View and window.
     bool NewView();
@@ -164,6 +176,8 @@ public:
         std::string text;
     };
     std::vector<CompileResultItem> compileResults;
+    // The ids of the controls on show and the differences the change groups have not heard of.
+    ControlIdTable controlIds;
 
     // Processor connected, settings changed, settings changed while connected, two more.
     int32_t cinemaWords[5] = {0, 0, 0, 1, 0};

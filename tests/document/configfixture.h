@@ -10,6 +10,7 @@
 #include "document/config.h"
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
+#include "tests/document/parentfixture.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"
 
@@ -99,6 +100,12 @@ public:
         log.push_back("Engine.ResetEngines");
         c.stateA = c.stateB = EngineIdle;
     }
+    void SetValue(QvConfig &, uint32_t id, int16_t value) override {
+        log.push_back("Engine.SetValue " + std::to_string(id) + " " + std::to_string(value));
+    }
+    void SetString(QvConfig &, uint32_t id, const std::string &text) override {
+        log.push_back("Engine.SetString " + std::to_string(id) + " " + text);
+    }
     void InvalidateChangeGroups(QvConfig &) override { log.push_back("Engine.InvalidateChangeGroups"); }
     void Poll(QvConfig &) override { log.push_back("Engine.Poll"); }
     void Compile(QvConfig &) override { log.push_back("Engine.Compile"); }
@@ -152,6 +159,7 @@ protected:
         SetConfigShell(&configShell);
         SetConfigEngine(&engine);
         SetViewFileUi(&fileUi);
+        SetParentHost(&parentHost);
         WriteIniInt("UndoLevels", 10);
         Counted::live = 0;
     }
@@ -160,6 +168,7 @@ protected:
         SetConfigEngine(nullptr);
         SetConfigShell(nullptr);
         SetViewFileUi(nullptr);
+        SetParentHost(nullptr);
         WriteIniInt("UndoLevels", 10);
         ViewTest::TearDown();
     }
@@ -177,4 +186,5 @@ protected:
     FakeEngine engine{log};
     StatusLog statusLog{log};
     LoggingFileUi fileUi{log};
+    TestParentHost parentHost;
 };
