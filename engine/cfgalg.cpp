@@ -8,6 +8,8 @@
 #include "document/config.h"
 #include "document/contable.h"
 #include "document/qvobject.h"
+#include "engine/cfgcomp.h"
+#include "engine/compinfo.h"
 #include "engine/dpustub.h"
 #include "foundation/polltimer.h"
 #include "qv/bytestream.h"
@@ -41,10 +43,10 @@ void MarkAndFail(QvObject *object, int32_t code) {
     Fail(code);
 }
 
-void SendAlgorithm(DeviceStepHost *info, QvObject *object, uint32_t kind, uint32_t id, const std::string &text,
+void SendAlgorithm(CompileInfo *info, QvObject *object, uint32_t kind, uint32_t id, const std::string &text,
                    const std::vector<AlgConnection> &entries) {
     std::vector<uint8_t> block = PackConnections(entries);
-    int32_t code = DpuStub_cc_createAlg(info->Link(), kind, id, text.c_str(), block.empty() ? nullptr : block.data(),
+    int32_t code = DpuStub_cc_createAlg(info->link, kind, id, text.c_str(), block.empty() ? nullptr : block.data(),
                                         static_cast<uint32_t>(entries.size()));
     if (code != 0)
         MarkAndFail(object, code);
@@ -107,8 +109,6 @@ AlgConnection TraceInput(QvObject *object, int32_t kind, int32_t index, uint32_t
 }
 
 }  // namespace
-
-DeviceStepHost::~DeviceStepHost() = default;
 
 bool MakeEngineId(uint32_t setId, int32_t channel, uint32_t algId, uint32_t *id) {
     if (channel < 0 || channel > kMaxEngineChannel || algId > kMaxEngineAlgId)
@@ -234,7 +234,7 @@ void CollectObject(QvObject *object, void *list) {
     static_cast<ObjectList *>(list)->push_back(object);
 }
 
-void ShowDeviceProgress(DeviceStepHost *info, int32_t count) {
+void ShowDeviceProgress(CompileInfo *info, int32_t count) {
     static uint32_t stamp = 0;
     if (count == 1)
         ResetTickStamp(stamp);
@@ -242,7 +242,7 @@ void ShowDeviceProgress(DeviceStepHost *info, int32_t count) {
         info->SetStepText("Creating device " + std::to_string(count));
 }
 
-void CreateVirtualSetTemplate(DeviceStepHost *info, QvObject *object) {
+void CreateVirtualSetTemplate(CompileInfo *info, QvObject *object) {
     QV_REQUIRE(info != nullptr, "info != NULL");
     QV_REQUIRE(object != nullptr, "object != NULL");
     std::string text = AlgorithmString(object);
@@ -253,7 +253,7 @@ void CreateVirtualSetTemplate(DeviceStepHost *info, QvObject *object) {
     SendAlgorithm(info, object, 16, id, text, {});
 }
 
-void CreateAlgorithmInstance(DeviceStepHost *info, QvObject *object, int32_t channel) {
+void CreateAlgorithmInstance(CompileInfo *info, QvObject *object, int32_t channel) {
     QV_REQUIRE(info != nullptr, "info != NULL");
     QV_REQUIRE(object != nullptr, "object != NULL");
     QV_REQUIRE(object->Query(QueryIsAlgorithm), "object->Query( QueryIsAlgorithm )");
@@ -276,22 +276,22 @@ void CreateAlgorithmInstance(DeviceStepHost *info, QvObject *object, int32_t cha
     SendAlgorithm(info, object, 0, id, text, entries);
 }
 
-void CreateDevicesStep(QvConfig &config, DeviceStepHost &info) {
-    info.CheckCancel();
+void CreateDevicesStep(QvConfig &config, CompileInfo &info) {
+    CheckCompileCancel(info);
     info.SetStepText("Creating devices...");
     int32_t devices = 0;
 
     ObjectList sets;
     config.ForEachMember(IdVirtualSet, CollectObject, &sets);
     for (QvObject *set : sets) {
-        info.CheckCancel();
+        CheckCompileCancel(info);
         SendAlgorithm(&info, set, 0, set->GetId(IdVirtualSet) != 0 ? kEngineIdSetFlag : 0, AlgorithmString(set), {});
     }
 
     ObjectList algorithms;
     config.ForEachMember(IdAlgorithm, CollectObject, &algorithms);
     for (QvObject *alg : algorithms) {
-        info.CheckCancel();
+        CheckCompileCancel(info);
         const uint32_t setId = alg->GetId(IdVirtualSet);
         if (setId == 0) {
             ShowDeviceProgress(&info, ++devices);
@@ -303,7 +303,7 @@ void CreateDevicesStep(QvConfig &config, DeviceStepHost &info) {
         if (QvObject *set = config.FindMember(IdVirtualSet, setId))
             channels = CountOf(set, QueryChannelCount);
         for (int32_t n = 1; n <= channels; ++n) {
-            info.CheckCancel();
+            CheckCompileCancel(info);
             ShowDeviceProgress(&info, ++devices);
             CreateAlgorithmInstance(&info, alg, n);
         }

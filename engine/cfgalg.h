@@ -6,19 +6,9 @@
 #include <string>
 #include <vector>
 
-class DpuLink;
+class CompileInfo;
 class QvConfig;
 class QvObject;
-
-// What creating the algorithms asks of the compile that runs it.
-class DeviceStepHost {
-public:
-    virtual ~DeviceStepHost();
-    virtual DpuLink *Link() = 0;
-    // Raises Qverror 38 when the user cancelled.
-    virtual void CheckCancel() = 0;
-    virtual void SetStepText(const std::string &text) = 0;
-};
 
 // Engine ids: bit 30 for a set, the channel in bits 22-29, the algorithm id in bits 8-21.
 constexpr uint32_t kEngineIdSetFlag = 0x40000000;
@@ -57,7 +47,7 @@ void CollectObject(QvObject *object, void *list);
 
 // The step "Creating devices...": raises Qverror when the engine refuses an algorithm or an
 // input cannot be traced, after marking the objects concerned.
-void CreateDevicesStep(QvConfig &config, DeviceStepHost &info);
-void CreateVirtualSetTemplate(DeviceStepHost *info, QvObject *object);
-void CreateAlgorithmInstance(DeviceStepHost *info, QvObject *object, int32_t channel);
-void ShowDeviceProgress(DeviceStepHost *info, int32_t count);
+void CreateDevicesStep(QvConfig &config, CompileInfo &info);
+void CreateVirtualSetTemplate(CompileInfo *info, QvObject *object);
+void CreateAlgorithmInstance(CompileInfo *info, QvObject *object, int32_t channel);
+void ShowDeviceProgress(CompileInfo *info, int32_t count);

@@ -12,6 +12,7 @@
 #include "document/objwire.h"
 #include "document/view.h"
 #include "engine/cfgalg.h"
+#include "engine/compinfo.h"
 #include "engine/dpustub.h"
 #include "qv/rpcloop.h"
 #include "samples/sampleviews.h"
@@ -152,16 +153,11 @@ public:
     uint32_t nextId = 500;
 };
 
-class CountingHost : public DeviceStepHost {
+class CountingHost : public CompileInfo {
 public:
-    DpuLink *Link() override { return link; }
-    void CheckCancel() override {
-        ++cancelChecks;
-        if (cancelAt && cancelChecks == cancelAt)
-            QV_THROW(Qverror(38));
-    }
+    CountingHost() : CompileInfo(nullptr, nullptr) {}
+    bool IsCanceled() override { return ++cancelChecks == cancelAt; }
     void SetStepText(const std::string &text) override { steps.push_back(text); }
-    DpuLink *link = nullptr;
     int cancelChecks = 0;
     int cancelAt = 0;
     std::vector<std::string> steps;
@@ -180,6 +176,7 @@ protected:
         platform.makeClient = [this](uint32_t port) { return loop.NewClient(port).release(); };
         OpenDpuLinksFrom("/loc1");
         GetDpuLinks(&step.link, nullptr);
+        step.config = &config;
     }
     void TearDown() override {
         if (registered)
@@ -326,7 +323,10 @@ TEST_F(DeviceCreation, ProgressCountsInstancesEveryHalfSecond) {
     BuildFixture();
     struct Ticking : CountingHost {
         FakeDpuPlatform *p = nullptr;
-        void CheckCancel() override { p->now += 300; }
+        bool IsCanceled() override {
+            p->now += 300;
+            return false;
+        }
     } ticking;
     ticking.link = step.link;
     ticking.p = &platform;
