@@ -84,10 +84,11 @@ void UpdateChangeGroups(QvConfig &config);
 void BuildChangeGroupStep(QvConfig &config, CompileInfo &info);
 void CreateSubPresetGroupsStep(QvConfig &config, CompileInfo &info);
 
-// The ids under which the engine holds an algorithm object's instances: its algorithm id
-// shifted by 8 outside a virtual set, and inside one the id of each channel's instance (set
-// flag, channel, algorithm id), the channels counted by the set of the configuration.
-void GetAlgorithmInstanceIds(QvConfig &config, QvObject &algorithm, std::vector<uint32_t> &ids);
+// The ids under which the compile creates an algorithm object in the engine: its algorithm id
+// shifted by 8 outside a virtual set; inside one the template (set flag, channel 0, algorithm
+// id) and each channel's instance (set flag, channel, algorithm id), the channels counted by
+// the configuration's set of that id.
+void GetAlgorithmEngineIds(QvConfig &config, QvObject &algorithm, std::vector<uint32_t> &ids);
 
 // ---- the poll
 

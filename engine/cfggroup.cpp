@@ -72,14 +72,14 @@ void CollectSubPresetIds(QvObject *object, void *arg) {
         collect->group->parameters.insert(id);
     } else if (object->Query(QueryIsAlgorithm)) {
         std::vector<uint32_t> ids;
-        GetAlgorithmInstanceIds(*collect->config, *object, ids);
+        GetAlgorithmEngineIds(*collect->config, *object, ids);
         collect->group->algorithms.insert(ids.begin(), ids.end());
     }
 }
 
 }  // namespace
 
-void GetAlgorithmInstanceIds(QvConfig &config, QvObject &algorithm, std::vector<uint32_t> &ids) {
+void GetAlgorithmEngineIds(QvConfig &config, QvObject &algorithm, std::vector<uint32_t> &ids) {
     ids.clear();
     uint32_t setId = algorithm.GetId(IdVirtualSet);
     uint32_t algId = algorithm.GetId(IdAlgorithm);
@@ -87,10 +87,11 @@ void GetAlgorithmInstanceIds(QvConfig &config, QvObject &algorithm, std::vector<
         ids.push_back(algId << 8);
         return;
     }
+    // Not algId << 8 alone: inside a set that names nothing the engine holds.
     int32_t channels = 0;
     if (QvObject *set = config.FindMember(IdVirtualSet, setId))
         set->QueryValue(QueryChannelCount, &channels);
-    for (int32_t ch = 1; ch <= channels; ++ch)
+    for (int32_t ch = 0; ch <= channels; ++ch)
         ids.push_back(1u << 30 | static_cast<uint32_t>(ch) << 22 | algId << 8);
 }
 

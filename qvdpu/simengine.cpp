@@ -107,7 +107,7 @@ bool SimEngine::IsKnownParam(uint32_t id) const {
 }
 
 bool SimEngine::IsKnownGroupId(uint32_t id) const {
-    return IsKnownParam(id) || instances_.count(id);
+    return IsKnownParam(id) || instances_.count(id) || templates_.count(id);
 }
 
 SimParam *SimEngine::Param(uint32_t id) {
@@ -355,6 +355,8 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
         a.connections.push_back({ReadU32(r), ReadU32(r + 4), ReadU32(r + 8)});
     }
     algorithms_.push_back(std::move(a));
+    if (kindWord == 16)
+        templates_.insert(id);
     if (kindWord != 0 || selector)
         return;
     instances_.insert(id);
@@ -373,6 +375,7 @@ void SimEngine::ClearProgram() {
     program_.clear();
     algorithms_.clear();
     instances_.clear();
+    templates_.clear();
     for (auto it = params_.begin(); it != params_.end();)
         it = IsSystemId(it->first) ? std::next(it) : params_.erase(it);
     hardwareFailed_ = false;
