@@ -49,7 +49,7 @@ uint32_t Now() {
     return t;
 }
 
-// The id kinds walked for values.
+// A walk over the parameter ids, counting what it read or wrote.
 struct ValueWalk {
     QvConfig *config;
     CompileInfo *info;

@@ -260,13 +260,6 @@ protected:
         view->Register(&info);
         registered = true;
     }
-    bool AnyMarked(QvView &v, std::vector<QvObject *> &marked) {
-        for (const auto &o : v.Objects()) {
-            if (o->HasErrorMark())
-                marked.push_back(o.get());
-        }
-        return !marked.empty();
-    }
 
     RecordingSim sim;
     RpcLoopback loop{&sim};
