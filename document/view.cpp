@@ -304,7 +304,14 @@ void QvView::RestoreField(int16_t tag, RestoreInfo &info) {
     case kTagSizeMode: sizeMode_ = info.Short(); break;
     case kTagPositionMode: positionMode_ = info.Short(); break;
     case kTagBackground: background_ = info.Colour(); break;
-    case kTagObject: AppendObject(RestoreObjectAs<QvObject>(info)); break;
+    case kTagObject: {
+        std::unique_ptr<QvObject> object = RestoreObjectAs<QvObject>(info);
+        // A block's pins are stored with the block; one loose in a view has no block to register with.
+        if (object->Query(QueryIsExternalNode))
+            QV_FILE_ERROR(FileError::Corrupt);
+        AppendObject(std::move(object));
+        break;
+    }
     case kTagOldFixedSize:
         if (info.Short())
             sizeMode_ = SizeFixed;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/view.h"
+#include "document/objtypes.h"
 #include "fuzz/fuzzgraphic.h"
 
 namespace {
@@ -63,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         SetViewShell(&shell);
         QvView::InitClass();
         QvCollectable::RegisterClass(10, NewGraphic, nullptr);
+        static FuzzParentHost host;
+        SetParentHost(&host);
+        RegisterObjectTypes();  // no picture cache: reading needs none
         return true;
     }();
     (void)ready;
