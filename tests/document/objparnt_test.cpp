@@ -277,6 +277,26 @@ TEST_F(Blocks, APasswordBlockOpensOnlyWithItsPassword) {
     EXPECT_EQ(TakeLog(), "");
 }
 
+// Only the property command may ask a Password block for its password: no mode's choice of
+// objects, and no walk, does.
+TEST_F(Blocks, ChoosingObjectsForTheModesNeverAsksForThePassword) {
+    QvView top;
+    auto block = std::make_unique<QvHierarchialParentObject>();
+    block->SetOpenFlags(QvParentObject::OpenSingleClick | QvParentObject::OpenPassword);
+    block->SetLockPassword("lock");
+    QvObject *b = block.get();
+    top.AppendObject(std::move(block));
+    RegisterInfo info = Info(nullptr, &top);
+    top.Register(&info);
+    shell.log.clear();
+    for (auto eligible : {QvView::IsControlModeObject, QvView::IsWireModeObject, QvView::IsEditModeObject,
+                          QvView::IsPasteModeObject, QvView::IsPaintModeObject})
+        eligible(b);
+    top.ForEachObjectDeep([](QvObject *, void *) {}, nullptr);
+    EXPECT_EQ(TakeLog(), "");
+    top.Unregister();
+}
+
 TEST_F(Blocks, OpeningAnExclusiveBlockClosesTheOthers) {
     QvView top;
     auto make = [&](uint16_t flags) {
