@@ -104,8 +104,7 @@ TEST_F(BootDialogTest, AutoStartWritesItsLineIntoWinIniAndManualTakesItOutAgain)
     RunWith(StartAuto);
     EXPECT_EQ(Windows("run"), std::string("a.exe b.exe ") + kPath);
     std::string reg = Registry("run");
-    if (reg != "<none>")
-        EXPECT_EQ(reg, std::string("a.exe b.exe ") + kPath);
+    EXPECT_EQ(reg, std::string("a.exe b.exe ") + kPath);
     EXPECT_EQ(Windows("device"), "Printer,winspool,LPT1:");
     EXPECT_NE(FileText().find("[Other Program]\r\nkey=value"), std::string::npos) << FileText();
 
@@ -119,8 +118,7 @@ TEST_F(BootDialogTest, AutoStartWritesItsLineIntoWinIniAndManualTakesItOutAgain)
     EXPECT_EQ(shown, "auto");
     EXPECT_EQ(Windows("run").substr(0, 11), "a.exe b.exe");
     EXPECT_EQ(Windows("run").find_first_not_of(' ', 11), std::string::npos);
-    if (reg != "<none>")
-        EXPECT_EQ(Registry("run"), "a.exe b.exe ");
+    EXPECT_EQ(Registry("run"), "a.exe b.exe ");
     EXPECT_EQ(Windows("device"), "Printer,winspool,LPT1:");
     EXPECT_NE(FileText().find("key=value"), std::string::npos);
 }
