@@ -81,7 +81,7 @@ void AccountEditSession::Rollback() {
         if (it == owned.end())
             continue;
         QvUser *u = it->second.get();
-        if (u == GetCurrentUser() && u->level() != s.level)
+        if (u == GetCurrentUser() && (u->level() != s.level || u->name() != s.name))
             currentTouched = true;
         u->SetName(s.name);
         u->SetPassword(s.password);

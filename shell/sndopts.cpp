@@ -160,7 +160,7 @@ bool ConfigureMemoryExclusion(ParentWindow dialog, uint32_t start, uint32_t end)
     }
     std::string value = low == 0 && high == 0 ? std::string() : FormatRange(low, high);
     std::string old = ReadSystemIniValue(kSystemIni, "386Enh", "EMMExclude");
-    WriteSystemIniValue(kSystemIni, "386Enh", "EMMExclude", value);
+    WriteOrDeleteSystemIniValue(kSystemIni, "386Enh", "EMMExclude", value);
     if (!EqualNoCase(value, old))
         Box(dialog,
             "Changes have been made to the SYSTEM.INI file. You must restart Windows for these changes to take effect.",

@@ -15,9 +15,13 @@ std::string ReadSystemIniValue(const char *file, const char *section, const char
 }
 
 bool WriteSystemIniValue(const char *file, const char *section, const char *key, const std::string &value) {
+    return profile_platform::WriteString(file, section, key, value.c_str());
+}
+
+bool WriteOrDeleteSystemIniValue(const char *file, const char *section, const char *key, const std::string &value) {
     if (value.empty())
         return profile_platform::DeleteKey(file, section, key);
-    return profile_platform::WriteString(file, section, key, value.c_str());
+    return WriteSystemIniValue(file, section, key, value);
 }
 
 int CountKeyNames(const std::vector<std::string> &names, const char *key) {

@@ -10,8 +10,9 @@ extern const char *const kSystemIni;  // "system.ini"
 
 // The value, or `def` when the key is missing.
 std::string ReadSystemIniValue(const char *file, const char *section, const char *key, const char *def = "");
-// An empty value removes the key.
 bool WriteSystemIniValue(const char *file, const char *section, const char *key, const std::string &value);
+// An empty value removes the key.
+bool WriteOrDeleteSystemIniValue(const char *file, const char *section, const char *key, const std::string &value);
 // How many keys of the section are named `key`, alone or followed by a blank or "=".
 int CountIniKeys(const char *section, const char *key, const char *file);
 int CountKeyNames(const std::vector<std::string> &names, const char *key);

@@ -49,6 +49,10 @@ TEST_F(BootOptions, AutoStartJoinsTheRunLineAndManualLeavesTheOthers) {
     EXPECT_EQ(Win("run"), "a.exe b.exe ");
     EXPECT_EQ(ReadBootSettings().method, StartManual);
     EXPECT_EQ(Shell(), "<none>");
+    // A line left with nothing is written empty, not removed.
+    WriteSystemIniValue(kWinIni, "windows", "load", "ORVEL.EXE");
+    ApplyStartupMethod(StartManual, kPath);
+    EXPECT_EQ(Win("load"), "");
 }
 
 TEST_F(BootOptions, ALongRunLineIsKeptWhole) {
