@@ -111,6 +111,7 @@ TEST_F(BootDialogTest, AutoStartWritesItsLineIntoWinIniAndManualTakesItOutAgain)
     std::string shown;
     DialogDriver d("Startup Options", [&shown](HWND dlg) {
         shown = IsDlgButtonChecked(dlg, StartAuto) == BST_CHECKED ? "auto" : "other";
+        Snap(dlg, "shell-startup-options.bmp");
         SendMessageA(GetDlgItem(dlg, StartManual), BM_CLICK, 0, 0);
         Press(dlg, IDOK);
     });

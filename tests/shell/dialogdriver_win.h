@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/screenshot_win.h"
+
 namespace dialog_driver {
 
 struct FindDialog {
@@ -83,6 +85,13 @@ inline std::string Text(HWND dialog, int id) {
     char buf[256] = "";
     SendMessageA(GetDlgItem(dialog, id), WM_GETTEXT, sizeof buf, (LPARAM)buf);
     return buf;
+}
+
+// A screenshot of the dialog as a person sees it, once it has painted.
+inline void Snap(HWND dialog, const char *name) {
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    Sleep(200);
+    SaveScreenshot(name);
 }
 
 }  // namespace dialog_driver

@@ -55,6 +55,7 @@ TEST_F(OptionsDialogs, SoundEngineOptionsStoreTheirKeys) {
     DialogDriver d("Sound Engine Options", [&](HWND dlg) {
         shownRate = Text(dlg, 120);
         dip = Text(dlg, 123);
+        Snap(dlg, "shell-sound-engine-options.bmp");
         Type(dlg, 120, "48000");
         SendMessageA(GetDlgItem(dlg, 121), BM_SETCHECK, BST_CHECKED, 0);
         SendMessageA(GetDlgItem(dlg, 125), BM_SETCHECK, BST_CHECKED, 0);
@@ -80,6 +81,7 @@ TEST_F(OptionsDialogs, UserInterfaceOptionsStoreTheirKeys) {
         SendMessageA(GetDlgItem(dlg, 106), BM_SETCHECK, BST_CHECKED, 0);
         SendMessageA(GetDlgItem(dlg, 110), BM_SETCHECK, BST_UNCHECKED, 0);
         SendMessageA(GetDlgItem(dlg, 108), CB_SETCURSEL, 5, 0);
+        Snap(dlg, "shell-user-interface-options.bmp");
         Press(dlg, IDOK);
     });
     EXPECT_TRUE(RunUserInterfaceOptionsDialog(nullptr));

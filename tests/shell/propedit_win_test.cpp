@@ -40,6 +40,7 @@ TEST_F(PropertyDialog, ThreeControlsShowTheMarkerAndOnlyTheColourChanges) {
         textBox = static_cast<int>(SendMessageA(GetDlgItem(dlg, 130), BM_GETCHECK, 0, 0));
         buttonBox = static_cast<int>(SendMessageA(GetDlgItem(dlg, 135), BM_GETCHECK, 0, 0));
         layerSelection = static_cast<int>(SendMessageA(GetDlgItem(dlg, 150), CB_GETCURSEL, 0, 0));
+        Snap(dlg, "shell-propedit-three-controls.bmp");
         SendMessageA(GetDlgItem(dlg, 151), CB_SETCURSEL, 40, 0);
         Press(dlg, IDOK);
     });
@@ -89,6 +90,7 @@ TEST_F(PropertyDialog, TheWindowPickerListsNothingAndLeavesTheProgramField) {
             WaitGone(picker);
         }
         field = Text(dlg, 121);
+        Snap(dlg, "shell-propedit-program.bmp");
         Press(dlg, IDOK);
     });
     EXPECT_TRUE(RunPropertyEditor(nullptr, "PROGRAM_PROPEDITDLG", {&p}));

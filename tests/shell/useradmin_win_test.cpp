@@ -56,6 +56,7 @@ TEST_F(AdminDialogs, ASupervisorAddsAnAccountThatLogsOnAfterARestart) {
         if (!props)
             return;
         password = Text(props, 102);
+        Snap(props, "shell-account-properties.bmp");
         HWND combo = GetDlgItem(props, 104);
         for (LRESULT i = 0; i < SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i) {
             char buf[64] = "";
@@ -115,6 +116,7 @@ TEST_F(AdminDialogs, OperatorPrivilegesStoreTheTickedBitsOnly) {
     DialogDriver d("Operator Privileges", [&texts](HWND dlg) {
         for (int id = 100; id <= 106; ++id)
             texts.push_back(Text(dlg, id));
+        Snap(dlg, "shell-operator-privileges.bmp");
         for (int id = 100; id <= 106; ++id)
             SendMessageA(GetDlgItem(dlg, id), BM_SETCHECK, id == 101 || id == 106 ? BST_CHECKED : BST_UNCHECKED, 0);
         Press(dlg, IDOK);
