@@ -1,0 +1,89 @@
+// Server links: the console's connection to a DSP server through one port of the port table.
+// There are at most two, the primary link (A, through which views are compiled) and an
+// optional secondary link (B), named on the command line. A link owns its client, logs on to
+// the server's terminal output when it opens, and goes dead when a call finds the server gone;
+// a dead link is retried on the poll timer every LinkPollTime ms.
+//
+// DpuCall is the guard every server call runs inside: it counts nesting and puts up the
+// hourglass when a (serial) call waits longer than WaitTimeBeforeHourglass.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct TimerAction;
+class QvdpuClient;
+
+class DpuLink {
+public:
+    // Opens the link at once, starting a local server when needed.
+    explicit DpuLink(const std::string &name);
+    virtual ~DpuLink();
+    DpuLink(const DpuLink &) = delete;
+    DpuLink &operator=(const DpuLink &) = delete;
+
+    // 1 when the link is open, 0 when it failed (the link stays dead).
+    int Open(int launch);
+    // Re-opens a dead link; 1 when the link is open afterwards.
+    int Retry(int launch);
+    int Poll();
+    static int32_t PollTimerAction(void *link);
+    // Throws Qverror 19 when the link is dead, has no client or its client has a pending error.
+    QvdpuClient *GetClient();
+    // Marks the link dead for the link-loss codes 16, 19 and 34; returns the code.
+    int32_t HandleError(int32_t code);
+
+    const std::string &Name() const { return name_; }
+    uint32_t LogonHandle() const { return logon_; }
+    bool IsDead() const { return dead_ != 0; }
+    bool LaunchFailed() const { return launchFailed_ != 0; }
+    TimerAction *RetryAction() const { return retryAction_; }
+
+private:
+    void ShowState();
+
+    std::string name_;
+    QvdpuClient *client_ = nullptr;
+    uint32_t logon_ = 0;
+    int dead_ = 1;
+    int launchFailed_ = 0;
+    TimerAction *retryAction_ = nullptr;
+};
+
+// What a link's pane says while it is dead, being retried, or could not start its server.
+std::string DeadLinkText(const DpuLink &link);
+std::string RetryLinkText(const DpuLink &link);
+std::string UnlaunchedLinkText(const DpuLink &link);
+
+void ClearDpuLinks();
+// Creates the links named by the application's command line and opens them.
+void OpenDpuLinks();
+// The same over a given command line: "/" or "-" and a port name, the first two that the
+// port table knows; "Loc1" when none is named.
+void OpenDpuLinksFrom(const std::string &commandLine);
+void CloseDpuLinks();
+void GetDpuLinks(DpuLink **primary, DpuLink **secondary);
+
+// 6 for the primary link (or when there is none), 7 otherwise.
+int GetDpuLinkStatusPane(const DpuLink *link);
+// [Orvel] PollBufferSize (2048) clamped to 16..16384, read on the first call.
+int32_t GetPollBufferSize();
+void ResetPollBufferSizeForTest();
+
+int32_t ReadSharedIniLong(const char *section, const char *key, int32_t fallback);
+int32_t ReadPrivateIniLong(const char *section, const char *key, int32_t fallback,
+                           const std::string &file);
+
+class DpuCall {
+public:
+    DpuCall();
+    ~DpuCall();
+    DpuCall(const DpuCall &) = delete;
+    DpuCall &operator=(const DpuCall &) = delete;
+
+    static int Depth();
+    static void ResetForTest();
+};
+
+void ShowDpuWaitCursor();
+// The idle hook of serial transports.
+void DpuWaitCallback();
