@@ -218,6 +218,7 @@ std::unique_ptr<QvCollectable> QvCollectable::RestoreObject(RestoreInfo *info) {
     try {
         for (int16_t tag = info->Short(); tag != 0; tag = info->Short())
             object->RestoreField(tag, *info);
+        object->RestoreDone(*info);
     } catch (const StreamError &e) {
         ThrowForStream(e);
     }

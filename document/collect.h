@@ -113,6 +113,9 @@ public:
     virtual void SaveFields(SaveInfo &info) const {}
     // Skips the field by its tag range.
     virtual void RestoreField(int16_t tag, RestoreInfo &info);
+    // Checks the object once all its fields are read; a combination no object may have is bad
+    // data (FileError 3), never a later precondition failure.
+    virtual void RestoreDone(RestoreInfo &info) {}
 
     static void SaveObject(const QvCollectable *object, SaveInfo *info);
     static std::unique_ptr<QvCollectable> RestoreObject(RestoreInfo *info);

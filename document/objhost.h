@@ -6,7 +6,9 @@
 
 #include "foundation/settings.h"  // QvColor
 
+class QvBitMap;
 class QvObject;
+class QvStyle;
 class QvView;
 
 // Services of the view an object sits in. The view module installs its implementation with
@@ -43,4 +45,13 @@ public:
     virtual int GetFont(int def) = 0;
     virtual void SetBlockLook(int index) = 0;  // combo box 153
     virtual int GetBlockLook(int def) = 0;
+    // A dialog without the control keeps what it was given, so these have that answer here.
+    virtual void SetButtonState(int control, bool on) {}  // radio buttons
+    virtual bool GetButtonState(int control, bool def) { return def; }
+    virtual void SetStyle(const QvStyle *style) {}  // combo box 154, by name
+    virtual QvStyle *GetStyle(QvStyle *def) { return def; }
+    // Edit 101 shows the file name. The get finds the named bitmap (white transparent) and,
+    // when it returns another one than `current`, has released `current`.
+    virtual void SetBitmap(const QvBitMap *bitmap) {}
+    virtual QvBitMap *GetBitmap(QvBitMap *current) { return current; }
 };

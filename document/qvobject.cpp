@@ -106,6 +106,14 @@ void QvObject::SetErrorMark(bool on) { SetStateBit(StateError, on, &QvObject::Se
 void QvObject::SetYellowMark(bool on) { SetStateBit(StateYellow, on, &QvObject::SetYellowMark); }
 void QvObject::SetOrphanMark(bool on) { SetStateBit(StateOrphan, on, &QvObject::SetOrphanMark); }
 
+void QvObject::SetOwnStateBit(uint8_t bit, bool on) {
+    uint8_t next = on ? (state_ | bit) : (state_ & static_cast<uint8_t>(~bit));
+    if (next == state_)
+        return;
+    state_ = next;
+    Invalidate();
+}
+
 void QvObject::SetStateBit(uint8_t bit, bool on, void (QvObject::*propagate)(bool)) {
     if (!on && !(state_ & bit))
         return;

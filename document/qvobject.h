@@ -100,6 +100,8 @@ public:
     bool IsShown() const { return state_ & StateShown; }
 
 protected:
+    // Stores a mark bit without passing it on to the owner object; invalidates when it changed.
+    void SetOwnStateBit(uint8_t bit, bool on);
     // CopyTo's target cast to the copying class; another class is a defect of the caller.
     template <typename T>
     static T &CopyTarget(QvObject &other) {

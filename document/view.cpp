@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "document/objhost.h"
+#include "document/undo.h"
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
 #include "qv/precond.h"
@@ -260,6 +261,8 @@ bool QvView::IsPaintModeObject(QvObject *object) { return object->Query(QueryIsP
 QvView::QvView() : background_(g_defaultBackground) { InvalidateExtent(); }
 
 QvView::~QvView() {
+    // No undo record may outlive the view it points at.
+    UndoList::ForgetView(this);
     LeaveActive();
     window_.reset();
     for (ObjectList &list : eligible_)
@@ -304,7 +307,14 @@ void QvView::RestoreField(int16_t tag, RestoreInfo &info) {
     case kTagSizeMode: sizeMode_ = info.Short(); break;
     case kTagPositionMode: positionMode_ = info.Short(); break;
     case kTagBackground: background_ = info.Colour(); break;
-    case kTagObject: AppendObject(RestoreObjectAs<QvObject>(info)); break;
+    case kTagObject: {
+        std::unique_ptr<QvObject> object = RestoreObjectAs<QvObject>(info);
+        // A block's pins are stored with the block; one loose in a view has no block to register with.
+        if (object->Query(QueryIsExternalNode))
+            QV_FILE_ERROR(FileError::Corrupt);
+        AppendObject(std::move(object));
+        break;
+    }
     case kTagOldFixedSize:
         if (info.Short())
             sizeMode_ = SizeFixed;

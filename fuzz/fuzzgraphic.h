@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "document/parenthost.h"
 #include "document/qvobject.h"
 
 class Graphic : public QvObject {
@@ -33,4 +34,20 @@ public:
     uint32_t colour = 0;
     std::string text;
     int16_t quad[4] = {};
+};
+
+// Blocks store their lock password scrambled; reading and writing records needs nothing else
+// of the shell.
+class FuzzParentHost : public QvParentHost {
+public:
+    bool CheckLockPassword(const std::string &, QvViewWindow *, int32_t) override { return false; }
+    bool QueryLockPassword(std::string &, QvViewWindow *, int32_t) override { return false; }
+    void ReportInsufficientPrivilege() override {}
+    void OpenViewWindow(QvView &) override {}
+    void RectifyNodes(QvView &, const RectifyNodeInfo &) override {}
+    QvObject *FindInternalSinkNode(QvView &, int32_t, bool) override { return nullptr; }
+    void Scramble(std::string &bytes) override {
+        for (char &c : bytes)
+            c = static_cast<char>(c ^ 0x5A);
+    }
 };

@@ -54,36 +54,44 @@ void Nodes(Out &out) {
     out.Add("nodeiv.bmp", internalV(false));
 }
 
-// A fader track: the control's colour around a dark slot with tick marks.
+// A fader track: a panel in the control's colour around a recessed slot, with a scale of
+// grey marks (longer every fourth) that shows on any colour.
 Canvas Track(int w, int h, bool horizontal) {
     Canvas c(w, h, kGreen);
     c.Bevel(0, 0, w, h, kWhite, kDark);
-    if (!horizontal) {
-        int mid = w / 2;
-        c.Fill(mid - 2, 6, mid + 2, h - 6, kBlack);
-        for (int y = 8; y < h - 6; y += 10) {
-            c.Fill(2, y, mid - 4, y + 1, kDark);
-            c.Fill(mid + 4, y, w - 2, y + 1, kDark);
-        }
-    } else {
-        int mid = h / 2;
-        c.Fill(6, mid - 2, w - 6, mid + 2, kBlack);
-        for (int x = 8; x < w - 6; x += 10) {
-            c.Fill(x, 2, x + 1, mid - 4, kDark);
-            c.Fill(x, mid + 4, x + 1, h - 2, kDark);
-        }
+    const int along = horizontal ? w : h, across = horizontal ? h : w, mid = across / 2;
+    auto fill = [&](int a0, int c0, int a1, int c1, Rgb col) {
+        if (horizontal)
+            c.Fill(a0, c0, a1, c1, col);
+        else
+            c.Fill(c0, a0, c1, a1, col);
+    };
+    fill(5, mid - 3, along - 5, mid + 3, kMid);
+    fill(6, mid - 2, along - 6, mid + 2, kBlack);
+    int n = 0;
+    for (int a = 8; a < along - 7; a += 6, ++n) {
+        const int len = n % 4 == 0 ? mid - 5 : (mid - 5) / 2;
+        if (len <= 0)
+            continue;
+        fill(a, mid - 4 - len, a + 1, mid - 4, kMid);
+        fill(a, mid + 4, a + 1, mid + 4 + len, kMid);
     }
     return c;
 }
 
-// A fader cap: grey and raised, with a line in the control's colour across it.
+// A fader cap: grey and raised, grooved, with a line in the control's colour across it.
 Canvas Cap(int w, int h, bool horizontal) {
     Canvas c(w, h, kGrey);
     c.Bevel(0, 0, w, h, kWhite, kDark, 2);
-    if (!horizontal)
+    if (!horizontal) {
+        for (int y = 3; y < h - 3; y += 2)
+            c.Fill(3, y, w - 3, y + 1, kMid);
         c.Fill(2, h / 2 - 1, w - 2, h / 2 + 1, kGreen);
-    else
+    } else {
+        for (int x = 3; x < w - 3; x += 2)
+            c.Fill(x, 3, x + 1, h - 3, kMid);
         c.Fill(w / 2 - 1, 2, w / 2 + 1, h - 2, kGreen);
+    }
     return c;
 }
 
@@ -100,34 +108,40 @@ void Faders(Out &out) {
     out.Add("hknob.bmp", Cap(12, 20, true));
 }
 
-// A knob: a grey dial on the control's colour, with dots at the ends of its travel.
+// A knob: a raised grey dial on the control's colour, with a scale of marks along its travel
+// (from down-left through the top to down-right, as the needle turns).
 Canvas Knob(int size) {
     Canvas c(size, size, kGreen);
-    double m = size / 2.0;
-    c.Disc(m, m, m - 1, kDark);
-    c.Disc(m, m, m - 2, kGrey);
-    c.Ring(m, m, m - 2, 1, kWhite);
-    const double pi = 3.14159265358979323846;
-    for (double deg : {45.0, 315.0}) {
-        double a = deg * pi / 180;
-        c.Set(static_cast<int>(m - (m - 1) * std::sin(a)), static_cast<int>(m + (m - 1) * std::cos(a)), kBlack);
+    const double m = size / 2.0, pi = 3.14159265358979323846;
+    c.Disc(m, m, m - 0.5, kBlack);
+    c.Disc(m, m, m - 1.5, kDark);
+    c.Disc(m - 0.5, m - 0.5, m - 2.5, kWhite);
+    c.Disc(m, m, m - 3, kGrey);
+    if (size >= 30) {
+        for (int deg = 45; deg <= 315; deg += 27) {
+            const double a = deg * pi / 180, r0 = m - 6, r1 = m - 3.5;
+            c.Line(static_cast<int>(m - r0 * std::sin(a)), static_cast<int>(m + r0 * std::cos(a)),
+                   static_cast<int>(m - r1 * std::sin(a)), static_cast<int>(m + r1 * std::cos(a)), kDark);
+        }
+        c.Disc(m, m, 3, kMid);
     }
     return c;
 }
 
-// Buttons: the control's colour, raised when off, pressed when on, greyed and crossed below 0.
+// Buttons: a face in the control's colour with a lamp. Off: raised, lamp dark. On: raised, lamp
+// lit. Held (the value below 0 while pressed): sunken, the face shifted down and right.
 Canvas Button(int w, int h, int state) {
-    Canvas c(w, h, state < 0 ? kMid : kGreen);
+    Canvas c(w, h, kGreen);
     c.Frame(0, 0, w, h, kBlack);
-    if (state == 0)
-        c.Bevel(1, 1, w - 1, h - 1, kWhite, kDark, 2);
-    else if (state > 0)
+    const int s = state < 0 ? 1 : 0;
+    if (state < 0)
         c.Bevel(1, 1, w - 1, h - 1, kDark, kWhite, 2);
-    else {
-        c.Bevel(1, 1, w - 1, h - 1, kGrey, kDark, 1);
-        c.Line(3, 3, w - 4, h - 4, kDark);
-        c.Line(3, h - 4, w - 4, 3, kDark);
-    }
+    else
+        c.Bevel(1, 1, w - 1, h - 1, kWhite, kDark, 2);
+    const int lw = w >= 24 ? w / 3 : w / 2, lh = h >= 20 ? 3 : 2;
+    const int lx = (w - lw) / 2 + s, ly = 4 + s;
+    c.Fill(lx - 1, ly - 1, lx + lw + 1, ly + lh + 1, kBlack);
+    c.Fill(lx, ly, lx + lw, ly + lh, state > 0 ? Rgb{255, 255, 96} : state < 0 ? Rgb{128, 128, 48} : kDark);
     return c;
 }
 
@@ -148,36 +162,39 @@ void Buttons(Out &out) {
     }
 }
 
-// Step buttons: an arrow on the control's colour (cyan key); 0 released, 1 pressed.
+// Step buttons: an arrow on the control's colour (cyan key). The first picture of a pair is
+// shown below 0, that is while held: pressed in; the second one released.
 Canvas Step(int w, int h, char dir, bool pressed) {
     Canvas c(w, h, kCyan);
     c.Frame(0, 0, w, h, kBlack);
     c.Bevel(1, 1, w - 1, h - 1, pressed ? kDark : kWhite, pressed ? kWhite : kDark);
-    int aw = h - 6;
-    c.Arrow((w - aw) / 2 + (pressed ? 1 : 0), 3 + (pressed ? 1 : 0), (w + aw) / 2 + (pressed ? 1 : 0),
-            h - 3 + (pressed ? 1 : 0), dir, kBlack);
+    const int aw = h - 4, p = pressed ? 1 : 0;
+    c.Arrow((w - aw) / 2 + p, 2 + p, (w + aw) / 2 + p, h - 2 + p, dir, kBlack);
     return c;
 }
 
 void StepButtons(Out &out) {
-    out.Add("incbttn0.bmp", Step(16, 12, 'u', false));
-    out.Add("incbttn1.bmp", Step(16, 12, 'u', true));
-    out.Add("incbttn2.bmp", Step(28, 12, 'u', false));
-    out.Add("incbttn3.bmp", Step(28, 12, 'u', true));
-    out.Add("decbttn0.bmp", Step(16, 12, 'd', false));
-    out.Add("decbttn1.bmp", Step(16, 12, 'd', true));
-    out.Add("decbttn2.bmp", Step(28, 12, 'd', false));
-    out.Add("decbttn3.bmp", Step(28, 12, 'd', true));
+    out.Add("incbttn0.bmp", Step(16, 12, 'u', true));
+    out.Add("incbttn1.bmp", Step(16, 12, 'u', false));
+    out.Add("incbttn2.bmp", Step(28, 12, 'u', true));
+    out.Add("incbttn3.bmp", Step(28, 12, 'u', false));
+    out.Add("decbttn0.bmp", Step(16, 12, 'd', true));
+    out.Add("decbttn1.bmp", Step(16, 12, 'd', false));
+    out.Add("decbttn2.bmp", Step(28, 12, 'd', true));
+    out.Add("decbttn3.bmp", Step(28, 12, 'd', false));
 }
 
+// LEDs in a black bezel: unlit a dark lens, lit a lens in the plain red key (the control's
+// colour) with a highlight.
 void Leds(Out &out) {
     Canvas off(12, 12, kGrey);
-    off.Disc(6, 6, 5.5, kBlack);
-    off.Disc(6, 6, 4.5, kDark);
+    off.Disc(6, 6, 6, kBlack);
+    off.Disc(6, 6, 4.5, {72, 40, 40});
+    off.Disc(4.5, 4.5, 1.2, kMid);
     Canvas on(12, 12, kGrey);
-    on.Disc(6, 6, 5.5, kBlack);
-    on.Disc(6, 6, 4.5, kRed);  // plain red key: the lit LED shows the control's colour
-    on.Set(4, 4, kWhite);
+    on.Disc(6, 6, 6, kBlack);
+    on.Disc(6, 6, 4.5, kRed);
+    on.Disc(4.5, 4.5, 1.2, kWhite);
     out.Add("ledoff.bmp", off);
     out.Add("ledon.bmp", on);
 }
@@ -202,6 +219,16 @@ void Others(Out &out) {
     error.Line(1, 1, 46, 18, kRed);
     error.Line(1, 18, 46, 1, kRed);
     out.Add("error.bmp", error);
+
+    // What a new bitmap object shows: a small framed picture of hills under a sun.
+    Canvas pic(32, 32, {160, 208, 255});
+    pic.Frame(0, 0, 32, 32, kBlack);
+    pic.Disc(23, 9, 4, {255, 224, 64});
+    for (int x = 1; x < 31; ++x) {
+        const int top = 20 + static_cast<int>(4 * std::sin(x / 5.0));
+        pic.Fill(x, top, x + 1, 31, {48, 144, 48});
+    }
+    out.Add("default.bmp", pic);
 
     // The logo: a row of level bars on a dark ground.
     Canvas logo(96, 48, {16, 24, 64});

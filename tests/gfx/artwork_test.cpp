@@ -49,7 +49,7 @@ TEST(Artwork, EveryPictureTheConsoleNamesAtItsSize) {
         {"decbttn3.bmp", 28, 12}, {"ledoff.bmp", 12, 12},   {"ledon.bmp", 12, 12},    {"statbut0.bmp", 40, 24},
         {"statbut1.bmp", 40, 24}, {"statbut2.bmp", 40, 24}, {"statbut3.bmp", 40, 24}, {"statbut4.bmp", 40, 24},
         {"statbut5.bmp", 40, 24}, {"statbut6.bmp", 40, 24}, {"statbut7.bmp", 40, 24}, {"statbut8.bmp", 40, 24},
-        {"tllog.bmp", 96, 48},
+        {"tllog.bmp", 96, 48},    {"default.bmp", 32, 32},
     };
     EXPECT_EQ(art.size(), sizeof cases / sizeof cases[0]);
     for (auto &c : cases) {

@@ -9,7 +9,7 @@
 #include "foundation/settings.h"
 #include "qv/profile.h"
 #include "tests/gfx/bmpmake.h"
-#include "tests/gfx/surface_win.h"
+#include "tests/support/surface_win.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "foundation/palette.h"
 #include "foundation/palette_win.h"
 #include "foundation/palwin.h"
-#include "tests/gfx/surface_win.h"
+#include "tests/support/surface_win.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {

@@ -6,7 +6,8 @@
 
 #include "ui/gfx/color.h"
 
-enum class QvPenStyle : uint8_t { Solid, InsideFrame, Null };
+// Dash and Dot are the platform's pen styles 1 and 2 (drawn 1 pixel wide).
+enum class QvPenStyle : uint8_t { Solid, InsideFrame, Null, Dash, Dot };
 
 // Line mix modes (values of the platform's binary raster operations).
 enum : uint8_t { kMixCopyPen = 13, kMixNotXorPen = 10, kMixXorPen = 7 };
@@ -20,6 +21,8 @@ struct QvPen {
     static QvPen Solid(QvColor c, int32_t w = 1) { return {QvPenStyle::Solid, w, c}; }
     static QvPen Frame(QvColor c, int32_t w = 1) { return {QvPenStyle::InsideFrame, w, c}; }
     static QvPen None() { return {QvPenStyle::Null, 0, 0}; }
+    static QvPen Dashed(QvColor c) { return {QvPenStyle::Dash, 1, c}; }
+    static QvPen Dotted(QvColor c) { return {QvPenStyle::Dot, 1, c}; }
     friend bool operator==(const QvPen &a, const QvPen &b) {
         return a.style == b.style && a.width == b.width && a.color == b.color && a.mix == b.mix;
     }

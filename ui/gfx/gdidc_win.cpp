@@ -65,6 +65,10 @@ HPEN MakeGdiPen(const QvPen &pen) {
         return static_cast<HPEN>(GetStockObject(NULL_PEN));
     case QvPenStyle::InsideFrame:
         return CreatePen(PS_INSIDEFRAME, pen.width, ToColorRef(pen.color));
+    case QvPenStyle::Dash:
+        return CreatePen(PS_DASH, 1, ToColorRef(pen.color));
+    case QvPenStyle::Dot:
+        return CreatePen(PS_DOT, 1, ToColorRef(pen.color));
     default:
         return CreatePen(PS_SOLID, pen.width, ToColorRef(pen.color));
     }

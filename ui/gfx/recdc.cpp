@@ -17,7 +17,7 @@ std::string RectText(const QvRect &r) {
 }
 
 std::string PenText(const QvPen &p) {
-    static const char *const styles[] = {"solid", "frame", "null"};
+    static const char *const styles[] = {"solid", "frame", "null", "dash", "dot"};
     char buf[64];
     std::snprintf(buf, sizeof buf, " pen=%s/%d/%08X", styles[static_cast<int>(p.style)], p.width, p.color);
     return buf;

@@ -1,4 +1,4 @@
-#include "tests/gfx/surface_win.h"
+#include "tests/support/surface_win.h"
 
 #include <cstdio>
 #include <vector>
