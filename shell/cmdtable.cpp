@@ -11,29 +11,29 @@ constexpr uint32_t kSupervisor = PrivilegeSupervisor;
 // Rows are searched in order; the first whose range holds the id decides.
 const CommandInfo kCommands[] = {
     // The cinema enabler takes only the test console; the rest of its range falls through.
-    {CmPreferences, CmPreferences, 0, CommandTest::AlwaysEnabled, 0, Refusal::None, EditionBitBoth},
-    {CmSaveAll, CmSaveAll, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitFull},
-    {CmShowTerminal, CmShowTerminal, PrivilegeTerminal, CommandTest::None, 0, Refusal::None, EditionBitFull},
-    {CmOpenAndCompile, CmSwitch, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report,
+    {kCmPreferences, kCmPreferences, 0, CommandTest::AlwaysEnabled, 0, Refusal::None, EditionBitBoth},
+    {kCmSaveAll, kCmSaveAll, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitFull},
+    {kCmShowTerminal, kCmShowTerminal, PrivilegeTerminal, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmOpenAndCompile, kCmSwitch, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report,
      EditionBitFull},
-    {CmNew, CmNew, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitFull},
-    {CmOpen, CmOpen, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report, EditionBitFull},
-    {CmRecentFile1, CmRecentFile5, PrivilegeCloseView, CommandTest::RecentFile, PrivilegeCloseView, Refusal::Report,
+    {kCmNew, kCmNew, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitFull},
+    {kCmOpen, kCmOpen, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report, EditionBitFull},
+    {kCmRecentFile1, kCmRecentFile5, PrivilegeCloseView, CommandTest::RecentFile, PrivilegeCloseView, Refusal::Report,
      EditionBitFull},
-    {CmAutoDefineAll, CmAutoDefineAll, kSuper, CommandTest::None, 0, Refusal::None, EditionBitFull},
-    {CmLogOn, CmLogOn, 0, CommandTest::CanLogOn, 0, Refusal::None, EditionBitBoth},
-    {CmLogOff, CmLogOff, 0, CommandTest::LoggedOn, 0, Refusal::None, EditionBitBoth},
-    {CmChangePassword, CmChangePassword, 0, CommandTest::LoggedOnForPassword, 0, Refusal::None, EditionBitBoth},
-    {CmEditUserList, CmEditOperatorPrivileges, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {CmSoundEngineOptions, CmUserInterfaceOptions, kDesigner, CommandTest::None, 0, Refusal::None, EditionBitFull},
-    {CmStartupOptions, CmStartupOptions, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitFull},
-    {CmRepaint, CmRepaint, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {CmDiagnostics, CmDiagnostics, PrivilegeDiagnostics, CommandTest::None, 0, Refusal::None, EditionBitFull},
-    {CmHelpContents, CmAbout, PrivilegeHelp, CommandTest::None, PrivilegeHelp, Refusal::Silent, EditionBitBoth},
-    {CmStartConnect, CmStartReady, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitFull},
-    {CmStartSolvantic, CmStartSolvantic, PrivilegeControlMode, CommandTest::None, 0, Refusal::None,
+    {kCmAutoDefineAll, kCmAutoDefineAll, kSuper, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmLogOn, kCmLogOn, 0, CommandTest::CanLogOn, 0, Refusal::None, EditionBitBoth},
+    {kCmLogOff, kCmLogOff, 0, CommandTest::LoggedOn, 0, Refusal::None, EditionBitBoth},
+    {kCmChangePassword, kCmChangePassword, 0, CommandTest::LoggedOnForPassword, 0, Refusal::None, EditionBitBoth},
+    {kCmEditUserList, kCmEditOperatorPrivileges, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitBoth},
+    {kCmSoundEngineOptions, kCmUserInterfaceOptions, kDesigner, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmStartupOptions, kCmStartupOptions, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmRepaint, kCmRepaint, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitBoth},
+    {kCmDiagnostics, kCmDiagnostics, PrivilegeDiagnostics, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmHelpContents, kCmAbout, PrivilegeHelp, CommandTest::None, PrivilegeHelp, Refusal::Silent, EditionBitBoth},
+    {kCmStartConnect, kCmStartReady, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmStartSolvantic, kCmStartSolvantic, PrivilegeControlMode, CommandTest::None, 0, Refusal::None,
      EditionBitCinema},
-    {CmExit, CmExit, PrivilegeCloseApplication, CommandTest::None, PrivilegeCloseApplication, Refusal::Report,
+    {kCmExit, kCmExit, PrivilegeCloseApplication, CommandTest::None, PrivilegeCloseApplication, Refusal::Report,
      EditionBitBoth},
 };
 
@@ -60,7 +60,7 @@ bool IsCommandEnabled(int id, uint32_t userMask, const CommandState &state) {
     case CommandTest::None:
         return bits;
     case CommandTest::RecentFile:
-        return state.recentFile[id - CmRecentFile1] && bits;
+        return state.recentFile[id - kCmRecentFile1] && bits;
     case CommandTest::CanLogOn:
         return state.canLogOn;
     case CommandTest::LoggedOn:
@@ -82,5 +82,5 @@ Refusal CheckCommandPrivilege(int id, uint32_t userMask) {
 }
 
 std::string RecentFileItemText(int id, const std::string &fileName) {
-    return "&" + std::to_string(id - CmRecentFile1 + 1) + " " + fileName;
+    return "&" + std::to_string(id - kCmRecentFile1 + 1) + " " + fileName;
 }
