@@ -1,4 +1,4 @@
-// Loads and saves a generated view of 10,000 objects and sets both times against reading and
+// Loads and saves a generated view of 10,000 objects of the real classes and sets both times against reading and
 // writing the same file's bytes in one piece. Not a test: it prints, it does not judge.
 //   bench_viewfile [objects] [rounds]
 #include <algorithm>
@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "document/nullshell.h"
-#include "document/objinode.h"
-#include "document/objtypes.h"
 #include "document/qvwfile.h"
 #include "document/view.h"
+#include "samples/sampleviews.h"
 
 namespace {
 
@@ -32,16 +30,23 @@ double Median(int rounds, const std::function<void()> &run) {
     return ms[ms.size() / 2];
 }
 
-// Objects of the classes there are, laid out in rows, each kind in turn.
+// Copies of the mixer sample's objects (algorithms with pins, wires, controls, labels), each
+// copy moved along, until the view holds `count` objects.
 std::unique_ptr<QvView> GenerateView(int count) {
+    std::unique_ptr<QvView> mixer = BuildMixerView();
     auto view = std::make_unique<QvView>();
     view->SetTitle("benchmark");
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<QvInternalNodeObject> node = InternalNodeForBlockSide(i % 4);
-        node->SetPosition((i % 100) * 40, (i / 100) * 40);
-        node->SetNodeId(static_cast<uint32_t>(i + 1));
-        node->SetName("n" + std::to_string(i));
-        view->AppendObject(std::move(node));
+    for (int copy = 0; static_cast<int>(view->Objects().size()) < count; ++copy) {
+        MoveInfo offset;
+        offset.x = (copy % 8) * 500;
+        offset.y = (copy / 8) * 400;
+        for (const auto &object : mixer->Objects()) {
+            if (static_cast<int>(view->Objects().size()) >= count)
+                break;
+            std::unique_ptr<QvObject> clone = object->Clone();
+            clone->Move(offset);
+            view->AppendObject(std::move(clone));
+        }
     }
     return view;
 }
@@ -72,10 +77,7 @@ bool WriteAll(const std::string &path, const std::vector<char> &bytes) {
 int main(int argc, char **argv) {
     int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-    static NullViewShell shell;
-    SetViewShell(&shell);
-    QvView::InitClass();
-    RegisterObjectTypes();
+    StartSampleClasses();
 
     std::string path = "bench_viewfile.qvw", copy = "bench_viewfile_copy.qvw";
     std::unique_ptr<QvView> view = GenerateView(count);
@@ -89,12 +91,12 @@ int main(int argc, char **argv) {
         std::remove(p.c_str());
     if (!ok || bytes.empty()) {
         std::fprintf(stderr, "bench_viewfile: a load or save failed\n");
+        StopSampleClasses();
         return 1;
     }
     std::printf("view of %d objects, %zu bytes, median of %d rounds\n", count, bytes.size(), rounds);
     std::printf("save %8.2f ms   raw write %8.3f ms   ratio %7.1f\n", save, write, save / std::max(write, 1e-6));
     std::printf("load %8.2f ms   raw read  %8.3f ms   ratio %7.1f\n", load, read, load / std::max(read, 1e-6));
-    UnregisterObjectTypes();
-    QvView::TermClass();
+    StopSampleClasses();
     return 0;
 }

@@ -38,8 +38,8 @@ void TermConfigManager() {
     SaveFileHistory(g_history);
     // Each leaves the list before it goes, so a window closing on the way finds it gone.
     while (!g_configs.empty()) {
-        QvConfig *config = g_configs.back();
-        g_configs.pop_back();
+        QvConfig *config = g_configs.front();
+        g_configs.erase(g_configs.begin());
         if (config == g_untitled)
             g_untitled = nullptr;
         delete config;

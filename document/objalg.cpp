@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "document/contable.h"
+#include "document/objhost.h"
 #include "qv/precond.h"
 
 QvCollectable *NewAlgorithmObject() { return new QvAlgorithmObject; }
@@ -76,6 +77,22 @@ bool QvAlgorithmObject::QueryValue(int32_t code, void *value) {
     case QueryControlInputs: *static_cast<int32_t *>(value) = GetNodeCount(Top); return true;
     default: return QvParentWithNodesObject::QueryValue(code, value);
     }
+}
+
+namespace {
+enum : int { kAlgorithmStringEdit = 109, kAlgorithmIdEdit = 104 };
+}
+
+void QvAlgorithmObject::TransferToDialog(PropertyEditor &editor) {
+    QvParentWithNodesObject::TransferToDialog(editor);
+    editor.SetText(kAlgorithmStringEdit, algorithmString_);
+    editor.SetHex(kAlgorithmIdEdit, GetAlgId());
+}
+
+void QvAlgorithmObject::TransferFromDialog(PropertyEditor &editor) {
+    QvParentWithNodesObject::TransferFromDialog(editor);
+    editor.GetText(kAlgorithmStringEdit, algorithmString_);
+    SetAlgId(editor.GetHex(kAlgorithmIdEdit, GetAlgId()));
 }
 
 void QvAlgorithmObject::Trace(TraceWireInfo &info) {

@@ -25,6 +25,8 @@ public:
     bool QueryValue(int32_t code, void *value) override;
     void Trace(TraceWireInfo &info) override;
     void GetPropertyDialogName(std::string &name) const override { name = kAlgorithmPropEditDlg; }
+    void TransferToDialog(PropertyEditor &editor) override;
+    void TransferFromDialog(PropertyEditor &editor) override;
 
     const std::string &GetAlgorithmString() const { return algorithmString_; }
     void SetAlgorithmString(const std::string &text) { algorithmString_ = text; }

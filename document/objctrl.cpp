@@ -272,7 +272,8 @@ bool QvControlObject::Query(int32_t code) {
     case QueryCanTypeText: return Has(OptLocalText) && QvPrettyObject::Query(code);
     case QueryCanTypeValue: return Has(OptTypeable);
     case QueryHasValue:
-    case 32: return hasValue;
+    case 32:  // the second code that asks for a value
+        return hasValue;
     case QuerySendValue: {
         QvLiveConfig *config = Config();
         if (!IsRegistered() || !config || !hasValue)
@@ -446,6 +447,8 @@ void QvControlObject::StartRepeat() {
     }
     repeatAction_ = AddTimerAction(RepeatTick, this, g_repeatDelay, g_repeatPeriod);
 }
+
+void QvControlObject::ResetRepeatSettingsForTest() { g_repeatRead = false; }
 
 void QvControlObject::StopRepeat() {
     if (!repeatAction_)

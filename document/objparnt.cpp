@@ -1,8 +1,10 @@
 #include "document/objparnt.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "document/contable.h"
+#include "document/objhost.h"
 #include "foundation/palette.h"
 #include "foundation/settings.h"
 #include "qv/precond.h"
@@ -27,6 +29,8 @@ QvCollectable *NewParentObject() { return new QvParentObject; }
 QvCollectable *NewHierarchialParentObject() {
     auto *block = new QvHierarchialParentObject;
     block->SetOpenFlags(QvParentObject::OpenSingleClick);
+    block->SetFlags(QvPrettyObject::FlagText | QvPrettyObject::FlagBlock);
+    block->SetFont(1);
     block->SetLayer(4);
     return block;
 }
@@ -205,16 +209,10 @@ void QvParentObject::Gesture(const GestureInfo &info) {
     OpenChildWindow();
 }
 
-std::string QvParentObject::Label() {
-    ChangeStringInfo text;
-    QvParentBase::AccessText(text);
-    return text.text;
-}
-
 void QvParentObject::OpenChildWindow() {
     if (!childview_)
         return;
-    childview_->SetTitle(Label());
+    childview_->SetTitle(GetLabel());
     ParentHost().OpenViewWindow(*childview_);
     if ((openFlags_ & OpenExclusive) && GetView()) {
         // Copied first: closing a window must not disturb the walk.
@@ -241,6 +239,60 @@ void QvParentObject::PaintState(const PaintInfo &info) {
     if (IsChildWindowOpen())
         DrawStippledRect(*info.dc, GetBounds(), info.ink);
     QvParentBase::PaintState(info);
+}
+
+namespace {
+enum : int {
+    kRadioSingleClick = 173,
+    kRadioDoubleClick = 174,
+    kRadioLocked = 175,
+    kCheckExclusive = 140,
+    kCheckPassword = 141,
+};
+// Pin counts by side: audio inputs, control inputs, audio outputs, control outputs.
+const int kCountEdits[4] = {110, 111, 112, 113};
+}  // namespace
+
+void QvParentObject::TransferToDialog(PropertyEditor &editor) {
+    QvParentBase::TransferToDialog(editor);
+    editor.SetButtonState(kRadioSingleClick, openFlags_ & OpenSingleClick);
+    editor.SetButtonState(kRadioDoubleClick, openFlags_ & OpenDoubleClick);
+    editor.SetButtonState(kRadioLocked, openFlags_ & OpenLocked);
+    editor.SetCheckBox(kCheckExclusive, (openFlags_ & OpenExclusive) ? 1 : 0);
+    editor.SetCheckBox(kCheckPassword, (openFlags_ & OpenPassword) ? 1 : 0);
+}
+
+void QvParentObject::TransferFromDialog(PropertyEditor &editor) {
+    QvParentBase::TransferFromDialog(editor);
+    const uint16_t modes = OpenSingleClick | OpenDoubleClick | OpenLocked;
+    for (auto [control, bit] : {std::pair<int, uint16_t>{kRadioSingleClick, OpenSingleClick},
+                                {kRadioDoubleClick, OpenDoubleClick}, {kRadioLocked, OpenLocked}})
+        if (editor.GetButtonState(control, (openFlags_ & modes) == bit))
+            openFlags_ = static_cast<uint16_t>((openFlags_ & ~modes) | bit);
+    if (editor.GetCheckBox(kCheckExclusive, (openFlags_ & OpenExclusive) ? 1 : 0))
+        openFlags_ |= OpenExclusive;
+    else
+        openFlags_ &= static_cast<uint16_t>(~OpenExclusive);
+    // A box showing no single state leaves the lock alone; a ticked one always asks anew.
+    switch (editor.GetCheckBox(kCheckPassword, -1)) {
+    case 0:
+        openFlags_ &= static_cast<uint16_t>(~OpenPassword);
+        lockPassword_.clear();
+        break;
+    case 1: {
+        std::string password;
+        QvViewWindow *owner = GetView() ? GetView()->GetWindow() : nullptr;
+        if (ParentHost().QueryLockPassword(password, owner, QvParentHost::LockAlwaysAsk)) {
+            openFlags_ |= OpenPassword;
+            lockPassword_ = password;
+        } else {
+            openFlags_ &= static_cast<uint16_t>(~OpenPassword);
+            lockPassword_.clear();
+        }
+        break;
+    }
+    default: break;
+    }
 }
 
 // ---- QvParentWithNodesObject ----
@@ -421,6 +473,18 @@ QvSize QvParentWithNodesObject::GetPreferredSize() {
     size.cx = std::max(size.cx, std::max(counts_[Top], counts_[Bottom]) * s);
     size.cy = std::max(size.cy, std::max(counts_[Left], counts_[Right]) * s);
     return size;
+}
+
+void QvParentWithNodesObject::TransferToDialog(PropertyEditor &editor) {
+    QvParentObject::TransferToDialog(editor);
+    for (int side = 0; side < 4; ++side)
+        editor.SetInt(kCountEdits[side], counts_[side]);
+}
+
+void QvParentWithNodesObject::TransferFromDialog(PropertyEditor &editor) {
+    QvParentObject::TransferFromDialog(editor);
+    for (int side = 0; side < 4; ++side)
+        counts_[side] = std::clamp(editor.GetInt(kCountEdits[side], counts_[side]), 0, kMaxNodeCount);
 }
 
 void QvParentWithNodesObject::CollectDependents(std::vector<QvObject *> &list) {

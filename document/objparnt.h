@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "document/objrect.h"
+#include "document/objprety.h"
 #include "document/objxnode.h"
 #include "document/parenthost.h"
 #include "document/view.h"
 
-// The class the blocks build on (the pretty object once it exists here).
-using QvParentBase = QvRectangleObject;
+// The class blocks and launchers build on: a labelled, coloured rectangle.
+using QvParentBase = QvPrettyObject;
 
 class QvParentObject : public QvParentBase {
 public:
@@ -53,6 +53,8 @@ public:
     void Gesture(const GestureInfo &info) override;
     void AccessText(ChangeStringInfo &info) override;
     void PaintState(const PaintInfo &info) override;
+    void TransferToDialog(PropertyEditor &editor) override;
+    void TransferFromDialog(PropertyEditor &editor) override;
 
     // Opens the child view's window, or closes it when it is open.
     void OpenChildWindow();
@@ -79,8 +81,6 @@ public:
     static void TermClass() {}
 
 private:
-    std::string Label();
-
     uint32_t setId_ = 0;
     uint32_t channel_ = 0;
     uint32_t algId_ = 0;
@@ -111,6 +111,8 @@ public:
     bool Query(int32_t code) override;
     void Move(const MoveInfo &info) override;
     void CollectDependents(std::vector<QvObject *> &list) override;
+    void TransferToDialog(PropertyEditor &editor) override;
+    void TransferFromDialog(PropertyEditor &editor) override;
     void SizeToPreferred() override;
     QvSize GetPreferredSize() override;
 
@@ -147,5 +149,6 @@ public:
 };
 
 QvCollectable *NewParentObject();
-// What the Object menu makes: opens on a single click, lies on layer 4, has no nodes.
+// What the Object menu makes: opens on a single click, shows its text and block in font 1,
+// lies on layer 4 and has no nodes.
 QvCollectable *NewHierarchialParentObject();

@@ -1,6 +1,7 @@
 #include "document/objprog.h"
 
 #include "document/launch.h"
+#include "document/objhost.h"
 
 QvCollectable *NewProgramObject() { return new QvProgramObject; }
 
@@ -44,6 +45,26 @@ void QvProgramObject::Gesture(const GestureInfo &info) {
         (info.kind == GestureInfo::ControlDoubleClick && (launchFlags_ & RunOnDoubleClick)) ||
         info.kind == GestureInfo::EditDoubleClick)
         Launch();
+}
+
+namespace {
+enum : int { kCommandEdit = 121, kRadioSingleClick = 173, kRadioDoubleClick = 174 };
+}
+
+void QvProgramObject::TransferToDialog(PropertyEditor &editor) {
+    QvParentBase::TransferToDialog(editor);
+    editor.SetButtonState(kRadioSingleClick, launchFlags_ & RunOnSingleClick);
+    editor.SetButtonState(kRadioDoubleClick, launchFlags_ & RunOnDoubleClick);
+    editor.SetText(kCommandEdit, commandLine_);
+}
+
+void QvProgramObject::TransferFromDialog(PropertyEditor &editor) {
+    QvParentBase::TransferFromDialog(editor);
+    if (editor.GetButtonState(kRadioSingleClick, launchFlags_ == RunOnSingleClick))
+        launchFlags_ = RunOnSingleClick;
+    if (editor.GetButtonState(kRadioDoubleClick, launchFlags_ == RunOnDoubleClick))
+        launchFlags_ = RunOnDoubleClick;
+    editor.GetText(kCommandEdit, commandLine_);
 }
 
 // The search for an already running instance never matched anything, so the program is

@@ -17,6 +17,8 @@ public:
     bool Query(int32_t code) override;
     void Gesture(const GestureInfo &info) override;
     void GetPropertyDialogName(std::string &name) const override { name = kProgramPropEditDlg; }
+    void TransferToDialog(PropertyEditor &editor) override;
+    void TransferFromDialog(PropertyEditor &editor) override;
 
     // Runs the command line; an empty one does nothing.
     void Launch();

@@ -1,8 +1,10 @@
 #include "document/objvprnt.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "document/contable.h"
+#include "document/objhost.h"
 #include "qv/precond.h"
 
 QvCollectable *NewVirtualSetParentObject() { return new QvVirtualSetParentObject; }
@@ -137,6 +139,31 @@ void QvVirtualSetParentObject::RectifyNodes() {
     for (int side = 0; side < 4; ++side)
         info.counts[side] = perChannel_[side];
     ParentHost().RectifyNodes(*GetChildView(), info);
+}
+
+namespace {
+const int kChannelsEdit = 120;
+// Per channel, by side: audio inputs, control inputs, audio outputs, control outputs.
+const int kPerChannelEdits[4] = {116, 117, 118, 119};
+}  // namespace
+
+void QvVirtualSetParentObject::TransferToDialog(PropertyEditor &editor) {
+    QvParentWithNodesObject::TransferToDialog(editor);
+    for (int side = 0; side < 4; ++side)
+        editor.SetInt(kPerChannelEdits[side], perChannel_[side]);
+    editor.SetInt(kChannelsEdit, channels_);
+}
+
+void QvVirtualSetParentObject::TransferFromDialog(PropertyEditor &editor) {
+    QvParentWithNodesObject::TransferFromDialog(editor);
+    for (int side = 0; side < 4; ++side)
+        perChannel_[side] = std::clamp(editor.GetInt(kPerChannelEdits[side], perChannel_[side]), 0,
+                                       static_cast<int32_t>(kMaxNodeCount));
+    channels_ = static_cast<int16_t>(std::clamp(editor.GetInt(kChannelsEdit, channels_), 1,
+                                                static_cast<int32_t>(kMaxChannels)));
+    // Every side keeps to what a block can hold, whatever the channel count.
+    for (int32_t &per : perChannel_)
+        per = std::min(per, kMaxNodeCount / channels_);
 }
 
 // Every way the view's data can make the step impossible (node numbers, counts, missing inner

@@ -29,6 +29,8 @@ public:
     void Trace(TraceWireInfo &info) override;
     void GetPropertyDialogName(std::string &name) const override { name = kVirtualParentPropEditDlg; }
     void RectifyNodes() override;
+    void TransferToDialog(PropertyEditor &editor) override;
+    void TransferFromDialog(PropertyEditor &editor) override;
 
     int16_t GetChannels() const { return channels_; }
     void SetChannels(int16_t channels) { channels_ = channels; }

@@ -98,9 +98,6 @@ public:
     virtual void SetViewCursor(QvCursorHandle cursor) = 0;
     // At exit: the Control-mode value clipboard, when it exists.
     virtual void DeleteValueClipboard() = 0;
-    // Creates the window of a view that has none and attaches it (QvView::AttachWindow).
-    // Without a shell that shows windows, views stay without one.
-    virtual void OpenViewWindow(QvView &view) {}
 };
 
 void SetViewShell(QvViewShell *shell);
@@ -248,7 +245,7 @@ public:
     QvViewWindow *GetWindow() const { return window_.get(); }
     // Forgets a window that is being destroyed by itself, without deleting it.
     QvViewWindow *ReleaseWindow() { return window_.release(); }
-    // Through the shell, when the view has no window; the view must be registered.
+    // Through the shell's side of blocks, when the view has none; the view must be registered.
     void OpenWindow();
     void CloseWindow();
 

@@ -7,17 +7,12 @@
 #include <unordered_set>
 
 #include "document/config.h"
+#include "document/parenthost.h"
 #include "document/undo.h"
 #include "document/view.h"
 #include "qv/precond.h"
 
 namespace {
-
-QvViewShell &Shell() {
-    QvViewShell *shell = GetViewShell();
-    QV_REQUIRE(shell != nullptr, "shell != NULL");
-    return *shell;
-}
 
 void DeleteAll(ObjectList &list) {
     ObjectList doomed;
@@ -34,7 +29,7 @@ void QvView::OpenWindow() {
     if (window_)
         return;
     QV_REQUIRE(config_ != nullptr, "config != NULL");
-    Shell().OpenViewWindow(*this);
+    ParentHost().OpenViewWindow(*this);
 }
 
 uint32_t QvView::InsertObjects(const ObjectList &list) {

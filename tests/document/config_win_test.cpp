@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "qv/qvfs.h"
+#include "samples/sampleviews.h"
 #include "tests/document/configfixture.h"
 #include "tests/qv/scratch.h"
 #include "ui/mdi_win.h"
@@ -79,6 +80,7 @@ protected:
     void SetUp() override {
         ConfigTest::SetUp();
         RegisterTestClassesWithView();
+        StartSampleObjectClasses();
         frame.attr.title = "Frame";
         frame.attr.w = 800;
         frame.attr.h = 600;
@@ -89,7 +91,14 @@ protected:
     void TearDown() override {
         ResetConfigManagerForTest();
         frame.Destroy();
+        StopSampleObjectClasses();
         ConfigTest::TearDown();
+    }
+    // The mixer sample, as the generator writes it.
+    std::string MakeMixer() {
+        std::string path = dir.Path("mixer.qvw");
+        EXPECT_TRUE(SaveViewFile(path, BuildMixerView().get()));
+        return path;
     }
     std::string MakeViewFile(const std::string &name) {
         std::string path = dir.Path(name);
@@ -107,7 +116,7 @@ protected:
 };
 
 TEST_F(ConfigWindow, SaveAsCopiesThePresetsAndAReopenBringsTheViewForward) {
-    std::string mixer = MakeViewFile("mixer.qvw"), other = MakeViewFile("other.qvw");
+    std::string mixer = MakeMixer(), other = MakeViewFile("other.qvw");
     WriteBytes(dir.Path("mixer.01p"), {1, 2, 3});
     WriteBytes(dir.Path("mixer.12S"), {4});
     WriteBytes(dir.Path("mixer.scd"), {5, 6});
@@ -119,7 +128,7 @@ TEST_F(ConfigWindow, SaveAsCopiesThePresetsAndAReopenBringsTheViewForward) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(GetParent(child->Handle()), frame.Client());
     EXPECT_EQ(child->GetText(), mixer);
-    EXPECT_EQ(config->GetView()->Objects().size(), 1u);
+    EXPECT_EQ(config->GetView()->Objects().size(), BuildMixerView()->Objects().size());
 
     std::string renamed = dir.Path("renamed.qvw");
     ASSERT_TRUE(config->SaveAs(renamed));

@@ -10,6 +10,7 @@
 #include "document/config.h"
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
+#include "tests/document/parentfixture.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"
 
@@ -152,6 +153,7 @@ protected:
         SetConfigShell(&configShell);
         SetConfigEngine(&engine);
         SetViewFileUi(&fileUi);
+        SetParentHost(&parentHost);
         WriteIniInt("UndoLevels", 10);
         Counted::live = 0;
     }
@@ -160,6 +162,7 @@ protected:
         SetConfigEngine(nullptr);
         SetConfigShell(nullptr);
         SetViewFileUi(nullptr);
+        SetParentHost(nullptr);
         WriteIniInt("UndoLevels", 10);
         ViewTest::TearDown();
     }
@@ -177,4 +180,5 @@ protected:
     FakeEngine engine{log};
     StatusLog statusLog{log};
     LoggingFileUi fileUi{log};
+    TestParentHost parentHost;
 };

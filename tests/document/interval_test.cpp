@@ -223,8 +223,9 @@ TEST(BlockInterval, EdgesByLook) {
         EXPECT_EQ(dc.ops[0].brush, QvBrush::Solid(base));
         EXPECT_EQ(dc.ops[1].points, (std::vector<QvPoint>{{10, 34}, {45, 34}, {45, 20}}));
         EXPECT_EQ(dc.ops[1].pen, QvPen::Solid(c.edge));
-        if (c.border == 2)
+        if (c.border == 2) {
             EXPECT_EQ(dc.ops[2].points, (std::vector<QvPoint>{{11, 33}, {44, 33}, {44, 21}}));
+        }
     }
     // Mode 2 takes the paint colour as its base.
     QvBlockInterval painted(kIvMin, kIvMax, kIvFlat | 2, face, 2, base);

@@ -202,6 +202,34 @@ TEST_F(Control, ButtonTextsAndAutoRepeat) {
     EXPECT_EQ(c.GetValue(), 5);
 }
 
+TEST_F(Control, RepeatTimesFromTheSettingsAsSpelled) {
+    WriteIniInt("ControlRepeatDelay", 300);
+    WriteIniInt("ControRepeatPeriod", 40);
+    QvControlObject::ResetRepeatSettingsForTest();
+    c.options = QvControlObject::OptButton;
+    c.repeatText = "again";
+    Shown();
+    G(GestureInfo::Press);
+    After(299);
+    EXPECT_EQ(config.Take(), "");
+    After(1);
+    After(39);
+    EXPECT_EQ(config.Take(), "text 40800507 again");
+    After(1);
+    EXPECT_EQ(config.Take(), "text 40800507 again");
+    // Read once: a later change of the file does not count.
+    WriteIniInt("ControRepeatPeriod", 1000);
+    G(GestureInfo::Release);
+    G(GestureInfo::Press);
+    After(300);
+    After(40);
+    EXPECT_EQ(config.Take(), "text 40800507 again; text 40800507 again");
+    G(GestureInfo::Release);
+    WriteIniInt("ControlRepeatDelay", 500);
+    WriteIniInt("ControRepeatPeriod", 100);
+    QvControlObject::ResetRepeatSettingsForTest();
+}
+
 TEST_F(Control, RepeatThatEndsItselfIsForgotten) {
     c.options = QvControlObject::OptButton;
     c.repeatText = "again";

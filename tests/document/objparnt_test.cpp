@@ -6,6 +6,7 @@
 #include "document/objalg.h"
 #include "document/objvprnt.h"
 #include "document/objwire.h"
+#include "tests/document/fieldeditor.h"
 #include "tests/document/parentfixture.h"
 #include "tests/document/recordbytes.h"
 
@@ -168,7 +169,8 @@ TEST_F(Blocks, PinsArePlacedAlongTheEdges) {
 
 TEST_F(Blocks, PreferredSizeMakesRoomForThePins) {
     QvParentWithNodesObject block;
-    block.SetSize(48, 24);
+    block.SetFlags(QvPrettyObject::FlagFixedSize);
+    block.SetFixedSize(48, 24);
     const struct {
         Sides counts;
         QvSize size;
@@ -273,6 +275,26 @@ TEST_F(Blocks, APasswordBlockOpensOnlyWithItsPassword) {
     QvParentObject open;
     EXPECT_TRUE(open.Query(QueryCanEditProperties));
     EXPECT_EQ(TakeLog(), "");
+}
+
+// Only the property command may ask a Password block for its password: no mode's choice of
+// objects, and no walk, does.
+TEST_F(Blocks, ChoosingObjectsForTheModesNeverAsksForThePassword) {
+    QvView top;
+    auto block = std::make_unique<QvHierarchialParentObject>();
+    block->SetOpenFlags(QvParentObject::OpenSingleClick | QvParentObject::OpenPassword);
+    block->SetLockPassword("lock");
+    QvObject *b = block.get();
+    top.AppendObject(std::move(block));
+    RegisterInfo info = Info(nullptr, &top);
+    top.Register(&info);
+    shell.log.clear();
+    for (auto eligible : {QvView::IsControlModeObject, QvView::IsWireModeObject, QvView::IsEditModeObject,
+                          QvView::IsPasteModeObject, QvView::IsPaintModeObject})
+        eligible(b);
+    top.ForEachObjectDeep([](QvObject *, void *) {}, nullptr);
+    EXPECT_EQ(TakeLog(), "");
+    top.Unregister();
 }
 
 TEST_F(Blocks, OpeningAnExclusiveBlockClosesTheOthers) {
@@ -635,6 +657,81 @@ TEST_F(Blocks, VirtualSetTraceFailuresFromViewDataEndTheTrace) {
     bare.Trace(t);
     EXPECT_EQ(t.state, TraceWireInfo::StateUnfollowable);
     EXPECT_EQ(t.nextobject, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Blocks, PropertyPagesShowAndTakeBackTheFields) {
+    FieldEditor page;
+    QvAlgorithmObject alg;
+    alg.SetOpenFlags(QvParentObject::OpenDoubleClick | QvParentObject::OpenExclusive);
+    alg.SetNodeCount(0, 2);
+    alg.SetNodeCount(3, 1);
+    alg.SetAlgId(0xAB);
+    alg.SetAlgorithmString("EQ 3");
+    alg.TransferToDialog(page);
+    EXPECT_FALSE(page.buttons.at(173));
+    EXPECT_TRUE(page.buttons.at(174));
+    EXPECT_FALSE(page.buttons.at(175));
+    EXPECT_EQ(page.checks[140], 1);
+    EXPECT_EQ(page.checks[141], 0);
+    EXPECT_EQ(page.ints[110], 2);
+    EXPECT_EQ(page.ints[113], 1);
+    EXPECT_EQ(page.texts[109], "EQ 3");
+    EXPECT_EQ(page.hexes[104], 0xABu);
+
+    // Controls left alone keep every field; the person changes a few.
+    page.Clear();
+    page.buttons[175] = true;
+    page.checks[140] = 0;
+    page.ints[111] = -4;  // no negative counts
+    page.ints[112] = 3;
+    page.hexes[104] = 0x10;
+    alg.TransferFromDialog(page);
+    EXPECT_EQ(alg.GetOpenFlags(), QvParentObject::OpenLocked);
+    EXPECT_EQ(alg.GetNodeCount(0), 2);
+    EXPECT_EQ(alg.GetNodeCount(1), 0);
+    EXPECT_EQ(alg.GetNodeCount(2), 3);
+    EXPECT_EQ(alg.GetAlgId(), 0x10u);
+    EXPECT_EQ(alg.GetAlgorithmString(), "EQ 3");
+    EXPECT_EQ(TakeLog(), "");
+
+    // Ticking Password asks for a new one; a cancelled prompt leaves the block unlocked.
+    page.Clear();
+    page.checks[141] = 1;
+    shell.typed = "pw";
+    alg.TransferFromDialog(page);
+    EXPECT_NE(alg.GetOpenFlags() & QvParentObject::OpenPassword, 0);
+    EXPECT_EQ(alg.GetLockPassword(), "pw");
+    shell.typed.clear();
+    alg.TransferFromDialog(page);
+    EXPECT_EQ(alg.GetOpenFlags() & QvParentObject::OpenPassword, 0);
+    EXPECT_EQ(alg.GetLockPassword(), "");
+    EXPECT_EQ(TakeLog(), "query 2; query 2");
+}
+
+TEST_F(Blocks, VirtualSetPageKeepsChannelsInRange) {
+    FieldEditor page;
+    QvVirtualSetParentObject set;
+    const struct {
+        int32_t typed;
+        int16_t kept;
+    } cases[] = {{0, 1}, {300, 255}, {4, 4}, {-2, 1}};
+    for (const auto &c : cases) {
+        page.Clear();
+        page.ints[120] = c.typed;
+        page.ints[116] = -1;
+        page.ints[118] = 2;
+        set.TransferFromDialog(page);
+        EXPECT_EQ(set.GetChannels(), c.kept) << c.typed;
+        EXPECT_EQ(set.GetPerChannel(0), 0);
+        EXPECT_EQ(set.GetPerChannel(2), 2);
+    }
+    set.TransferToDialog(page);
+    EXPECT_EQ(page.ints[120], 1);
+    EXPECT_EQ(page.ints[118], 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "document/launch.h"
 #include "document/objprog.h"
+#include "tests/document/fieldeditor.h"
 #include "tests/document/parentfixture.h"
 #include "tests/document/recordbytes.h"
 
@@ -99,6 +100,28 @@ TEST(LaunchLine, TheProgramWordIsSplitOffAndQuoted) {
         EXPECT_EQ(s.arguments, c.arguments) << c.line;
     }
     EXPECT_EQ(BuildLaunchLine("C:\\My Tools\\t.exe", " -x"), "\"C:\\My Tools\\t.exe\" -x");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Launchers, PropertyPage) {
+    FieldEditor page;
+    QvProgramObject p;
+    p.SetCommandLine("a.exe");
+    p.TransferToDialog(page);
+    EXPECT_EQ(page.buttons[173], false);
+    EXPECT_EQ(page.buttons[174], true);
+    EXPECT_EQ(page.texts[121], "a.exe");
+    page.Clear();
+    p.TransferFromDialog(page);
+    EXPECT_EQ(p.GetLaunchFlags(), 0x02);
+    page.buttons[173] = true;
+    page.texts[121] = "b.exe -v";
+    p.TransferFromDialog(page);
+    EXPECT_EQ(p.GetLaunchFlags(), 0x01);
+    EXPECT_EQ(p.GetCommandLine(), "b.exe -v");
 }
 
 }  // namespace

@@ -81,6 +81,11 @@ TEST_F(StyleSheet, EveryStyleAtItsValuesInOnePicture) {
         cells.push_back(c);
     }
     ASSERT_EQ(cells.size(), 57u);
+    // Every picture came from the program's picture directory, none is a placeholder.
+    for (const Cell &c : cells)
+        for (const auto &iv : GetStyleById(c.id)->Intervals())
+            if (auto *p = dynamic_cast<QvPictureInterval *>(iv.get()))
+                EXPECT_FALSE(p->bitmap && p->bitmap->placeholder) << c.id << " " << p->bitmap->name;
     const int height = y + rowHeight + kGap;
 
     Surface sheet(kSheetWidth, height, Rgb(kBack));

@@ -6,6 +6,7 @@
 #include "document/config.h"
 #include "document/undo.h"
 #include "tests/document/editobjects.h"
+#include "tests/document/parentfixture.h"
 #include "tests/document/viewfixture.h"
 
 namespace {
@@ -14,6 +15,7 @@ class Undo : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
+        SetParentHost(&parentHost);
         Counted::live = 0;
         WriteIniInt("UndoLevels", 10);
         config = std::make_unique<QvConfig>("undo.qvw");
@@ -28,6 +30,7 @@ protected:
         EXPECT_EQ(Counted::live, 0);
         WriteIniInt("UndoLevels", 10);
         ViewTest::TearDown();
+        SetParentHost(nullptr);
     }
 
     ObjectList PutBoxes(int n) {
@@ -49,6 +52,7 @@ protected:
         return text;
     }
 
+    TestParentHost parentHost;
     std::unique_ptr<QvConfig> config;
     std::unique_ptr<QvView> view;
 };

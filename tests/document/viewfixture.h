@@ -151,7 +151,6 @@ public:
         shown = cursor ? *static_cast<std::string *>(cursor) : "(none)";
     }
     void DeleteValueClipboard() override { log.push_back("DeleteValueClipboard"); }
-    void OpenViewWindow(QvView &view) override { log.push_back("OpenViewWindow"); }
 
     CallLog log;
     RecordingHandler handlers[MODE_MAX];

@@ -6,6 +6,7 @@
 #include "document/objinode.h"
 #include "document/objwire.h"
 #include "tests/document/editobjects.h"
+#include "tests/document/parentfixture.h"
 #include "tests/document/viewfixture.h"
 
 namespace {
@@ -14,6 +15,7 @@ class ViewEditing : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
+        SetParentHost(&parentHost);
         Counted::live = 0;
         RegisterInfo info;
         info.table = &config;
@@ -25,6 +27,7 @@ protected:
     void TearDown() override {
         other.reset();
         ViewTest::TearDown();
+        SetParentHost(nullptr);
     }
 
     template <typename T, typename... Args>
@@ -43,6 +46,7 @@ protected:
         wire = Put<EditWire>(11u, 12u);
     }
 
+    TestParentHost parentHost;
     QvConfig config{"edit.qvw"};
     QvView view;
     std::unique_ptr<QvView> other;
@@ -234,7 +238,8 @@ TEST_F(ViewEditing, UndoneRemovalComesBackSelectedAtTheEnd) {
     EXPECT_EQ(view.GetSelection(), ObjectList{x});
     EXPECT_TRUE(x->IsRegistered());
     EXPECT_FALSE(y->IsSelected());
-    EXPECT_EQ(shell.log.front(), "OpenViewWindow");
+    EXPECT_NE(view.GetWindow(), nullptr);  // the undo shows what it does
+    EXPECT_EQ(parentHost.log, std::vector<std::string>{"open "});
 }
 
 TEST_F(ViewEditing, RecordWithoutAConfigurationIsDeleted) {
