@@ -545,6 +545,18 @@ void QvFrameWindow::CmStartSolvantic() {
 
 // ---- Installation ----
 
+namespace {
+// A slot already filled (by a test, or a module that came first) keeps its step.
+void Fill(InitStep step, StepFn fn) {
+    if (!GetInitStep(step))
+        SetInitStep(step, fn);
+}
+void Fill(TermStep step, StepFn fn) {
+    if (!GetTermStep(step))
+        SetTermStep(step, fn);
+}
+}  // namespace
+
 void InstallFrame() {
     SetMainWindowFactory(MakeFrame);
     InstallViewWindows();
@@ -556,20 +568,20 @@ void InstallFrame() {
             g_frame->ShowHelpKeyword(keyword);
     });
 
-    SetInitStep(InitStep::ShowSplash, ShowSplashStep);
-    SetInitStep(InitStep::DpuStubStartup, DpuStubStartup);
-    SetInitStep(InitStep::InitConfigManager, InitConfigManager);
-    SetInitStep(InitStep::RegisterObjectTypes, RegisterObjectTypes);
-    SetInitStep(InitStep::InitStyleTable, InitStyleTable);
-    SetInitStep(InitStep::CreateEmptyMenuBar, CreateEmptyMenuBar);
-    SetInitStep(InitStep::TerminalStartup, TerminalStartup);
-    SetInitStep(InitStep::CloseSplash, CloseSplashStep);
-    SetInitStep(InitStep::FrameStartUp, FrameStartUpStep);
+    Fill(InitStep::ShowSplash, ShowSplashStep);
+    Fill(InitStep::DpuStubStartup, DpuStubStartup);
+    Fill(InitStep::InitConfigManager, InitConfigManager);
+    Fill(InitStep::RegisterObjectTypes, RegisterObjectTypes);
+    Fill(InitStep::InitStyleTable, InitStyleTable);
+    Fill(InitStep::CreateEmptyMenuBar, CreateEmptyMenuBar);
+    Fill(InitStep::TerminalStartup, TerminalStartup);
+    Fill(InitStep::CloseSplash, CloseSplashStep);
+    Fill(InitStep::FrameStartUp, FrameStartUpStep);
 
-    SetTermStep(TermStep::TerminalCleanup, TerminalCleanup);
-    SetTermStep(TermStep::UnregisterObjectTypes, UnregisterObjectTypes);
-    SetTermStep(TermStep::TermConfigManager, TermConfigManager);
-    SetTermStep(TermStep::DestroyMenuBars, DestroyMenuBars);
-    SetTermStep(TermStep::TermStyleTable, TermStyleTable);
-    SetTermStep(TermStep::DpuStubCloseLinks, DpuStubCloseLinks);
+    Fill(TermStep::TerminalCleanup, TerminalCleanup);
+    Fill(TermStep::UnregisterObjectTypes, UnregisterObjectTypes);
+    Fill(TermStep::TermConfigManager, TermConfigManager);
+    Fill(TermStep::DestroyMenuBars, DestroyMenuBars);
+    Fill(TermStep::TermStyleTable, TermStyleTable);
+    Fill(TermStep::DpuStubCloseLinks, DpuStubCloseLinks);
 }

@@ -89,5 +89,6 @@ struct FrameHooks {
 FrameHooks &GetFrameHooks();
 
 // Installs the frame as the application's main window with the menu bars, the view
-// windows' stand-in and the configuration list's start-up and shutdown steps.
+// windows' stand-in and the configuration list's start-up and shutdown steps; a step slot
+// that is already filled keeps its step.
 void InstallFrame();
