@@ -17,7 +17,9 @@ BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
         return TRUE;
     char cls[32];
     GetClassNameA(w, cls, sizeof cls);
-    if (lstrcmpA(cls, "#32770") == 0) {
+    // A dialog with nothing to answer (a splash window, a wait box) is not a box.
+    bool answerable = GetDlgItem(w, 0xFFFF) || GetDlgItem(w, IDOK) || GetDlgItem(w, IDCANCEL);
+    if (lstrcmpA(cls, "#32770") == 0 && answerable) {
         ctx->found = w;
         return FALSE;
     }
