@@ -51,8 +51,10 @@ CommandState CurrentCommandState() {
     return s;
 }
 
-// The handler's own test of the table's bits; false when it must stop.
+// The handler's own test of the table's edition and bits; false when it must stop.
 bool MayRun(int id) {
+    if (!IsCommandOfEdition(id, GetEdition()))
+        return false;
     switch (CheckCommandPrivilege(id, CurrentMask())) {
     case Refusal::None:
         return true;
@@ -190,7 +192,10 @@ QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
     OnCommand(kCmEditUserList, [this] { EditUserList(hwnd_); });
     OnCommand(kCmEditOperatorPrivileges, [this] { EditOperatorPrivileges(hwnd_); });
     Command(kCmRepaint, &QvFrameWindow::CmRepaint);
-    OnCommand(kCmDiagnostics, [this] { ::CmDiagnostics(hwnd_); });
+    OnCommand(kCmDiagnostics, [this] {
+        if (MayRun(kCmDiagnostics))
+            ::CmDiagnostics(hwnd_);
+    });
     for (int id = kCmHelpContents; id <= kCmHelpUsingHelp; ++id)
         OnCommand(id, [this, id] {
             if (MayRun(id))

@@ -17,8 +17,9 @@ BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
         return TRUE;
     char cls[32];
     GetClassNameA(w, cls, sizeof cls);
-    // A dialog with nothing to answer (a splash window, a wait box) is not a box.
-    bool answerable = GetDlgItem(w, 0xFFFF) || GetDlgItem(w, IDOK) || GetDlgItem(w, IDCANCEL);
+    // Message boxes (their text is static 0xFFFF) and dialogs with an OK button (the common
+    // dialogs); not a splash window, nor a progress or wait box that a person leaves alone.
+    bool answerable = GetDlgItem(w, 0xFFFF) || GetDlgItem(w, IDOK);
     if (lstrcmpA(cls, "#32770") == 0 && answerable) {
         ctx->found = w;
         return FALSE;
