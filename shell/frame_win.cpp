@@ -72,18 +72,29 @@ std::string CommandLineText() {
     return app ? app->CommandLine() : std::string();
 }
 
+// Opens a view file; a failure the configuration list did not report itself is reported here,
+// and counts as a view that did not open.
+QvConfig *OpenReported(const std::string &file) {
+    try {
+        return OpenConfiguration(file.c_str());
+    } catch (...) {
+        ui::ReportException(std::current_exception(), "Opening a view");
+        return nullptr;
+    }
+}
+
 // The configuration list behind the start-up rules.
 class FrameStartupViews : public StartupViews {
 public:
-    bool Open(const std::string &file) override { return OpenConfiguration(file.c_str()) != nullptr; }
+    bool Open(const std::string &file) override { return OpenReported(file) != nullptr; }
     bool OpenAndCompile(const std::string &file) override {
-        QvConfig *config = OpenConfiguration(file.c_str());
+        QvConfig *config = OpenReported(file);
         if (config)
             GetConfigEngine().Compile(*config);
         return config != nullptr;
     }
     bool OpenAndActivate(const std::string &file) override {
-        QvConfig *config = OpenConfiguration(file.c_str());
+        QvConfig *config = OpenReported(file);
         if (config && g_hooks.activate)
             g_hooks.activate(config);
         return config != nullptr;
@@ -97,12 +108,11 @@ BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
     return TRUE;
 }
 
-void StopCursor(HCURSOR previous) { SetCursor(previous); }
-
+// The hourglass for the length of a start-up command.
 class WaitCursorScope {
 public:
     WaitCursorScope() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursorScope() { StopCursor(previous_); }
+    ~WaitCursorScope() { SetCursor(previous_); }
 
 private:
     HCURSOR previous_;
@@ -259,10 +269,6 @@ void QvFrameWindow::SetupWindow() {
     }
     statusBar_->SetParentHandle(hwnd_);
     statusBar_->Create();
-}
-
-void QvFrameWindow::CleanupWindow() {
-    ui::MdiFrame::CleanupWindow();
 }
 
 void QvFrameWindow::LayoutChildren(int cw, int ch) {
@@ -508,7 +514,7 @@ void QvFrameWindow::CmStartLoadViews() {
     try {
         LoadStartupViews(CommandLineText(), views);
     } catch (...) {
-        // A view that cannot be read is reported; the start goes on.
+        // Whatever went wrong is reported; the start goes on to "Ready".
         ui::ReportException(std::current_exception(), "Loading Views");
     }
     PostMessageA(hwnd_, WM_COMMAND, kCmStartReady, 0);
@@ -529,12 +535,7 @@ void QvFrameWindow::CmStartSolvantic() {
     DpuStubOpenLinks();
     if (ReadIniBool("ShowTerminalWindow", false))
         CmShowTerminal();
-    QvConfig *config = nullptr;
-    try {
-        config = OpenConfiguration(file.c_str());
-    } catch (...) {
-        ui::ReportException(std::current_exception(), "Opening the system configuration");
-    }
+    QvConfig *config = OpenReported(file);
     if (!config) {
         PostMessageA(hwnd_, WM_CLOSE, 0, 0);
         starting_ = 0;

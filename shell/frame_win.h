@@ -45,7 +45,6 @@ protected:
     const char *GetClassName() const override { return "QvFrameWindow"; }
     void GetWindowClass(WNDCLASSEXA &wc) override;
     void SetupWindow() override;
-    void CleanupWindow() override;
     void LayoutChildren(int cw, int ch) override;
     virtual void EvActivateApp(bool active);
 

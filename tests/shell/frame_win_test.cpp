@@ -277,6 +277,38 @@ TEST_F(FrameTest, CloseNeedsBitTwoStoresTheLayoutAndStopsAtTheFirstViewThatRefus
     ScriptedWindow::Asked().clear();
 }
 
+void PumpPosted() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
+    InstallViewWindows();
+    QvView::InitClass();
+    ResetConfigManagerForTest();
+    for (const char *k : {"RestoreViews", "CompileInitialView", "ActivateInitialView", "LoadInitialView"})
+        DeleteSharedIniKey("Orvel", k);
+    EXPECT_TRUE(frame_->IsStarting());
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartLoadViews, 0);
+    ASSERT_EQ(GetConfigurations().size(), 1u);
+    EXPECT_EQ(GetConfigurations()[0]->GetFileName(), "noname0.qvw");
+    EXPECT_NE(GetConfigurations()[0]->GetWindow(), nullptr);
+    EXPECT_FALSE(GetPollTimerState().running);
+    PumpPosted();  // the posted "Ready" step
+    EXPECT_FALSE(frame_->IsStarting());
+    EXPECT_TRUE(GetPollTimerState().running);
+    EXPECT_EQ(StatusPane(*frame_, 1), "Ready");
+    // The cinema edition's start does not run in the console.
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartSolvantic, 0);
+    EXPECT_EQ(GetConfigurations().size(), 1u);
+    ResetConfigManagerForTest();
+    PumpPosted();
+    QvView::TermClass();
+}
+
 TEST_F(FrameTest, NestedDisableRequestsKeepTheFrameDisabledUntilTheLast) {
     frame_->EnableFrame(false);
     frame_->EnableFrame(false);
