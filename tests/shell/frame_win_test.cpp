@@ -105,6 +105,16 @@ TEST_F(FrameTest, LiveBarsMatchTheGoldenTextsAndKeepTheirKindOverARebuild) {
     }
 }
 
+TEST_F(FrameTest, TheContextMenuIsBuiltOnceForTheUserAndDroppedByARebuild) {
+    SetMenuBar(1);
+    Become(3);
+    HMENU first = MakeViewPopupMenu();
+    EXPECT_EQ(ReadMenuText(first), GoldenMenuText("context level 3"));
+    EXPECT_EQ(MakeViewPopupMenu(), first);
+    Become(1);
+    EXPECT_EQ(ReadMenuText(MakeViewPopupMenu()), GoldenMenuText("context level 1"));
+}
+
 TEST_F(FrameTest, TheFileSwitchesShapeTheLiveBar) {
     for (const char *k : {"ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})
         WriteSharedIniString("Orvel", k, "True");
