@@ -60,18 +60,31 @@ struct Item {
     QvRect rect;
 };
 
-// The program directory is a scratch folder; the run's Cancel is pressed on request.
+// The release trees go into the program directory: natively a scratch folder, under Wine the
+// test program's own, where whatever a test adds is taken away again. The run's Cancel is
+// pressed on request.
 class AutoDefine : public DevlibTest, public AutoDefineUi {
 protected:
     void SetUp() override {
         DevlibTest::SetUp();
         StartSampleObjectClasses();
+#ifdef _WIN32
+        programRoot = GetModuleDirectory();
+#else
         native_profile::SetModuleDirectory(program.Dir());
+        programRoot = program.root();
+#endif
+        for (const auto &e : std::filesystem::directory_iterator(programRoot))
+            before.insert(e.path().filename().string());
         SetAutoDefineUi(this);
     }
     void TearDown() override {
         SetAutoDefineUi(nullptr);
+        for (const std::filesystem::path &added : Added())
+            std::filesystem::remove_all(added);
+#ifndef _WIN32
         native_profile::SetModuleDirectory("");
+#endif
         ResetConfigManagerForTest();
         StopSampleObjectClasses();
         DevlibTest::TearDown();
@@ -103,17 +116,28 @@ protected:
         Pane1();
         return view;
     }
-    // The files under the program directory, relative, with forward slashes.
+    // The release directories the test added to the program directory.
+    std::vector<std::filesystem::path> Added() const {
+        std::vector<std::filesystem::path> added;
+        for (const auto &e : std::filesystem::directory_iterator(programRoot))
+            if (e.is_directory() && !before.count(e.path().filename().string()))
+                added.push_back(e.path());
+        return added;
+    }
+    // The files it added, relative, with forward slashes.
     std::set<std::string> Written() const {
         std::set<std::string> files;
-        for (const auto &e : std::filesystem::recursive_directory_iterator(program.root()))
-            if (e.is_regular_file())
-                files.insert(std::filesystem::relative(e.path(), program.root()).generic_string());
+        for (const std::filesystem::path &added : Added())
+            for (const auto &e : std::filesystem::recursive_directory_iterator(added))
+                if (e.is_regular_file())
+                    files.insert(std::filesystem::relative(e.path(), programRoot).generic_string());
         return files;
     }
-    std::string File(const std::string &relative) const { return (program.root() / relative).string(); }
+    std::string File(const std::string &relative) const { return (programRoot / relative).string(); }
 
     ScratchFolder program{"autodef_program"};
+    std::filesystem::path programRoot;
+    std::set<std::string> before;
     ScratchFolder views{"autodef_views"};
     int made = 0;
     std::vector<std::string> calls;
@@ -252,12 +276,12 @@ TEST_F(AutoDefine, GroupedObjectsNeedADeviceRegionAndCancelStopsBeforeTheNextFil
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->Objects().size(), 2u);
 
-    std::filesystem::remove_all(program.root() / "a");
+    std::filesystem::remove_all(programRoot / "a");
     cancel = true;
     EXPECT_FALSE(AutoDefineDevices(*regioned));
     EXPECT_EQ(ui.lines.back(), "Box Auto Define Device Error | The following error occurred while auto defining "
                                "devices: user cancel.");
-    EXPECT_FALSE(std::filesystem::exists(program.root() / "a" / "standard" / "level" / "pair.dvc"));
+    EXPECT_FALSE(std::filesystem::exists(programRoot / "a" / "standard" / "level" / "pair.dvc"));
 }
 
 TEST_F(AutoDefine, AllRunsOverTheViewFilesOfADirectoryAndStopsAtTheFirstFailure) {
