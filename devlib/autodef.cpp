@@ -176,13 +176,12 @@ void Run::Write(const QvView &device, const std::vector<std::string> &releases, 
                 const std::string &category, const std::string &name) {
     for (const std::string &release : releases) {
         std::string path = GetModuleDirectory();
-        if (path.size() > 260)
-            path.resize(260);
         for (const std::string *level : {&release, &library, &category}) {
             path = JoinPath(path, ShortenName(*level, kDiskNameLimit));
             MakeDirectory(path);  // an existing one is fine
         }
-        path = JoinPath(path, ShortenName(name, kDiskNameLimit)) + ".dvc";
+        // A name of blanks only is no name: the file is ".dvc", as for an empty text.
+        path = JoinPath(path, IsBlankDeviceName(name) ? std::string() : ShortenName(name, kDiskNameLimit)) + ".dvc";
         SetStatusText(1, path.c_str(), 0);
         if (Ui().Cancelled())
             Stop("user cancel");

@@ -192,6 +192,7 @@ TEST_F(AutoDefine, ReleaseRegionsReplaceTheDefaultsAndExcludeRegionsTakeThemAway
         {"IncludeRelease=\"c\"", {190, 90, 310, 210}},
         {"Dual\r\n   Fader", {210, 110, 250, 130}},
         {"", {400, 0, 420, 10}},
+        {"- -", {430, 0, 450, 10}},
         {"Excluded notes", {500, 0, 600, 100}},
         {"Sketch", {510, 10, 550, 30}},
     });
@@ -202,7 +203,7 @@ TEST_F(AutoDefine, ReleaseRegionsReplaceTheDefaultsAndExcludeRegionsTakeThemAway
     QvdeviceDescription names;
     ASSERT_TRUE(ReadDeviceInfo(File("beta/standard/level/dualfadr.dvc"), names));
     EXPECT_EQ(names.device, "Dual Fader");
-    EXPECT_EQ(Pane1().back(), "5 devices auto defined.");
+    EXPECT_EQ(Pane1().back(), "7 devices auto defined.");  // the two nameless ones share their files
 }
 
 TEST_F(AutoDefine, AFailureSelectsTheObjectAtFaultAndWritesNothingAfterIt) {
