@@ -166,6 +166,21 @@ TEST_F(DeviceDialogLogic, RemovingTheLastDeviceTidiesItsCategoryAndLibraryAway) 
     EXPECT_TRUE(CategoryDirectoryNames({"Standard", "", ""}).empty());
 }
 
+TEST_F(DeviceDialogLogic, ListsWithoutALibraryAreEmptyAndTheDeviceListSkipsUnreadableFiles) {
+    MakeDevice("standard", "mixer", "fader.dvc", {"Standard", "Mixer", "Fader"});
+    MakeDevice("standard", "mixer", "xfade.dvc", {"Standard", "Mixer", "Crossfade Pair"});
+    WriteBytes(Path("standard", "mixer", "broken.dvc"), std::vector<uint8_t>(40, 0x5A));
+    EXPECT_TRUE(CategoryDirectoryNames({"", "Mixer", "Fader"}).empty());
+    EXPECT_TRUE(DeviceDisplayNames({"", "Mixer", "Fader"}).empty());
+    EXPECT_TRUE(DeviceDisplayNames({"Standard", "", "Fader"}).empty());
+    EXPECT_EQ(LibraryDirectoryNames(), std::vector<std::string>{"Standard"});
+    EXPECT_EQ(CategoryDirectoryNames({"Standard", "", ""}), std::vector<std::string>{"Mixer"});
+    std::vector<std::string> devices = DeviceDisplayNames({"Standard", "Mixer", ""});
+    std::sort(devices.begin(), devices.end());
+    // A file whose disk name is not its long name's shows in capitals.
+    EXPECT_EQ(devices, (std::vector<std::string>{"Fader", "XFADE"}));
+}
+
 TEST_F(DeviceDialogLogic, RemoveRefusesMissingNamesAndFilesAndKeepsAProtectedFileOnNo) {
     MakeDevice("standard", "mixer", "fader.dvc", {"Standard", "Mixer", "Fader"});
     struct Case {
