@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "devlib/autoall.h"
 #include "devlib/autodef.h"
 #include "devlib/devdialog_win.h"
 #include "document/objprety.h"
@@ -218,6 +219,31 @@ TEST_F(DeviceDialogs, AutoDefineRunsWithThePlatformCancelWindow) {
     FindDialog left{"Please Wait"};
     EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&left));
     EXPECT_EQ(left.found, nullptr);
+}
+
+TEST_F(DeviceDialogs, AutoDefineAllAsksForAFileOfTheSourceDirectory) {
+    ScratchFolder sheets{"autoall_win_sheets"};
+    std::unique_ptr<QvView> sheet = BuildDeviceSheetView();
+    ASSERT_TRUE(SaveViewFile(sheets.Path("one.qvw"), sheet.get()));
+    SetIni("LastViewDirectory", sheets.Dir().c_str());
+    const std::string chosen = sheets.Path("one.qvw");
+    {
+        DialogDriver driver("Select Source Directory", [&chosen](HWND d) {
+            // The file name field: a combo box in the explorer-style dialog, an edit field in the old one.
+            for (int id : {1148, 1152})
+                if (HWND field = GetDlgItem(d, id))
+                    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+            PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+        });
+        AutoDefineAll();
+    }
+    const std::filesystem::path program = GetModuleDirectory();
+    const bool written = std::filesystem::exists(program / "v3" / "deluxe" / "mixer" / "eq3band.dvc");
+    for (const char *release : {"v1", "v2", "v3"})
+        std::filesystem::remove_all(program / release);
+    EXPECT_EQ(ui.lines, std::vector<std::string>{"Box Auto Define All Ok | 1 files were successfully processed."});
+    EXPECT_TRUE(written);
+    EXPECT_EQ(FindConfiguration(chosen), nullptr);  // processed and closed
 }
 
 }  // namespace
