@@ -458,6 +458,11 @@ void QvConfig::CheckProcessorConnection() {
 }
 
 void QvConfig::GetCinemaTitle(std::string &title) const {
-    std::string name = settingsFileName.empty() ? std::string("no name") : settingsFileName;
-    title = fileName_ + " - " + name;
+    if (g_cinema) {
+        title = g_cinema->Title(*this);
+        return;
+    }
+    std::string name;
+    SplitPath(fileName_, nullptr, nullptr, &name, nullptr);
+    title = name + " - " + (settingsFileName.empty() ? std::string("no name") : settingsFileName);
 }
