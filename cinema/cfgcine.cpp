@@ -156,6 +156,27 @@ private:
     std::string path_;
 };
 
+// The processor's settings into the configuration's work files; the failure's text, or "".
+std::string RetrieveSettings(CinemaStepRunner &r, CinemaLink *link, const std::string &configPath) {
+    TempFile upload(Platform().MakeTempFile(DirectoryOf(configPath), "scn"));
+    try {
+        if (upload.path().empty())
+            QV_THROW(Qverror(QVE_FILE_OPEN));
+        r.Step("Upload settings");
+        ProcessorUploadSettings(link, upload.path(), kSettingsIdentity);
+        r.Step("Unpack settings");
+        UnpackSettingsArchive(configPath, upload.path());
+        r.Step("Recreate presets");
+        ProcessorRecreatePresets(link);
+        r.Step("Presets match?");
+        if (!ProcessorPresetsMatch(link))
+            QV_THROW(Qverror(kPresetFileMismatch));
+    } catch (...) {
+        return FailureText(std::current_exception());
+    }
+    return std::string();
+}
+
 // The settings that a New or Open brings in: unpacked, recreated, installed when on line,
 // and preset 0 loaded.
 bool ReplaceSettings(QvConfig &config, int id, bool chooseFile) {
@@ -317,25 +338,9 @@ bool QvConfig::ConnectToProcessor() {
                     ask(r, VersionMismatch(name), "Configuration Mismatch");
             }
             if (!reconfigure) {
-                std::exception_ptr problem;
-                TempFile upload(Platform().MakeTempFile(DirectoryOf(fileName_), "scn"));
-                try {
-                    if (upload.path().empty())
-                        QV_THROW(Qverror(QVE_FILE_OPEN));
-                    r.Step("Upload settings");
-                    ProcessorUploadSettings(link, upload.path(), kSettingsIdentity);
-                    r.Step("Unpack settings");
-                    UnpackSettingsArchive(fileName_, upload.path());
-                    r.Step("Recreate presets");
-                    ProcessorRecreatePresets(link);
-                    r.Step("Presets match?");
-                    if (!ProcessorPresetsMatch(link))
-                        QV_THROW(Qverror(kPresetFileMismatch));
-                } catch (...) {
-                    problem = std::current_exception();
-                }
-                if (problem)
-                    ask(r, RetrievalProblem(FailureText(problem)), "Connect To Processor");
+                std::string problem = RetrieveSettings(r, link, fileName_);
+                if (!problem.empty())
+                    ask(r, RetrievalProblem(problem), "Connect To Processor");
             }
             if (!reconfigure) {
                 r.Step("Sync");
