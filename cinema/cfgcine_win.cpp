@@ -6,6 +6,7 @@
 #include "cinema/cinemapm_win.h"
 #include "cinema/dpucinlink.h"
 #include "document/config.h"
+#include "engine/dpulink.h"
 #include "foundation/filebrowser_win.h"
 #include "foundation/shellhooks.h"
 #include "cinema/cfgsv.h"
@@ -77,9 +78,10 @@ class WinCinemaPlatform : public CinemaPlatform {
 public:
     // One adapter per server link for the whole run: the commands hold it across their steps.
     CinemaLink *Link(QvConfig &config) override {
-        std::unique_ptr<DpuStubCinemaLink> &l = links_[config.linkA];
+        DpuLink *primary = CinemaPrimaryLink(config);
+        std::unique_ptr<DpuStubCinemaLink> &l = links_[primary];
         if (!l)
-            l = std::make_unique<DpuStubCinemaLink>(config.linkA);
+            l = std::make_unique<DpuStubCinemaLink>(primary);
         return l.get();
     }
     bool Compile(QvConfig &config, CinemaProgress &progress) override {
@@ -156,6 +158,14 @@ void CanCloseDialog::SetupWindow() {
 }
 
 CinemaPlugins &GetCinemaPlugins() { return g_plugins; }
+
+DpuLink *CinemaPrimaryLink(QvConfig &config) {
+    if (config.linkA)
+        return config.linkA;
+    DpuLink *primary = nullptr, *secondary = nullptr;
+    GetDpuLinks(&primary, &secondary);
+    return primary;
+}
 
 HWND CinemaOwnerWindow(QvConfig &config) {
     QvConfigWindow *w = config.GetWindow();

@@ -10,6 +10,8 @@
 #include "cinema/cfgcine.h"
 #include "ui/dialog_win.h"
 
+class DpuLink;
+
 // "CONTINUECANCELEXITDIALOG": Continue answers 1; Cancel, Escape and Close 2; Exit 2 after
 // asking the main window to close.
 class ContinueCancelExitDialog : public ui::Dialog {
@@ -47,6 +49,10 @@ struct CinemaPlugins {
     std::function<bool(HWND parent, CinemaLink *link, const std::string &portName)> upgradeFlash;
 };
 CinemaPlugins &GetCinemaPlugins();
+
+// The configuration's engine A link, else the primary server link: every processor call goes
+// there.
+DpuLink *CinemaPrimaryLink(QvConfig &config);
 
 // The owner of a configuration's boxes: its view window, else the main window.
 HWND CinemaOwnerWindow(QvConfig &config);

@@ -175,7 +175,10 @@ void QvConfig::RemoveFromChangeGroup(uint32_t parameterId) {
 }
 
 int32_t QvConfig::PollTimerAction(void *config) {
-    GetConfigEngine().Poll(*static_cast<QvConfig *>(config));
+    QvConfig &c = *static_cast<QvConfig *>(config);
+    GetConfigEngine().Poll(c);
+    // Every poll of every configuration ends with the processor's link check.
+    c.CheckProcessorConnection();
     return 1;
 }
 
