@@ -3,6 +3,7 @@
 // Processor, and the close prompt.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -636,5 +637,33 @@ TEST_F(CinemaCommandsTest, SerialPortSetupAndFlashDisconnectFirst) {
     EXPECT_FALSE(config->ChangedWhileConnected());
     EXPECT_EQ(platform.flashedPort, "COM1");
 }
+
+#ifndef _WIN32
+// A saved settings file against the standard tools, and a settings file the zip tool made.
+TEST_F(CinemaCommandsTest, SavedSettingsTestCleanWithUnzipAndAZipToolArchiveOpens) {
+    auto shell = [](const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()); };
+    ASSERT_EQ(shell("command -v unzip && command -v zip"), 0) << "zip and unzip are needed (scripts/deps.sh)";
+    Start();
+    Compile();
+    std::string show = dir.Path("show.scn");
+    config->settingsFileName = show;
+    ASSERT_TRUE(config->SaveSettingsToFile());
+    EXPECT_EQ(shell("unzip -t '" + show + "'"), 0);
+    EXPECT_EQ(shell("unzip -l '" + show + "' | grep -q RT450.00p"), 0);
+
+    std::string theirs = dir.Path("theirs.scn");
+    std::filesystem::create_directories(dir.Path("t"));
+    WriteBytes(dir.Path("t/RT450.00p"), defaultP);
+    WriteBytes(dir.Path("t/RT450.00s"), defaultS);
+    ASSERT_EQ(shell("cd '" + dir.Path("t") + "' && zip -q -9 '" + theirs + "' RT450.00p && zip -q -0 '" + theirs +
+                    "' RT450.00s"),
+              0);
+    std::filesystem::remove(dir.Path("RT450.00p"));
+    screen.files = {theirs};
+    ASSERT_TRUE(config->OpenSettings());
+    EXPECT_EQ(ReadBytes(dir.Path("RT450.00p")), defaultP);
+    EXPECT_EQ(config->settingsFileName, theirs);
+}
+#endif
 
 }  // namespace

@@ -133,6 +133,42 @@ TEST_F(CinemaOnWine, ConnectNewSaveAndSaveToProcessorRunTheirSteps) {
     EXPECT_EQ(MessageBoxes(boxes).size(), 1u);
 }
 
+// Types a path into the file dialog titled `title` once it is up and presses its OK.
+bool AnswerFileDialog(const char *title, const std::string &path) {
+    for (int i = 0; i < 500; ++i) {
+        HWND d = FindWindowA("#32770", title);
+        if (d && IsWindowVisible(d)) {
+            Sleep(200);  // the dialog fills its controls after it shows
+            SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
+TEST_F(CinemaOnWine, SaveAsAndOpenGoThroughTheirFileDialogs) {
+    Start("");
+    ASSERT_TRUE(Compile(*config));
+    std::string asked = dir + "asked.scn";
+    DeleteFileA(asked.c_str());
+    bool answered = false;
+    std::thread person([&] { answered = AnswerFileDialog("Save Settings To File", asked); });
+    EXPECT_TRUE(config->SaveSettingsToFile());  // no file yet: the Save As form
+    person.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(lstrcmpiA(config->settingsFileName.c_str(), asked.c_str()), 0) << config->settingsFileName;
+    ASSERT_TRUE(FileExists(asked));
+
+    DeleteFileA((dir + "RT450.00p").c_str());
+    person = std::thread([&] { answered = AnswerFileDialog("Open Settings", asked); });
+    EXPECT_TRUE(config->OpenSettings());
+    person.join();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(FileExists(dir + "RT450.00p"));
+}
+
 TEST_F(CinemaOnWine, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
     Start("-rt450=silent:0");
     BoxAnswerer boxes(IDOK);
