@@ -264,6 +264,56 @@ void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform) {
 
 bool CinemaCommandsInstalled() { return g_ui && g_platform; }
 
+bool RunCinemaCommand(int id, QvConfig &config) {
+    switch (id) {
+    case 801:
+        return config.ConnectToProcessor();
+    case 802:
+        return config.DisconnectFromProcessor();
+    case 803:
+        return config.NewSettings();
+    case 804:
+        return config.OpenSettings();
+    case 805:
+        return config.SaveSettingsToFile();
+    case 806:
+        return config.SaveSettingsToFileAs();
+    case 807:
+        return config.SaveToProcessor();
+    case 808:
+        return config.SerialPortSetup();
+    case 810:
+        return config.UpgradeFlash();
+    default:
+        return false;
+    }
+}
+
+bool IsCinemaCommandEnabled(int id, const QvConfig &config) {
+    switch (id) {
+    case 801:
+        return config.CanConnectToProcessor();
+    case 802:
+        return config.CanDisconnectFromProcessor();
+    case 803:
+        return config.CanNewSettings();
+    case 804:
+        return config.CanOpenSettings();
+    case 805:
+        return config.CanSaveSettingsToFile();
+    case 806:
+        return config.CanSaveSettingsToFileAs();
+    case 807:
+        return config.CanSaveToProcessor();
+    case 808:
+        return config.CanSerialPortSetup();
+    case 810:
+        return config.CanUpgradeFlash();
+    default:
+        return false;
+    }
+}
+
 // ---- Words, questions and the port ----
 
 bool QvConfig::ConfirmDiscardSettings() {

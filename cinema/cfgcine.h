@@ -78,6 +78,11 @@ public:
 void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform);
 bool CinemaCommandsInstalled();
 
+// The view window's cinema commands by id (801-808, 810): the command's method and its
+// predicate; other ids run nothing (false) and are not enabled.
+bool RunCinemaCommand(int id, QvConfig &config);
+bool IsCinemaCommandEnabled(int id, const QvConfig &config);
+
 // The texts the commands show.
 namespace cinematext {
 extern const char kDiscardQuestion[];

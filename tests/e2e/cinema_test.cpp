@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "cinema/zipkit.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 
@@ -51,12 +50,7 @@ struct Installation {
     Installation() : dir("cinema_e2e") {
         exe = dir.CopyProgram("orvel.exe", "rt450.exe");
         ini = dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
-        WritePrivateProfileStringA("ZELK", "zelk1port", "COM1", ini.c_str());
         ok = dir.WriteSystemConfiguration("RT450");
-        std::string p = dir.WriteFile("def.00p", "QVDPU-PRESET 1\n");
-        std::string s = dir.WriteFile("def.00s", "QVDPU-SCHEDULE 1\n");
-        ok = ok && CreateZipArchive(dir.path + "System\\RT450.def", {{s, "RT450.00s"}, {p, "RT450.00p"}}) ==
-                       ZipStatus::Ok;
     }
     ScratchDir dir;
     std::string exe, ini;
