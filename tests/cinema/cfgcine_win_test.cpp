@@ -129,6 +129,11 @@ TEST_F(CinemaOnWine, ConnectNewSaveAndSaveToProcessorRunTheirSteps) {
     ASSERT_TRUE(config->DisconnectFromProcessor());
     ASSERT_TRUE(config->ConnectToProcessor());
     EXPECT_FALSE(config->ChangedWhileConnected());
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "scn*.tmp").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "the upload's temporary file stays: " << found.cFileName;
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
     PumpMessagesFor(200);
     EXPECT_EQ(MessageBoxes(boxes).size(), 1u);
 }
