@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "document/objhost.h"
+#include "document/undo.h"
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
 #include "qv/precond.h"
@@ -260,6 +261,8 @@ bool QvView::IsPaintModeObject(QvObject *object) { return object->Query(QueryIsP
 QvView::QvView() : background_(g_defaultBackground) { InvalidateExtent(); }
 
 QvView::~QvView() {
+    // No undo record may outlive the view it points at.
+    UndoList::ForgetView(this);
     LeaveActive();
     window_.reset();
     for (ObjectList &list : eligible_)

@@ -19,8 +19,10 @@
 #include "document/qvobject.h"
 #include "ui/gfx/geometry.h"
 
+class QvConfig;
 class QvDC;
 class QvView;
+class UndoObject;
 
 enum EditorMode : int32_t {
     MODE_GESTURE = 0,  // "Control"
@@ -241,7 +243,40 @@ public:
     // The window.
     void AttachWindow(std::unique_ptr<QvViewWindow> window);
     QvViewWindow *GetWindow() const { return window_.get(); }
+    // Forgets a window that is being destroyed by itself, without deleting it.
+    QvViewWindow *ReleaseWindow() { return window_.release(); }
+    // Through the shell's side of blocks, when the view has none; the view must be registered.
+    void OpenWindow();
     void CloseWindow();
+
+    // Editing. Objects handed to an insertion become the view's; objects taken out by a
+    // removal become the caller's (usually an undo record's). Counts are of the list after
+    // the operation. The numbering insertions need a view registered in a QvConfig.
+    uint32_t InsertObjects(const ObjectList &list);
+    // Pasting: fresh ids for every id the objects own, references among them following.
+    uint32_t InsertAndNumberAll(const ObjectList &list);
+    // After a property edit: fresh ids only where an object owns id 0.
+    uint32_t InsertAndNumber(const ObjectList &list);
+    // Objects not in the view are dropped from the list.
+    uint32_t RemoveObjects(ObjectList &list);
+    // The deletable selected objects and every wire left without an end node.
+    uint32_t RemoveSelected(ObjectList &out);
+    // Appends the removed orphan wires to out.
+    uint32_t RemoveOrphans(ObjectList &out);
+    // The bodies of the undo records: each empties the lists whose objects it took or gave.
+    void UndoRemove(ObjectList &list, int32_t mode);
+    void UndoInsert(ObjectList &list, int32_t mode);
+    void UndoReplace(ObjectList &newObjects, ObjectList &oldObjects, int32_t mode);
+    // Clones of the copyable selection with the wires between its blocks; null when nothing
+    // can be copied.
+    std::unique_ptr<QvView> CopySelected();
+    // Moves every object so that their joint top-left corner lands on the snapped point.
+    void PlaceObjectsAt(int32_t x, int32_t y);
+    void PrepareUndo(int32_t mode);
+    // Hands the record to the configuration; without one the record is deleted here.
+    void AddUndo(std::unique_ptr<UndoObject> record);
+    // The configuration the view is registered in, when it is a QvConfig.
+    QvConfig *GetConfiguration() const;
 
     // Stored placement and looks.
     QvPoint GetWindowPosition() const { return {posX_, posY_}; }

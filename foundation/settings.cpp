@@ -90,6 +90,11 @@ void WriteIniString(const char *key, const char *value) {
         WriteSharedIniString(kOrvelSection, key, value);
 }
 
+void DeleteIniKey(const char *key) {
+    if (key)
+        DeleteSharedIniKey(kOrvelSection, key);
+}
+
 void ReadIniPosition(const char *key, WindowAttr *attr) {
     if (!key || !attr)
         return;

@@ -28,6 +28,7 @@ void WriteIniInt(const char *key, int value);
 int ReadIniString(const char *key, const char *def, char *buf, int size);
 std::string ReadIniText(const char *key, const char *def);
 void WriteIniString(const char *key, const char *value);
+void DeleteIniKey(const char *key);
 
 // Only when all four numbers are read is the position changed.
 void ReadIniPosition(const char *key, WindowAttr *attr);

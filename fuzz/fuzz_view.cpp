@@ -1,65 +1,57 @@
 // deps: document
-// Arbitrary bytes read as a view record with nested objects. Whatever reads back must save, and
-// what it saves must read back and save to the same bytes.
+// Arbitrary bytes read as a whole view file: header, section table, sections and the records
+// in them. Whatever reads back must save, and the saved file must read back and save to the
+// same bytes. The info reader of device files gets the same bytes.
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "document/nullshell.h"
+#include "document/qvwfile.h"
 #include "document/view.h"
 #include "document/objtypes.h"
 #include "fuzz/fuzzgraphic.h"
 
 namespace {
 
-class IdleHandler : public QvModeHandler {
-public:
-    void Press(QvView &, int32_t, int32_t) override {}
-    void Drag(QvView &, int32_t, int32_t) override {}
-    void Release(QvView &, int32_t, int32_t) override {}
-    void DoubleClick(QvView &, int32_t, int32_t) override {}
-    void Cancel(QvView &) override {}
-    void DrawFeedback(QvView &, QvDC &) override {}
-    void Enter() override {}
-    void Leave() override {}
-};
-
-// Reading a view asks nothing of the shell; the class set-up needs one.
-class IdleShell : public QvViewShell {
-public:
-    QvModeHandler &ModeHandler(int32_t) override { return handler; }
-    void CollectGroupMembers(QvView &, QvObject *, ObjectList &) override {}
-    void CommitTyping(QvView &) override {}
-    void CancelTyping(QvView &) override {}
-    bool IsShiftDown() override { return false; }
-    bool IsControlDown() override { return false; }
-    QvCursorHandle LoadModeCursor(const char *) override { return nullptr; }
-    void FreeModeCursor(QvCursorHandle) override {}
-    QvCursorHandle GetArrowCursor() override { return nullptr; }
-    void SetViewCursor(QvCursorHandle) override {}
-    void DeleteValueClipboard() override {}
-    IdleHandler handler;
-};
-
 QvCollectable *NewGraphic() { return new Graphic; }
 
-std::vector<uint8_t> Save(const QvView &view) {
-    ByteWriter out;
-    SaveInfo info(out);
-    QvCollectable::SaveObject(&view, &info);
-    return out.take();
+std::string ScratchPath(const char *name) {
+    return "/tmp/fuzz_view_" + std::to_string(getpid()) + "_" + name;
 }
 
-std::unique_ptr<QvView> Read(const uint8_t *data, size_t size) {
-    ByteReader in(data, size);
-    RestoreInfo info(in);
-    return RestoreObjectAs<QvView>(info);
+void WriteFile(const std::string &path, const uint8_t *data, size_t size) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+}
+
+// The scratch files go when the run ends.
+struct Scratch {
+    ~Scratch() {
+        for (const std::string *path : {&input, &first, &second})
+            std::remove(path->c_str());
+    }
+    const std::string input = ScratchPath("in.dvc"), first = ScratchPath("a.qvw"), second = ScratchPath("b.qvw");
+};
+
+std::vector<uint8_t> ReadFile(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static IdleShell shell;
+    static NullViewShell shell;
+    static Scratch files;
+    const std::string &input = files.input, &first = files.first, &second = files.second;
     static bool ready = [] {
         SetViewShell(&shell);
         QvView::InitClass();
@@ -70,17 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return true;
     }();
     (void)ready;
-    std::unique_ptr<QvView> view;
-    try {
-        view = Read(data, size);
-    } catch (const FileError &) {
-        return 0;
-    }
+    WriteFile(input, data, size);
+    std::string a, b, c;
+    ReadViewFileInfo(input, a, b, c);
+    std::unique_ptr<QvView> view = LoadViewFile(input, true);
     if (!view)
         return 0;
-    std::vector<uint8_t> first = Save(*view);
-    std::unique_ptr<QvView> again = Read(first.data(), first.size());
-    if (!again || Save(*again) != first)
+    if (!SaveViewFile(first, view.get()))
+        __builtin_trap();
+    std::unique_ptr<QvView> again = LoadViewFile(first, false);
+    if (!again || !SaveViewFile(second, again.get()) || ReadFile(first) != ReadFile(second))
         __builtin_trap();
     return 0;
 }

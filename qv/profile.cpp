@@ -152,6 +152,10 @@ bool WriteSharedIniString(const char *section, const char *key, const char *valu
     return pp::WriteString(LocateIniFile(), section, key, copy.c_str());
 }
 
+bool DeleteSharedIniKey(const char *section, const char *key) {
+    return pp::WriteString(LocateIniFile(), section, key, nullptr);
+}
+
 int ParseIniBool(const char *text, int def) {
     if (!text)
         return def;

@@ -26,6 +26,7 @@ int ReadSharedIniString(const char *section, const char *key, const char *def, c
 int ReadSharedIniInt(const char *section, const char *key, int def);
 std::string ReadSharedIniText(const char *section, const char *key, const char *def);
 bool WriteSharedIniString(const char *section, const char *key, const char *value);
+bool DeleteSharedIniKey(const char *section, const char *key);
 int ReadSharedIniBool(const char *section, const char *key, int def);
 int ReadSharedIniDirectory(const char *key, const char *def, char *buf, int size);
 

@@ -98,6 +98,15 @@ bool ReadString(const std::string &file, const char *section, const char *key, s
 bool WriteString(const std::string &file, const char *section, const char *key, const char *value) {
     if (S().readOnly[Resolve(file)])
         return false;
+    if (!value) {
+        auto f = S().files.find(Resolve(file));
+        if (f != S().files.end()) {
+            auto s = f->second.find(section);
+            if (s != f->second.end())
+                s->second.erase(key);
+        }
+        return true;
+    }
     native_profile::SetValue(file, section, key, value);
     return true;
 }

@@ -11,6 +11,7 @@ std::string ReadWinIni(const char *section, const char *key);
 // Private profile of `file` (a bare name lives in the Windows directory).
 // Returns false when the key is missing.
 bool ReadString(const std::string &file, const char *section, const char *key, std::string *value);
+// A null value removes the key.
 bool WriteString(const std::string &file, const char *section, const char *key, const char *value);
 
 enum class Access { Missing, ReadWrite, ReadOnly };

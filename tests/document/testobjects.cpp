@@ -1,5 +1,7 @@
 #include "tests/document/testobjects.h"
 
+#include "document/view.h"
+
 int Counted::live = 0;
 
 namespace {
@@ -17,4 +19,9 @@ void RegisterTestClasses() {
     QvCollectable::RegisterClass(40, Make<TestWire>, nullptr);
     QvCollectable::RegisterClass(50, Make<TestParent>, nullptr);
     QvCollectable::RegisterClass(60, Make<TestControl>, "Control");
+}
+
+void RegisterTestClassesWithView() {
+    RegisterTestClasses();
+    QvCollectable::RegisterClass(QvView::kShortHand, NewShortHandView, nullptr);
 }

@@ -218,6 +218,8 @@ public:
 
 // Registers the test classes under the ids of the classes they stand in for.
 void RegisterTestClasses();
+// The same, with the real view class under id 1, for whole view files.
+void RegisterTestClassesWithView();
 
 // The views' owners, as the view module will answer them.
 class FakeHost : public QvObjectHost {

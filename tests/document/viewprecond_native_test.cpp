@@ -1,5 +1,7 @@
 // Caller defects around views end the program with the condition and the source.
 // Death tests fork, so they run in the native build only.
+#include "document/config.h"
+#include "document/undo.h"
 #include "tests/document/viewfixture.h"
 
 namespace {
@@ -25,6 +27,19 @@ TEST_F(ViewPreconditions, Defects) {
             QvView::SetGlobalMode(MODE_EDIT);
         },
         "shell != NULL");
+}
+
+TEST_F(ViewPreconditions, EditingDefects) {
+    QvView view;
+    ObjectList none;
+    EXPECT_DEATH(UndoRemoveObject(nullptr, none, "delete", MODE_EDIT), "PreCondition failed: view, file undo,");
+    // Numbering needs the counters of a configuration; opening a window, a registered view.
+    EXPECT_DEATH(view.InsertAndNumberAll(none), "config != NULL, file viewops,");
+    EXPECT_DEATH(view.OpenWindow(), "config != NULL, file viewops,");
+    QvConfig config("x.qvw");
+    EXPECT_DEATH(config.NumberUnassigned(nullptr), "table != NULL, file config,");
+    EXPECT_DEATH(config.Save(), "view != NULL, file config,");
+    EXPECT_DEATH(config.ShowWindow(), "FrameWindow != NULL, file config,");
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// The open configurations and the recent files.
+//
+// QvConfigList owns every open configuration, in creation order. A configuration leaves the
+// list before it is deleted, so whatever closes it first (its window, the list, program exit)
+// deletes it once. The walks run over a copy of the list and skip what a callback closed.
+//
+// The recent files are lower-case paths, most recent first, without repeats; all of them are
+// kept in memory and the first nine are stored as [Orvel] LastFile1..LastFile9.
+#pragma once
+#include <string>
+#include <vector>
+
+class QvConfig;
+class QvConfigWindow;
+
+using FileHistoryList = std::vector<std::string>;
+
+void InitConfigManager();
+void TermConfigManager();
+
+// A new untitled configuration ("noname" + counter + ".qvw") with an empty view and its window.
+QvConfig *NewConfiguration();
+// The open configuration of the file (brought forward), or a new one read from it.
+QvConfig *OpenConfiguration(const char *fileName);
+void CloseConfiguration(QvConfig *config);
+// The open configuration whose file name equals the given one ignoring case.
+QvConfig *FindConfiguration(const std::string &fileName);
+
+void ForEachConfiguration(void (*fn)(QvConfig *config, void *arg), void *arg);
+void ForEachConfigWindow(void (*fn)(QvConfigWindow *window, void *arg), void *arg);
+QvConfig *FindConfigurationIf(bool (*pred)(QvConfig *config, void *arg), void *arg);
+QvConfigWindow *FindConfigWindowIf(bool (*pred)(QvConfigWindow *window, void *arg), void *arg);
+void InvalidateAllChangeGroups();
+void CloseOtherConfigurations(QvConfig *keep);
+const std::vector<QvConfig *> &GetConfigurations();
+
+bool GetFileHistoryEntry(size_t n, std::string &entry);
+void AddRecentFile(const std::string &fileName);
+void AddToFileHistory(FileHistoryList &list, const std::string &fileName);
+void LoadFileHistory(FileHistoryList &list);
+void SaveFileHistory(const FileHistoryList &list);
+void MakeFileHistoryKey(std::string &key, int slot);
+FileHistoryList &GetFileHistory();
+
+// Whether a path lies on a removable drive; the platform's answer unless a test sets one.
+using RemovableDriveTest = bool (*)(const std::string &path);
+void SetRemovableDriveTest(RemovableDriveTest test);
+bool IsOnRemovableDrive(const std::string &path);
+
+// A fresh start for tests: no configurations, counter 0, no recent files, none remembered.
+void ResetConfigManagerForTest();

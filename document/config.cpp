@@ -1,0 +1,443 @@
+#include "document/config.h"
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "document/cfgmgr.h"
+#include "document/qvwfile.h"
+#include "foundation/polltimer.h"
+#include "foundation/settings.h"
+#include "foundation/statusbar.h"
+#include "qv/edition.h"
+#include "qv/precond.h"
+#include "qv/profile.h"
+#include "qv/qvfile.h"
+#include "qv/qvfs.h"
+
+namespace {
+
+constexpr int32_t kProgressPane = 1;
+constexpr int32_t kLinksPane = 5;
+constexpr int32_t kModifiedPane = 12;
+constexpr int32_t kUpdatingPane = 0;
+
+QvConfigShell *g_shell = nullptr;
+QvConfigCinema *g_cinema = nullptr;
+
+// Without an engine layer there are no links and nothing to compile or poll.
+class NoEngine : public QvConfigEngine {
+public:
+    void GetLinks(DpuLink **primary, DpuLink **secondary) override { *primary = *secondary = nullptr; }
+    std::string GetLinkName(const DpuLink *) override { return std::string(); }
+    bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override {
+        *link = config.linkA;
+        *handle = config.changeGroupA;
+        *state = config.stateA;
+        return false;
+    }
+    bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override {
+        *link = config.linkB;
+        *handle = config.changeGroupB;
+        *state = config.stateB;
+        return false;
+    }
+    void ResetEngines(QvConfig &config) override {
+        config.stateA = config.stateB = EngineIdle;
+        config.changeGroupA = config.changeGroupB = 0;
+        config.engineSelector = 0;
+    }
+    void InvalidateChangeGroups(QvConfig &) override {}
+    void Poll(QvConfig &) override {}
+    void Compile(QvConfig &) override {}
+};
+
+NoEngine g_noEngine;
+QvConfigEngine *g_engine = &g_noEngine;
+
+QvConfigShell &Shell() {
+    QV_REQUIRE(g_shell != nullptr, "shell != NULL");
+    return *g_shell;
+}
+
+// The hourglass for a scope, when a shell is there to show it.
+class WaitCursor {
+public:
+    WaitCursor() : shell_(g_shell) {
+        if (shell_)
+            shell_->WaitCursor();
+    }
+    ~WaitCursor() {
+        if (shell_)
+            shell_->RestoreCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    QvConfigShell *shell_;
+};
+
+const char *StateText(int32_t state) {
+    static const char *const texts[] = {"(Idle)", "(Compiled)", "(Activated)", "(Waiting)"};
+    return state >= 0 && state <= 3 ? texts[state] : "";
+}
+
+bool SameIgnoringCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Preset files: ".", two digits and p or s at the start of the extension; schedules: ".scd".
+bool IsPresetExtension(const std::string &ext) {
+    if (ext.size() >= 4 && ext[0] == '.' && std::isdigit(static_cast<unsigned char>(ext[1])) &&
+        std::isdigit(static_cast<unsigned char>(ext[2])) && std::string("pPsS").find(ext[3]) != std::string::npos)
+        return true;
+    return SameIgnoringCase(ext, ".scd");
+}
+
+bool CopyWholeFile(const std::string &from, const std::string &to) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        return false;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+}  // namespace
+
+QvConfigShell::~QvConfigShell() = default;
+QvConfigEngine::~QvConfigEngine() = default;
+QvConfigCinema::~QvConfigCinema() = default;
+
+void SetConfigShell(QvConfigShell *shell) { g_shell = shell; }
+QvConfigShell *GetConfigShell() { return g_shell; }
+void SetConfigEngine(QvConfigEngine *engine) { g_engine = engine ? engine : &g_noEngine; }
+QvConfigEngine &GetConfigEngine() { return *g_engine; }
+void SetConfigCinema(QvConfigCinema *cinema) { g_cinema = cinema; }
+
+QvConfig::QvConfig(const std::string &fileName) : fileName_(fileName) {
+    for (uint32_t &c : counters_)
+        c = 1;
+    GetConfigEngine().GetLinks(&linkA, &linkB);
+    int period = ReadIniInt("ConfigPollTime", 100);
+    pollTask_ = AddTimerAction(PollTimerAction, this, 0, static_cast<uint32_t>(period < 0 ? 0 : period));
+}
+
+QvConfig::~QvConfig() {
+    WaitCursor wait;
+    RemoveTimerAction(pollTask_);
+    pollTask_ = nullptr;
+    bool pristine = IsPristine();
+    if (!pristine)
+        SetStatusText(kProgressPane, "Closing Configuration...");
+    GetConfigEngine().ResetEngines(*this);
+    DestroyWindow();
+    UnregisterView();
+    view_.reset();
+    undo_.Clear();
+    compileResults.clear();
+    if (!pristine)
+        SetStatusText(kProgressPane, "Closed Configuration");
+    // Nothing may take a later configuration at this address for the owner of the panes.
+    for (int32_t pane : {kLinksPane, kModifiedPane, kUpdatingPane})
+        if (GetStatusPaneOwner(pane) == this)
+            SetStatusPaneOwner(pane, nullptr);
+}
+
+int32_t QvConfig::PollTimerAction(void *config) {
+    GetConfigEngine().Poll(*static_cast<QvConfig *>(config));
+    return 1;
+}
+
+// ---- View and window ----
+
+bool QvConfig::NewView() {
+    QV_REQUIRE(view_ == nullptr, "view == NULL");
+    view_ = std::make_unique<QvView>();
+    untitled_ = true;
+    WaitCursor wait;
+    SetStatusText(kProgressPane, "Initializing...");
+    UpdateTitle();
+    RegisterView();
+    ShowWindow();
+    SetStatusText(kProgressPane, "Ready");
+    return true;
+}
+
+bool QvConfig::Open() {
+    QV_REQUIRE(view_ == nullptr, "view == NULL");
+    view_ = LoadViewFile(fileName_, GetEdition() == EditionFull);
+    if (!view_)
+        return false;
+    untitled_ = false;
+    WaitCursor wait;
+    SetStatusText(kProgressPane, "Initializing...");
+    UpdateTitle();
+    RegisterView();
+    ShowWindow();
+    SetStatusText(kProgressPane, "Ready");
+    return true;
+}
+
+void QvConfig::RegisterView() {
+    if (registered_ || !view_)
+        return;
+    RegisterInfo info;
+    info.table = this;
+    view_->Register(&info);
+    registered_ = true;
+    InitIdCounters();
+}
+
+void QvConfig::UnregisterView() {
+    if (!registered_ || !view_)
+        return;
+    // The view closes its window as it unregisters: forgotten first, it cannot close us.
+    DestroyWindow();
+    Clear();
+    view_->Unregister();
+    registered_ = false;
+}
+
+void QvConfig::ShowWindow() {
+    QV_REQUIRE(g_shell != nullptr && g_shell->HasFrameWindow(), "FrameWindow != NULL");
+    if (window_) {
+        window_->BringForward();
+        return;
+    }
+    if (!view_)
+        return;
+    std::unique_ptr<QvConfigWindow> window = Shell().CreateViewWindow(*this, *view_);
+    window_ = window.get();
+    if (window)
+        view_->AttachWindow(std::move(window));
+}
+
+void QvConfig::CloseWindow() {
+    if (window_)
+        window_->RequestClose();
+}
+
+void QvConfig::DestroyWindow() {
+    if (!window_)
+        return;
+    window_ = nullptr;
+    if (view_)
+        view_->CloseWindow();
+}
+
+void QvConfig::WindowClosed(QvConfigWindow *window) {
+    if (!window || window != window_)
+        return;
+    window_ = nullptr;
+    // The window is going by itself: the view lets go of it instead of deleting it again.
+    if (view_)
+        view_->ReleaseWindow();
+    CloseConfiguration(this);
+}
+
+// ---- Saving ----
+
+bool QvConfig::Save() {
+    QV_REQUIRE(view_ != nullptr, "view != NULL");
+    if (!SaveViewFile(fileName_, view_.get()))
+        return false;
+    untitled_ = false;
+    modified_ = 0;
+    undo_.Clear();
+    ShowStatus();
+    return true;
+}
+
+bool QvConfig::SaveAs(const std::string &newName) {
+    WaitCursor wait;
+    bool wasUntitled = untitled_;
+    std::string oldName = fileName_;
+    fileName_ = newName;
+    UpdateTitle();
+    if (!Save()) {
+        fileName_ = oldName;
+        UpdateTitle();
+        return false;
+    }
+    AddRecentFile(newName);
+    if (!ReadIniBool("EnablePresetCopyOnSaveAs", true))
+        return true;
+    // An untitled view's preset files live in the program's directory.
+    if (wasUntitled)
+        oldName = GetModuleDirectory() + oldName;
+    if (SameIgnoringCase(oldName, newName))
+        return true;
+
+    SetStatusText(kProgressPane, "Copying presets...");
+    std::string oldDrive, oldDir, oldBase, oldExt, newDrive, newDir, newBase, newExt;
+    SplitPath(oldName, &oldDrive, &oldDir, &oldBase, &oldExt);
+    SplitPath(newName, &newDrive, &newDir, &newBase, &newExt);
+    int copied = 0;
+    bool failed = false;
+    QvfsIterator files(oldDrive + oldDir, oldBase + ".*");
+    while (files.Next()) {
+        std::string drive, dir, base, ext;
+        SplitPath(files.GetName(), &drive, &dir, &base, &ext);
+        if (!IsPresetExtension(ext))
+            continue;
+        if (CopyWholeFile(files.GetPath(), MergePath(newDrive, newDir, newBase, ext))) {
+            ++copied;
+            if (wasUntitled)
+                QvFile::RemoveFile(files.GetPath());
+        } else {
+            failed = true;
+        }
+    }
+    if (failed) {
+        Shell().ShowMessage(window_, "Preset Copy Failed",
+                            "An unexpected error occured while copying one or more of the preset or schedule "
+                            "files associated with the current view. Please check the condition of these files "
+                            "and re-create or manually copy them as required.");
+        SetStatusText(kProgressPane, "Ready");
+    } else if (copied > 0 && stateA == EngineCompiled) {
+        std::string text = copied == 1 ? std::string("One preset file associated with the current view was")
+                                       : std::to_string(copied) + " preset files associated with the current view were";
+        text += " copied to the new file name. Until you compile the view, the sound engine will continue to perform "
+                "any preset load or save operations using the old preset files.  Would you like me to compile the "
+                "view at this time?";
+        if (Shell().AskYesNo(window_, "Compile View?", text))
+            GetConfigEngine().Compile(*this);
+    } else {
+        SetStatusText(kProgressPane, "Ready");
+    }
+    return true;
+}
+
+// ---- Title and status ----
+
+void QvConfig::UpdateTitle() {
+    if (!view_)
+        return;
+    std::string title = fileName_;
+    if (GetEdition() != EditionFull || IsDevelopMode())
+        GetCinemaTitle(title);
+    view_->SetTitle(title);
+    ShowStatus();
+}
+
+void QvConfig::ClaimStatusPanes() {
+    for (int32_t pane : {kLinksPane, kModifiedPane, kUpdatingPane})
+        SetStatusPaneOwner(pane, this);
+    ShowStatus();
+}
+
+void QvConfig::ShowStatus() {
+    if (GetStatusPaneOwner(kLinksPane) != this)
+        return;
+    QvConfigEngine &engine = GetConfigEngine();
+    std::string text;
+    DpuLink *link = nullptr;
+    uint32_t handle = 0;
+    int32_t state = 0;
+    engine.ChooseEngine(*this, &link, &handle, &state);
+    if (link)
+        text += engine.GetLinkName(link) + StateText(state);
+    link = nullptr;
+    engine.ChooseOtherEngine(*this, &link, &handle, &state);
+    if (link)
+        text += " " + engine.GetLinkName(link) + StateText(state);
+    SetStatusText(kLinksPane, text.c_str());
+    SetStatusText(kModifiedPane, modified_ ? "Modified" : "");
+    SetStatusText(kUpdatingPane, "");
+}
+
+// ---- Undo ----
+
+void QvConfig::GetUndoMenuText(std::string &text) const {
+    const UndoObject *newest = undo_.Newest();
+    text = "&Undo " + (newest ? newest->GetName() + " " : std::string()) + "\tCtrl+Z";
+}
+
+void QvConfig::AddUndo(std::unique_ptr<UndoObject> record) {
+    if (!record)
+        return;
+    ++modified_;
+    undo_.Add(std::move(record), ReadIniInt("UndoLevels", 10));
+    ShowStatus();
+}
+
+void QvConfig::Undo() {
+    if (undo_.IsEmpty())
+        return;
+    WaitCursor wait;
+    std::unique_ptr<UndoObject> record = undo_.TakeNewest();
+    SetStatusText(kProgressPane, ("Undoing " + record->GetName() + "...").c_str());
+    record->Undo();
+    record.reset();
+    --modified_;
+    SetStatusText(kProgressPane, "Undone");
+    ShowStatus();
+}
+
+// ---- Id counters ----
+
+void QvConfig::InitIdCounters() {
+    for (int32_t k = 0; k < IdKindCount; ++k) {
+        uint32_t highest = GetHighestId(k);
+        counters_[k] = static_cast<int32_t>(highest) < 1 ? 1 : highest;
+    }
+}
+
+uint32_t QvConfig::NextId(int32_t kind) {
+    if (kind < 0 || kind >= IdKindCount)
+        return 0;
+    return ++counters_[kind];
+}
+
+uint32_t QvConfig::GetIdCounter(int32_t kind) const {
+    return kind >= 0 && kind < IdKindCount ? counters_[kind] : 0;
+}
+
+void QvConfig::NumberUnassigned(QvRegTable *scratch) {
+    QV_REQUIRE(scratch != nullptr, "table != NULL");
+    for (int32_t k = 0; k < IdKindCount; ++k)
+        counters_[k] = scratch->NumberUnassigned(k, counters_[k]);
+}
+
+void QvConfig::RenumberOwned(QvRegTable *scratch) {
+    QV_REQUIRE(scratch != nullptr, "table != NULL");
+    for (int32_t k = 0; k < IdKindCount; ++k)
+        counters_[k] = scratch->RenumberOwned(k, counters_[k]);
+}
+
+void QvConfig::NumberAll(QvRegTable *scratch) {
+    NumberUnassigned(scratch);
+    RenumberOwned(scratch);
+}
+
+// ---- Cinema edition ----
+
+void QvConfig::MarkSettingsChanged() {
+    if (inCompile)
+        return;
+    cinemaWords[1] = 1;
+    if (IsConnected())
+        cinemaWords[2] = 1;
+}
+
+void QvConfig::CheckProcessorConnection() {
+    if (!IsConnected() || !g_cinema)
+        return;
+    g_cinema->CheckConnection(*this);
+}
+
+void QvConfig::GetCinemaTitle(std::string &title) const {
+    std::string name = settingsFileName.empty() ? std::string("no name") : settingsFileName;
+    title = fileName_ + " - " + name;
+}

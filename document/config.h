@@ -1,0 +1,182 @@
+// QvConfig: one open view file. It owns the top-level view read from the file (or made empty),
+// is the registration table of the view's objects (its base QvRegTable), keeps the undo
+// records of the edits made since the last save with a modification counter, hands out fresh
+// ids from one counter per id kind, and holds the view's state in the two sound engines.
+//
+// What the configuration needs of the layers around it comes through interfaces they install:
+// the shell's view window and boxes (QvConfigShell), the sound-engine layer's links, engine
+// choice, compile and poll (QvConfigEngine), and the cinema edition's processor connection
+// (QvConfigCinema). Without an engine layer a configuration has no links.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/contable.h"
+#include "document/undo.h"
+#include "document/view.h"
+
+class DpuLink;
+class QvConfig;
+struct TimerAction;
+
+// The shell's view window of a configuration (the MDI child). The view owns it.
+class QvConfigWindow : public QvViewWindow {
+public:
+    // Restores it when iconic and brings it to the top.
+    virtual void BringForward() = 0;
+    // The window's own close request; it may prompt to save and refuse.
+    virtual void RequestClose() = 0;
+};
+
+class QvConfigShell {
+public:
+    virtual ~QvConfigShell();
+    virtual bool HasFrameWindow() = 0;
+    // A new view window of the configuration, created on screen in the frame.
+    virtual std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &config, QvView &view) = 0;
+    // The hourglass until the matching RestoreCursor; they nest.
+    virtual void WaitCursor() = 0;
+    virtual void RestoreCursor() = 0;
+    // An exclamation box with OK.
+    virtual void ShowMessage(QvConfigWindow *owner, const std::string &title, const std::string &text) = 0;
+    // A question box with Yes and No; true for Yes.
+    virtual bool AskYesNo(QvConfigWindow *owner, const std::string &title, const std::string &text) = 0;
+};
+
+void SetConfigShell(QvConfigShell *shell);
+QvConfigShell *GetConfigShell();
+
+// Engine states of a link.
+enum EngineState : int32_t { EngineIdle = 0, EngineCompiled = 1, EngineActivated = 2, EngineWaiting = 3 };
+
+// The sound-engine layer's part of a configuration.
+class QvConfigEngine {
+public:
+    virtual ~QvConfigEngine();
+    virtual void GetLinks(DpuLink **primary, DpuLink **secondary) = 0;
+    virtual std::string GetLinkName(const DpuLink *link) = 0;
+    // The engine to follow and the other one: its link (null when none), handle and state;
+    // true when it is usable.
+    virtual bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) = 0;
+    virtual bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) = 0;
+    virtual void ResetEngines(QvConfig &config) = 0;
+    virtual void InvalidateChangeGroups(QvConfig &config) = 0;
+    virtual void Poll(QvConfig &config) = 0;
+    virtual void Compile(QvConfig &config) = 0;
+};
+
+// Null puts back the layer without links.
+void SetConfigEngine(QvConfigEngine *engine);
+QvConfigEngine &GetConfigEngine();
+
+// What the cinema edition supplies; null puts back the one that is never connected.
+class QvConfigCinema {
+public:
+    virtual ~QvConfigCinema();
+    // Asks a connected processor whether it is still online and handles a lost connection.
+    virtual void CheckConnection(QvConfig &config) = 0;
+};
+void SetConfigCinema(QvConfigCinema *cinema);
+
+class QvConfig : public QvRegTable {
+public:
+    explicit QvConfig(const std::string &fileName);
+    ~QvConfig() override;
+    QvConfig(const QvConfig &) = delete;
+    QvConfig &operator=(const QvConfig &) = delete;
+
+    // View and window.
+    bool NewView();
+    bool Open();
+    void RegisterView();
+    void UnregisterView();
+    void ShowWindow();
+    void CloseWindow();
+    void DestroyWindow();
+    // The window reports it is being destroyed: the configuration forgets it and closes.
+    void WindowClosed(QvConfigWindow *window);
+
+    // Saving.
+    bool Save();
+    bool SaveAs(const std::string &newName);
+
+    // Title and status.
+    void UpdateTitle();
+    void ClaimStatusPanes();
+    void ShowStatus();
+
+    bool IsUntitled() const { return untitled_; }
+    bool IsModified() const { return modified_ != 0; }
+    bool IsPristine() const { return untitled_ && !modified_; }
+    bool IsCompiled() const { return stateA == EngineCompiled; }
+    bool IsConnected() const { return cinemaWords[0] != 0; }
+    bool HasChangeGroup() const { return changeGroupA != 0 || changeGroupB != 0; }
+    int32_t GetModificationCount() const { return modified_; }
+    const std::string &GetFileName() const { return fileName_; }
+    QvView *GetView() const { return view_.get(); }
+    QvConfigWindow *GetWindow() const { return window_; }
+    bool IsRegistered() const { return registered_; }
+
+    // Undo.
+    bool CanUndo() const { return !undo_.IsEmpty(); }
+    // "&Undo " + the newest record's name + " \tCtrl+Z", or "&Undo \tCtrl+Z".
+    void GetUndoMenuText(std::string &text) const;
+    // Keeps at most [Orvel] UndoLevels records (default 10, negative counts as 0).
+    void AddUndo(std::unique_ptr<UndoObject> record);
+    void Undo();
+    void HalveUndoList() { undo_.Halve(); }
+    size_t GetUndoCount() const { return undo_.Size(); }
+
+    // Id counters: the last id handed out in each kind.
+    void InitIdCounters();
+    // 0 for a kind outside 0..7.
+    uint32_t NextId(int32_t kind);
+    uint32_t GetIdCounter(int32_t kind) const;
+    void NumberUnassigned(QvRegTable *scratch);
+    void RenumberOwned(QvRegTable *scratch);
+    void NumberAll(QvRegTable *scratch);
+
+    // The poll task's callback; the task stays until it is removed.
+    static int32_t PollTimerAction(void *config);
+    TimerAction *GetPollTask() const { return pollTask_; }
+
+    // The cinema edition's words and methods that every edition calls.
+    void MarkSettingsChanged();
+    void CheckProcessorConnection();
+    // The configuration's name, " - " and the settings file name, or "no name".
+    void GetCinemaTitle(std::string &title) const;
+
+    // Engine state, kept here for the sound-engine layer.
+    DpuLink *linkA = nullptr;
+    DpuLink *linkB = nullptr;
+    int32_t stateA = EngineIdle;
+    int32_t stateB = EngineIdle;
+    uint32_t changeGroupA = 0;
+    uint32_t changeGroupB = 0;
+    int32_t hardwareFailure = 0;
+    int32_t engineSelector = 0;  // 0 automatic, 1 link A, 2 link B
+    bool inCompile = false;
+    bool pollBusy = false;
+    struct CompileResultItem {
+        int32_t number;
+        std::string text;
+    };
+    std::vector<CompileResultItem> compileResults;
+
+    // Processor connected, settings changed, settings changed while connected, two more.
+    int32_t cinemaWords[5] = {0, 0, 0, 1, 0};
+    std::string settingsFileName;
+
+private:
+    std::string fileName_;
+    bool untitled_ = true;
+    bool registered_ = false;
+    int32_t modified_ = 0;
+    std::unique_ptr<QvView> view_;
+    QvConfigWindow *window_ = nullptr;  // the view owns it
+    uint32_t counters_[IdKindCount];
+    UndoList undo_;
+    TimerAction *pollTask_ = nullptr;
+};

@@ -1,0 +1,277 @@
+#include "document/qvwfile.h"
+
+#include <functional>
+#include <limits>
+
+#include "document/view.h"
+#include "foundation/polltimer.h"
+#include "foundation/statusbar.h"
+#include "qv/qvfile.h"
+#include "qv/qvfs.h"
+
+namespace {
+
+ViewFileUi *g_ui = nullptr;
+
+constexpr int32_t kProgressPane = 1;
+
+void ShowProgress(const char *what, int32_t percent) {
+    std::string text = std::string(what) + " " + std::to_string(percent) + "%";
+    SetStatusText(kProgressPane, text.c_str());
+}
+
+// The new file is written under this name and moved over the target once complete.
+std::string NewFileName(const std::string &fileName) { return fileName + ".~new"; }
+
+// Removes the new file unless it took the target's place.
+class NewFile {
+public:
+    explicit NewFile(const std::string &target) : path(NewFileName(target)) { QvFile::RemoveFile(path); }
+    ~NewFile() {
+        if (!placed)
+            QvFile::RemoveFile(path);
+    }
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    const std::string path;
+    bool placed = false;
+};
+
+void RefuseWriteProtected(const std::string &fileName) {
+    QvFile target(fileName);
+    if (target.IsWriteProtected())
+        QV_FILE_ERROR(FileError::WriteProtected);
+}
+
+// One section written through `write`, which returns the section's user value. A failure
+// drops the section (the file's destructor would otherwise record it).
+void WriteSection(QvFile &file, uint32_t id, const std::function<uint32_t(ByteWriter &)> &write) {
+    ByteWriter *out = file.BeginSection(id);
+    if (!out)
+        QV_FILE_ERROR(FileError::WriteFailed);
+    uint32_t userValue = 0;
+    try {
+        userValue = write(*out);
+    } catch (...) {
+        file.AbortSection();
+        throw;
+    }
+    if (!file.EndSection(userValue))
+        QV_FILE_ERROR(FileError::WriteFailed);
+}
+
+void CreateFile(QvFile &file) {
+    if (!file.Create())
+        QV_FILE_ERROR(FileError::WriteFailed);
+}
+
+// The complete new file takes the target's place; with `backup` the target becomes its ".BAK"
+// first and comes back when the move fails.
+void PlaceNewFile(NewFile &created, const std::string &fileName, bool backup) {
+    QvFile target(fileName);
+    bool backedUp = backup && target.Exists() && target.Backup();
+    if (backup && target.Exists() && !backedUp)
+        QV_FILE_ERROR(FileError::WriteFailed);
+    if (!MoveFileReplacing(created.path, fileName)) {
+        if (backedUp)
+            target.Restore();
+        QV_FILE_ERROR(FileError::WriteFailed);
+    }
+    created.placed = true;
+}
+
+// A section that cannot be opened although the table names it.
+[[noreturn]] void FailSection(const QvFile &file) {
+    QV_FILE_ERROR(file.error() == QVE_FILE_READ ? FileError::ReadFailed : FileError::Corrupt);
+}
+
+}  // namespace
+
+ViewFileUi::~ViewFileUi() = default;
+
+void SetViewFileUi(ViewFileUi *ui) { g_ui = ui; }
+ViewFileUi &GetViewFileUi() { return g_ui ? *g_ui : PlatformViewFileUi(); }
+
+int32_t ProgressPercent(int32_t done, int32_t total) {
+    if (total == 0)
+        return done;
+    double p = (static_cast<double>(done) + 1.0) * 100.0 / static_cast<double>(total);
+    // A damaged total must not make the conversion overflow.
+    if (p >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (p <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(p);
+}
+
+SaveInfoWithProgress::SaveInfoWithProgress(ByteWriter &out, int32_t total) : SaveInfo(out), total(total) {
+    GetViewFileUi().WaitCursor();
+}
+
+SaveInfoWithProgress::~SaveInfoWithProgress() { GetViewFileUi().RestoreCursor(); }
+
+bool SaveInfoWithProgress::Cancelled() {
+    int32_t p = ProgressPercent(count, total);
+    if (p != lastShown) {
+        lastShown = p;
+        ShowProgress("Saved", p);
+    }
+    return false;
+}
+
+RestoreInfoWithProgress::RestoreInfoWithProgress(ByteReader &in, int32_t total, bool cancelWindow)
+    : RestoreInfo(in), total(total) {
+    GetViewFileUi().WaitCursor();
+}
+
+RestoreInfoWithProgress::~RestoreInfoWithProgress() {
+    if (hasCancelWindow)
+        GetViewFileUi().CloseCancelWindow();
+    GetViewFileUi().RestoreCursor();
+}
+
+void RestoreInfoWithProgress::OpenCancelWindow(const std::string &caption, const std::string &message) {
+    if (hasCancelWindow)
+        return;
+    GetViewFileUi().OpenCancelWindow(caption, message);
+    hasCancelWindow = true;
+}
+
+bool RestoreInfoWithProgress::Cancelled() {
+    if (!hasCancelWindow)
+        return false;
+    int32_t p = ProgressPercent(count, total);
+    if (p != lastShown) {
+        lastShown = p;
+        ShowProgress("Restored", p);
+    }
+    return GetViewFileUi().CancelWindowCancelled();
+}
+
+std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCancelWindow) {
+    if (fileName.empty())
+        return nullptr;
+    TimerRetarder slow;
+    try {
+        QvFile file(fileName);
+        if (!file.Exists())
+            QV_FILE_ERROR(FileError::NotFound);
+        if (!file.IsValid() || !file.HasSection(QVSEC_OBJECTS))
+            QV_FILE_ERROR(FileError::NotViewFile);
+        uint32_t total = 0;
+        file.GetSectionUserValue(QVSEC_OBJECTS, &total);
+        ByteReader *in = file.OpenSection(QVSEC_OBJECTS);
+        if (!in)
+            FailSection(file);
+        std::unique_ptr<QvCollectable> root;
+        {
+            RestoreInfoWithProgress info(*in, static_cast<int32_t>(total), showCancelWindow);
+            if (showCancelWindow)
+                info.OpenCancelWindow("Loading View File", fileName);
+            root = QvCollectable::RestoreObject(&info);
+        }
+        file.CloseSection();
+        // Another class at the root is not a view file, however well formed.
+        if (!dynamic_cast<QvView *>(root.get()))
+            QV_FILE_ERROR(FileError::NotViewFile);
+        return std::unique_ptr<QvView>(static_cast<QvView *>(root.release()));
+    } catch (const FileError &e) {
+        SetStatusText(kProgressPane, "File Open Failed");
+        GetViewFileUi().ShowFailure("File Open Failed", std::string("View file open failed because ") + e.text +
+                                                            " while attempting to load " + fileName + ".");
+        return nullptr;
+    }
+}
+
+bool SaveViewFile(const std::string &fileName, const QvView *view) {
+    if (fileName.empty() || !view)
+        return false;
+    TimerRetarder slow;
+    try {
+        RefuseWriteProtected(fileName);
+        NewFile created(fileName);
+        {
+            QvFile file(created.path);
+            CreateFile(file);
+            WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {
+                SaveInfoWithProgress info(out, 0);
+                SetStatusText(kProgressPane, "Counting Objects...");
+                int32_t total = 0;
+                view->CountObjects(total);
+                info.total = total;
+                SetStatusText(kProgressPane, "Saving View...");
+                QvCollectable::SaveObject(view, &info);
+                return static_cast<uint32_t>(total);
+            });
+        }
+        PlaceNewFile(created, fileName, true);
+        return true;
+    } catch (const FileError &e) {
+        SetStatusText(kProgressPane, "File Save Failed");
+        GetViewFileUi().ShowFailure("File Save Failed", std::string("View file save failed because ") + e.text +
+                                                            ". " + fileName + " was not saved to disk.");
+        return false;
+    }
+}
+
+bool ReadViewFileInfo(const std::string &fileName, std::string &textA, std::string &textB, std::string &textC) {
+    if (fileName.empty())
+        return false;
+    try {
+        QvFile file(fileName);
+        if (!file.IsValid() || !file.HasSection(QVSEC_VIEWINFO))
+            QV_FILE_ERROR(FileError::NotViewFile);
+        if (!file.HasSection(QVSEC_OBJECTS))
+            QV_FILE_ERROR(FileError::Corrupt);
+        ByteReader *in = file.OpenSection(QVSEC_VIEWINFO);
+        if (!in)
+            FailSection(file);
+        RestoreInfo info(*in);
+        int16_t version = info.Short();
+        std::string b = info.Text();
+        std::string a = info.Text();
+        bool hasC = version > 1;
+        std::string c = hasC ? info.Text() : std::string();
+        // Nothing is handed out from an info block that fails half-way.
+        textA = a;
+        textB = b;
+        if (hasC)
+            textC = c;
+        return true;
+    } catch (const FileError &) {
+        return false;
+    }
+}
+
+bool SaveViewFileWithInfo(const std::string &fileName, const QvView *view, const std::string &textA,
+                          const std::string &textB, const std::string &textC) {
+    if (fileName.empty() || !view)
+        return false;
+    try {
+        RefuseWriteProtected(fileName);
+        NewFile created(fileName);
+        {
+            QvFile file(created.path);
+            CreateFile(file);
+            WriteSection(file, QVSEC_VIEWINFO, [&](ByteWriter &out) {
+                out.I16(kViewInfoVersion);
+                for (const std::string *text : {&textB, &textA, &textC}) {
+                    if (text->size() > kMaxTextField)
+                        QV_FILE_ERROR(FileError::WriteFailed);
+                    WriteString(out, *text);
+                }
+                return 0u;
+            });
+            WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {
+                SaveInfo info(out);
+                QvCollectable::SaveObject(view, &info);
+                return 0u;
+            });
+        }
+        PlaceNewFile(created, fileName, false);
+        return true;
+    } catch (const FileError &) {
+        return false;
+    }
+}

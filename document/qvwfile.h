@@ -1,0 +1,84 @@
+// View files (".qvw") and device files (".dvc"): data files whose section 7 holds the view's
+// object tree, one record of the view with every object nested in it, and whose section 8 (in
+// device files) holds three description texts that the device library reads without loading
+// the objects:
+//
+//   s16 info version 2, text B, text A, text C (each a 16-bit length and its bytes; C only
+//   when the version is above 1)
+//
+// A save never leaves a half-written file: the new file is written beside the old one and
+// takes its place only when it is complete, so a failed save leaves the old file (and its
+// ".BAK") as they were. A view save moves the previous version to ".BAK"; a device save keeps
+// no backup.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/collect.h"
+
+class QvView;
+
+// What reading and writing a view file shows the user; the platform installs its own. The
+// native one shows nothing, so tests install a recording one.
+class ViewFileUi {
+public:
+    virtual ~ViewFileUi();
+    // The wait cursor until the matching RestoreCursor; they nest.
+    virtual void WaitCursor() = 0;
+    virtual void RestoreCursor() = 0;
+    // The "Please Wait" box of a load, with Cancel for users who may cancel.
+    virtual void OpenCancelWindow(const std::string &caption, const std::string &message) = 0;
+    // Pumps waiting messages, then reports whether Cancel was pressed.
+    virtual bool CancelWindowCancelled() = 0;
+    virtual void CloseCancelWindow() = 0;
+    // An exclamation box with an OK button.
+    virtual void ShowFailure(const std::string &title, const std::string &text) = 0;
+};
+
+ViewFileUi &PlatformViewFileUi();
+// Null puts the platform's back.
+void SetViewFileUi(ViewFileUi *ui);
+ViewFileUi &GetViewFileUi();
+
+// The writing context that reports "Saved n%" in status pane 1; it never cancels.
+class SaveInfoWithProgress : public SaveInfo {
+public:
+    SaveInfoWithProgress(ByteWriter &out, int32_t total);
+    ~SaveInfoWithProgress() override;
+    bool Cancelled() override;
+
+    int32_t total;
+    int32_t lastShown = 1;
+};
+
+// The reading context of a load: with a cancel window it reports "Restored n%" and answers
+// whether Cancel was pressed; without one it shows nothing and never cancels. It owns the
+// cancel window.
+class RestoreInfoWithProgress : public RestoreInfo {
+public:
+    RestoreInfoWithProgress(ByteReader &in, int32_t total, bool cancelWindow);
+    ~RestoreInfoWithProgress() override;
+    bool Cancelled() override;
+    void OpenCancelWindow(const std::string &caption, const std::string &message);
+
+    int32_t total;
+    int32_t lastShown = 0;
+    bool hasCancelWindow = false;
+};
+
+// The percentage shown before a record: (done + 1) x 100 / total, or done when total is 0.
+int32_t ProgressPercent(int32_t done, int32_t total);
+
+// The view of the file, owned by the caller, or null after the failure was shown.
+std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCancelWindow);
+// False after the failure was shown.
+bool SaveViewFile(const std::string &fileName, const QvView *view);
+// Texts A, B and C of a device file; C is left as it was in a file of info version 1. False,
+// without a message, when the file has no info block or cannot be read.
+bool ReadViewFileInfo(const std::string &fileName, std::string &textA, std::string &textB, std::string &textC);
+// A device file: the info block and the view. False, without a message, on any failure.
+bool SaveViewFileWithInfo(const std::string &fileName, const QvView *view, const std::string &textA,
+                          const std::string &textB, const std::string &textC);
+
+constexpr int16_t kViewInfoVersion = 2;

@@ -1,0 +1,333 @@
+// Configurations and the list of open ones: undo levels, status panes, id counters, untitled
+// names, reuse of an open file, the remembered untitled view, closing in every order, and the
+// recent files in the INI file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "document/qvwfile.h"
+#include "qv/qvfs.h"
+#include "tests/document/configfixture.h"
+#include "tests/document/editobjects.h"
+#include "tests/qv/scratch.h"
+
+namespace {
+
+// The list keeps names as Windows compares them.
+std::string Lower(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class Configuration : public ConfigTest {
+protected:
+    void SetUp() override {
+        ConfigTest::SetUp();
+        RegisterTestClassesWithView();
+    }
+    // A delete of a fresh box in the configuration's view, recorded.
+    void Edit(QvConfig &config) {
+        QvView *view = config.GetView();
+        auto *box = new EditBox({0, 0, 5, 5}, -1);
+        view->InsertObjects({box});
+        ObjectList removed{box};
+        view->RemoveObjects(removed);
+        view->AddUndo(std::make_unique<UndoRemoveObject>(view, removed, "delete", MODE_EDIT));
+    }
+    // A view file of one label under the given lower-case name.
+    std::string MakeViewFile(const std::string &name) {
+        std::string path = dir.Path(name);
+        QvView view;
+        view.AppendObject(std::make_unique<TestLabel>());
+        EXPECT_TRUE(SaveViewFile(path, &view));
+        return path;
+    }
+
+    ScratchFolder dir{"config"};
+};
+
+TEST_F(Configuration, UndoLevelsBoundTheListButNotTheCounter) {
+    QvConfig *config = NewConfiguration();
+    ASSERT_NE(config, nullptr);
+    config->ClaimStatusPanes();
+
+    WriteIniInt("UndoLevels", 0);
+    Edit(*config);
+    Edit(*config);
+    EXPECT_FALSE(config->CanUndo());
+    EXPECT_EQ(config->GetModificationCount(), 2);
+    EXPECT_EQ(Counted::live, 0);
+
+    WriteIniInt("UndoLevels", 3);
+    for (int i = 0; i < 5; ++i)
+        Edit(*config);
+    EXPECT_EQ(config->GetUndoCount(), 3u);
+    EXPECT_EQ(Counted::live, 3);
+    for (int i = 0; i < 3; ++i)
+        config->Undo();
+    EXPECT_FALSE(config->CanUndo());
+    EXPECT_EQ(config->GetModificationCount(), 4);
+    EXPECT_EQ(statusLog.panes[12], "Modified");
+    EXPECT_EQ(statusLog.panes[1], "Undone");
+    config->Undo();  // nothing left: nothing changes
+    EXPECT_EQ(config->GetModificationCount(), 4);
+
+    WriteIniInt("UndoLevels", -5);
+    Edit(*config);
+    EXPECT_FALSE(config->CanUndo());
+
+    WriteIniInt("UndoLevels", 10);
+    Edit(*config);
+    ASSERT_TRUE(config->SaveAs(dir.Path("saved.qvw")));
+    EXPECT_FALSE(config->IsModified());
+    EXPECT_FALSE(config->CanUndo());
+    EXPECT_FALSE(config->IsUntitled());
+    EXPECT_EQ(statusLog.panes[12], "");
+    EXPECT_EQ(config->GetView()->Objects().size(), 3u);
+}
+
+TEST_F(Configuration, UndoStatusTextsNameTheRecord) {
+    QvConfig *config = NewConfiguration();
+    Edit(*config);
+    std::string text;
+    config->GetUndoMenuText(text);
+    EXPECT_EQ(text, "&Undo delete \tCtrl+Z");
+    log.clear();
+    config->Undo();
+    EXPECT_NE(Take().find("1:Undoing delete...; "), std::string::npos);
+    config->GetUndoMenuText(text);
+    EXPECT_EQ(text, "&Undo \tCtrl+Z");
+    EXPECT_EQ(configShell.cursors, 0);
+}
+
+TEST_F(Configuration, LinkPaneNamesBothEnginesWithTheirStates) {
+    engine.UseLinks(true, false);
+    QvConfig *config = NewConfiguration();
+    config->stateA = EngineCompiled;
+    config->ClaimStatusPanes();
+    EXPECT_EQ(statusLog.panes[5], "Loc1(Compiled)");
+    EXPECT_EQ(statusLog.panes[0], "");
+
+    engine.UseLinks(true, true);
+    QvConfig *second = NewConfiguration();
+    second->stateA = EngineCompiled;
+    second->ClaimStatusPanes();
+    EXPECT_EQ(statusLog.panes[5], "Loc1(Compiled) Loc2(Idle)");
+    // Only the owner of the panes writes them.
+    config->stateA = EngineWaiting;
+    config->ShowStatus();
+    EXPECT_EQ(statusLog.panes[5], "Loc1(Compiled) Loc2(Idle)");
+}
+
+TEST_F(Configuration, IdCountersStartAtTheHighestIdOrOne) {
+    QvConfig config("ids.qvw");
+    QvView view;
+    view.AppendObject(std::make_unique<EditBox>(QvRect{0, 0, 5, 5}, static_cast<int32_t>(IdAlgorithm), 41u));
+    RegisterInfo info;
+    info.table = &config;
+    view.Register(&info);
+    config.InitIdCounters();
+    EXPECT_EQ(config.GetIdCounter(IdAlgorithm), 41u);
+    EXPECT_EQ(config.GetIdCounter(IdNode), 1u);
+    EXPECT_EQ(config.NextId(IdGroup), 2u);
+    EXPECT_EQ(config.NextId(IdGroup), 3u);
+    EXPECT_EQ(config.NextId(8), 0u);
+    EXPECT_EQ(config.NextId(-1), 0u);
+    view.Unregister();
+}
+
+TEST_F(Configuration, PollTaskRunsTheEnginePollUntilTheConfigurationGoes) {
+    int before = GetPollTimerState().actionCount;
+    QvConfig *config = NewConfiguration();
+    ASSERT_NE(config->GetPollTask(), nullptr);
+    EXPECT_EQ(GetPollTimerState().actionCount, before + 1);
+    EXPECT_EQ(QvConfig::PollTimerAction(config), 1);
+    EXPECT_EQ(log.back(), "Engine.Poll");
+    CloseConfiguration(config);
+    EXPECT_EQ(GetPollTimerState().actionCount, before);
+}
+
+TEST_F(Configuration, UntitledNamesCountOnAfterCloses) {
+    QvConfig *first = NewConfiguration();
+    EXPECT_EQ(first->GetFileName(), "noname0.qvw");
+    EXPECT_TRUE(first->IsPristine());
+    EXPECT_EQ(first->GetView()->GetTitle(), "noname0.qvw");
+    CloseConfiguration(first);
+    CloseConfiguration(NewConfiguration());
+    QvConfig *third = NewConfiguration();
+    EXPECT_EQ(third->GetFileName(), "noname2.qvw");
+    EXPECT_EQ(GetConfigurations().size(), 1u);
+}
+
+TEST_F(Configuration, AnOpenFileIsBroughtForwardWhateverItsCase) {
+    std::string path = MakeViewFile("mixer.qvw");
+    QvConfig *config = OpenConfiguration(path.c_str());
+    ASSERT_NE(config, nullptr);
+    EXPECT_FALSE(config->IsUntitled());
+    EXPECT_EQ(config->GetView()->Objects().size(), 1u);
+    EXPECT_TRUE(config->GetView()->Objects()[0]->IsRegistered());
+    log.clear();
+    std::string upper = dir.Path("MIXER.QVW");
+    EXPECT_EQ(OpenConfiguration(upper.c_str()), config);
+    EXPECT_EQ(Take(), "Window.BringForward");
+    EXPECT_EQ(GetConfigurations().size(), 1u);
+    std::string entry;
+    EXPECT_TRUE(GetFileHistoryEntry(0, entry));
+    EXPECT_EQ(entry, Lower(path));
+
+    EXPECT_EQ(OpenConfiguration(dir.Path("missing.qvw").c_str()), nullptr);
+    EXPECT_EQ(GetConfigurations().size(), 1u);
+    EXPECT_EQ(GetFileHistory().size(), 1u);
+}
+
+TEST_F(Configuration, FirstFileOpenedClosesAPristineUntitledView) {
+    std::string a = MakeViewFile("a.qvw"), b = MakeViewFile("b.qvw"), c = MakeViewFile("c.qvw");
+    QvConfig *untitled = NewConfiguration();
+    QvConfig *opened = OpenConfiguration(a.c_str());
+    EXPECT_EQ(GetConfigurations(), std::vector<QvConfig *>{opened});
+    (void)untitled;
+
+    // A modified one stays, and nothing is remembered after the first open.
+    QvConfig *modified = NewConfiguration();
+    Edit(*modified);
+    OpenConfiguration(b.c_str());
+    EXPECT_EQ(GetConfigurations().size(), 3u);
+    QvConfig *fresh = NewConfiguration();
+    OpenConfiguration(c.c_str());
+    EXPECT_EQ(GetConfigurations().size(), 4u);
+    EXPECT_EQ(std::count(GetConfigurations().begin(), GetConfigurations().end(), fresh), 0);
+}
+
+TEST_F(Configuration, ClosingDeletesOnceWhateverClosesFirst) {
+    QvConfig *byWindow = NewConfiguration();
+    QvConfig *refusing = NewConfiguration();
+    QvConfig *byList = NewConfiguration();
+    NewConfiguration();
+    NewConfiguration();
+    Edit(*byList);
+    ASSERT_EQ(GetConfigurations().size(), 5u);
+
+    // The user closes a window: its configuration leaves the list and goes.
+    byWindow->CloseWindow();
+    EXPECT_EQ(GetConfigurations().size(), 4u);
+    // A window that refuses keeps it.
+    static_cast<FakeConfigWindow *>(refusing->GetWindow())->refuse = true;
+    CloseOtherConfigurations(byList);
+    EXPECT_EQ(GetConfigurations(), (std::vector<QvConfig *>{refusing, byList}));
+
+    // The list closes one: the window's own report finds it already gone.
+    log.clear();
+    CloseConfiguration(byList);
+    EXPECT_EQ(Take(),
+              "1:Closing Configuration...; Engine.ResetEngines; Window.Destroy; 1:Closed Configuration");
+    CloseConfiguration(byList);  // no longer in the list: left alone
+
+    // Program exit takes the rest; a pristine one closes without status texts.
+    NewConfiguration();
+    log.clear();
+    TermConfigManager();
+    EXPECT_TRUE(GetConfigurations().empty());
+    EXPECT_EQ(Take(), "Engine.ResetEngines; Window.Destroy; Engine.ResetEngines; Window.Destroy");
+    EXPECT_EQ(Counted::live, 0);
+}
+
+TEST_F(Configuration, WalksSkipWhatACallbackClosed) {
+    QvConfig *first = NewConfiguration();
+    QvConfig *second = NewConfiguration();
+    NewConfiguration();
+    struct Walk {
+        QvConfig *second;
+        int seen = 0;
+    } walk{second};
+    ForEachConfiguration(
+        [](QvConfig *config, void *arg) {
+            Walk *w = static_cast<Walk *>(arg);
+            ++w->seen;
+            if (w->seen == 1)
+                CloseConfiguration(w->second);
+        },
+        &walk);
+    EXPECT_EQ(walk.seen, 2);
+    EXPECT_EQ(FindConfigurationIf([](QvConfig *, void *) { return true; }, nullptr), first);
+    EXPECT_EQ(FindConfigWindowIf(nullptr, nullptr), nullptr);
+    int windows = 0;
+    ForEachConfigWindow([](QvConfigWindow *, void *arg) { ++*static_cast<int *>(arg); }, &windows);
+    EXPECT_EQ(windows, 2);
+    log.clear();
+    InvalidateAllChangeGroups();
+    EXPECT_EQ(Take(), "Engine.InvalidateChangeGroups; Engine.InvalidateChangeGroups");
+}
+
+TEST_F(Configuration, RecentFilesDropMissingRepeatedAndRemovableEntries) {
+    std::string a = MakeViewFile("a.qvw"), b = MakeViewFile("b.qvw"), usb = MakeViewFile("usb.qvw");
+    for (int slot = 1; slot <= 9; ++slot)
+        DeleteIniKey(("LastFile" + std::to_string(slot)).c_str());
+    WriteIniString("LastFile1", a.c_str());
+    WriteIniString("LastFile2", usb.c_str());
+    WriteIniString("LastFile3", dir.Path("gone.qvw").c_str());
+    WriteIniString("LastFile4", b.c_str());
+    WriteIniString("LastFile5", a.c_str());
+    WriteIniString("LastFile9", "");
+    SetRemovableDriveTest([](const std::string &path) { return path.find("usb") != std::string::npos; });
+    InitConfigManager();
+    EXPECT_EQ(GetFileHistory(), (FileHistoryList{Lower(a), Lower(b)}));
+
+    // Ten in memory, nine stored; fewer entries remove the keys after them.
+    for (int i = 0; i < 10; ++i)
+        AddRecentFile(dir.Path("f" + std::to_string(i) + ".qvw"));
+    AddRecentFile(dir.Path("F3.QVW"));
+    EXPECT_EQ(GetFileHistory().size(), 12u);
+    EXPECT_EQ(GetFileHistory()[0], Lower(dir.Path("f3.qvw")));
+    SaveFileHistory(GetFileHistory());
+    EXPECT_EQ(ReadIniText("LastFile1", "?"), Lower(dir.Path("f3.qvw")));
+    EXPECT_EQ(ReadIniText("LastFile9", "?"), Lower(dir.Path("f1.qvw")));  // f3, f9 .. f4, f2, f1
+    std::string entry = "x";
+    EXPECT_TRUE(GetFileHistoryEntry(11, entry));
+    EXPECT_FALSE(GetFileHistoryEntry(12, entry));
+    EXPECT_EQ(entry, "");
+
+    SaveFileHistory(FileHistoryList{a, b});
+    EXPECT_EQ(ReadIniText("LastFile2", "?"), b);
+    for (int slot = 3; slot <= 9; ++slot)
+        EXPECT_EQ(ReadIniText(("LastFile" + std::to_string(slot)).c_str(), "?"), "?");
+    std::string key;
+    MakeFileHistoryKey(key, 8);
+    EXPECT_EQ(key, "LastFile9");
+}
+
+TEST_F(Configuration, FailedSaveAsKeepsTheOldNameAndTheRecentFiles) {
+    QvConfig *config = NewConfiguration();
+    EXPECT_FALSE(config->SaveAs(dir.Path("none/x.qvw")));
+    EXPECT_EQ(config->GetFileName(), "noname0.qvw");
+    EXPECT_EQ(config->GetView()->GetTitle(), "noname0.qvw");
+    EXPECT_TRUE(config->IsUntitled());
+    EXPECT_TRUE(GetFileHistory().empty());
+}
+
+TEST_F(Configuration, CinemaWordsFollowTheEditionsRules) {
+    QvConfig config("cin.qvw");
+    EXPECT_EQ(config.cinemaWords[3], 1);
+    config.MarkSettingsChanged();
+    EXPECT_EQ(config.cinemaWords[1], 1);
+    EXPECT_EQ(config.cinemaWords[2], 0);
+    config.cinemaWords[0] = 1;
+    config.inCompile = true;
+    config.cinemaWords[1] = 0;
+    config.MarkSettingsChanged();
+    EXPECT_EQ(config.cinemaWords[1], 0);
+    config.inCompile = false;
+    config.MarkSettingsChanged();
+    EXPECT_EQ(config.cinemaWords[2], 1);
+    EXPECT_TRUE(config.IsConnected());
+    std::string title;
+    config.GetCinemaTitle(title);
+    EXPECT_EQ(title, "cin.qvw - no name");
+    config.settingsFileName = "hall.sv";
+    config.GetCinemaTitle(title);
+    EXPECT_EQ(title, "cin.qvw - hall.sv");
+    config.CheckProcessorConnection();  // no cinema edition installed: nothing to ask
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+// View and device files: round trips, progress texts, the failure messages and what a failed
+// save leaves on disk.
+#include <gtest/gtest.h>
+
+#include "document/qvwfile.h"
+#include "foundation/polltimer.h"
+#include "qv/qvfile.h"
+#include "qv/qvfs.h"
+#include "tests/document/testobjects.h"
+#include "tests/document/viewfixture.h"
+#include "tests/qv/scratch.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Everything a load or save shows, one line each.
+class RecordingFileUi : public ViewFileUi {
+public:
+    void WaitCursor() override { ++cursors; }
+    void RestoreCursor() override { --cursors; }
+    void OpenCancelWindow(const std::string &caption, const std::string &message) override {
+        log.push_back("CancelWindow " + caption + " | " + message);
+        ++windows;
+    }
+    bool CancelWindowCancelled() override { return ++asked == cancelAt; }
+    void CloseCancelWindow() override { --windows; }
+    void ShowFailure(const std::string &title, const std::string &text) override {
+        log.push_back("Box " + title + " | " + text);
+    }
+
+    std::vector<std::string> log;
+    int cursors = 0;
+    int windows = 0;
+    int asked = 0;
+    int cancelAt = -1;  // the ask that answers Cancel
+};
+
+// Every text sent to status pane 1, in order.
+class PaneHistory : public StatusSink {
+public:
+    void SetPaneText(int32_t pane, const char *text, int32_t) override {
+        if (pane == 1)
+            texts.push_back(text ? text : "");
+    }
+    std::vector<std::string> texts;
+};
+
+class ViewFiles : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        RegisterTestClassesWithView();
+        SetStatusSink(&panes);
+        SetViewFileUi(&ui);
+        ResetPollTimerForTest();
+        Counted::live = 0;
+    }
+    void TearDown() override {
+        qvfile_test::FailReplacementsAfter(-1);
+        SetViewFileUi(nullptr);
+        ViewTest::TearDown();
+    }
+
+    // A view of a label, two owners joined by a wire and a control, with its placement.
+    static std::unique_ptr<QvView> SampleView(int labels = 1) {
+        auto view = std::make_unique<QvView>();
+        view->SetTitle("Mixer");
+        view->SetWindowPosition(10, 20);
+        view->SetWindowSize(300, 200);
+        view->SetBackgroundColor(0x02102030);
+        for (int i = 0; i < labels; ++i) {
+            auto label = std::make_unique<TestLabel>();
+            label->text = "label " + std::to_string(i);
+            label->SetLayer(static_cast<int16_t>(i % 8));
+            view->AppendObject(std::move(label));
+        }
+        view->AppendObject(std::make_unique<TestOwner>(IdNode, 5));
+        view->AppendObject(std::make_unique<TestOwner>(IdNode, 9));
+        auto wire = std::make_unique<TestWire>();
+        wire->start = 5;
+        wire->end = 9;
+        view->AppendObject(std::move(wire));
+        auto control = std::make_unique<TestControl>();
+        view->AppendObject(std::move(control));
+        return view;
+    }
+
+    uint32_t UserValue(const std::string &path, uint32_t section) {
+        QvFile f(path);
+        uint32_t v = 0xFFFFFFFF;
+        EXPECT_TRUE(f.GetSectionUserValue(section, &v));
+        return v;
+    }
+
+    static Bytes SectionBytes(const std::string &path, uint32_t id) {
+        QvFile f(path);
+        ByteReader *r = f.OpenSection(id);
+        if (!r)
+            return {};
+        const uint8_t *p = r->Take(r->size(), "section");
+        return Bytes(p, p + r->size());
+    }
+
+    // A data file holding the given section bytes.
+    void WriteDataFile(const std::string &path, std::initializer_list<std::pair<uint32_t, Bytes>> sections) {
+        QvFile f(path);
+        ASSERT_TRUE(f.Create());
+        for (const auto &s : sections) {
+            ByteWriter *w = f.BeginSection(s.first);
+            ASSERT_NE(w, nullptr);
+            w->Bytes(s.second.data(), s.second.size());
+            ASSERT_TRUE(f.EndSection(0));
+        }
+    }
+
+    // What a load or save left behind: the cursor put back, no window, the timer's rate back.
+    void ExpectRestored() {
+        EXPECT_EQ(ui.cursors, 0);
+        EXPECT_EQ(ui.windows, 0);
+        EXPECT_EQ(GetPollTimerState().slowDownCount, 0);
+    }
+
+    ScratchFolder dir{"qvwfile"};
+    RecordingFileUi ui;
+    PaneHistory panes;
+};
+
+TEST_F(ViewFiles, SavedViewReadsBackAndSavesToTheSameBytes) {
+    std::unique_ptr<QvView> view = SampleView(3);
+    std::string first = dir.Path("first.qvw"), second = dir.Path("second.qvw");
+    ASSERT_TRUE(SaveViewFile(first, view.get()));
+    int32_t count = 0;
+    view->CountObjects(count);
+    EXPECT_EQ(UserValue(first, QVSEC_OBJECTS), static_cast<uint32_t>(count));
+    EXPECT_FALSE(QvFile(first).HasSection(QVSEC_VIEWINFO));
+
+    std::unique_ptr<QvView> again = LoadViewFile(first, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetTitle(), "Mixer");
+    EXPECT_EQ(again->Objects().size(), view->Objects().size());
+    EXPECT_EQ(again->GetConfig(), nullptr);
+    for (const auto &o : again->Objects())
+        EXPECT_FALSE(o->IsRegistered());
+    ASSERT_TRUE(SaveViewFile(second, again.get()));
+    EXPECT_EQ(ReadBytes(first), ReadBytes(second));
+    EXPECT_EQ(ui.log, std::vector<std::string>{"CancelWindow Loading View File | " + first});
+    ExpectRestored();
+}
+
+TEST_F(ViewFiles, SaveKeepsThePreviousFileAsBak) {
+    std::string path = dir.Path("mix.qvw");
+    ASSERT_TRUE(SaveViewFile(path, SampleView(1).get()));
+    EXPECT_FALSE(FileExists(dir.Path("mix.BAK")));
+    Bytes before = ReadBytes(path);
+    ASSERT_TRUE(SaveViewFile(path, SampleView(2).get()));
+    EXPECT_EQ(ReadBytes(dir.Path("mix.BAK")), before);
+    EXPECT_NE(ReadBytes(path), before);
+    EXPECT_FALSE(FileExists(path + ".~new"));
+}
+
+TEST_F(ViewFiles, SaveReportsPercentagesFromZeroToHundred) {
+    // The view and 199 objects: 200 records.
+    auto view = std::make_unique<QvView>();
+    for (int i = 0; i < 199; ++i)
+        view->AppendObject(std::make_unique<TestLabel>());
+    std::string path = dir.Path("big.qvw");
+    ASSERT_TRUE(SaveViewFile(path, view.get()));
+    EXPECT_EQ(UserValue(path, QVSEC_OBJECTS), 200u);
+    ASSERT_GE(panes.texts.size(), 4u);
+    EXPECT_EQ(panes.texts[0], "Counting Objects...");
+    EXPECT_EQ(panes.texts[1], "Saving View...");
+    EXPECT_EQ(panes.texts[2], "Saved 0%");
+    EXPECT_EQ(panes.texts.back(), "Saved 100%");
+    std::vector<std::string> percents(panes.texts.begin() + 2, panes.texts.end());
+    for (size_t i = 1; i < percents.size(); ++i)
+        EXPECT_NE(percents[i], percents[i - 1]);
+    EXPECT_TRUE(ui.log.empty());
+    ExpectRestored();
+}
+
+TEST_F(ViewFiles, LoadReportsProgressOnlyWithACancelWindow) {
+    std::string path = dir.Path("p.qvw");
+    auto view = std::make_unique<QvView>();
+    for (int i = 0; i < 3; ++i)
+        view->AppendObject(std::make_unique<TestLabel>());
+    ASSERT_TRUE(SaveViewFile(path, view.get()));
+    panes.texts.clear();
+    ASSERT_NE(LoadViewFile(path, false), nullptr);
+    EXPECT_TRUE(panes.texts.empty());
+    EXPECT_TRUE(ui.log.empty());
+    ASSERT_NE(LoadViewFile(path, true), nullptr);
+    // Four records: 25, 50, 75, 100 (the first, 25, differs from the 0 shown last).
+    EXPECT_EQ(panes.texts, (std::vector<std::string>{"Restored 25%", "Restored 50%", "Restored 75%", "Restored 100%"}));
+    ExpectRestored();
+}
+
+TEST(ViewFileProgress, PercentOfRecordsDoneOrTheCountWithoutTotal) {
+    EXPECT_EQ(ProgressPercent(0, 200), 0);
+    EXPECT_EQ(ProgressPercent(1, 200), 1);
+    EXPECT_EQ(ProgressPercent(199, 200), 100);
+    EXPECT_EQ(ProgressPercent(7, 0), 7);
+    EXPECT_EQ(ProgressPercent(2, 3), 100);
+    // A damaged total cannot overflow the conversion.
+    EXPECT_EQ(ProgressPercent(0x7FFFFFFF, 1), 0x7FFFFFFF);
+    EXPECT_LT(ProgressPercent(5, -1), 0);
+}
+
+TEST_F(ViewFiles, LoadFailuresShowTheirMessageAndOpenNothing) {
+    std::string good = dir.Path("good.qvw");
+    ASSERT_TRUE(SaveViewFile(good, SampleView().get()));
+    Bytes section = SectionBytes(good, QVSEC_OBJECTS);
+    Bytes badVersion = section;
+    badVersion[0] = 2;
+    Bytes cut(section.begin(), section.end() - 3);
+    ByteWriter labelRoot;
+    labelRoot.I16(1);
+    labelRoot.I16(10);
+    labelRoot.I16(0);
+
+    WriteBytes(dir.Path("text.qvw"), Bytes(700, 'x'));
+    WriteDataFile(dir.Path("nosec7.qvw"), {{QVSEC_VIEWINFO, {2, 0, 0, 0, 0, 0, 0, 0}}});
+    WriteDataFile(dir.Path("version.qvw"), {{QVSEC_OBJECTS, badVersion}});
+    WriteDataFile(dir.Path("cut.qvw"), {{QVSEC_OBJECTS, cut}});
+    WriteDataFile(dir.Path("label.qvw"), {{QVSEC_OBJECTS, labelRoot.data()}});
+
+    struct Case {
+        const char *file;
+        const char *reason;
+    } cases[] = {
+        {"missing.qvw", "file not found"},
+        {"text.qvw", "file is not a valid format view file"},
+        {"nosec7.qvw", "file is not a valid format view file"},
+        {"version.qvw", "file contains corrupt or invalid data"},
+        {"cut.qvw", "file read failed, possibly due to unexpected end of file"},
+        {"label.qvw", "file is not a valid format view file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ui.log.clear();
+        panes.texts.clear();
+        std::string path = dir.Path(c.file);
+        EXPECT_EQ(LoadViewFile(path, false), nullptr);
+        EXPECT_EQ(ui.log, std::vector<std::string>{"Box File Open Failed | View file open failed because " +
+                                                    std::string(c.reason) + " while attempting to load " + path +
+                                                    "."});
+        ASSERT_FALSE(panes.texts.empty());
+        EXPECT_EQ(panes.texts.back(), "File Open Failed");
+        EXPECT_EQ(Counted::live, 0);
+        ExpectRestored();
+    }
+    ui.log.clear();
+    EXPECT_EQ(LoadViewFile("", true), nullptr);
+    EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(ViewFiles, CancelledLoadOpensNothing) {
+    std::string path = dir.Path("c.qvw");
+    ASSERT_TRUE(SaveViewFile(path, SampleView(4).get()));
+    ui.cancelAt = 3;
+    EXPECT_EQ(LoadViewFile(path, true), nullptr);
+    EXPECT_EQ(ui.log.back(), "Box File Open Failed | View file open failed because operation canceled by user"
+                             " while attempting to load " +
+                                 path + ".");
+    EXPECT_EQ(Counted::live, 0);
+    ExpectRestored();
+}
+
+TEST_F(ViewFiles, SaveOntoAReadOnlyFileLeavesItAlone) {
+    std::string path = dir.Path("locked.qvw");
+    ASSERT_TRUE(SaveViewFile(path, SampleView(1).get()));
+    Bytes before = ReadBytes(path);
+    SetReadOnly(path, true);
+    EXPECT_FALSE(SaveViewFile(path, SampleView(2).get()));
+    SetReadOnly(path, false);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ui.log.back(), "Box File Save Failed | View file save failed because file is write protected. " + path +
+                                 " was not saved to disk.");
+    EXPECT_EQ(panes.texts.back(), "File Save Failed");
+    ExpectRestored();
+}
+
+TEST_F(ViewFiles, FailedSaveKeepsTheOldFileAndItsBak) {
+    std::string path = dir.Path("keep.qvw");
+    ASSERT_TRUE(SaveViewFile(path, SampleView(1).get()));
+    ASSERT_TRUE(SaveViewFile(path, SampleView(2).get()));
+    Bytes file = ReadBytes(path), bak = ReadBytes(dir.Path("keep.BAK"));
+    // The first replacement creates the new file, the second records its section.
+    for (int failAfter : {0, 1}) {
+        SCOPED_TRACE(failAfter);
+        ui.log.clear();
+        qvfile_test::FailReplacementsAfter(failAfter);
+        EXPECT_FALSE(SaveViewFile(path, SampleView(5).get()));
+        qvfile_test::FailReplacementsAfter(-1);
+        EXPECT_EQ(ReadBytes(path), file);
+        EXPECT_EQ(ReadBytes(dir.Path("keep.BAK")), bak);
+        EXPECT_FALSE(FileExists(path + ".~new"));
+        EXPECT_EQ(ui.log, std::vector<std::string>{"Box File Save Failed | View file save failed because file write "
+                                                    "failed, possibly due to a full disk. " +
+                                                    path + " was not saved to disk."});
+        ExpectRestored();
+    }
+    // Into a folder that does not exist.
+    std::string nowhere = dir.Path("none/x.qvw");
+    EXPECT_FALSE(SaveViewFile(nowhere, SampleView().get()));
+    EXPECT_FALSE(FileExists(nowhere));
+    EXPECT_FALSE(SaveViewFile("", SampleView().get()));
+    EXPECT_FALSE(SaveViewFile(path, nullptr));
+}
+
+TEST_F(ViewFiles, DeviceFileHoldsTheInfoTextsInOrderBAC) {
+    std::string path = dir.Path("eq.dvc");
+    ASSERT_TRUE(SaveViewFileWithInfo(path, SampleView().get(), "AA", "B", "CCC"));
+    EXPECT_FALSE(FileExists(dir.Path("eq.BAK")));
+    EXPECT_TRUE(ui.log.empty());
+    EXPECT_TRUE(panes.texts.empty());
+    EXPECT_EQ(UserValue(path, QVSEC_OBJECTS), 0u);
+    EXPECT_EQ(UserValue(path, QVSEC_VIEWINFO), 0u);
+    EXPECT_EQ(QvFile(path).Entry(0).id, QVSEC_VIEWINFO);
+    EXPECT_EQ(SectionBytes(path, QVSEC_VIEWINFO), (Bytes{2, 0, 1, 0, 'B', 2, 0, 'A', 'A', 3, 0, 'C', 'C', 'C'}));
+    std::string a, b, c;
+    ASSERT_TRUE(ReadViewFileInfo(path, a, b, c));
+    EXPECT_EQ(a, "AA");
+    EXPECT_EQ(b, "B");
+    EXPECT_EQ(c, "CCC");
+
+    // Without a total the load counts records.
+    std::unique_ptr<QvView> view = LoadViewFile(path, true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(panes.texts.front(), "Restored 1%");
+    EXPECT_EQ(panes.texts.back(), "Restored " + std::to_string(view->Objects().size()) + "%");
+}
+
+TEST_F(ViewFiles, InfoReadFailsWithoutAnInfoBlockAndVersionOneLeavesTextC) {
+    std::string view = dir.Path("v.qvw"), v1 = dir.Path("v1.dvc"), noObjects = dir.Path("n.dvc");
+    ASSERT_TRUE(SaveViewFile(view, SampleView().get()));
+    Bytes objects = SectionBytes(view, QVSEC_OBJECTS);
+    WriteDataFile(v1, {{QVSEC_VIEWINFO, {1, 0, 1, 0, 'b', 1, 0, 'a'}}, {QVSEC_OBJECTS, objects}});
+    WriteDataFile(noObjects, {{QVSEC_VIEWINFO, {2, 0, 0, 0, 0, 0, 0, 0}}});
+    WriteDataFile(dir.Path("short.dvc"), {{QVSEC_VIEWINFO, {2, 0, 5, 0, 'x'}}, {QVSEC_OBJECTS, objects}});
+
+    std::string a = "a0", b = "b0", c = "c0";
+    EXPECT_FALSE(ReadViewFileInfo(view, a, b, c));
+    EXPECT_FALSE(ReadViewFileInfo(noObjects, a, b, c));
+    EXPECT_FALSE(ReadViewFileInfo(dir.Path("short.dvc"), a, b, c));
+    EXPECT_FALSE(ReadViewFileInfo(dir.Path("missing.dvc"), a, b, c));
+    EXPECT_FALSE(ReadViewFileInfo("", a, b, c));
+    EXPECT_EQ(a + b + c, "a0b0c0");
+    ASSERT_TRUE(ReadViewFileInfo(v1, a, b, c));
+    EXPECT_EQ(a + b + c, "abc0");
+    EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(ViewFiles, FailedDeviceSaveKeepsThePreviousDeviceFile) {
+    std::string path = dir.Path("dev.dvc");
+    ASSERT_TRUE(SaveViewFileWithInfo(path, SampleView(1).get(), "a", "b", "c"));
+    Bytes before = ReadBytes(path);
+    // Create, section 8, section 7: a failure at each.
+    for (int failAfter : {0, 1, 2}) {
+        SCOPED_TRACE(failAfter);
+        qvfile_test::FailReplacementsAfter(failAfter);
+        EXPECT_FALSE(SaveViewFileWithInfo(path, SampleView(3).get(), "x", "y", "z"));
+        qvfile_test::FailReplacementsAfter(-1);
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_FALSE(FileExists(path + ".~new"));
+    }
+    SetReadOnly(path, true);
+    EXPECT_FALSE(SaveViewFileWithInfo(path, SampleView(3).get(), "x", "y", "z"));
+    SetReadOnly(path, false);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(FileExists(dir.Path("dev.BAK")));
+    EXPECT_FALSE(SaveViewFileWithInfo(path, nullptr, "x", "y", "z"));
+    EXPECT_TRUE(ui.log.empty());
+}
+
+}  // namespace
