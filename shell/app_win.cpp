@@ -14,6 +14,7 @@
 #include "qv/edition.h"
 #include "qv/msgbox_win.h"
 #include "qv/qverror.h"
+#include "shell/frame_win.h"
 #include "shell/passworddlg_win.h"
 #include "shell/seams.h"
 #include "shell/security.h"
@@ -101,6 +102,7 @@ void InstallShellSteps() {
     SetHelpHandler(ShowHelp);
     SetMessageBoxHandler(ShellBox);
     InstallUserDialogs();
+    InstallFrame();
 
     SetInitStep(InitStep::StringTuning, TuneStrings);
     SetInitStep(InitStep::CreateBitmapCache, MakeBitmapCache);
@@ -119,7 +121,8 @@ void InstallShellSteps() {
     SetTermStep(TermStep::PlatformTermInstance, PlatformTermStep);
 }
 
-QvApplication::QvApplication(HINSTANCE instance, HINSTANCE, const char *, int show) : show_(show) {
+QvApplication::QvApplication(HINSTANCE instance, HINSTANCE, const char *commandLine, int show)
+    : show_(show), commandLine_(commandLine ? commandLine : "") {
     SetAppInstance(instance);
     g_app = this;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "ui/app_win.h"
 
@@ -21,6 +22,8 @@ public:
     ~QvApplication() override;
 
     int ShowCommand() const { return show_; }
+    // The command line the program was started with, without the program's name.
+    const std::string &CommandLine() const { return commandLine_; }
     ui::Window *MainWindow() const { return main_.get(); }
     static QvApplication *Current();
 
@@ -33,6 +36,7 @@ protected:
 
 private:
     int show_;
+    std::string commandLine_;
     std::unique_ptr<ui::Window> main_;
 };
 

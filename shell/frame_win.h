@@ -1,0 +1,93 @@
+// The main frame: an MDI frame with its client and the status bar along its bottom edge,
+// the application's commands, the start-up command chain it posts itself once it is shown,
+// and the shutdown protocol of its CanClose.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/statusbar_win.h"
+#include "ui/mdi_win.h"
+
+class QvConfig;
+class QvTerminalWindow;
+
+// The id the client gives the first entry of its window list.
+constexpr UINT kFirstMdiChildId = 0xFF00;
+
+class QvFrameWindow : public ui::MdiFrame {
+public:
+    QvFrameWindow(HWND parent, const char *title);
+    ~QvFrameWindow() override;
+
+    bool Create() override;
+    // Paints the frame at once and posts the first start-up command.
+    virtual void StartUp();
+    bool CanClose() override;
+    void EnableCommand(HMENU menu, UINT id) override;
+
+    bool IsClosing() const { return closing_ != 0; }
+    bool IsStarting() const { return starting_ != 0; }
+    QvStatusBar *StatusBar() const { return statusBar_.get(); }
+    // Whether the active child is maximised; without one, MaximizeView.
+    bool IsViewMaximized() const;
+    // Creates the child (maximised when the active one is or it asks for it) and paints it.
+    ui::MdiChild *CreateMDIChild(ui::MdiChild *child);
+    void ShowHelpKeyword(const char *keyword);
+    static std::string GetProgramDirectory();
+
+    // The commands (public for the tests, which send them as the menus do).
+    void CmShowTerminal();
+    void CmRepaint();
+
+protected:
+    const char *GetClassName() const override { return "QvFrameWindow"; }
+    void GetWindowClass(WNDCLASSEXA &wc) override;
+    void SetupWindow() override;
+    void CleanupWindow() override;
+    void LayoutChildren(int cw, int ch) override;
+    virtual void EvActivateApp(bool active);
+
+private:
+    void Command(int id, void (QvFrameWindow::*handler)());
+    void CmSaveAll();
+    void CmOpenAndCompile();
+    void CmOpenAndActivate();
+    void CmSwitch();
+    void CmNew();
+    void CmOpen();
+    void CmOpenRecentFile(int n);
+    void CmHelp(int id);
+    void CmAbout();
+    void CmStartConnect();
+    void CmStartLoadViews();
+    void CmStartReady();
+    void CmStartSolvantic();
+    // A file from the browser of the view dialogs; empty when cancelled.
+    std::string AskViewFile(const char *title, bool withDevices);
+    bool RealizePalette();
+
+    int closing_ = 0;
+    int starting_ = 1;
+    std::unique_ptr<QvStatusBar> statusBar_;
+    int helpUsed_ = 0;
+    std::unique_ptr<QvTerminalWindow> terminal_;
+};
+
+// The frame while it exists, else null.
+QvFrameWindow *GetFrameWindow();
+
+// What the frame needs of modules that join later. Each stays a no-op until installed.
+struct FrameHooks {
+    // Activating a configuration and the cinema edition's start (its no-save flag and the
+    // connection to the processor).
+    void (*activate)(QvConfig *config) = nullptr;
+    void (*setNoSave)(QvConfig *config) = nullptr;
+    void (*connectToProcessor)(QvConfig *config) = nullptr;
+};
+FrameHooks &GetFrameHooks();
+
+// Installs the frame as the application's main window with the menu bars, the view
+// windows' stand-in and the configuration list's start-up and shutdown steps.
+void InstallFrame();
