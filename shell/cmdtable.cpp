@@ -84,3 +84,81 @@ Refusal CheckCommandPrivilege(int id, uint32_t userMask) {
 std::string RecentFileItemText(int id, const std::string &fileName) {
     return "&" + std::to_string(id - kCmRecentFile1 + 1) + " " + fileName;
 }
+
+// ---- The view window's commands ----
+
+namespace {
+
+constexpr uint32_t kNoBits = 0;
+
+const ViewCommandInfo kViewCommands[] = {
+    {kCmPrint, kCmSaveAs, kDesigner, ViewTest::None, 0, Refusal::None},
+    {kCmUndo, kCmUndo, kDesigner, ViewTest::CanUndo, kDesigner, Refusal::Silent},
+    {kCmCut, kCmCut, kNoBits, ViewTest::CanCut, 0, Refusal::None},
+    {kCmCopy, kCmCopy, kNoBits, ViewTest::CanCopy, 0, Refusal::None},
+    {kCmPaste, kCmPaste, kNoBits, ViewTest::CanPaste, 0, Refusal::None},
+    {kCmDelete, kCmDelete, kNoBits, ViewTest::CanDelete, 0, Refusal::None},
+    {kCmDuplicate, kCmDuplicate, kNoBits, ViewTest::CanDuplicate, 0, Refusal::None},
+    {kCmSelectAll, kCmSelectAll, kNoBits, ViewTest::CanSelectAll, 0, Refusal::None},
+    {kCmProperties, kCmProperties, kNoBits, ViewTest::CanEditProperties, 0, Refusal::None},
+    {kCmWindowProperties, kCmWindowUnprepare, kDesigner, ViewTest::CanEditWindowProperties, 0, Refusal::None},
+    {kCmDefineDevice, kCmDefineDevice, kDesigner, ViewTest::CanDefineDevice, 0, Refusal::None},
+    {kCmRemoveDevices, kCmRemoveDevices, kDesigner, ViewTest::CanRemoveDevice, 0, Refusal::None},
+    {kCmRefreshDeviceMenu, kCmRefreshDeviceMenu, kDesigner, ViewTest::CanRefreshDeviceMenu, 0, Refusal::None},
+    {kCmAutoDefineDevices, kCmAutoDefineDevices, kSuper, ViewTest::CanAutoDefine, 0, Refusal::None},
+    {kCmAutoUpRevMeters, kCmAutoUpRevMeters, kSuper, ViewTest::CanAutoUpRev, 0, Refusal::None},
+    {kCmAutoNumberDevices, kCmAutoNumberDevices, kSuper, ViewTest::CanAutoNumber, 0, Refusal::None},
+    {kCmDumpDeviceMenuCatalog, kCmDumpDeviceMenuCatalog, kSuper, ViewTest::CanDumpDeviceMenu, 0, Refusal::None},
+    {kCmCompile, kCmActivate, PrivilegeCloseView, ViewTest::None, 0, Refusal::None},
+    {kCmDeactivate, kCmDeactivate, PrivilegeCloseView, ViewTest::IsActive, 0, Refusal::None},
+    {kCmCompileResults, kCmCompileResults, kNoBits, ViewTest::HasCompileResults, 0, Refusal::None},
+    {kCmFocus, kCmBreakLock, PrivilegeCloseView, ViewTest::None, 0, Refusal::None},
+    {kCmControlMode, kCmControlMode, PrivilegeControlMode, ViewTest::None, PrivilegeControlMode, Refusal::Report},
+    {kCmWireMode, kCmEditMode, kDesigner, ViewTest::None, kDesigner, Refusal::Report},
+    {kCmPaintMode, kCmPaintMode, kDesigner, ViewTest::None, kDesigner, Refusal::Report},
+    {kCmAlignLeft, kCmPackBottom, kNoBits, ViewTest::CanAlignPack, 0, Refusal::None},
+    {kCmGroup, kCmGroup, kNoBits, ViewTest::CanGroup, 0, Refusal::None},
+    {kCmUngroup, kCmUngroup, kNoBits, ViewTest::CanUngroup, 0, Refusal::None},
+    {kCmNextWindow, kCmNextWindow, kNoBits, ViewTest::HasNextWindow, 0, Refusal::None},
+    {kCmSysMove, kCmSysMove, kNoBits, ViewTest::IsMovable, 0, Refusal::None},
+    {kCmSysSize, kCmSysSize, kNoBits, ViewTest::IsSizeable, 0, Refusal::None},
+    // The device library's items are a designer's; Insert (the newest "Again" device) comes
+    // from a key, past any greyed item, so its handler asks for the same bit.
+    {kCmAgainFirst, kCmAgainLast, kDesigner, ViewTest::DeviceItem, kDesigner, Refusal::Report},
+    {kCmLibraryFirst, kCmObjectLast, kDesigner, ViewTest::DeviceItem, 0, Refusal::None},
+    {kCmDeviceFirst, kCmDeviceLast, kDesigner, ViewTest::DeviceItem, 0, Refusal::None},
+};
+
+}  // namespace
+
+const ViewCommandInfo *FindViewCommand(int id) {
+    for (const ViewCommandInfo &c : kViewCommands)
+        if (id >= c.first && id <= c.last)
+            return &c;
+    return nullptr;
+}
+
+bool IsViewCommandEnabled(int id, uint32_t userMask, const ViewCommandState &state) {
+    const ViewCommandInfo *c = FindViewCommand(id);
+    if (!c)
+        return false;
+    bool bits = c->enableBits == kNoBits || (userMask & c->enableBits) != 0;
+    return bits && state.Get(c->test);
+}
+
+bool IsViewCommandChecked(int id, const ViewCommandState &state) {
+    switch (id) {
+    case kCmControlMode: return state.mode == 0;
+    case kCmWireMode: return state.mode == 1;
+    case kCmEditMode: return state.mode == 2;
+    case kCmPaintMode: return state.mode == 4;
+    default: return false;
+    }
+}
+
+Refusal CheckViewCommandPrivilege(int id, uint32_t userMask) {
+    const ViewCommandInfo *c = FindViewCommand(id);
+    if (!c || c->refusal == Refusal::None || (userMask & c->handlerBits) != 0)
+        return Refusal::None;
+    return c->refusal;
+}
