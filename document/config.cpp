@@ -50,6 +50,10 @@ public:
     void InvalidateChangeGroups(QvConfig &) override {}
     void Poll(QvConfig &) override {}
     void Compile(QvConfig &) override {}
+    void SetValue(QvConfig &, uint32_t, int16_t) override {}
+    void SetString(QvConfig &, uint32_t, const std::string &) override {}
+    void AddToChangeGroup(QvConfig &, uint32_t) override {}
+    void RemoveFromChangeGroup(QvConfig &, uint32_t) override {}
 };
 
 NoEngine g_noEngine;
@@ -152,6 +156,22 @@ QvConfig::~QvConfig() {
     for (int32_t pane : {kLinksPane, kModifiedPane, kUpdatingPane})
         if (GetStatusPaneOwner(pane) == this)
             SetStatusPaneOwner(pane, nullptr);
+}
+
+void QvConfig::SetValue(uint32_t parameterId, int16_t value) {
+    GetConfigEngine().SetValue(*this, parameterId, value);
+    MarkSettingsChanged();
+}
+
+void QvConfig::SetString(uint32_t parameterId, const std::string &text) {
+    GetConfigEngine().SetString(*this, parameterId, text);
+    MarkSettingsChanged();
+}
+
+void QvConfig::AddToChangeGroup(uint32_t parameterId) { GetConfigEngine().AddToChangeGroup(*this, parameterId); }
+
+void QvConfig::RemoveFromChangeGroup(uint32_t parameterId) {
+    GetConfigEngine().RemoveFromChangeGroup(*this, parameterId);
 }
 
 int32_t QvConfig::PollTimerAction(void *config) {

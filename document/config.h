@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/contable.h"
+#include "document/liveconfig.h"
 #include "document/undo.h"
 #include "document/view.h"
 
@@ -65,6 +66,11 @@ public:
     virtual void InvalidateChangeGroups(QvConfig &config) = 0;
     virtual void Poll(QvConfig &config) = 0;
     virtual void Compile(QvConfig &config) = 0;
+    // Live writes of controls and their change-group membership.
+    virtual void SetValue(QvConfig &config, uint32_t parameterId, int16_t value) = 0;
+    virtual void SetString(QvConfig &config, uint32_t parameterId, const std::string &text) = 0;
+    virtual void AddToChangeGroup(QvConfig &config, uint32_t parameterId) = 0;
+    virtual void RemoveFromChangeGroup(QvConfig &config, uint32_t parameterId) = 0;
 };
 
 // Null puts back the layer without links.
@@ -80,7 +86,7 @@ public:
 };
 void SetConfigCinema(QvConfigCinema *cinema);
 
-class QvConfig : public QvRegTable {
+class QvConfig : public QvRegTable, public QvLiveConfig {
 public:
     explicit QvConfig(const std::string &fileName);
     ~QvConfig() override;
@@ -137,6 +143,12 @@ public:
     void NumberUnassigned(QvRegTable *scratch);
     void RenumberOwned(QvRegTable *scratch);
     void NumberAll(QvRegTable *scratch);
+
+    // Live operation, through the engine layer; every live write marks the settings changed.
+    void SetValue(uint32_t parameterId, int16_t value) override;
+    void SetString(uint32_t parameterId, const std::string &text) override;
+    void AddToChangeGroup(uint32_t parameterId) override;
+    void RemoveFromChangeGroup(uint32_t parameterId) override;
 
     // The poll task's callback; the task stays until it is removed.
     static int32_t PollTimerAction(void *config);

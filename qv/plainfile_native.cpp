@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "qv/plainfile.h"
+#include "qv/qvfs.h"
 
 namespace {
 
@@ -38,8 +39,9 @@ int32_t SystemErrorNumber(int e) {
 Qvfile::Qvfile(const std::string &path, int mode) : path_(path) {
     if (mode != QvfileRead && mode != QvfileWrite)
         QV_THROW(QvfileError(path, 12));  // invalid access code
-    int fd = mode == QvfileRead ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
-                                : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string os = PlatformPath(path);
+    int fd = mode == QvfileRead ? ::open(os.c_str(), O_RDONLY | O_CLOEXEC)
+                                : ::open(os.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         QV_THROW(QvfileError(path, SystemErrorNumber(errno)));
     // No sharing: another opening of the file while this one holds it is refused.

@@ -105,7 +105,7 @@ void QvFile::SetEntry(uint32_t index, const QvSectionEntry &e) {
 bool QvFile::ReadHeader() {
     header_.reset();
     headerBytes_ = 0;
-    FILE *f = std::fopen(fileName_.c_str(), "rb");
+    FILE *f = std::fopen(PlatformPath(fileName_).c_str(), "rb");
     if (!f)
         return Fail(QVE_FILE_NOT_FOUND, "cannot open the file for reading");
     header_ = std::make_unique<Header>(FreshHeader());
@@ -148,7 +148,7 @@ uint32_t QvFile::SectionCount() const { return header_ ? Field(kOffCount) : 0; }
 
 bool QvFile::ReadWhole(std::vector<uint8_t> *bytes) const {
     bytes->clear();
-    FILE *f = std::fopen(fileName_.c_str(), "rb");
+    FILE *f = std::fopen(PlatformPath(fileName_).c_str(), "rb");
     if (!f)
         return Fail(QVE_FILE_OPEN, "cannot open the file for reading");
     uint8_t buf[8192];
@@ -162,7 +162,7 @@ bool QvFile::ReadWhole(std::vector<uint8_t> *bytes) const {
 
 bool QvFile::ReplaceWith(const std::vector<uint8_t> &bytes) const {
     std::string temp = fileName_ + ".~tmp";
-    FILE *f = std::fopen(temp.c_str(), "wb");
+    FILE *f = std::fopen(PlatformPath(temp).c_str(), "wb");
     if (!f)
         return Fail(QVE_FILE_OPEN, "cannot create " + temp);
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -173,7 +173,7 @@ bool QvFile::ReplaceWith(const std::vector<uint8_t> &bytes) const {
     else if (ok && g_replacementsLeft > 0)
         --g_replacementsLeft;
     if (!ok || !MoveFileReplacing(temp, fileName_)) {
-        std::remove(temp.c_str());
+        std::remove(PlatformPath(temp).c_str());
         return Fail(QVE_FILE_WRITE, ok ? "cannot replace the file" : "write failure");
     }
     Succeed();
@@ -303,7 +303,7 @@ ByteReader *QvFile::OpenSection(uint32_t id, int ordinal) {
         Fail(QVE_FILE_READ, "section " + Num(id) + " lies beyond the reach of this reader");
         return nullptr;
     }
-    FILE *f = std::fopen(fileName_.c_str(), "rb");
+    FILE *f = std::fopen(PlatformPath(fileName_).c_str(), "rb");
     if (!f) {
         Fail(QVE_FILE_OPEN, "cannot open the file for reading");
         return nullptr;
@@ -373,7 +373,7 @@ bool QvFile::Backup() {
         return backedUp_;
     backupName_ = MakeBackupName(fileName_);
     RemoveFile(backupName_);
-    if (std::rename(fileName_.c_str(), backupName_.c_str()) == 0) {
+    if (std::rename(PlatformPath(fileName_).c_str(), PlatformPath(backupName_).c_str()) == 0) {
         backedUp_ = true;
         header_.reset();
         headerBytes_ = 0;
@@ -408,7 +408,7 @@ bool QvFile::Commit() {
 bool QvFile::Remove() {
     if (IsWriteProtected())
         return Fail(QVE_FILE_ACCESS, "the file is write-protected");
-    std::remove(fileName_.c_str());
+    std::remove(PlatformPath(fileName_).c_str());
     if (FileExists(fileName_))
         return Fail(QVE_FILE_ACCESS, "the file could not be deleted");
     header_.reset();
@@ -417,6 +417,6 @@ bool QvFile::Remove() {
 }
 
 bool QvFile::RemoveFile(const std::string &path) {
-    std::remove(path.c_str());
+    std::remove(PlatformPath(path).c_str());
     return !FileExists(path);
 }

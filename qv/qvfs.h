@@ -72,6 +72,9 @@ void SplitPath(const std::string &path, std::string *drive, std::string *dir, st
 std::string MergePath(const std::string &drive, const std::string &dir, const std::string &name,
                       const std::string &ext);
 
+// The path as the platform's file calls take it: natively the backslashes become slashes.
+std::string PlatformPath(const std::string &path);
+
 bool FileExists(const std::string &path);  // a file (not a directory) of that path exists
 bool IsFileWritable(const std::string &path);  // exists and is not read-only
 // Renames `from` to `to`, replacing a file of that name in one step.

@@ -76,6 +76,8 @@ bool QvfsIterator::FindRaw() {
     return false;
 }
 
+std::string PlatformPath(const std::string &path) { return OsPath(path); }
+
 bool FileExists(const std::string &path) {
     struct stat st;
     return stat(OsPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -49,6 +49,8 @@ bool QvfsIterator::FindRaw() {
     return true;
 }
 
+std::string PlatformPath(const std::string &path) { return path; }
+
 bool FileExists(const std::string &path) {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);

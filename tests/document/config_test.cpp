@@ -306,6 +306,19 @@ TEST_F(Configuration, FailedSaveAsKeepsTheOldNameAndTheRecentFiles) {
     EXPECT_TRUE(GetFileHistory().empty());
 }
 
+TEST_F(Configuration, ControlsWriteThroughTheirConfigurationToTheEngine) {
+    QvConfig *config = NewConfiguration();
+    EXPECT_EQ(LiveConfigOf(config), config);
+    config->SetValue(0x305, -2);
+    config->SetString(0x305, "on");
+    config->AddToChangeGroup(7);
+    config->RemoveFromChangeGroup(7);
+    std::string all = Take();
+    EXPECT_NE(all.find("Engine.SetValue 773=-2; Engine.SetString 773=on; Engine.Add 7; Engine.Remove 7"),
+              std::string::npos);
+    EXPECT_EQ(config->cinemaWords[1], 1);  // every live write marks the settings changed
+}
+
 TEST_F(Configuration, CinemaWordsFollowTheEditionsRules) {
     QvConfig config("cin.qvw");
     EXPECT_EQ(config.cinemaWords[3], 1);

@@ -103,6 +103,16 @@ public:
     void InvalidateChangeGroups(QvConfig &) override { log.push_back("Engine.InvalidateChangeGroups"); }
     void Poll(QvConfig &) override { log.push_back("Engine.Poll"); }
     void Compile(QvConfig &) override { log.push_back("Engine.Compile"); }
+    void SetValue(QvConfig &, uint32_t id, int16_t value) override {
+        log.push_back("Engine.SetValue " + std::to_string(id) + "=" + std::to_string(value));
+    }
+    void SetString(QvConfig &, uint32_t id, const std::string &text) override {
+        log.push_back("Engine.SetString " + std::to_string(id) + "=" + text);
+    }
+    void AddToChangeGroup(QvConfig &, uint32_t id) override { log.push_back("Engine.Add " + std::to_string(id)); }
+    void RemoveFromChangeGroup(QvConfig &, uint32_t id) override {
+        log.push_back("Engine.Remove " + std::to_string(id));
+    }
 
     // Two links to hand out; fake addresses that are only compared.
     void UseLinks(bool primary, bool secondary) {

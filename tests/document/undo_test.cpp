@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/config.h"
+#include "document/objparnt.h"
 #include "document/undo.h"
 #include "tests/document/editobjects.h"
 #include "tests/document/parentfixture.h"
@@ -183,6 +184,28 @@ TEST_F(Undo, ReplacingAChildViewDropsTheRecordsIntoTheOldOne) {
     config->Undo();
     EXPECT_FALSE(config->CanUndo());
     EXPECT_EQ(Counted::live, 2);
+}
+
+// The real block: a property edit copies the edited clone back, which gives it a new inside.
+TEST_F(Undo, PropertyEditOfARealBlockDropsTheRecordsIntoItsOldInside) {
+    auto *block = new QvHierarchialParentObject;
+    view->InsertObjects({block});
+    QvView *inside = block->GetChildView();
+    ObjectList inner = {new EditBox({0, 0, 5, 5}, -1)};
+    inside->InsertObjects(inner);
+    inside->AddUndo(std::make_unique<UndoInsertObject>(inside, inner, "paste", MODE_EDIT));
+    ASSERT_EQ(config->GetUndoCount(), 1u);
+
+    std::unique_ptr<QvObject> edited = block->Clone();
+    ObjectList taken{block};
+    view->RemoveObjects(taken);
+    edited->CopyTo(*block);
+    view->InsertObjects(taken);
+    EXPECT_NE(block->GetChildView(), inside);
+    EXPECT_FALSE(config->CanUndo());
+    EXPECT_EQ(Counted::live, 2);  // the copies inside the block and inside the edited clone
+    edited.reset();
+    EXPECT_EQ(Counted::live, 1);
 }
 
 TEST_F(Undo, HalvingKeepsTheNewestHalf) {
