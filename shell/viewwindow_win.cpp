@@ -796,7 +796,12 @@ void ViewWindowImpl<W, D>::AddMessages() {
         }
         if (!placed_ || !view_ || !GetParent(this->hwnd_))
             return false;
-        QvPoint size = WindowToViewSize(CurrentZoom(), {LOWORD(m.lParam), HIWORD(m.lParam)});
+        // The client size as the placement reckons it, whatever scroll bars show now: a bar
+        // coming or going must not change what the view remembers.
+        RECT wr;
+        GetWindowRect(this->hwnd_, &wr);
+        QvPoint extra = FrameExtra();
+        QvPoint size = WindowToViewSize(CurrentZoom(), {wr.right - wr.left - extra.x, wr.bottom - wr.top - extra.y});
         SetWindowSize(*view_, size.x, size.y);
         if (m.wParam != SIZE_MINIMIZED)
             AdjustScroller();
