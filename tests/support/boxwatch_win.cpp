@@ -2,10 +2,13 @@
 
 #include <chrono>
 
+#include "foundation/pmdialog_win.h"
+
 namespace {
 
 struct FindCtx {
     DWORD pid;
+    int button;
     HWND found;
 };
 
@@ -17,9 +20,11 @@ BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
         return TRUE;
     char cls[32];
     GetClassNameA(w, cls, sizeof cls);
-    // Message boxes (their text is static 0xFFFF) and dialogs with an OK button (the common
-    // dialogs); not a splash window, nor a progress or wait box that a person leaves alone.
-    bool answerable = GetDlgItem(w, 0xFFFF) || GetDlgItem(w, IDOK);
+    // Message boxes (their text is static 0xFFFF), dialogs with an OK button (the common
+    // dialogs) and the console's own modal boxes with the button to press; not a splash
+    // window, nor a progress or wait box that a person leaves alone.
+    bool answerable = GetDlgItem(w, 0xFFFF) || GetDlgItem(w, IDOK) ||
+                      (GetDlgItem(w, ctx->button) && !IsProgressDialog(w));
     if (lstrcmpA(cls, "#32770") == 0 && answerable) {
         ctx->found = w;
         return FALSE;
@@ -28,9 +33,11 @@ BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
 }
 
 std::string BoxText(HWND box) {
-    // The text of a message box is its static control 0xFFFF.
+    // The text of a message box is its static control 0xFFFF; the console's own boxes keep
+    // theirs in control 100.
     char buf[1024] = "";
-    GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf);
+    if (!GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf))
+        GetDlgItemTextA(box, 100, buf, sizeof buf);
     return buf;
 }
 
@@ -46,7 +53,7 @@ BoxAnswerer::~BoxAnswerer() {
 
 void BoxAnswerer::Run() {
     while (!stop_) {
-        FindCtx ctx{pid_, nullptr};
+        FindCtx ctx{pid_, button_, nullptr};
         EnumWindows(FindBox, reinterpret_cast<LPARAM>(&ctx));
         if (ctx.found) {
             char title[256] = "";
