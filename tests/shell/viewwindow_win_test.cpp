@@ -123,6 +123,13 @@ TestApplication *ViewWindows::app = nullptr;
 std::string *ViewWindows::dir = nullptr;
 QvUser *ViewWindows::designer = nullptr;
 
+QvVirtualSetParentObject *FindSet(QvView &view) {
+    for (const auto &o : view.Objects())
+        if (auto *set = dynamic_cast<QvVirtualSetParentObject *>(o.get()))
+            return set;
+    return nullptr;
+}
+
 TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     QvConfig *mixer = Open("mixer.qvw");
     QvConfig *channels = Open("channels.qvw");
@@ -134,6 +141,16 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     EXPECT_EQ(before.right, 640);
     EXPECT_EQ(before.bottom, 480);
     RECT otherBefore = ClientOf(b);
+    // A block's inside view open in a nested window rescales with the others.
+    QvVirtualSetParentObject *set = FindSet(*channels->GetView());
+    ASSERT_TRUE(set);
+    set->OpenChildWindow();
+    PumpMessagesFor(200);
+    HWND nested = WindowOf(set->GetChildView());
+    ASSERT_NE(nested, nullptr);
+    QvPoint stored = set->GetChildView()->GetWindowSize();
+    RECT nestedBefore;
+    GetWindowRect(nested, &nestedBefore);
 
     Command(b, 634);
     EXPECT_EQ(ReadIniInt("ZoomPercent", 0), 50);
@@ -141,6 +158,12 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     EXPECT_EQ(after.right, 320);
     EXPECT_EQ(after.bottom, 240);
     EXPECT_NEAR(otherAfter.right, otherBefore.right / 2, 20);
+    RECT nestedAfter;
+    GetWindowRect(nested, &nestedAfter);
+    EXPECT_LT(nestedAfter.right - nestedAfter.left, nestedBefore.right - nestedBefore.left);
+    // The view keeps its size in view units, but for the pixel the halving truncates.
+    EXPECT_NEAR(set->GetChildView()->GetWindowSize().x, stored.x, 2);
+    EXPECT_NEAR(set->GetChildView()->GetWindowSize().y, stored.y, 2);
     SaveScreenshot("view-zoom-50.bmp");
 
     Command(a, 629);
@@ -224,13 +247,6 @@ TEST_F(ViewWindows, SaveAsOntoAnExistingFileAsksOnceAndNoShowsTheDialogAgain) {
     }
     EXPECT_EQ(ReadBytes(target), before);
     EXPECT_EQ(nested->GetFileName(), *dir + "nested.qvw");
-}
-
-QvVirtualSetParentObject *FindSet(QvView &view) {
-    for (const auto &o : view.Objects())
-        if (auto *set = dynamic_cast<QvVirtualSetParentObject *>(o.get()))
-            return set;
-    return nullptr;
 }
 
 TEST_F(ViewWindows, InsideViewShowsItsInternalNodesWherePlaced) {
