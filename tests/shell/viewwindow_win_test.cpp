@@ -174,14 +174,17 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
 // Finds the boxes and file dialogs of this process as they appear and answers them.
 class DialogDriver {
 public:
-    explicit DialogDriver(std::string typeName) : name_(std::move(typeName)), thread_([this] { Run(); }) {}
+    // Types `typeName` into the first file dialog and cancels the next; presses `answer` in
+    // every question, each saved as a screenshot named after `shots` first.
+    DialogDriver(std::string typeName, int answer, std::string shots)
+        : name_(std::move(typeName)), answer_(answer), shots_(std::move(shots)), thread_([this] { Run(); }) {}
     ~DialogDriver() {
         stop_ = true;
         thread_.join();
     }
     std::atomic<int> fileDialogs{0};
     std::atomic<int> questions{0};
-    std::string lastQuestion;
+    std::string lastQuestion, lastTitle;
 
 private:
     static BOOL CALLBACK Each(HWND h, LPARAM lp) {
@@ -210,8 +213,11 @@ private:
                 char text[512] = {};
                 GetDlgItemTextA(h, 0xFFFF, text, sizeof text);
                 lastQuestion = text;
-                ++questions;
-                PostMessageA(h, WM_COMMAND, IDNO, 0);
+                GetWindowTextA(h, text, sizeof text);
+                lastTitle = text;
+                int n = ++questions;
+                SaveScreenshot(shots_ + "-question" + std::to_string(n) + ".bmp");
+                PostMessageA(h, WM_COMMAND, static_cast<WPARAM>(answer_), 0);
             } else {
                 int n = ++fileDialogs;
                 if (n == 1) {
@@ -219,12 +225,15 @@ private:
                         SetDlgItemTextA(h, id, name_.c_str());
                     PostMessageA(h, WM_COMMAND, IDOK, 0);
                 } else {
+                    SaveScreenshot(shots_ + "-dialog" + std::to_string(n) + ".bmp");
                     PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
                 }
             }
         }
     }
     std::string name_;
+    int answer_;
+    std::string shots_;
     std::atomic<bool> stop_{false};
     HWND found_ = nullptr;
     std::thread thread_;
@@ -238,11 +247,12 @@ TEST_F(ViewWindows, SaveAsOntoAnExistingFileAsksOnceAndNoShowsTheDialogAgain) {
     std::vector<uint8_t> before = ReadBytes(target);
     ASSERT_FALSE(before.empty());
     {
-        DialogDriver driver(target);
+        DialogDriver driver(target, IDNO, "view-saveas");
         Command(h, 113);
         PumpMessagesFor(300);
         EXPECT_EQ(driver.fileDialogs.load(), 2);
         EXPECT_EQ(driver.questions.load(), 1);
+        EXPECT_EQ(driver.lastTitle, "Save View");
         EXPECT_EQ(driver.lastQuestion, target + " already exists. Overwrite existing file?");
     }
     EXPECT_EQ(ReadBytes(target), before);
@@ -318,13 +328,14 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
 
     // Changed (the undone step still counted): closing asks, and Cancel keeps the window.
     Command(restored, 154);
-    BoxAnswerer cancel(IDCANCEL);
-    SendMessageA(top, WM_CLOSE, 0, 0);
-    PumpMessagesFor(200);
-    ASSERT_TRUE(cancel.WaitFor(1, 5000));
-    auto seen = cancel.Seen();
-    EXPECT_EQ(seen[0].title, "Save View");
-    EXPECT_EQ(seen[0].text, channels->GetFileName() + " has changed. Save changes before closing?");
+    {
+        DialogDriver cancel("", IDCANCEL, "view-close");
+        SendMessageA(top, WM_CLOSE, 0, 0);
+        PumpMessagesFor(300);
+        EXPECT_EQ(cancel.questions.load(), 1);
+        EXPECT_EQ(cancel.lastTitle, "Save View");
+        EXPECT_EQ(cancel.lastQuestion, channels->GetFileName() + " has changed. Save changes before closing?");
+    }
     EXPECT_TRUE(IsWindow(top));
 }
 
