@@ -100,6 +100,39 @@ void UndoList::DropOldest(size_t keep) {
     }
 }
 
+bool UndoObject::RefersTo(const QvObject *object) const {
+    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+bool UndoReplaceObject::RefersTo(const QvObject *object) const {
+    return UndoObject::RefersTo(object) || std::find(old_.begin(), old_.end(), object) != old_.end() ||
+           std::find(new_.begin(), new_.end(), object) != new_.end();
+}
+
+void UndoList::ForgetObjects(const ObjectList &objects) {
+    if (objects.empty())
+        return;
+    std::vector<std::unique_ptr<UndoObject>> dropped;
+    for (UndoList *list : LiveLists()) {
+        auto &records = list->records_;
+        for (auto it = records.begin(); it != records.end();) {
+            bool refers = false;
+            for (const QvObject *o : objects)
+                if ((*it)->RefersTo(o)) {
+                    refers = true;
+                    break;
+                }
+            if (refers) {
+                dropped.push_back(std::move(*it));
+                it = records.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    dropped.clear();
+}
+
 void UndoList::ForgetView(const QvView *view) {
     std::vector<std::unique_ptr<UndoObject>> dropped;
     for (UndoList *list : LiveLists()) {

@@ -34,6 +34,8 @@ public:
     QvView *GetView() const { return view_; }
     int32_t GetMode() const { return mode_; }
     const ObjectList &GetObjects() const { return objects_; }
+    // Whether the record would touch the object when undone.
+    virtual bool RefersTo(const QvObject *object) const;
 
 protected:
     QvView *view_;
@@ -63,6 +65,7 @@ public:
     UndoReplaceObject(QvView *view, const ObjectList &oldObjects, const ObjectList &newObjects, int32_t mode);
     ~UndoReplaceObject() override;
     void Undo() override;
+    bool RefersTo(const QvObject *object) const override;
     const ObjectList &GetOldObjects() const { return old_; }
     const ObjectList &GetNewObjects() const { return new_; }
 
@@ -92,6 +95,8 @@ public:
 
     // Drops, in every list, the records that point at the view; the view runs it as it goes.
     static void ForgetView(const QvView *view);
+    // Drops, in every list, the records that refer to any of the objects, before they go.
+    static void ForgetObjects(const ObjectList &objects);
 
 private:
     void DropOldest(size_t keep);

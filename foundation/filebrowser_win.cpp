@@ -45,7 +45,9 @@ bool QvFileBrowser::ShowOpenDialog() {
 }
 
 bool QvFileBrowser::ShowSaveDialog() {
-    ofn.Flags |= OFN_NOREADONLYRETURN | OFN_OVERWRITEPROMPT;
+    ofn.Flags |= OFN_NOREADONLYRETURN;
+    if (promptOverwrite)
+        ofn.Flags |= OFN_OVERWRITEPROMPT;
     return Finish(GetSaveFileNameA(&ofn));
 }
 

@@ -22,6 +22,8 @@ public:
     bool FileExists() const;
 
     std::string filter, title, initialFile, defExtension, iniKey, initialDir;
+    // The save dialog's own question before overwriting; off where the caller asks itself.
+    bool promptOverwrite = true;
     char fileName[260] = {};
     char fileTitle[260] = {};
     char unused[260] = {};

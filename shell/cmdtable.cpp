@@ -94,3 +94,81 @@ bool IsCommandOfEdition(int id, int edition) {
 std::string RecentFileItemText(int id, const std::string &fileName) {
     return "&" + std::to_string(id - kCmRecentFile1 + 1) + " " + fileName;
 }
+
+// ---- The view window's commands ----
+
+namespace {
+
+constexpr uint32_t kNoBits = 0;
+
+const ViewCommandInfo kViewCommands[] = {
+    {kCmPrint, kCmSaveAs, kDesigner, ViewCheck::None, 0, Refusal::None},
+    {kCmUndo, kCmUndo, kDesigner, ViewCheck::CanUndo, kDesigner, Refusal::Silent},
+    {kCmCut, kCmCut, kNoBits, ViewCheck::CanCut, 0, Refusal::None},
+    {kCmCopy, kCmCopy, kNoBits, ViewCheck::CanCopy, 0, Refusal::None},
+    {kCmPaste, kCmPaste, kNoBits, ViewCheck::CanPaste, 0, Refusal::None},
+    {kCmDelete, kCmDelete, kNoBits, ViewCheck::CanDelete, 0, Refusal::None},
+    {kCmDuplicate, kCmDuplicate, kNoBits, ViewCheck::CanDuplicate, 0, Refusal::None},
+    {kCmSelectAll, kCmSelectAll, kNoBits, ViewCheck::CanSelectAll, 0, Refusal::None},
+    {kCmProperties, kCmProperties, kNoBits, ViewCheck::CanEditProperties, 0, Refusal::None},
+    {kCmWindowProperties, kCmWindowUnprepare, kDesigner, ViewCheck::CanEditWindowProperties, 0, Refusal::None},
+    {kCmDefineDevice, kCmDefineDevice, kDesigner, ViewCheck::CanDefineDevice, 0, Refusal::None},
+    {kCmRemoveDevices, kCmRemoveDevices, kDesigner, ViewCheck::CanRemoveDevice, 0, Refusal::None},
+    {kCmRefreshDeviceMenu, kCmRefreshDeviceMenu, kDesigner, ViewCheck::CanRefreshDeviceMenu, 0, Refusal::None},
+    {kCmAutoDefineDevices, kCmAutoDefineDevices, kSuper, ViewCheck::CanAutoDefine, 0, Refusal::None},
+    {kCmAutoUpRevMeters, kCmAutoUpRevMeters, kSuper, ViewCheck::CanAutoUpRev, 0, Refusal::None},
+    {kCmAutoNumberDevices, kCmAutoNumberDevices, kSuper, ViewCheck::CanAutoNumber, 0, Refusal::None},
+    {kCmDumpDeviceMenuCatalog, kCmDumpDeviceMenuCatalog, kSuper, ViewCheck::CanDumpDeviceMenu, 0, Refusal::None},
+    {kCmCompile, kCmActivate, PrivilegeCloseView, ViewCheck::None, 0, Refusal::None},
+    {kCmDeactivate, kCmDeactivate, PrivilegeCloseView, ViewCheck::IsActive, 0, Refusal::None},
+    {kCmCompileResults, kCmCompileResults, kNoBits, ViewCheck::HasCompileResults, 0, Refusal::None},
+    {kCmFocus, kCmBreakLock, PrivilegeCloseView, ViewCheck::None, 0, Refusal::None},
+    {kCmControlMode, kCmControlMode, PrivilegeControlMode, ViewCheck::None, PrivilegeControlMode, Refusal::Report},
+    {kCmWireMode, kCmEditMode, kDesigner, ViewCheck::None, kDesigner, Refusal::Report},
+    {kCmPaintMode, kCmPaintMode, kDesigner, ViewCheck::None, kDesigner, Refusal::Report},
+    {kCmAlignLeft, kCmPackBottom, kNoBits, ViewCheck::CanAlignPack, 0, Refusal::None},
+    {kCmGroup, kCmGroup, kNoBits, ViewCheck::CanGroup, 0, Refusal::None},
+    {kCmUngroup, kCmUngroup, kNoBits, ViewCheck::CanUngroup, 0, Refusal::None},
+    {kCmNextWindow, kCmNextWindow, kNoBits, ViewCheck::HasNextWindow, 0, Refusal::None},
+    {kCmSysMove, kCmSysMove, kNoBits, ViewCheck::IsMovable, 0, Refusal::None},
+    {kCmSysSize, kCmSysSize, kNoBits, ViewCheck::IsSizeable, 0, Refusal::None},
+    // The device library's items are a designer's; Insert (the newest "Again" device) comes
+    // from a key, past any greyed item, so its handler asks for the same bit.
+    {kCmAgainFirst, kCmAgainLast, kDesigner, ViewCheck::DeviceItem, kDesigner, Refusal::Report},
+    {kCmLibraryFirst, kCmObjectLast, kDesigner, ViewCheck::DeviceItem, 0, Refusal::None},
+    {kCmDeviceFirst, kCmDeviceLast, kDesigner, ViewCheck::DeviceItem, 0, Refusal::None},
+};
+
+}  // namespace
+
+const ViewCommandInfo *FindViewCommand(int id) {
+    for (const ViewCommandInfo &c : kViewCommands)
+        if (id >= c.first && id <= c.last)
+            return &c;
+    return nullptr;
+}
+
+bool IsViewCommandEnabled(int id, uint32_t userMask, const ViewCommandState &state) {
+    const ViewCommandInfo *c = FindViewCommand(id);
+    if (!c)
+        return false;
+    bool bits = c->enableBits == kNoBits || (userMask & c->enableBits) != 0;
+    return bits && state.Get(c->test);
+}
+
+bool IsViewCommandChecked(int id, const ViewCommandState &state) {
+    switch (id) {
+    case kCmControlMode: return state.mode == 0;
+    case kCmWireMode: return state.mode == 1;
+    case kCmEditMode: return state.mode == 2;
+    case kCmPaintMode: return state.mode == 4;
+    default: return false;
+    }
+}
+
+Refusal CheckViewCommandPrivilege(int id, uint32_t userMask) {
+    const ViewCommandInfo *c = FindViewCommand(id);
+    if (!c || c->refusal == Refusal::None || (userMask & c->handlerBits) != 0)
+        return Refusal::None;
+    return c->refusal;
+}

@@ -98,3 +98,109 @@ bool IsCommandOfEdition(int id, int edition);
 
 // The text of recent-file item `id` (130-134): "&", the number, a blank and the file name.
 std::string RecentFileItemText(int id, const std::string &fileName);
+
+// ---- The view window's commands ----
+
+enum : int {
+    kCmPrint = 110,
+    kCmPrinterSetup = 111,
+    kCmSave = 112,
+    kCmSaveAs = 113,
+    kCmCompile = 117,
+    kCmActivate = 118,
+    kCmDeactivate = 119,
+    kCmCompileResults = 120,
+    kCmFocus = 121,
+    kCmBreakLock = 122,
+    kCmDuplicate = 150,
+    kCmSelectAll = 151,
+    kCmProperties = 152,
+    kCmWindowProperties = 153,
+    kCmWindowPrepare = 154,
+    kCmWindowUnprepare = 155,
+    kCmDefineDevice = 201,
+    kCmRemoveDevices = 202,
+    kCmRefreshDeviceMenu = 203,
+    kCmAutoDefineDevices = 204,
+    kCmAutoUpRevMeters = 206,
+    kCmAutoNumberDevices = 207,
+    kCmDumpDeviceMenuCatalog = 208,
+    kCmAgainFirst = 210,
+    kCmAgainLast = 229,
+    kCmLibraryFirst = 230,
+    kCmLibraryLast = 249,
+    kCmObjectFirst = 250,
+    kCmObjectLast = 269,
+    kCmGroup = 450,
+    kCmUngroup = 451,
+    kCmControlMode = 600,
+    kCmWireMode = 601,
+    kCmEditMode = 602,
+    kCmPaintMode = 603,
+    kCmAlignLeft = 650,
+    kCmPackBottom = 657,
+    kCmNextWindow = 750,
+    kCmDeviceFirst = 1100,
+    kCmDeviceLast = 1999,
+    kCmUndo = 24321,
+    kCmCut = 24322,
+    kCmCopy = 24323,
+    kCmPaste = 24324,
+    kCmDelete = 24325,
+    kCmSysSize = 0xF000,
+    kCmSysMove = 0xF010,
+};
+
+// The state a view command's item depends on, beyond the user's bits.
+enum class ViewCheck : uint8_t {
+    None,
+    CanUndo,
+    CanCut,
+    CanCopy,
+    CanPaste,
+    CanDelete,
+    CanDuplicate,
+    CanSelectAll,
+    CanEditProperties,
+    CanEditWindowProperties,
+    CanDefineDevice,
+    CanRemoveDevice,
+    CanRefreshDeviceMenu,
+    CanAutoDefine,
+    CanAutoUpRev,
+    CanAutoNumber,
+    CanDumpDeviceMenu,
+    IsActive,
+    HasCompileResults,
+    CanAlignPack,
+    CanGroup,
+    CanUngroup,
+    HasNextWindow,
+    IsMovable,
+    IsSizeable,
+    DeviceItem,  // the device library's answer for its item
+    Count
+};
+
+struct ViewCommandState {
+    bool test[static_cast<int>(ViewCheck::Count)] = {};
+    int32_t mode = 0;  // the editor mode, for the ticks of 600-603
+    bool Get(ViewCheck t) const { return t == ViewCheck::None || test[static_cast<int>(t)]; }
+    void Set(ViewCheck t, bool on) { test[static_cast<int>(t)] = on; }
+};
+
+struct ViewCommandInfo {
+    int first, last;
+    uint32_t enableBits;  // one of them is needed; 0: no bit is needed
+    ViewCheck test;
+    uint32_t handlerBits;
+    Refusal refusal;
+};
+
+// The row of a view command, null for an id the view window leaves to the frame.
+const ViewCommandInfo *FindViewCommand(int id);
+// Whether the view window enables the item (only for ids FindViewCommand knows).
+bool IsViewCommandEnabled(int id, uint32_t userMask, const ViewCommandState &state);
+// Whether the item shows a check mark: the mode commands of the current mode.
+bool IsViewCommandChecked(int id, const ViewCommandState &state);
+Refusal CheckViewCommandPrivilege(int id, uint32_t userMask);

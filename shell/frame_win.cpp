@@ -27,6 +27,7 @@
 #include "shell/startup.h"
 #include "shell/user.h"
 #include "shell/viewstandin_win.h"
+#include "shell/viewwindow_win.h"
 #include "shell/wintools_win.h"
 #include "ui/cursor_win.h"
 
@@ -566,6 +567,7 @@ void Fill(TermStep step, StepFn fn) {
 void InstallFrame() {
     SetMainWindowFactory(MakeFrame);
     InstallViewWindows();
+    InstallViewWindowClasses();
     SetMenuRefresh(RebuildMenuBars);
     SetTerminalMenuBarSelector(SetMenuBarKind);
     SetTerminalOutput(SendTerminalLine);

@@ -19,7 +19,6 @@
 namespace {
 
 class StandInViewWindow;
-void DeleteLater(StandInViewWindow *window);
 
 class StandInViewWindow : public ui::MdiChild, public QvConfigWindow {
 public:
@@ -109,7 +108,7 @@ protected:
             return;
         // Closed on screen: the configuration goes, and this window once its messages end.
         config_.WindowClosed(this);
-        DeleteLater(this);
+        DeleteViewWindowLater(this);
     }
 
 private:
@@ -120,16 +119,9 @@ private:
     std::unique_ptr<QvGdiDC> dc_;
 };
 
-std::vector<std::unique_ptr<StandInViewWindow>> &Closed() {
-    static std::vector<std::unique_ptr<StandInViewWindow>> closed;
+std::vector<std::unique_ptr<ui::Window>> &Closed() {
+    static std::vector<std::unique_ptr<ui::Window>> closed;
     return closed;
-}
-
-void DeleteLater(StandInViewWindow *window) {
-    Closed().emplace_back(window);
-    if (QvFrameWindow *frame = GetFrameWindow())
-        if (frame->Handle())
-            PostMessageA(frame->Handle(), kDeleteClosedViewsMessage, 0, 0);
 }
 
 ViewWindowMaker g_maker = MakeStandInViewWindow;
@@ -189,7 +181,23 @@ std::unique_ptr<QvConfigWindow> MakeStandInViewWindow(QvConfig &config, QvView &
     return window;
 }
 
-void DeleteClosedViewWindows() { Closed().clear(); }
+void DeleteViewWindowLater(ui::Window *window) {
+    if (!window)
+        return;
+    Closed().emplace_back(window);
+    if (QvFrameWindow *frame = GetFrameWindow())
+        if (frame->Handle())
+            PostMessageA(frame->Handle(), kDeleteClosedViewsMessage, 0, 0);
+}
+
+void DeleteClosedViewWindows() {
+    // Deleting one may close more (a view window's nested windows).
+    while (!Closed().empty()) {
+        std::vector<std::unique_ptr<ui::Window>> now;
+        now.swap(Closed());
+        now.clear();
+    }
+}
 
 void InstallViewWindows() {
     static FrameConfigShell shell;

@@ -19,6 +19,12 @@ std::unique_ptr<QvConfigWindow> MakeStandInViewWindow(QvConfig &config, QvView &
 // message, and deletes them at its end too.
 constexpr unsigned kDeleteClosedViewsMessage = 0x8000 + 23;  // WM_APP + 23
 void DeleteClosedViewWindows();
+// A view window that closed on screen, or was let go by its view, deleted by the frame once
+// the message being handled (perhaps the window's own) is done.
+namespace ui {
+class Window;
+}
+void DeleteViewWindowLater(ui::Window *window);
 
 // Installs the shell's QvConfigShell and, unless one is there, a view shell without modes.
 void InstallViewWindows();

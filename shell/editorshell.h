@@ -1,0 +1,27 @@
+// The editor shell as the view document sees it (QvViewShell): the mode handlers, the group
+// collector, typing, the keys and the mode cursors.
+#pragma once
+#include "document/view.h"
+
+class EditorShell : public QvViewShell {
+public:
+    QvModeHandler &ModeHandler(int32_t mode) override;
+    void CollectGroupMembers(QvView &view, QvObject *object, ObjectList &list) override;
+    void CommitTyping(QvView &view) override;
+    void CancelTyping(QvView &view) override;
+    bool IsShiftDown() override;
+    bool IsControlDown() override;
+    QvCursorHandle LoadModeCursor(const char *name) override;
+    void FreeModeCursor(QvCursorHandle cursor) override;
+    QvCursorHandle GetArrowCursor() override;
+    void SetViewCursor(QvCursorHandle cursor) override;
+    void DeleteValueClipboard() override {}
+};
+
+// The object's group in the current mode: its control id in Control mode, its group id in
+// Edit mode, itself alone in every other mode or when it is not grouped.
+void CollectGroupMembers(QvView &view, QvObject *object, ObjectList &list);
+
+// The shell's one instance, installed as the view shell.
+EditorShell &GetEditorShell();
+void InstallEditorShell();

@@ -1,0 +1,53 @@
+// The editor modes: one handler object per mode, each keeping the state of its own gesture
+// (what the view document refers to through its mode-record pointers). The view document
+// calls them through QvViewShell::ModeHandler for a press, drag, release, double click,
+// cancel and the redraw of an outline, and when the application enters or leaves the mode.
+//
+// Each class here is where its mode's gestures go; until they are written a handler takes
+// the calls and does nothing, so the view stays usable in every mode.
+#pragma once
+#include <cstdint>
+
+#include "document/view.h"
+
+class ModeHandlerBase : public QvModeHandler {
+public:
+    void Press(QvView &, int32_t, int32_t) override {}
+    void Drag(QvView &, int32_t, int32_t) override {}
+    void Release(QvView &, int32_t, int32_t) override {}
+    void DoubleClick(QvView &, int32_t, int32_t) override {}
+    // Whatever the gesture kept is dropped; the view clears its operation flag after this.
+    void Cancel(QvView &) override {}
+    void DrawFeedback(QvView &, QvDC &) override {}
+    void Enter() override {}
+    void Leave() override {}
+};
+
+// Control mode (0): controls, blocks and launchers worked with the mouse.
+class ControlModeHandler : public ModeHandlerBase {};
+// Wire mode (1): wires dragged between nodes.
+class WireModeHandler : public ModeHandlerBase {};
+// Edit mode (2): selection and moves.
+class EditModeHandler : public ModeHandlerBase {};
+// Paste mode (3): a pending set of objects placed where the user clicks.
+class PasteModeHandler : public ModeHandlerBase {};
+// Paint mode (4): colours from the palette window.
+class PaintModeHandler : public ModeHandlerBase {};
+
+// Typing into labels and values, and the arrow keys; the view window hands it its keys.
+class TypingHandler {
+public:
+    virtual ~TypingHandler() = default;
+    virtual void TypeChar(QvView &, unsigned) {}
+    virtual void ArrowKey(QvView &, unsigned) {}
+    // Both end a typing in progress and clear the view's typing flag.
+    virtual void Commit(QvView &view) { view.SetTyping(false); }
+    virtual void Cancel(QvView &view) { view.SetTyping(false); }
+};
+
+// The editor shell's handlers. A later module replaces a mode's handler with its own
+// (SetModeHandler keeps the pointer; the caller keeps the object alive).
+QvModeHandler &GetModeHandler(int32_t mode);
+void SetModeHandler(int32_t mode, QvModeHandler *handler);
+TypingHandler &GetTypingHandler();
+void SetTypingHandler(TypingHandler *handler);
