@@ -194,7 +194,7 @@ public:
     QvPoint ClientToViewPoint(QvPoint p) const override { return WindowToViewPoint(CurrentZoom(), Offset(), p); }
     QvPoint ViewToClientPoint(QvPoint p) const override { return ViewToWindowPoint(CurrentZoom(), Offset(), p); }
 
-    void ScrollIntoView(const QvRect &r) {
+    void ScrollIntoView(const QvRect &r) override {
         if (!this->hwnd_)
             return;
         RECT c;

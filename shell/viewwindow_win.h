@@ -33,6 +33,8 @@ public:
     virtual QvPoint ClientToViewPoint(QvPoint p) const = 0;
     virtual QvPoint ViewToClientPoint(QvPoint p) const = 0;
     virtual bool IsNested() const = 0;
+    // Scrolls so that the rectangle (view units) is in sight.
+    virtual void ScrollIntoView(const QvRect &r) = 0;
 };
 
 // The view window of a window handle, or null.

@@ -1,0 +1,4 @@
+#include "shell/viewtype.h"
+
+// No windows to scroll.
+void InstallTypingPlatform() {}
