@@ -25,7 +25,7 @@ void InstallEditing() {
     static DeviceMenuPaste devicePaste;
     SetModeHandler(MODE_PASTE, &GetPasteMode());
     SetTypingHandler(&GetTyping());
-    InstallTypingPlatform();
     InstallEditingCommands();
     SetDevicePasteMode(&devicePaste);
+    InstallEditingPlatform();
 }

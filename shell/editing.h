@@ -4,3 +4,5 @@
 
 // Installs all of them; run with the editor shell.
 void InstallEditing();
+// The platform's part: scrolling an object into sight, the property dialog.
+void InstallEditingPlatform();

@@ -39,8 +39,6 @@ constexpr unsigned kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28
 // How the window brings an object's bounds into sight; installed by the platform.
 using ScrollIntoViewHook = void (*)(QvView &view, const QvRect &bounds);
 void SetScrollIntoViewHook(ScrollIntoViewHook hook);
-// Installs the platform's hook.
-void InstallTypingPlatform();
 
 class UndoTypingObject : public UndoObject {
 public:

@@ -1,4 +1,0 @@
-#include "shell/viewtype.h"
-
-// No windows to scroll.
-void InstallTypingPlatform() {}
