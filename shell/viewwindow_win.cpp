@@ -21,6 +21,7 @@
 #include "shell/parenthost_win.h"
 #include "shell/user.h"
 #include "shell/viewcmds.h"
+#include "shell/viewdevice_win.h"
 #include "shell/viewfile.h"
 #include "shell/viewnode.h"
 #include "shell/viewstandin_win.h"
@@ -310,11 +311,11 @@ protected:
         if (view_ && QvView::GetActiveView() != view_)
             view_->Activate();
     }
-    void StartCaptureTracking() {
+    void StartCaptureTracking() override {
         if (!tracking_)
             tracking_ = AddTimerAction(TrackCapture, this, 0, 0);
     }
-    void StopCaptureTracking() {
+    void StopCaptureTracking() override {
         if (tracking_) {
             RemoveTimerAction(tracking_);
             tracking_ = nullptr;
@@ -656,9 +657,9 @@ bool ViewWindowImpl<W, D>::Command(int id) {
         return true;
     QvView &view = *view_;
     QvConfig *config = config_;
-    if ((id >= kCmAgainFirst && id <= kCmObjectLast) || (id >= kCmDeviceFirst && id <= kCmDeviceLast)) {
+    if (IsDeviceMenuCommand(id)) {
         if (MayRun(id))
-            RunViewCommandHook(id, view, config);
+            RunDeviceMenuCommand(id, view);
         return true;
     }
     if (id >= kZoomFirst && id <= kZoomLast) {
@@ -741,6 +742,10 @@ void ViewWindowImpl<W, D>::EnableViewCommand(HMENU menu, UINT uid) {
         }
         return;
     }
+    if (IsDeviceMenuCommand(id)) {
+        EnableDeviceMenuItem(menu, id, HasPrivilege(PrivilegeDesigner));
+        return;
+    }
     if ((id >= 801 && id <= 808) || id == 810) {
         set(IsViewCommandHookEnabled(id, *view_, config_));
         return;
@@ -757,20 +762,20 @@ void ViewWindowImpl<W, D>::EnableViewCommand(HMENU menu, UINT uid) {
     state.mode = QvView::GetMode();
     bool on = true;
     switch (row->test) {
-    case ViewTest::None: break;
-    case ViewTest::CanUndo: {
+    case ViewCheck::None: break;
+    case ViewCheck::CanUndo: {
         on = config_->CanUndo();
         std::string text;
         config_->GetUndoMenuText(text);
         ModifyMenuA(menu, uid, MF_BYCOMMAND | MF_STRING, uid, text.c_str());
         break;
     }
-    case ViewTest::CanEditWindowProperties: on = CanEditWindowProperties(*view_); break;
-    case ViewTest::IsActive: on = IsActiveConfig(config_); break;
-    case ViewTest::HasCompileResults: on = !config_->compileResults.empty(); break;
-    case ViewTest::HasNextWindow: on = this->hwnd_ && GetParent(this->hwnd_); break;
-    case ViewTest::IsMovable: on = IsWindowMovable(*view_); break;
-    case ViewTest::IsSizeable: on = IsWindowSizeable(*view_); break;
+    case ViewCheck::CanEditWindowProperties: on = CanEditWindowProperties(*view_); break;
+    case ViewCheck::IsActive: on = IsActiveConfig(config_); break;
+    case ViewCheck::HasCompileResults: on = !config_->compileResults.empty(); break;
+    case ViewCheck::HasNextWindow: on = this->hwnd_ && GetParent(this->hwnd_); break;
+    case ViewCheck::IsMovable: on = IsWindowMovable(*view_); break;
+    case ViewCheck::IsSizeable: on = IsWindowSizeable(*view_); break;
     default: on = IsViewCommandHookEnabled(id, *view_, config_); break;
     }
     state.Set(row->test, on);
@@ -886,12 +891,13 @@ void ViewWindowImpl<W, D>::AddMessages() {
     };
     this->On(WM_RBUTTONDOWN, rightButton);
     this->On(WM_RBUTTONDBLCLK, rightButton);
-    auto ncButton = [this](ui::Message &) {
+    auto ncButton = [this](ui::Message &m) {
         if (GetFocus() != this->hwnd_)
             SetFocus(this->hwnd_);
-        if (nested_)
+        m.result = this->DefaultProcessing(m);
+        if (nested_ && this->hwnd_)
             EnforceZOrder();
-        return false;
+        return true;
     };
     this->On(WM_NCLBUTTONDOWN, ncButton);
     this->On(WM_NCRBUTTONDOWN, ncButton);
@@ -1113,4 +1119,11 @@ void InstallViewWindowClasses() {
     InstallEditorShell();
     InstallShellParentHost();
     SetViewWindowMaker(MakeMDIChildWindow);
+    InstallDeviceCommandHooks();
+    // Activation is the frame's too (Open And Activate); the engine layer installs it there.
+    SetViewCommandHook(kCmActivate, kCmActivate, {[](int, QvView &, QvConfig *config) {
+                                                      if (config && GetFrameHooks().activate)
+                                                          GetFrameHooks().activate(config);
+                                                  },
+                                                  nullptr});
 }

@@ -32,6 +32,7 @@
 #include "shell/viewgeom.h"
 #include "shell/viewwin.h"
 #include "shell/viewwindow_win.h"
+#include "ui/app_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"
@@ -104,6 +105,18 @@ protected:
         RECT r{};
         GetClientRect(h, &r);
         return r;
+    }
+    // A key with Ctrl held, through the message loop's accelerator step as typed in `h`.
+    static void ControlKey(HWND h, char key) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        MSG m{h, WM_KEYDOWN, static_cast<WPARAM>(key), 0, 0, {0, 0}};
+        EXPECT_TRUE(ui::PreTranslate(m)) << key;
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        PumpMessagesFor(100);
     }
     static void Command(HWND h, int id) {
         SendMessageA(h, WM_COMMAND, static_cast<WPARAM>(id), 0);
@@ -273,7 +286,7 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
 
     Command(top, 602);  // Edit mode
     ASSERT_EQ(QvView::GetMode(), MODE_EDIT);
-    Command(first, 154);  // Ctrl+Q
+    ControlKey(first, 'Q');
     HWND prepared = WindowOf(&inside);
     ASSERT_NE(prepared, nullptr);
     EXPECT_EQ(inside.GetSizeMode(), QvView::SizeFixed);
@@ -283,7 +296,7 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
     EXPECT_TRUE(channels->IsModified());
     SaveScreenshot("view-prepared.bmp");
 
-    Command(prepared, 24321);  // Ctrl+Z
+    ControlKey(prepared, 'Z');
     HWND restored = WindowOf(&inside);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(inside.GetWindowSize(), size);
