@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "devlib/devmenu.h"
+#include "devlib/devview.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
 #include "document/objctrl.h"
@@ -369,7 +371,7 @@ TEST_F(ViewWindows, DuplicateThenAClickInsertsACopyAndUndoRemovesIt) {
     ASSERT_EQ(view.GetSelection(), ObjectList{input});
     size_t before = view.Objects().size();
 
-    Command(h, 150);  // Ctrl+D
+    ControlKey(h, 'D');
     EXPECT_EQ(QvView::GetMode(), MODE_PASTE);
     ClickAt(h, 300, 420);
     EXPECT_EQ(QvView::GetMode(), MODE_EDIT);
@@ -381,7 +383,7 @@ TEST_F(ViewWindows, DuplicateThenAClickInsertsACopyAndUndoRemovesIt) {
     EXPECT_EQ(MenuItemText(h, 24321), "&Undo duplicate \tCtrl+Z");
     SaveScreenshot("edit-duplicated.bmp");
 
-    Command(h, 24321);  // Ctrl+Z
+    ControlKey(h, 'Z');
     EXPECT_EQ(view.Objects().size(), before);
     EXPECT_EQ(FindLabel(view, "Input"), input);
 }
@@ -457,6 +459,38 @@ TEST_F(ViewWindows, ControlModeTypingReachesTheStandIn) {
     std::stringstream calls;
     calls << in.rdbuf();
     EXPECT_NE(calls.str().find("prm_setstring id=0x00000301 text=\"-12\""), std::string::npos) << calls.str();
+}
+
+int FirstDeviceItem(const DevMenuModel &menu) {
+    for (const auto &item : menu.items) {
+        if (item.id >= 1100 && item.id <= 1999)
+            return item.id;
+        if (item.popup)
+            if (int id = FirstDeviceItem(*item.popup))
+                return id;
+    }
+    return 0;
+}
+
+TEST_F(ViewWindows, ADeviceChosenFromTheDeviceMenuIsPlacedByTheClick) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    Command(h, 602);
+    DevMenuModel menu;
+    BuildDeviceMenu(menu);
+    int id = FirstDeviceItem(menu);
+    ASSERT_NE(id, 0) << menu.Dump();
+    size_t before = view.Objects().size();
+    Command(h, id);
+    ASSERT_EQ(QvView::GetMode(), MODE_PASTE);
+    ClickAt(h, 480, 300);
+    EXPECT_GT(view.Objects().size(), before);
+    EXPECT_EQ(MenuItemText(h, 24321), "&Undo add device \tCtrl+Z");
+    SaveScreenshot("edit-device-placed.bmp");
+    Command(h, 24321);
+    EXPECT_EQ(view.Objects().size(), before);
 }
 
 }  // namespace
