@@ -68,8 +68,13 @@ QvPMDialog::~QvPMDialog() {
         QvPMDialog::Destroy();
 }
 
+const char kProgressMark[] = "QvProgressDialog";
+
+bool IsProgressDialog(HWND window) { return GetPropA(window, kProgressMark) != nullptr; }
+
 void QvPMDialog::SetupWindow() {
     ++g_liveDialogs;
+    SetPropA(hwnd_, kProgressMark, reinterpret_cast<HANDLE>(1));
     ui::CenterWindow(hwnd_);
     SetFocus(hwnd_);
     // The main window, whatever its class.
@@ -96,6 +101,7 @@ void QvPMDialog::Destroy() {
 }
 
 void QvPMDialog::CleanupWindow() {
+    RemovePropA(hwnd_, kProgressMark);
     EnableFrameAgain();
     --g_liveDialogs;
     RepostQuitWhenIdle();
