@@ -71,6 +71,7 @@ public:
             PostMessageA(hwnd_, WM_CLOSE, 0, 0);
     }
     void SetCaption(const std::string &text) override { SetText(text); }
+    void *GetHandle() override { return hwnd_; }
     void AdjustScroller() override {}
     void SetScrollerAutoMode(bool) override {}
     void InvalidateViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override {

@@ -117,11 +117,13 @@ TEST(Console, CinemaEditionOpensItsSystemConfigurationTitledSolvantic) {
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Text(frame).rfind("Solvantic", 0), 0u) << Text(frame);
-    for (int i = 0; i < 200 && ViewTitles(frame).empty(); ++i)
-        PumpMessagesFor(50);
+    // The start ends with the connect to the processor.
+    EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
     EXPECT_EQ(ViewTitles(frame).size(), 1u);
     SaveScreenshot("cinema.png");
-    EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+    // The progress dialog of the connect carries no box text; no message box came.
+    for (const SeenBox &b : answer.Seen())
+        EXPECT_TRUE(b.text.empty()) << Boxes(answer.Seen());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
 }

@@ -36,7 +36,12 @@ std::vector<SeenBox> StartAndClose(const std::string &exe, const std::string &di
     if (frame)
         PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(15000), 0u);
-    return answer.Seen();
+    // The message boxes; a progress dialog carries no box text.
+    std::vector<SeenBox> boxes;
+    for (const SeenBox &b : answer.Seen())
+        if (!b.text.empty())
+            boxes.push_back(b);
+    return boxes;
 }
 
 TEST(UserFile, FirstStartCreatesTheDefaultAccountAndALaterLossIsReported) {
