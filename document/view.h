@@ -307,6 +307,7 @@ public:
     bool IsTyping() const { return typing_; }
     void SetTyping(bool on) { typing_ = on; }
     bool HoverSelects() const { return hoverSelects_; }
+    void SetHoverSelects(bool on) { hoverSelects_ = on; }
     QvModeRecord *gestureRecord = nullptr;
     QvModeRecord *wireRecord = nullptr;
     QvModeRecord *moveRecord = nullptr;

@@ -5,14 +5,23 @@
 #include <windows.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "devlib/devmenu.h"
+#include "devlib/devview.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
+#include "document/objctrl.h"
 #include "document/objinode.h"
+#include "document/objprety.h"
 #include "document/objvprnt.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
+#include "engine/dpulink.h"
 #include "foundation/settings.h"
 #include "qv/edition.h"
 #include "tests/qv/scratch.h"
@@ -28,6 +37,7 @@
 #include "ui/app_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
+#include "tests/support/serverprocess_win.h"
 
 namespace {
 
@@ -337,6 +347,177 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
         EXPECT_EQ(cancel.lastQuestion, channels->GetFileName() + " has changed. Save changes before closing?");
     }
     EXPECT_TRUE(IsWindow(top));
+}
+
+// ---- Editing in the windows: duplicate and undo, typing into a label, typing a live value ----
+
+QvObject *FindLabel(QvView &view, const std::string &text) {
+    for (const auto &o : view.Objects())
+        if (auto *p = dynamic_cast<QvInertObject *>(o.get()))
+            if (p->GetLabel() == text)
+                return p;
+    return nullptr;
+}
+
+void ClickAt(HWND h, int x, int y) {
+    PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PumpMessagesFor(150);
+}
+
+void TypeInto(HWND h, const std::string &keys) {
+    for (char k : keys)
+        SendMessageA(h, WM_CHAR, static_cast<unsigned char>(k), 0);
+    PumpMessagesFor(100);
+}
+
+// The text of a menu item of the frame's bar after the window prepared the popup holding it.
+std::string MenuItemText(HWND window, int id) {
+    HMENU bar = GetMenu(GetFrameWindow()->Handle());
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+        HMENU popup = GetSubMenu(bar, i);
+        if (!popup || GetMenuState(popup, id, MF_BYCOMMAND) == static_cast<UINT>(-1))
+            continue;
+        SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), i);
+        char text[128] = {};
+        GetMenuStringA(popup, id, text, sizeof text, MF_BYCOMMAND);
+        return text;
+    }
+    return "";
+}
+
+TEST_F(ViewWindows, DuplicateThenAClickInsertsACopyAndUndoRemovesIt) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    Command(h, 602);  // Edit mode
+    QvObject *input = FindLabel(view, "Input");
+    ASSERT_NE(input, nullptr);
+    ClickAt(h, input->GetBounds().left + 4, input->GetBounds().top + 4);
+    ASSERT_EQ(view.GetSelection(), ObjectList{input});
+    size_t before = view.Objects().size();
+
+    ControlKey(h, 'D');
+    EXPECT_EQ(QvView::GetMode(), MODE_PASTE);
+    ClickAt(h, 300, 420);
+    EXPECT_EQ(QvView::GetMode(), MODE_EDIT);
+    ASSERT_EQ(view.Objects().size(), before + 1);
+    QvObject *copy = view.Objects().back().get();
+    EXPECT_EQ(dynamic_cast<QvInertObject *>(copy)->GetLabel(), "Input");
+    EXPECT_EQ(copy->GetBounds().left, QvView::SnapPoint(300, 420).x);
+    EXPECT_EQ(copy->GetBounds().top, QvView::SnapPoint(300, 420).y);
+    EXPECT_EQ(MenuItemText(h, 24321), "&Undo duplicate \tCtrl+Z");
+    SaveScreenshot("edit-duplicated.bmp");
+
+    ControlKey(h, 'Z');
+    EXPECT_EQ(view.Objects().size(), before);
+    EXPECT_EQ(FindLabel(view, "Input"), input);
+}
+
+TEST_F(ViewWindows, TypingIntoALabelAndEnterShowsTheUndoItem) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    Command(h, 602);
+    QvObject *label = FindLabel(view, "Output");
+    ASSERT_NE(label, nullptr);
+    ClickAt(h, label->GetBounds().left + 4, label->GetBounds().top + 4);
+    TypeInto(h, "Speakers");
+    EXPECT_EQ(dynamic_cast<QvInertObject *>(label)->GetLabel(), "Speakers");
+    EXPECT_TRUE(view.IsTyping());
+    TypeInto(h, "\r");
+    EXPECT_FALSE(view.IsTyping());
+    EXPECT_EQ(MenuItemText(h, 24321), "&Undo typing \tCtrl+Z");
+    SaveScreenshot("edit-typed-label.bmp");
+    Command(h, 24321);
+    EXPECT_EQ(dynamic_cast<QvInertObject *>(label)->GetLabel(), "Output");
+}
+
+TEST_F(ViewWindows, ControlModeTypingReachesTheStandIn) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string log = std::string(temp) + "qvedit_calls.log";
+    DeleteFileA(log.c_str());
+    auto server = std::make_unique<ServerProcess>("qvdpu.exe", "-log=" + log);
+    ASSERT_NE(server->WaitRegistered(), nullptr);
+    OpenDpuLinksFrom("/loc1");
+    SetConfigEngine(&GetDpuConfigEngine());
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer && mixer->linkA);
+    {
+        // Presses OK on the compile's box once it offers it.
+        std::thread person([] {
+            for (int i = 0; i < 1500; ++i, Sleep(20)) {
+                HWND box = FindWindowA(nullptr, "Compiling Configuration");
+                if (box && IsWindowVisible(GetDlgItem(box, IDOK))) {
+                    PostMessageA(box, WM_COMMAND, IDOK, 0);
+                    return;
+                }
+            }
+        });
+        CompileConfig(*mixer);
+        person.join();
+    }
+    ASSERT_TRUE(mixer->IsCompiled());
+
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    Command(h, 600);  // Control mode
+    QvControlObject *box = nullptr;
+    for (const auto &o : view.Objects())
+        if (auto *c = dynamic_cast<QvControlObject *>(o.get()))
+            if (c->Query(QueryCanTypeValue) && c->GetParameterId() == 0x301)
+                box = c;
+    ASSERT_NE(box, nullptr);
+    view.ClearSelection();
+    view.Select(box);
+    TypeInto(h, "-12\r");
+    EXPECT_FALSE(mixer->CanUndo());
+    SaveScreenshot("edit-typed-value.bmp");
+
+    CloseConfiguration(mixer);
+    PumpMessagesFor(100);
+    CloseDpuLinks();
+    SetConfigEngine(nullptr);
+    server.reset();
+    std::ifstream in(log);
+    std::stringstream calls;
+    calls << in.rdbuf();
+    EXPECT_NE(calls.str().find("prm_setstring id=0x00000301 text=\"-12\""), std::string::npos) << calls.str();
+}
+
+int FirstDeviceItem(const DevMenuModel &menu) {
+    for (const auto &item : menu.items) {
+        if (item.id >= 1100 && item.id <= 1999)
+            return item.id;
+        if (item.popup)
+            if (int id = FirstDeviceItem(*item.popup))
+                return id;
+    }
+    return 0;
+}
+
+TEST_F(ViewWindows, ADeviceChosenFromTheDeviceMenuIsPlacedByTheClick) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    Command(h, 602);
+    DevMenuModel menu;
+    BuildDeviceMenu(menu);
+    int id = FirstDeviceItem(menu);
+    ASSERT_NE(id, 0) << menu.Dump();
+    size_t before = view.Objects().size();
+    Command(h, id);
+    ASSERT_EQ(QvView::GetMode(), MODE_PASTE);
+    ClickAt(h, 480, 300);
+    EXPECT_GT(view.Objects().size(), before);
+    EXPECT_EQ(MenuItemText(h, 24321), "&Undo add device \tCtrl+Z");
+    SaveScreenshot("edit-device-placed.bmp");
+    Command(h, 24321);
+    EXPECT_EQ(view.Objects().size(), before);
 }
 
 }  // namespace
