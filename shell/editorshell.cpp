@@ -2,6 +2,7 @@
 
 #include "document/contable.h"
 #include "qv/precond.h"
+#include "shell/editmodes.h"
 #include "shell/modes.h"
 
 QvModeHandler &EditorShell::ModeHandler(int32_t mode) { return GetModeHandler(mode); }
@@ -46,4 +47,7 @@ EditorShell &GetEditorShell() {
     return shell;
 }
 
-void InstallEditorShell() { SetViewShell(&GetEditorShell()); }
+void InstallEditorShell() {
+    SetViewShell(&GetEditorShell());
+    InstallControlAndEditModes();
+}
