@@ -10,6 +10,7 @@
 #include "shell/editorshell.h"
 #include "shell/modekeys.h"
 #include "shell/modes.h"
+#include "shell/user.h"
 #include "shell/viewalin.h"
 #include "shell/viewcmds.h"
 #include "shell/viewgest.h"
@@ -222,6 +223,17 @@ TEST_F(EditModes, DoubleClickOpensWhatTakesItOtherwiseClicks) {
     view.Select(plain);
     view.MouseDoubleClick(70, 10);
     EXPECT_EQ(plain->got, "0:0,0/12 2:0,0/12");
+
+    // In Edit mode every selected object that opens there gets the one record.
+    auto *block = new GestureBox("k", {100, 0, 130, 50}, {QueryIsEditable, QueryOpensInEditMode});
+    view.AppendObject(std::unique_ptr<QvObject>(block));
+    QvView::SetGlobalMode(MODE_EDIT);
+    view.InvalidateEligibleLists();
+    opener->got.clear(), plain->got.clear();
+    view.Select(block), view.Select(plain);
+    view.MouseDoubleClick(110, 10);
+    EXPECT_EQ(block->got, "5:0,0/1");
+    EXPECT_EQ(plain->got, "");
 }
 
 TEST_F(EditModes, GroupedFadersBothWriteAndUngroupWithUndo) {
@@ -285,6 +297,9 @@ TEST_F(EditModes, RegroupingAndItsUndoGiveEachItsOwnId) {
     EXPECT_EQ(b->GetGroupId(), first);
     EXPECT_EQ(c->GetGroupId(), second);
     EXPECT_EQ(d->GetGroupId(), second);
+    SetPrivilegeTest([](uint32_t bits) { return (bits & PrivilegeDesigner) == 0; });
+    EXPECT_FALSE(CanGroup(view));
+    SetPrivilegeTest(nullptr);
     QvView::SetGlobalMode(MODE_WIRE);
     EXPECT_FALSE(CanGroup(view));
     EXPECT_FALSE(CanUngroup(view));
