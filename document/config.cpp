@@ -46,6 +46,7 @@ public:
         config.stateA = config.stateB = EngineIdle;
         config.changeGroupA = config.changeGroupB = 0;
         config.engineSelector = 0;
+        config.controlIds.ClearPending();
     }
     void InvalidateChangeGroups(QvConfig &) override {}
     void Poll(QvConfig &) override {}
@@ -150,6 +151,7 @@ QvConfig::~QvConfig() {
     view_.reset();
     undo_.Clear();
     compileResults.clear();
+    controlIds.Clear();
     if (!pristine)
         SetStatusText(kProgressPane, "Closed Configuration");
     // Nothing may take a later configuration at this address for the owner of the panes.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/contable.h"
+#include "document/ctrlids.h"
 #include "document/liveconfig.h"
 #include "document/undo.h"
 #include "document/view.h"
@@ -176,6 +177,9 @@ public:
         std::string text;
     };
     std::vector<CompileResultItem> compileResults;
+    // The ids of the controls on show and the differences the change groups have not heard of
+    // yet; kept by the engine layer.
+    ControlIdTable controlIds;
 
     // Processor connected, settings changed, settings changed while connected, two more.
     int32_t cinemaWords[5] = {0, 0, 0, 1, 0};

@@ -107,7 +107,7 @@ bool SimEngine::IsKnownParam(uint32_t id) const {
 }
 
 bool SimEngine::IsKnownGroupId(uint32_t id) const {
-    return IsKnownParam(id) || instances_.count(id);
+    return IsKnownParam(id) || instances_.count(id) || templates_.count(id);
 }
 
 SimParam *SimEngine::Param(uint32_t id) {
@@ -355,6 +355,8 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
         a.connections.push_back({ReadU32(r), ReadU32(r + 4), ReadU32(r + 8)});
     }
     algorithms_.push_back(std::move(a));
+    if (kindWord == 16)
+        templates_.insert(id);
     if (kindWord != 0 || selector)
         return;
     instances_.insert(id);
@@ -363,6 +365,8 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
         SimParam &p = params_[(id & ~0xFFu) | n];
         p = SimParam();
         p.signal = signal;
+        if (signal != SimParam::Plain)
+            signalIds_.insert((id & ~0xFFu) | n);
     }
 }
 
@@ -373,6 +377,8 @@ void SimEngine::ClearProgram() {
     program_.clear();
     algorithms_.clear();
     instances_.clear();
+    templates_.clear();
+    signalIds_.clear();
     for (auto it = params_.begin(); it != params_.end();)
         it = IsSystemId(it->first) ? std::next(it) : params_.erase(it);
     hardwareFailed_ = false;
@@ -500,9 +506,12 @@ void SimEngine::UpdateProgress() {
 }
 
 void SimEngine::MoveSignals() {
-    for (auto &entry : params_) {
-        SimParam &p = entry.second;
-        uint32_t id = entry.first;
+    // Only the meters and LEDs: a preloaded engine may hold many thousands of parameters.
+    for (uint32_t id : signalIds_) {
+        auto it = params_.find(id);
+        if (it == params_.end())
+            continue;
+        SimParam &p = it->second;
         int16_t v;
         if (p.signal == SimParam::Meter) {
             uint32_t phase = (now_ / 20 + (id & 0xFF) * 13 + (id >> 8 & 0xFF) * 7) % 200;

@@ -123,6 +123,7 @@ public:
     size_t algorithmCount() const { return algorithms_.size(); }
     const std::vector<SimAlgorithm> &algorithms() const { return algorithms_; }
     size_t groupCount() const { return groups_.size(); }
+    const std::map<uint32_t, SimChangeGroup> &groups() const { return groups_; }
     bool locked() const { return lock_ != 0; }
     bool IsKnownParam(uint32_t id) const;
     void SetHardwareFailure(bool on) { hardwareFailed_ = on; }
@@ -159,7 +160,9 @@ private:
     std::string program_;
     std::vector<SimAlgorithm> algorithms_;
     std::set<uint32_t> instances_;  // ids of the created instances (kind word 0)
+    std::set<uint32_t> templates_;  // ids of the virtual sets' templates (kind word 16)
     std::map<uint32_t, SimParam> params_;
+    std::set<uint32_t> signalIds_;  // the meters' and LEDs' parameters
 
     std::map<uint32_t, SimChangeGroup> groups_;
     uint32_t nextGroup_ = 1;

@@ -584,3 +584,30 @@ TEST_F(EngineTest, PreloadedEngineRunsItsProgram) {
     EXPECT_EQ(e, 0u);  // its algorithms were never shown to us: every id is taken
     EXPECT_FALSE(p.Engine(11).configured());
 }
+
+TEST_F(EngineTest, SubPresetGroupsTakeTheIdsTheAlgorithmsWereCreatedUnder) {
+    QV_ERROR e = 0;
+    c->cc_decompile(0, &e);
+    Wait(1000);
+    // A virtual set of two channels holding algorithm 3: its template, then the instances.
+    c->cc_createAlg(16, 0x40000300, "STRIP", nullptr, 0, &e);
+    c->cc_createAlg(0, 0x40400300, "STRIP", nullptr, 0, &e);
+    c->cc_createAlg(0, 0x40800300, "STRIP", nullptr, 0, &e);
+    c->cc_compile(0, "C:\\views\\set.qvw", &e);
+    Wait(1000);
+    ASSERT_EQ(e, 0u);
+    uint32_t kind = 1;
+    uint32_t g = c->pcg_create(0, &kind, &e);
+    ASSERT_NE(g, 0u);
+    uint32_t ids[] = {0x40000300, 0x40400300, 0x40800300, 0x40800302};
+    uint32_t count = 4;
+    c->pcg_addparms(g, ids, &count, &e);
+    EXPECT_EQ(e, 0u);
+    EXPECT_EQ(count, 4u);
+    // The algorithm id alone names nothing inside a set.
+    uint32_t bare = 0x300;
+    count = 1;
+    c->pcg_addparms(g, &bare, &count, &e);
+    EXPECT_EQ(e, 145u);
+    EXPECT_EQ(count, 0u);
+}

@@ -28,9 +28,11 @@ BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
 }
 
 std::string BoxText(HWND box) {
-    // The text of a message box is its static control 0xFFFF.
+    // The text of a message box is its static control 0xFFFF; the console's own boxes keep
+    // theirs in control 100.
     char buf[1024] = "";
-    GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf);
+    if (!GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf))
+        GetDlgItemTextA(box, 100, buf, sizeof buf);
     return buf;
 }
 

@@ -1,0 +1,159 @@
+// One poll tick of a configuration with 10, 1,000 and 10,000 registered controls on show and
+// a fixed number of changed values per tick, against two simulated engines over the
+// in-process loopback (so the tick's own work and the marshalling are measured, not a second
+// process). Not a test: it prints, it does not judge. The cost should stay flat in the number
+// of controls.
+//   bench_poll [changes] [ticks]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/config.h"
+#include "document/liveconfig.h"
+#include "document/qvobject.h"
+#include "engine/cfgdpu.h"
+#include "engine/dpulink.h"
+#include "engine/dpuport.h"
+#include "foundation/polltimer.h"
+#include "tests/qvdpu/simharness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The servers are the simulated engines; nothing is started, shown or waited for.
+class LoopPlatform : public DpuPlatform {
+public:
+    explicit LoopPlatform(SimHarness &sim) : sim_(sim) {}
+    bool RunServer(const std::string &) override { return true; }
+    void AwaitServer(uint8_t) override {}
+    QvdpuClient *NewLocalClient(uint8_t, uint32_t port) override { return sim_.Client(port).release(); }
+    QvdpuClient *NewSerialClient(const std::string &, QvsPort::IdleHook, uint32_t) override { return nullptr; }
+    std::vector<std::string> TopLevelClasses(void *) override { return {"QvRPCmainWindow"}; }
+    ServerWindow FindServerWindow(uint8_t) override { return {}; }
+    void CloseServerWindow(uint8_t) override {}
+    void ShowWarning(const std::string &) override {}
+    uint32_t TickCount() override { return 0; }
+    void Beep() override {}
+    void *ShowWaitCursor() override { return nullptr; }
+    void RestoreCursor(void *) override {}
+    std::string CommandLine() override { return ""; }
+
+private:
+    SimHarness &sim_;
+};
+
+class IdleTimer : public PollTimerBackend {
+public:
+    uintptr_t StartTimer(uint32_t) override { return 1; }
+    void KillTimer(uintptr_t) override {}
+    uint32_t TickCount() override { return 0; }
+};
+
+// A control as the poll sees one: registered under its parameter id, in the change group
+// while shown, storing what it is handed.
+class Control : public QvObject {
+public:
+    explicit Control(uint32_t id) : id_(id) {}
+    std::unique_ptr<QvObject> NewInstance() const override { return std::make_unique<Control>(0); }
+    int16_t GetShortHand() const override { return 0; }
+    void Register(const RegisterInfo &info) override {
+        QvObject::Register(info);
+        GetTable()->AddReferrer(IdParameter, id_, this);
+    }
+    void Unregister() override {
+        QvRegTable *table = GetTable();
+        QvObject::Unregister();
+        table->RemoveReferrer(IdParameter, id_, this);
+    }
+    void Show() override {
+        QvObject::Show();
+        LiveConfigOf(GetTable())->AddToChangeGroup(id_);
+    }
+    void Hide() override {
+        QvObject::Hide();
+        LiveConfigOf(GetTable())->RemoveFromChangeGroup(id_);
+    }
+    void Notify(const NotifyInfo &info) override {
+        if (info.id == id_)
+            value_ = info.value;
+    }
+
+private:
+    uint32_t id_;
+    int32_t value_ = 0;
+};
+
+// Median microseconds of one tick with `controls` controls and `changes` new values each tick.
+double TickMicros(int controls, int changes, int ticks) {
+    SimHarness sim;
+    sim.Engine(11).Preload("bench.qvw");
+    sim.Engine(12).Preload("bench.qvw");
+    LoopPlatform platform(sim);
+    IdleTimer timer;
+    SetDpuPlatform(&platform);
+    SetPollTimerBackend(&timer);
+    SetConfigEngine(&GetDpuConfigEngine());
+    OpenDpuLinksFrom("/loc1 /loc2");
+
+    double result = 0;
+    {
+        QvConfig config("bench.qvw");
+        std::vector<std::unique_ptr<Control>> shown;
+        RegisterInfo info;
+        info.table = &config;
+        // Parameter 1 of algorithm n: one change-group id per control.
+        for (int n = 1; n <= controls; ++n) {
+            shown.push_back(std::make_unique<Control>(static_cast<uint32_t>(n) << 8 | 1));
+            shown.back()->Register(info);
+            shown.back()->Show();
+        }
+        Activate(config);
+        // Every id is reported once after joining: drained before the timing starts.
+        for (int i = 0; i < 2 + controls / 100; ++i)
+            Poll(config);
+        std::vector<double> us;
+        char text[kValueTextSize];
+        for (int t = 0; t < ticks; ++t) {
+            // The engine changes values spread over the controls; not timed.
+            for (int c = 0; c < changes; ++c) {
+                uint32_t n = static_cast<uint32_t>((t * changes + c) % controls) + 1;
+                QV_ERROR e = 0;
+                sim.Engine(11).SetValue(n << 8 | 1, static_cast<uint16_t>(t + c), text, e);
+                sim.Engine(12).SetValue(n << 8 | 1, static_cast<uint16_t>(t + c), text, e);
+            }
+            Clock::time_point start = Clock::now();
+            Poll(config);
+            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        std::sort(us.begin(), us.end());
+        result = us[us.size() / 2];
+        for (auto &c : shown)
+            c->Unregister();
+    }
+    CloseDpuLinks();
+    SetConfigEngine(nullptr);
+    SetPollTimerBackend(nullptr);
+    SetDpuPlatform(nullptr);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int changes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    int ticks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+    std::printf("one poll tick, %d changed values per tick, median of %d ticks\n", changes, ticks);
+    double base = 0;
+    for (int controls : {10, 1000, 10000}) {
+        double us = TickMicros(controls, changes, ticks);
+        if (base == 0)
+            base = us;
+        std::printf("%6d controls: %9.1f us per tick  (x%.2f of 10)\n", controls, us, us / base);
+    }
+    return 0;
+}

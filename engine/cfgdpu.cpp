@@ -1,0 +1,271 @@
+// Engine states, the engine choice and the live writes of a configuration.
+#include "engine/cfgdpu.h"
+
+#include "document/qvobject.h"
+#include "engine/dpulink.h"
+#include "engine/dpustub.h"
+#include "foundation/statusbar.h"
+#include "qv/qverror.h"
+
+namespace {
+
+constexpr int32_t kProgressPane = 1;
+constexpr int32_t kParameterUnknown = 145;
+
+CompileHandler g_compile = nullptr;
+
+bool Usable(DpuLink *link, int32_t state) {
+    return link != nullptr && (state == EngineCompiled || state == EngineActivated);
+}
+
+bool WriteSucceeded(int32_t code) { return code == 0 || code == kParameterUnknown; }
+
+// The hourglass for a scope, when a shell is there to show it.
+class WaitCursor {
+public:
+    WaitCursor() : shell_(GetConfigShell()) {
+        if (shell_)
+            shell_->WaitCursor();
+    }
+    ~WaitCursor() {
+        if (shell_)
+            shell_->RestoreCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    QvConfigShell *shell_;
+};
+
+void NotifyReferrer(QvObject *object, void *arg) { object->Notify(*static_cast<NotifyInfo *>(arg)); }
+
+// The write of one value or text, with or without the callback that shows the reply.
+template <typename Write>
+void LiveWrite(QvConfig &config, Write write) {
+    DpuLink *link = nullptr;
+    if (GetChosenEngine(config, &link)) {
+        if (WriteSucceeded(write(link, true))) {
+            DpuLink *other = nullptr;
+            // The mirror does not wait to show anything.
+            if (GetOtherEngine(config, &other) && !WriteSucceeded(write(other, false)))
+                EngineFailed(config, other);
+        } else {
+            EngineFailed(config, link);
+            if (GetChosenEngine(config, &link) && !WriteSucceeded(write(link, true)))
+                EngineFailed(config, link);
+        }
+    }
+}
+
+}  // namespace
+
+const uint32_t kEngineIdConstants[27] = {
+    EngineIds::kLowest,     EngineIds::kLowestEnd,  EngineIds::kSystem,     EngineIds::kGroup1,
+    EngineIds::kGroup1 + 1, EngineIds::kGroup1 + 2, EngineIds::kGroup1 + 3, EngineIds::kGroup1 + 4,
+    EngineIds::kGroup1 + 5, EngineIds::kGroup2,     EngineIds::kGroup2 + 1, EngineIds::kGroup2 + 2,
+    EngineIds::kGroup3,     EngineIds::kGroup3 + 1, EngineIds::kGroup3 + 2, EngineIds::kGroup4,
+    EngineIds::kGroup4 + 1, EngineIds::kGroup4 + 2, EngineIds::kGroup4 + 3, EngineIds::kGroup4 + 4,
+    EngineIds::kGroup4 + 5, EngineIds::kGroup5,     EngineIds::kGroup5 + 1, EngineIds::kGroup5 + 2,
+    EngineIds::kGroup5 + 3, EngineIds::kHighest,    EngineIds::kHighestEnd,
+};
+
+// ---- engine selection
+
+bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+    bool useB = false;
+    switch (config.engineSelector) {
+    case ChoiceAutomatic:
+        useB = !Usable(config.linkA, config.stateA) && Usable(config.linkB, config.stateB);
+        break;
+    case ChoiceEngineB: useB = true; break;
+    default: break;
+    }
+    *link = useB ? config.linkB : config.linkA;
+    *handle = useB ? config.changeGroupB : config.changeGroupA;
+    *state = useB ? config.stateB : config.stateA;
+    return Usable(*link, *state);
+}
+
+bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+    ChooseEngine(config, link, handle, state);
+    if (*link == config.linkA) {
+        *link = config.linkB;
+        *handle = config.changeGroupB;
+        *state = config.stateB;
+    } else if (*link == config.linkB) {
+        *link = config.linkA;
+        *handle = config.changeGroupA;
+        *state = config.stateA;
+    }
+    return Usable(*link, *state);
+}
+
+bool GetChosenEngineGroup(QvConfig &config, DpuLink **link, uint32_t *handle) {
+    int32_t state = 0;
+    return ChooseEngine(config, link, handle, &state);
+}
+
+bool GetChosenEngine(QvConfig &config, DpuLink **link) {
+    uint32_t handle = 0;
+    return GetChosenEngineGroup(config, link, &handle);
+}
+
+bool GetOtherEngineGroup(QvConfig &config, DpuLink **link, uint32_t *handle) {
+    int32_t state = 0;
+    return ChooseOtherEngine(config, link, handle, &state);
+}
+
+bool GetOtherEngine(QvConfig &config, DpuLink **link) {
+    uint32_t handle = 0;
+    return GetOtherEngineGroup(config, link, &handle);
+}
+
+// ---- state changes
+
+void EngineFailed(QvConfig &config, DpuLink *link) {
+    if (!link || (link != config.linkA && link != config.linkB))
+        return;
+    int32_t &state = link == config.linkA ? config.stateA : config.stateB;
+    int32_t next = state == EngineActivated || state == EngineWaiting ? EngineWaiting : EngineIdle;
+    DestroyChangeGroup(config, link);
+    state = next;
+    config.engineSelector = ChoiceAutomatic;
+    config.ShowStatus();
+}
+
+void ResetEngines(QvConfig &config) {
+    DestroyChangeGroup(config, config.linkA);
+    DestroyChangeGroup(config, config.linkB);
+    config.changeGroupA = config.changeGroupB = 0;
+    config.stateA = config.stateB = EngineIdle;
+    config.controlIds.ClearPending();
+    config.engineSelector = ChoiceAutomatic;
+    config.ShowStatus();
+}
+
+void DestroyChangeGroup(QvConfig &config, DpuLink *link) {
+    if (!link)
+        return;
+    uint32_t *handle = link == config.linkA ? &config.changeGroupA : link == config.linkB ? &config.changeGroupB : nullptr;
+    if (!handle || *handle == 0)
+        return;
+    DpuStub_pcg_destroy(link, *handle);
+    *handle = 0;
+}
+
+void InvalidateChangeGroups(QvConfig &config) {
+    if (config.changeGroupA)
+        DpuStub_pcg_invalidate(config.linkA, config.changeGroupA);
+    if (config.changeGroupB)
+        DpuStub_pcg_invalidate(config.linkB, config.changeGroupB);
+}
+
+bool IsActive(const QvConfig &config) {
+    auto active = [](int32_t s) { return s == EngineActivated || s == EngineWaiting; };
+    return active(config.stateA) || active(config.stateB);
+}
+
+// ---- commands
+
+void Activate(QvConfig &config) {
+    WaitCursor wait;
+    SetStatusText(kProgressPane, "Activating...");
+    ResetEngines(config);
+    if (config.linkA)
+        config.stateA = EngineWaiting;
+    if (config.linkB)
+        config.stateB = EngineWaiting;
+    CheckActivation(config);
+    SetStatusText(kProgressPane, "");
+    config.ShowStatus();
+}
+
+void Deactivate(QvConfig &config) {
+    WaitCursor wait;
+    SetStatusText(kProgressPane, "Deactivating...");
+    ResetEngines(config);
+    SetStatusText(kProgressPane, "");
+    config.ShowStatus();
+}
+
+void Focus(QvConfig &) {}
+
+void BreakLock(QvConfig &config) {
+    static const char *const kQuestion =
+        "The sound engine is currently locked. This normally means a configuration is being compiled or hardware "
+        "diagnostics are running. If a communications error occured during one of these operations, the sound "
+        "engine could be stuck in the locked state. Are you absolutely sure you want to break the lock?";
+    bool lockedA = config.linkA && DpuIsEngineLocked(config.linkA);
+    bool lockedB = config.linkB && DpuIsEngineLocked(config.linkB);
+    EngineUi &ui = GetEngineUi();
+    for (DpuLink *link : {lockedA ? config.linkA : nullptr, lockedB ? config.linkB : nullptr}) {
+        if (!link)
+            continue;
+        if (ui.AskBreakLock(config, "Break Sound Engine Lock - " + link->Name() + " ?", kQuestion))
+            DpuUnlockEngine(link);
+    }
+    if (!lockedA && !lockedB)
+        ui.ShowNotLocked(config, "Sound Engine Not Locked", "The sound engine is not currently locked.");
+}
+
+// ---- live writes
+
+void SetValue(QvConfig &config, uint32_t id, int16_t value) {
+    LiveWrite(config, [&](DpuLink *link, bool show) {
+        return DpuStub_prm_setvalue(link, id, value, show ? EngineValueCallback : nullptr, show ? &config : nullptr);
+    });
+}
+
+void SetString(QvConfig &config, uint32_t id, const std::string &text) {
+    LiveWrite(config, [&](DpuLink *link, bool show) {
+        return DpuStub_prm_setstring(link, id, text.c_str(), show ? EngineValueCallback : nullptr,
+                                     show ? &config : nullptr);
+    });
+}
+
+void EngineValueCallback(uint32_t id, int16_t value, const char *text, void *arg) {
+    if (arg)
+        BroadcastValue(*static_cast<QvConfig *>(arg), id, value, text ? text : "");
+}
+
+void BroadcastValue(QvConfig &config, uint32_t id, int16_t value, const std::string &text) {
+    NotifyInfo info;
+    info.kind = NotifyInfo::ParameterValue;
+    info.id = id;
+    info.reserved = 0;
+    info.value = value;
+    info.text = text;
+    config.ForEachReferrerOf(IdParameter, id, NotifyReferrer, &info);
+}
+
+// ---- the engine layer of the configurations
+
+void DpuConfigEngine::GetLinks(DpuLink **primary, DpuLink **secondary) { GetDpuLinks(primary, secondary); }
+std::string DpuConfigEngine::GetLinkName(const DpuLink *link) { return link ? link->Name() : std::string(); }
+bool DpuConfigEngine::ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+    return ::ChooseEngine(config, link, handle, state);
+}
+bool DpuConfigEngine::ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+    return ::ChooseOtherEngine(config, link, handle, state);
+}
+void DpuConfigEngine::ResetEngines(QvConfig &config) { ::ResetEngines(config); }
+void DpuConfigEngine::SetValue(QvConfig &config, uint32_t id, int16_t value) { ::SetValue(config, id, value); }
+void DpuConfigEngine::SetString(QvConfig &config, uint32_t id, const std::string &text) {
+    ::SetString(config, id, text);
+}
+void DpuConfigEngine::AddToChangeGroup(QvConfig &config, uint32_t id) { ::AddToChangeGroup(config, id); }
+void DpuConfigEngine::RemoveFromChangeGroup(QvConfig &config, uint32_t id) { ::RemoveFromChangeGroup(config, id); }
+void DpuConfigEngine::InvalidateChangeGroups(QvConfig &config) { ::InvalidateChangeGroups(config); }
+void DpuConfigEngine::Poll(QvConfig &config) { ::Poll(config); }
+void DpuConfigEngine::Compile(QvConfig &config) {
+    if (g_compile)
+        g_compile(config);
+}
+
+DpuConfigEngine &GetDpuConfigEngine() {
+    static DpuConfigEngine engine;
+    return engine;
+}
+
+void SetCompileHandler(CompileHandler handler) { g_compile = handler; }

@@ -1,0 +1,135 @@
+// The poll of a configuration: change groups kept in step, waiting engines activated, the
+// hardware watched, the engine to follow chosen, the changed values read back.
+#include "engine/cfgdpu.h"
+#include "engine/dpulink.h"
+#include "engine/dpustub.h"
+#include "foundation/statusbar.h"
+#include "qv/qverror.h"
+
+namespace {
+
+constexpr int32_t kUpdatingPane = 0;
+constexpr int kRecompile = 101;
+
+EngineUi *g_ui = nullptr;
+
+// Natively there is nobody to ask: No, OK and Cancel.
+class SilentEngineUi : public EngineUi {
+public:
+    bool AskBreakLock(QvConfig &, const std::string &, const std::string &) override { return false; }
+    void ShowNotLocked(QvConfig &, const std::string &, const std::string &) override {}
+    int RunHardwareFailDialog(QvConfig &, const std::string &) override { return 2; }
+};
+
+// Waiting → Activated when the engine runs a configuration of this file name.
+bool ActivateIfRunning(QvConfig &config, DpuLink *link, int32_t &state, uint32_t &handle) {
+    if (!link || state != EngineWaiting)
+        return false;
+    int same = 0;
+    if (DpuStub_info_get_ConfigName(link, &same, config.GetFileName()) != 0 || !same)
+        return false;
+    state = EngineActivated;
+    try {
+        CreateChangeGroup(config, link, &handle, nullptr);
+    } catch (const Qverror &) {
+        EngineFailed(config, link);
+    }
+    return true;
+}
+
+}  // namespace
+
+const char *const kHardwareFailureText =
+    "Halcyra has detected a hardware failure and has shutdown all audio processing. Please see the terminal "
+    "window for more information and report this to the manufacturer. You may recompile to attempt to restart "
+    "the audio processing.";
+
+EngineUi::~EngineUi() = default;
+
+EngineUi *NewPlatformEngineUi();
+
+void SetEngineUi(EngineUi *ui) { g_ui = ui; }
+
+EngineUi &GetEngineUi() {
+    if (!g_ui) {
+        static EngineUi *platform = NewPlatformEngineUi();
+        static SilentEngineUi silent;
+        return platform ? *platform : silent;
+    }
+    return *g_ui;
+}
+
+void Poll(QvConfig &config) {
+    if (config.pollBusy)
+        return;
+    config.pollBusy = true;
+    struct Clear {
+        QvConfig &config;
+        ~Clear() { config.pollBusy = false; }
+    } clear{config};
+    UpdateChangeGroups(config);
+    CheckActivation(config);
+    CheckHardwareFailure(config);
+    UpdateEngineChoice(config);
+    ReadChangeGroups(config);
+    config.CheckProcessorConnection();
+}
+
+void CheckActivation(QvConfig &config) {
+    bool a = ActivateIfRunning(config, config.linkA, config.stateA, config.changeGroupA);
+    bool b = ActivateIfRunning(config, config.linkB, config.stateB, config.changeGroupB);
+    if (a || b)
+        config.ShowStatus();
+}
+
+void CheckHardwareFailure(QvConfig &config) {
+    if (config.inCompile)
+        return;
+    if (!config.linkA || config.hardwareFailure != 0 || config.stateA != EngineCompiled)
+        return;
+    int failed = 0;
+    if (DpuStub_info_getStatus_HardwareFailed(config.linkA, &failed) != 0)
+        return;
+    config.hardwareFailure = failed ? 1 : 0;
+    if (!config.hardwareFailure)
+        return;
+    // The flag stays until the next compile clears the engine: one dialog per failure.
+    if (GetEngineUi().RunHardwareFailDialog(config, kHardwareFailureText) == kRecompile)
+        GetConfigEngine().Compile(config);
+}
+
+void UpdateEngineChoice(QvConfig &config) {
+    int32_t previous = config.engineSelector;
+    config.engineSelector = ChoiceAutomatic;
+    if (config.linkA && config.linkB && config.changeGroupA && config.changeGroupB) {
+        int16_t value = 0;
+        std::string text;
+        if (DpuStub_prm_getvalue(config.linkA, EngineSelectId, &value, &text) != 0)
+            EngineFailed(config, config.linkA);
+        else
+            config.engineSelector = value > 0 ? ChoiceEngineA : ChoiceEngineB;
+    }
+    if (config.engineSelector != previous) {
+        InvalidateChangeGroups(config);
+        config.ShowStatus();
+    }
+}
+
+void ReadChangeGroups(QvConfig &config) {
+    DpuLink *link = nullptr;
+    uint32_t handle = 0;
+    if (GetChosenEngineGroup(config, &link, &handle)) {
+        int nearlyFull = 0;
+        if (DpuStub_pcg_read(link, handle, EngineValueCallback, &config, &nearlyFull) != 0) {
+            EngineFailed(config, link);
+            InvalidateChangeGroups(config);
+        } else if (GetStatusPaneOwner(kUpdatingPane) == &config) {
+            SetStatusText(kUpdatingPane, nearlyFull ? "Updating..." : "", 1);
+        }
+    }
+    if (GetOtherEngineGroup(config, &link, &handle)) {
+        int nearlyFull = 0;
+        if (DpuStub_pcg_read(link, handle, nullptr, nullptr, &nearlyFull) != 0)
+            EngineFailed(config, link);
+    }
+}

@@ -1,0 +1,41 @@
+#include "engine/hwfaildlg_win.h"
+
+#include "engine/cfgdpu.h"
+#include "foundation/shellhooks.h"
+#include "qv/msgbox_win.h"
+
+HardwareFailDialog::HardwareFailDialog(HWND owner, const std::string &text)
+    : ui::Dialog(owner, "HARDWAREFAILDIALOG"), text_(text) {
+    OnCommand(kRecompile, [this] { EndModal(kRecompile); });
+    OnCommand(IDCANCEL, [this] { EndModal(IDCANCEL); });
+    OnCommand(kHelp, [] { ShowHelpTopic("Hardware Failure Dialog"); });
+}
+
+void HardwareFailDialog::SetupWindow() {
+    ui::Dialog::SetupWindow();
+    SetItemText(kText, text_);
+}
+
+namespace {
+
+class PlatformEngineUi : public EngineUi {
+public:
+    bool AskBreakLock(QvConfig &, const std::string &caption, const std::string &text) override {
+        return ShowMessageBox(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+               IDYES;
+    }
+    void ShowNotLocked(QvConfig &, const std::string &caption, const std::string &text) override {
+        ShowMessageBox(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    int RunHardwareFailDialog(QvConfig &, const std::string &text) override {
+        HardwareFailDialog dialog(GetOwnerWindow(nullptr), text);
+        return static_cast<int>(dialog.Execute());
+    }
+};
+
+}  // namespace
+
+EngineUi *NewPlatformEngineUi() {
+    static PlatformEngineUi ui;
+    return &ui;
+}

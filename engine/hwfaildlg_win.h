@@ -1,0 +1,17 @@
+// The box that tells of a hardware failure of the sound engine and offers to recompile.
+#pragma once
+#include <string>
+
+#include "ui/dialog_win.h"
+
+class HardwareFailDialog : public ui::Dialog {
+public:
+    enum : int { kText = 100, kRecompile = 101, kHelp = 9 };
+    HardwareFailDialog(HWND owner, const std::string &text);
+
+protected:
+    void SetupWindow() override;
+
+private:
+    std::string text_;
+};

@@ -1,0 +1,211 @@
+// The poll against two simulated engines: values back into the controls, the engine to
+// follow, the hardware watch and the read failures.
+#include <gtest/gtest.h>
+
+#include "tests/engine/cfgfixture.h"
+
+namespace {
+
+class RecordingUi : public EngineUi {
+public:
+    bool AskBreakLock(QvConfig &, const std::string &caption, const std::string &) override {
+        seen.push_back("ask " + caption);
+        return answerYes;
+    }
+    void ShowNotLocked(QvConfig &, const std::string &caption, const std::string &text) override {
+        seen.push_back("note " + caption + " | " + text);
+    }
+    int RunHardwareFailDialog(QvConfig &, const std::string &text) override {
+        seen.push_back("hardware " + text);
+        return button;
+    }
+    std::vector<std::string> seen;
+    bool answerYes = false;
+    int button = 2;
+};
+
+int g_compiles = 0;
+void CountCompile(QvConfig &config) {
+    ++g_compiles;
+    config.hardwareFailure = 0;  // the compile's clearing step
+}
+
+class EnginePoll : public CfgEngineTest {
+protected:
+    void SetUp() override {
+        CfgEngineTest::SetUp();
+        SetEngineUi(&ui);
+        g_compiles = 0;
+        SetCompileHandler(CountCompile);
+    }
+    void ActivateBoth() {
+        PreloadBoth();
+        Activate(*config);
+        ASSERT_NE(config->changeGroupA, 0u);
+        ASSERT_NE(config->changeGroupB, 0u);
+    }
+    void EngineValue(SimEngine &engine, uint32_t id, int16_t value) {
+        char text[kValueTextSize] = "";
+        QV_ERROR e = 0;
+        engine.SetValue(id, static_cast<uint16_t>(value), text, e);
+        ASSERT_EQ(e, 0u);
+    }
+    size_t Count(const std::string &calls, const std::string &what) {
+        size_t n = 0;
+        for (size_t at = calls.find(what); at != std::string::npos; at = calls.find(what, at + 1))
+            ++n;
+        return n;
+    }
+    RecordingUi ui;
+};
+
+}  // namespace
+
+TEST_F(EnginePoll, ChangedValuesReachEveryControlOfTheIdFromTheFollowedEngine) {
+    ActivateBoth();
+    ProbeControl &p1 = Probe(0x401);
+    ProbeControl &p2 = Probe(0x401);
+    ProbeControl &other = Probe(0x402);
+    Poll(*config);
+    p1.values.clear(), p2.values.clear(), other.values.clear();
+    EngineValue(EngineA(), 0x401, 12);
+    EngineValue(EngineB(), 0x401, -5);
+    Poll(*config);
+    EXPECT_EQ(p1.values, std::vector<std::string>{"12:12"});
+    EXPECT_EQ(p2.values, std::vector<std::string>{"12:12"});
+    EXPECT_TRUE(other.values.empty());
+    // Engine B's group is read without a buffer so that it does not fill up.
+    Poll(*config);
+    EXPECT_TRUE(p1.values.size() == 1) << "nothing new";
+}
+
+TEST_F(EnginePoll, TheEngineSelectValueOnEngineAPicksTheEngineToFollow) {
+    ActivateBoth();
+    ProbeControl &p = Probe(0x401);
+    EngineValue(EngineA(), EngineSelectId, 0);
+    Take();
+    Poll(*config);
+    EXPECT_EQ(config->engineSelector, ChoiceEngineB);
+    std::string calls = Take();
+    EXPECT_EQ(Count(calls, "loc1 prm_getvalue id=0x81000301"), 1u) << calls;
+    EXPECT_EQ(Count(calls, "pcg_invalidate"), 2u) << calls;
+    EXPECT_EQ(Count(calls, "loc2 pcg_read handle=1 capacity=2048"), 1u) << calls;
+
+    Poll(*config);
+    EXPECT_EQ(Count(Take(), "pcg_invalidate"), 0u) << "the same choice again";
+
+    EngineValue(EngineA(), EngineSelectId, 1);
+    EngineValue(EngineA(), 0x401, 30);
+    p.values.clear();
+    Poll(*config);
+    EXPECT_EQ(config->engineSelector, ChoiceEngineA);
+    calls = Take();
+    EXPECT_EQ(Count(calls, "loc1 pcg_invalidate"), 1u) << calls;
+    EXPECT_EQ(Count(calls, "loc2 pcg_invalidate"), 1u) << calls;
+    EXPECT_EQ(p.values, std::vector<std::string>{"30:30"});
+}
+
+TEST_F(EnginePoll, WithOneEngineTheSelectValueIsNeverRead) {
+    EngineA().Preload("mix.qvw");
+    Activate(*config);
+    ASSERT_EQ(config->stateA, EngineActivated);
+    ASSERT_EQ(config->stateB, EngineWaiting);
+    Take();
+    Poll(*config);
+    Poll(*config);
+    std::string calls = Take();
+    EXPECT_EQ(calls.find("prm_getvalue"), std::string::npos) << calls;
+    EXPECT_EQ(config->engineSelector, ChoiceAutomatic);
+    EXPECT_EQ(Count(calls, "loc2 info_get what=0x2"), 2u) << "engine B is still looked for";
+}
+
+TEST_F(EnginePoll, AHardwareFailureIsReportedOnceUntilTheNextCompile) {
+    EngineA().Preload("mix.qvw");
+    config->stateA = EngineCompiled;
+    Poll(*config);
+    EXPECT_TRUE(ui.seen.empty());
+    EngineA().SetHardwareFailure(true);
+    Poll(*config);
+    Poll(*config);
+    ASSERT_EQ(ui.seen.size(), 1u);
+    EXPECT_EQ(ui.seen[0],
+              "hardware Halcyra has detected a hardware failure and has shutdown all audio processing. Please see "
+              "the terminal window for more information and report this to the manufacturer. You may recompile to "
+              "attempt to restart the audio processing.");
+    EXPECT_EQ(g_compiles, 0) << "Cancel";
+    Take();
+    Poll(*config);
+    EXPECT_EQ(Take().find("info_getStatus"), std::string::npos) << "the flag stays set";
+
+    config->hardwareFailure = 0;  // as the next compile's clearing step does
+    ui.button = 101;
+    Poll(*config);
+    EXPECT_EQ(ui.seen.size(), 2u);
+    EXPECT_EQ(g_compiles, 1) << "Recompile";
+
+    // Not while a compile runs, nor for an activated engine.
+    ui.seen.clear();
+    config->inCompile = true;
+    Poll(*config);
+    config->inCompile = false;
+    config->stateA = EngineActivated;
+    Poll(*config);
+    EXPECT_TRUE(ui.seen.empty());
+}
+
+TEST_F(EnginePoll, AReadErrorOnTheFollowedEngineHandsOverToTheOther) {
+    RestartWith({"-fail=pcg_read:16:1"});
+    ActivateBoth();
+    ProbeControl &p = Probe(0x401);
+    Poll(*config);  // loc1 is lost in its read
+    EXPECT_EQ(config->stateA, EngineWaiting);
+    EXPECT_EQ(config->changeGroupA, 0u);
+    p.values.clear();
+    EngineValue(EngineB(), 0x401, 8);
+    Take();
+    Poll(*config);
+    EXPECT_NE(Take().find("loc2 pcg_read handle=1 capacity=2048"), std::string::npos);
+    EXPECT_EQ(p.values, std::vector<std::string>{"8:8"});
+}
+
+TEST_F(EnginePoll, ANestedTickDoesNothing) {
+    ActivateBoth();
+    Take();
+    config->pollBusy = true;
+    Poll(*config);
+    EXPECT_EQ(Take(), "");
+    config->pollBusy = false;
+    Poll(*config);
+    EXPECT_NE(Take(), "");
+}
+
+TEST_F(EnginePoll, UpdatingShowsWhileMoreChangesWait) {
+    SetIni("Orvel", "PollBufferSize", "64");
+    ResetPollBufferSizeForTest();
+    RestartWith({});
+    config->ClaimStatusPanes();
+    EngineA().Preload("mix.qvw");
+    Activate(*config);
+    for (uint32_t n = 1; n <= 10; ++n)
+        Probe(n << 8 | 1);
+    Poll(*config);  // the ids join; each is reported once
+    EXPECT_EQ(Pane(0).text, "Updating...");
+    EXPECT_EQ(Pane(0).highlight, 1);
+    for (int i = 0; i < 10 && Pane(0).text != ""; ++i)
+        Poll(*config);
+    EXPECT_EQ(Pane(0).text, "");
+    EXPECT_EQ(Pane(0).highlight, 1);
+}
+
+TEST_F(EnginePoll, BreakLockAsksForEachLockedEngineEngineAFirst) {
+    ui.answerYes = true;
+    BreakLock(*config);
+    EXPECT_EQ(ui.seen, std::vector<std::string>{"note Sound Engine Not Locked | The sound engine is not currently locked."});
+    ui.seen.clear();
+    RestartWith({"-lock=loc1", "-lock=loc2"});
+    BreakLock(*config);
+    EXPECT_EQ(ui.seen, (std::vector<std::string>{"ask Break Sound Engine Lock - loc1 ?",
+                                                 "ask Break Sound Engine Lock - loc2 ?"}));
+    EXPECT_FALSE(EngineA().locked());
+    EXPECT_FALSE(EngineB().locked());
+}
