@@ -12,24 +12,29 @@ constexpr uint32_t kSupervisor = PrivilegeSupervisor;
 const CommandInfo kCommands[] = {
     // The cinema enabler takes only the test console; the rest of its range falls through.
     {kCmPreferences, kCmPreferences, 0, CommandTest::AlwaysEnabled, 0, Refusal::None, EditionBitBoth},
-    {kCmSaveAll, kCmSaveAll, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitFull},
-    {kCmShowTerminal, kCmShowTerminal, PrivilegeTerminal, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmSaveAll, kCmSaveAll, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitBoth},
+    // The menus grey these two; their handlers ask the same bit, so a command sent without a
+    // menu is refused as well.
+    {kCmShowTerminal, kCmShowTerminal, PrivilegeTerminal, CommandTest::None, PrivilegeTerminal, Refusal::Report,
+     EditionBitBoth},
     {kCmOpenAndCompile, kCmSwitch, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report,
-     EditionBitFull},
-    {kCmNew, kCmNew, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitFull},
-    {kCmOpen, kCmOpen, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report, EditionBitFull},
+     EditionBitBoth},
+    {kCmNew, kCmNew, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitBoth},
+    {kCmOpen, kCmOpen, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report, EditionBitBoth},
     {kCmRecentFile1, kCmRecentFile5, PrivilegeCloseView, CommandTest::RecentFile, PrivilegeCloseView, Refusal::Report,
-     EditionBitFull},
-    {kCmAutoDefineAll, kCmAutoDefineAll, kSuper, CommandTest::None, 0, Refusal::None, EditionBitFull},
+     EditionBitBoth},
+    {kCmAutoDefineAll, kCmAutoDefineAll, kSuper, CommandTest::None, 0, Refusal::None, EditionBitBoth},
     {kCmLogOn, kCmLogOn, 0, CommandTest::CanLogOn, 0, Refusal::None, EditionBitBoth},
     {kCmLogOff, kCmLogOff, 0, CommandTest::LoggedOn, 0, Refusal::None, EditionBitBoth},
     {kCmChangePassword, kCmChangePassword, 0, CommandTest::LoggedOnForPassword, 0, Refusal::None, EditionBitBoth},
     {kCmEditUserList, kCmEditOperatorPrivileges, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {kCmSoundEngineOptions, kCmUserInterfaceOptions, kDesigner, CommandTest::None, 0, Refusal::None, EditionBitFull},
-    {kCmStartupOptions, kCmStartupOptions, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmSoundEngineOptions, kCmUserInterfaceOptions, kDesigner, CommandTest::None, 0, Refusal::None, EditionBitBoth},
+    {kCmStartupOptions, kCmStartupOptions, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitBoth},
     {kCmRepaint, kCmRepaint, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {kCmDiagnostics, kCmDiagnostics, PrivilegeDiagnostics, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmDiagnostics, kCmDiagnostics, PrivilegeDiagnostics, CommandTest::None, PrivilegeDiagnostics, Refusal::Report,
+     EditionBitBoth},
     {kCmHelpContents, kCmAbout, PrivilegeHelp, CommandTest::None, PrivilegeHelp, Refusal::Silent, EditionBitBoth},
+    // The console's start-up chain, and the cinema edition's start in its place.
     {kCmStartConnect, kCmStartReady, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitFull},
     {kCmStartSolvantic, kCmStartSolvantic, PrivilegeControlMode, CommandTest::None, 0, Refusal::None,
      EditionBitCinema},
@@ -81,6 +86,11 @@ Refusal CheckCommandPrivilege(int id, uint32_t userMask) {
     return c.refusal;
 }
 
+bool IsCommandOfEdition(int id, int edition) {
+    uint32_t bit = edition == 1 ? EditionBitCinema : EditionBitFull;
+    return (FindCommand(id).editions & bit) != 0;
+}
+
 std::string RecentFileItemText(int id, const std::string &fileName) {
     return "&" + std::to_string(id - kCmRecentFile1 + 1) + " " + fileName;
 }
@@ -92,41 +102,41 @@ namespace {
 constexpr uint32_t kNoBits = 0;
 
 const ViewCommandInfo kViewCommands[] = {
-    {kCmPrint, kCmSaveAs, kDesigner, ViewTest::None, 0, Refusal::None},
-    {kCmUndo, kCmUndo, kDesigner, ViewTest::CanUndo, kDesigner, Refusal::Silent},
-    {kCmCut, kCmCut, kNoBits, ViewTest::CanCut, 0, Refusal::None},
-    {kCmCopy, kCmCopy, kNoBits, ViewTest::CanCopy, 0, Refusal::None},
-    {kCmPaste, kCmPaste, kNoBits, ViewTest::CanPaste, 0, Refusal::None},
-    {kCmDelete, kCmDelete, kNoBits, ViewTest::CanDelete, 0, Refusal::None},
-    {kCmDuplicate, kCmDuplicate, kNoBits, ViewTest::CanDuplicate, 0, Refusal::None},
-    {kCmSelectAll, kCmSelectAll, kNoBits, ViewTest::CanSelectAll, 0, Refusal::None},
-    {kCmProperties, kCmProperties, kNoBits, ViewTest::CanEditProperties, 0, Refusal::None},
-    {kCmWindowProperties, kCmWindowUnprepare, kDesigner, ViewTest::CanEditWindowProperties, 0, Refusal::None},
-    {kCmDefineDevice, kCmDefineDevice, kDesigner, ViewTest::CanDefineDevice, 0, Refusal::None},
-    {kCmRemoveDevices, kCmRemoveDevices, kDesigner, ViewTest::CanRemoveDevice, 0, Refusal::None},
-    {kCmRefreshDeviceMenu, kCmRefreshDeviceMenu, kDesigner, ViewTest::CanRefreshDeviceMenu, 0, Refusal::None},
-    {kCmAutoDefineDevices, kCmAutoDefineDevices, kSuper, ViewTest::CanAutoDefine, 0, Refusal::None},
-    {kCmAutoUpRevMeters, kCmAutoUpRevMeters, kSuper, ViewTest::CanAutoUpRev, 0, Refusal::None},
-    {kCmAutoNumberDevices, kCmAutoNumberDevices, kSuper, ViewTest::CanAutoNumber, 0, Refusal::None},
-    {kCmDumpDeviceMenuCatalog, kCmDumpDeviceMenuCatalog, kSuper, ViewTest::CanDumpDeviceMenu, 0, Refusal::None},
-    {kCmCompile, kCmActivate, PrivilegeCloseView, ViewTest::None, 0, Refusal::None},
-    {kCmDeactivate, kCmDeactivate, PrivilegeCloseView, ViewTest::IsActive, 0, Refusal::None},
-    {kCmCompileResults, kCmCompileResults, kNoBits, ViewTest::HasCompileResults, 0, Refusal::None},
-    {kCmFocus, kCmBreakLock, PrivilegeCloseView, ViewTest::None, 0, Refusal::None},
-    {kCmControlMode, kCmControlMode, PrivilegeControlMode, ViewTest::None, PrivilegeControlMode, Refusal::Report},
-    {kCmWireMode, kCmEditMode, kDesigner, ViewTest::None, kDesigner, Refusal::Report},
-    {kCmPaintMode, kCmPaintMode, kDesigner, ViewTest::None, kDesigner, Refusal::Report},
-    {kCmAlignLeft, kCmPackBottom, kNoBits, ViewTest::CanAlignPack, 0, Refusal::None},
-    {kCmGroup, kCmGroup, kNoBits, ViewTest::CanGroup, 0, Refusal::None},
-    {kCmUngroup, kCmUngroup, kNoBits, ViewTest::CanUngroup, 0, Refusal::None},
-    {kCmNextWindow, kCmNextWindow, kNoBits, ViewTest::HasNextWindow, 0, Refusal::None},
-    {kCmSysMove, kCmSysMove, kNoBits, ViewTest::IsMovable, 0, Refusal::None},
-    {kCmSysSize, kCmSysSize, kNoBits, ViewTest::IsSizeable, 0, Refusal::None},
+    {kCmPrint, kCmSaveAs, kDesigner, ViewCheck::None, 0, Refusal::None},
+    {kCmUndo, kCmUndo, kDesigner, ViewCheck::CanUndo, kDesigner, Refusal::Silent},
+    {kCmCut, kCmCut, kNoBits, ViewCheck::CanCut, 0, Refusal::None},
+    {kCmCopy, kCmCopy, kNoBits, ViewCheck::CanCopy, 0, Refusal::None},
+    {kCmPaste, kCmPaste, kNoBits, ViewCheck::CanPaste, 0, Refusal::None},
+    {kCmDelete, kCmDelete, kNoBits, ViewCheck::CanDelete, 0, Refusal::None},
+    {kCmDuplicate, kCmDuplicate, kNoBits, ViewCheck::CanDuplicate, 0, Refusal::None},
+    {kCmSelectAll, kCmSelectAll, kNoBits, ViewCheck::CanSelectAll, 0, Refusal::None},
+    {kCmProperties, kCmProperties, kNoBits, ViewCheck::CanEditProperties, 0, Refusal::None},
+    {kCmWindowProperties, kCmWindowUnprepare, kDesigner, ViewCheck::CanEditWindowProperties, 0, Refusal::None},
+    {kCmDefineDevice, kCmDefineDevice, kDesigner, ViewCheck::CanDefineDevice, 0, Refusal::None},
+    {kCmRemoveDevices, kCmRemoveDevices, kDesigner, ViewCheck::CanRemoveDevice, 0, Refusal::None},
+    {kCmRefreshDeviceMenu, kCmRefreshDeviceMenu, kDesigner, ViewCheck::CanRefreshDeviceMenu, 0, Refusal::None},
+    {kCmAutoDefineDevices, kCmAutoDefineDevices, kSuper, ViewCheck::CanAutoDefine, 0, Refusal::None},
+    {kCmAutoUpRevMeters, kCmAutoUpRevMeters, kSuper, ViewCheck::CanAutoUpRev, 0, Refusal::None},
+    {kCmAutoNumberDevices, kCmAutoNumberDevices, kSuper, ViewCheck::CanAutoNumber, 0, Refusal::None},
+    {kCmDumpDeviceMenuCatalog, kCmDumpDeviceMenuCatalog, kSuper, ViewCheck::CanDumpDeviceMenu, 0, Refusal::None},
+    {kCmCompile, kCmActivate, PrivilegeCloseView, ViewCheck::None, 0, Refusal::None},
+    {kCmDeactivate, kCmDeactivate, PrivilegeCloseView, ViewCheck::IsActive, 0, Refusal::None},
+    {kCmCompileResults, kCmCompileResults, kNoBits, ViewCheck::HasCompileResults, 0, Refusal::None},
+    {kCmFocus, kCmBreakLock, PrivilegeCloseView, ViewCheck::None, 0, Refusal::None},
+    {kCmControlMode, kCmControlMode, PrivilegeControlMode, ViewCheck::None, PrivilegeControlMode, Refusal::Report},
+    {kCmWireMode, kCmEditMode, kDesigner, ViewCheck::None, kDesigner, Refusal::Report},
+    {kCmPaintMode, kCmPaintMode, kDesigner, ViewCheck::None, kDesigner, Refusal::Report},
+    {kCmAlignLeft, kCmPackBottom, kNoBits, ViewCheck::CanAlignPack, 0, Refusal::None},
+    {kCmGroup, kCmGroup, kNoBits, ViewCheck::CanGroup, 0, Refusal::None},
+    {kCmUngroup, kCmUngroup, kNoBits, ViewCheck::CanUngroup, 0, Refusal::None},
+    {kCmNextWindow, kCmNextWindow, kNoBits, ViewCheck::HasNextWindow, 0, Refusal::None},
+    {kCmSysMove, kCmSysMove, kNoBits, ViewCheck::IsMovable, 0, Refusal::None},
+    {kCmSysSize, kCmSysSize, kNoBits, ViewCheck::IsSizeable, 0, Refusal::None},
     // The device library's items are a designer's; Insert (the newest "Again" device) comes
     // from a key, past any greyed item, so its handler asks for the same bit.
-    {kCmAgainFirst, kCmAgainLast, kDesigner, ViewTest::DeviceItem, kDesigner, Refusal::Report},
-    {kCmLibraryFirst, kCmObjectLast, kDesigner, ViewTest::DeviceItem, 0, Refusal::None},
-    {kCmDeviceFirst, kCmDeviceLast, kDesigner, ViewTest::DeviceItem, 0, Refusal::None},
+    {kCmAgainFirst, kCmAgainLast, kDesigner, ViewCheck::DeviceItem, kDesigner, Refusal::Report},
+    {kCmLibraryFirst, kCmObjectLast, kDesigner, ViewCheck::DeviceItem, 0, Refusal::None},
+    {kCmDeviceFirst, kCmDeviceLast, kDesigner, ViewCheck::DeviceItem, 0, Refusal::None},
 };
 
 }  // namespace

@@ -93,6 +93,9 @@ bool IsCommandEnabled(int id, uint32_t userMask, const CommandState &state);
 // What a handler does before it runs: Refusal::None when the user may go on.
 Refusal CheckCommandPrivilege(int id, uint32_t userMask);
 
+// Whether the command runs in the edition (0 the console, 1 the cinema edition).
+bool IsCommandOfEdition(int id, int edition);
+
 // The text of recent-file item `id` (130-134): "&", the number, a blank and the file name.
 std::string RecentFileItemText(int id, const std::string &fileName);
 
@@ -149,7 +152,7 @@ enum : int {
 };
 
 // The state a view command's item depends on, beyond the user's bits.
-enum class ViewTest : uint8_t {
+enum class ViewCheck : uint8_t {
     None,
     CanUndo,
     CanCut,
@@ -180,16 +183,16 @@ enum class ViewTest : uint8_t {
 };
 
 struct ViewCommandState {
-    bool test[static_cast<int>(ViewTest::Count)] = {};
+    bool test[static_cast<int>(ViewCheck::Count)] = {};
     int32_t mode = 0;  // the editor mode, for the ticks of 600-603
-    bool Get(ViewTest t) const { return t == ViewTest::None || test[static_cast<int>(t)]; }
-    void Set(ViewTest t, bool on) { test[static_cast<int>(t)] = on; }
+    bool Get(ViewCheck t) const { return t == ViewCheck::None || test[static_cast<int>(t)]; }
+    void Set(ViewCheck t, bool on) { test[static_cast<int>(t)] = on; }
 };
 
 struct ViewCommandInfo {
     int first, last;
     uint32_t enableBits;  // one of them is needed; 0: no bit is needed
-    ViewTest test;
+    ViewCheck test;
     uint32_t handlerBits;
     Refusal refusal;
 };

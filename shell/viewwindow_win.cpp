@@ -5,6 +5,7 @@
 
 #include "document/cfgmgr.h"
 #include "document/objparnt.h"
+#include "engine/cfgdpu.h"
 #include "foundation/filebrowser_win.h"
 #include "foundation/palette_win.h"
 #include "foundation/polltimer.h"
@@ -21,6 +22,7 @@
 #include "shell/parenthost_win.h"
 #include "shell/user.h"
 #include "shell/viewcmds.h"
+#include "shell/viewdevice_win.h"
 #include "shell/viewfile.h"
 #include "shell/viewnode.h"
 #include "shell/viewstandin_win.h"
@@ -102,10 +104,7 @@ private:
     HWND owner_;
 };
 
-bool IsActiveConfig(const QvConfig *config) {
-    auto live = [](int32_t s) { return s == EngineActivated || s == EngineWaiting; };
-    return config && (live(config->stateA) || live(config->stateB));
-}
+bool IsActiveConfig(const QvConfig *config) { return config && IsActive(*config); }
 
 template <class WinBase, class DocBase>
 class ViewWindowImpl : public WinBase, public DocBase, public ViewWindowBase {
@@ -194,7 +193,7 @@ public:
     QvPoint ClientToViewPoint(QvPoint p) const override { return WindowToViewPoint(CurrentZoom(), Offset(), p); }
     QvPoint ViewToClientPoint(QvPoint p) const override { return ViewToWindowPoint(CurrentZoom(), Offset(), p); }
 
-    void ScrollIntoView(const QvRect &r) {
+    void ScrollIntoView(const QvRect &r) override {
         if (!this->hwnd_)
             return;
         RECT c;
@@ -310,11 +309,11 @@ protected:
         if (view_ && QvView::GetActiveView() != view_)
             view_->Activate();
     }
-    void StartCaptureTracking() {
+    void StartCaptureTracking() override {
         if (!tracking_)
             tracking_ = AddTimerAction(TrackCapture, this, 0, 0);
     }
-    void StopCaptureTracking() {
+    void StopCaptureTracking() override {
         if (tracking_) {
             RemoveTimerAction(tracking_);
             tracking_ = nullptr;
@@ -656,9 +655,9 @@ bool ViewWindowImpl<W, D>::Command(int id) {
         return true;
     QvView &view = *view_;
     QvConfig *config = config_;
-    if ((id >= kCmAgainFirst && id <= kCmObjectLast) || (id >= kCmDeviceFirst && id <= kCmDeviceLast)) {
+    if (IsDeviceMenuCommand(id)) {
         if (MayRun(id))
-            RunViewCommandHook(id, view, config);
+            RunDeviceMenuCommand(id, view);
         return true;
     }
     if (id >= kZoomFirst && id <= kZoomLast) {
@@ -688,7 +687,10 @@ bool ViewWindowImpl<W, D>::Command(int id) {
     case kCmWindowPrepare: WindowPrepare(view); return true;
     case kCmWindowUnprepare: WindowUnprepare(view); return true;
     case kCmCompile: withConfig([](QvConfig &c) { GetConfigEngine().Compile(c); }); return true;
-    case kCmFocus: return true;  // the configuration's Focus does nothing
+    case kCmActivate: withConfig(::Activate); return true;
+    case kCmDeactivate: withConfig(::Deactivate); return true;
+    case kCmFocus: withConfig(::Focus); return true;
+    case kCmBreakLock: withConfig(::BreakLock); return true;
     case kCmControlMode:
     case kCmWireMode:
     case kCmEditMode:
@@ -741,6 +743,10 @@ void ViewWindowImpl<W, D>::EnableViewCommand(HMENU menu, UINT uid) {
         }
         return;
     }
+    if (IsDeviceMenuCommand(id)) {
+        EnableDeviceMenuItem(menu, id, HasPrivilege(PrivilegeDesigner));
+        return;
+    }
     if ((id >= 801 && id <= 808) || id == 810) {
         set(IsViewCommandHookEnabled(id, *view_, config_));
         return;
@@ -757,20 +763,20 @@ void ViewWindowImpl<W, D>::EnableViewCommand(HMENU menu, UINT uid) {
     state.mode = QvView::GetMode();
     bool on = true;
     switch (row->test) {
-    case ViewTest::None: break;
-    case ViewTest::CanUndo: {
+    case ViewCheck::None: break;
+    case ViewCheck::CanUndo: {
         on = config_->CanUndo();
         std::string text;
         config_->GetUndoMenuText(text);
         ModifyMenuA(menu, uid, MF_BYCOMMAND | MF_STRING, uid, text.c_str());
         break;
     }
-    case ViewTest::CanEditWindowProperties: on = CanEditWindowProperties(*view_); break;
-    case ViewTest::IsActive: on = IsActiveConfig(config_); break;
-    case ViewTest::HasCompileResults: on = !config_->compileResults.empty(); break;
-    case ViewTest::HasNextWindow: on = this->hwnd_ && GetParent(this->hwnd_); break;
-    case ViewTest::IsMovable: on = IsWindowMovable(*view_); break;
-    case ViewTest::IsSizeable: on = IsWindowSizeable(*view_); break;
+    case ViewCheck::CanEditWindowProperties: on = CanEditWindowProperties(*view_); break;
+    case ViewCheck::IsActive: on = IsActiveConfig(config_); break;
+    case ViewCheck::HasCompileResults: on = !config_->compileResults.empty(); break;
+    case ViewCheck::HasNextWindow: on = this->hwnd_ && GetParent(this->hwnd_); break;
+    case ViewCheck::IsMovable: on = IsWindowMovable(*view_); break;
+    case ViewCheck::IsSizeable: on = IsWindowSizeable(*view_); break;
     default: on = IsViewCommandHookEnabled(id, *view_, config_); break;
     }
     state.Set(row->test, on);
@@ -796,7 +802,12 @@ void ViewWindowImpl<W, D>::AddMessages() {
         }
         if (!placed_ || !view_ || !GetParent(this->hwnd_))
             return false;
-        QvPoint size = WindowToViewSize(CurrentZoom(), {LOWORD(m.lParam), HIWORD(m.lParam)});
+        // The client size as the placement reckons it, whatever scroll bars show now: a bar
+        // coming or going must not change what the view remembers.
+        RECT wr;
+        GetWindowRect(this->hwnd_, &wr);
+        QvPoint extra = FrameExtra();
+        QvPoint size = WindowToViewSize(CurrentZoom(), {wr.right - wr.left - extra.x, wr.bottom - wr.top - extra.y});
         SetWindowSize(*view_, size.x, size.y);
         if (m.wParam != SIZE_MINIMIZED)
             AdjustScroller();
@@ -881,12 +892,13 @@ void ViewWindowImpl<W, D>::AddMessages() {
     };
     this->On(WM_RBUTTONDOWN, rightButton);
     this->On(WM_RBUTTONDBLCLK, rightButton);
-    auto ncButton = [this](ui::Message &) {
+    auto ncButton = [this](ui::Message &m) {
         if (GetFocus() != this->hwnd_)
             SetFocus(this->hwnd_);
-        if (nested_)
+        m.result = this->DefaultProcessing(m);
+        if (nested_ && this->hwnd_)
             EnforceZOrder();
-        return false;
+        return true;
     };
     this->On(WM_NCLBUTTONDOWN, ncButton);
     this->On(WM_NCRBUTTONDOWN, ncButton);
@@ -1108,4 +1120,5 @@ void InstallViewWindowClasses() {
     InstallEditorShell();
     InstallShellParentHost();
     SetViewWindowMaker(MakeMDIChildWindow);
+    InstallDeviceCommandHooks();
 }

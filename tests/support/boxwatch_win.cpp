@@ -17,7 +17,10 @@ BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
         return TRUE;
     char cls[32];
     GetClassNameA(w, cls, sizeof cls);
-    if (lstrcmpA(cls, "#32770") == 0) {
+    // Message boxes (their text is static 0xFFFF) and dialogs with an OK button (the common
+    // dialogs); not a splash window, nor a progress or wait box that a person leaves alone.
+    bool answerable = GetDlgItem(w, 0xFFFF) || GetDlgItem(w, IDOK);
+    if (lstrcmpA(cls, "#32770") == 0 && answerable) {
         ctx->found = w;
         return FALSE;
     }
