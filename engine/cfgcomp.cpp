@@ -208,10 +208,10 @@ public:
         c.MarkSettingsChanged();
     }
     void InvalidateChangeGroups(QvConfig &c) override { previous_.InvalidateChangeGroups(c); }
-    void Poll(QvConfig &c) override { previous_.Poll(c); }
-    void Compile(QvConfig &c) override { previous_.Compile(c); }
     void AddToChangeGroup(QvConfig &c, uint32_t id) override { previous_.AddToChangeGroup(c, id); }
     void RemoveFromChangeGroup(QvConfig &c, uint32_t id) override { previous_.RemoveFromChangeGroup(c, id); }
+    void Poll(QvConfig &c) override { previous_.Poll(c); }
+    void Compile(QvConfig &c) override { previous_.Compile(c); }
 
 private:
     QvConfig &config_;

@@ -189,10 +189,14 @@ bool ParseProcessor(const std::string &value, SimProcessorOptions *p) {
         return p->runs = SimProcessorOptions::RomMismatch, true;
     if (key == "failure" && arg.empty())
         return p->runs = SimProcessorOptions::Failure, true;
+    if (key == "hung" && arg.empty())
+        return p->runs = SimProcessorOptions::Hung, true;
     if (key == "romversion")
         return ParseVersion(arg, p->rom);
     if (key == "flashversion")
         return ParseVersion(arg, p->flash);
+    if (key == "image")
+        return ParseVersion(arg, p->image);
     if (key == "post")
         return ParseU32(arg, &v) && v <= 255 && (p->selfTest = static_cast<uint8_t>(v), true);
     if (key == "config")
@@ -209,8 +213,11 @@ bool ParseProcessor(const std::string &value, SimProcessorOptions *p) {
         return ParseCount(arg, &p->dropAfter) && p->dropAfter > 0;
     if (key == "coldstart")
         return ParseU32(arg, &p->coldStartPolls) && p->coldStartPolls > 0;
-    if (key == "program")
-        return ParseU32(arg, &p->programStatus);
+    if (key == "program") {
+        std::string times;
+        std::string status = Head(arg, &times);
+        return ParseU32(status, &p->programStatus) && (times.empty() || ParseU32(times, &p->programTimes));
+    }
     return false;
 }
 

@@ -55,9 +55,11 @@ struct SimTimes {
 // The simulated cinema processor behind devices 1 and 3, as it is found at start.
 struct SimProcessorOptions {
     uint32_t port = 1;        // COM port of its processor module, 0 for none
-    enum Runs { Flash, Rom, RomMismatch, Failure } runs = Flash;
+    // Hung: the module answers nothing until a cold start makes it ready for an upgrade.
+    enum Runs { Flash, Rom, RomMismatch, Failure, Hung } runs = Flash;
     uint8_t rom[2] = {1, 3};
     uint8_t flash[2] = {2, 1};
+    uint8_t image[2] = {0, 0};  // the version programming writes; 0.0: the Flash's own
     uint8_t selfTest = 0;     // 0 passed, else the failure code
     std::string configuration;  // set: the processor runs this configuration
     bool configurationsMatch = true;
@@ -67,6 +69,7 @@ struct SimProcessorOptions {
     int dropAfter = -1;        // the n-th status read while on line finds it gone (-1 never)
     uint32_t coldStartPolls = 3;  // the poll that finds the module cold-started
     uint32_t programStatus = 1;   // outcome of programming the Flash
+    uint32_t programTimes = 0;    // of the first this many writes, 0 for every one; later ones succeed
 };
 
 struct SimOptions {

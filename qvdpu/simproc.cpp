@@ -97,6 +97,8 @@ void ReplyStatus(uint32_t status, uint8_t *out, uint32_t outCapacity, uint32_t *
 
 SimProcessor::SimProcessor(const SimProcessorOptions &options)
     : options_(options), runs_(options.runs), selfTest_(options.selfTest) {
+    flash_[0] = options.flash[0];
+    flash_[1] = options.flash[1];
     if (!options.configuration.empty()) {
         configured_ = true;
         configuration_ = options.configuration;
@@ -169,27 +171,39 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
     case 1:
         return status(linkPort_ == port ? kAlreadyConnected : kOk);
     case 3:
-        if (!module)
+        if (!module || (runs_ == SimProcessorOptions::Hung && !coldReady_))
             return status(kPortTimeout);
+        if (runs_ == SimProcessorOptions::Hung)
+            return status(kRunningFromRom);
         return status(runs_ == SimProcessorOptions::Flash ? kOk
                       : runs_ == SimProcessorOptions::Rom ? kRunningFromRom
                       : runs_ == SimProcessorOptions::RomMismatch ? kRomMismatch
                                                                    : kProcessorFailure);
     case 4: {
-        uint8_t info[kSimModuleInfoSize] = {options_.rom[0], options_.rom[1], options_.flash[0],
-                                         options_.flash[1]};
+        uint8_t info[kSimModuleInfoSize] = {options_.rom[0], options_.rom[1], flash_[0], flash_[1]};
         info[12] = selfTest_;
         Reply(info, sizeof info, out, outCapacity, returned);
         return 0;
     }
-    case 5:
+    case 5: {
         if (!module)
             return status(kPortTimeout);
         if (runs_ == SimProcessorOptions::RomMismatch)
             return status(kRomMismatch);
-        if (options_.programStatus == kOk) {
-            // The old Flash contents are gone.
+        if (runs_ == SimProcessorOptions::Hung && !coldReady_)
+            return status(kPortTimeout);
+        uint32_t outcome = options_.programTimes == 0 || writes_ < options_.programTimes
+                               ? options_.programStatus : kOk;
+        ++writes_;
+        if (outcome == kOk) {
+            // The old Flash contents are gone; the image's version is the Flash's now.
+            ++flashWrites_;
             runs_ = SimProcessorOptions::Flash;
+            coldReady_ = false;
+            if (options_.image[0] || options_.image[1]) {
+                flash_[0] = options_.image[0];
+                flash_[1] = options_.image[1];
+            }
             selfTest_ = 0;
             configured_ = false;
             configuration_.clear();
@@ -199,7 +213,8 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
             engaged_ = false;
             linkPort_ = 0;
         }
-        return status(options_.programStatus);
+        return status(outcome);
+    }
     case 6:
         coldStarting_ = module;
         coldPolls_ = 0;
@@ -207,7 +222,10 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
     case 7:
         if (!coldStarting_)
             return status(kNotColdStarted);
-        return status(++coldPolls_ >= options_.coldStartPolls ? kColdStarted : kNotColdStarted);
+        if (++coldPolls_ < options_.coldStartPolls)
+            return status(kNotColdStarted);
+        coldReady_ = true;
+        return status(kColdStarted);
     case 8:
         coldStarting_ = false;
         return status(kOk);
@@ -222,6 +240,8 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
         if (linkPort_)
             return status(linkPort_ == port ? kOk : kAlreadyConnected);
         if (!module)
+            return status(kPortTimeout);
+        if (runs_ == SimProcessorOptions::Hung)
             return status(kPortTimeout);
         if (runs_ != SimProcessorOptions::Flash)
             return status(runs_ == SimProcessorOptions::Rom ? kRunningFromRom

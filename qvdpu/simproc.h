@@ -45,6 +45,7 @@ public:
     const std::string &configuration() const { return configuration_; }
     bool hasSettings() const { return hasSettings_; }
     const std::vector<uint8_t> &settings() const { return settings_; }
+    int flashWrites() const { return flashWrites_; }
 
 private:
     int32_t SerialLink(uint32_t operation, uint32_t inLength, const uint8_t *in, uint8_t *out,
@@ -70,8 +71,12 @@ private:
     bool hasReceived_ = false;
     std::vector<uint8_t> received_;
     bool coldStarting_ = false;
+    bool coldReady_ = false;  // cold-started: a hung module now takes an upgrade
+    uint8_t flash_[2];
     uint32_t coldPolls_ = 0;
     int calls_ = 0;
+    int flashWrites_ = 0;  // successful ones
+    uint32_t writes_ = 0;
     int onlineReads_ = 0;
     bool silent_ = false;
 };

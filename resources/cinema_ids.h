@@ -6,4 +6,16 @@
 /* CINEMAPROGRESSDIALOG */
 #define IDC_CINEMA_WAIT_LINE 100
 #define IDC_CINEMA_STEP_LINE 101
+
+/* SERIALPORTDIALOG: port n (1-4) has radio button 99 + n, state text 109 + n, Test 119 + n */
+#define IDC_SERIAL_PORT1 100
+#define IDC_SERIAL_TEXT1 110
+#define IDC_SERIAL_TEST1 120
+#define IDC_CINEMA_HELP 9
+
+/* FLASHUPGRADEDIALOG: the message; Continue is IDOK, Cancel IDCANCEL */
+#define IDC_FLASH_TEXT 100
+#define IDC_FLASH_RETRY 4
+
+/* PREFERENCESDIALOG: the control ids are the test console's (shell/prefsdlg.h) */
 #endif

@@ -902,7 +902,10 @@ void ViewWindowImpl<W, D>::AddMessages() {
     };
     this->On(WM_NCLBUTTONDOWN, ncButton);
     this->On(WM_NCRBUTTONDOWN, ncButton);
-    this->On(WM_MOUSEACTIVATE, [](ui::Message &m) {
+    this->On(WM_MOUSEACTIVATE, [this](ui::Message &m) {
+        // The windows around it are asked first, so a click in a nested window activates
+        // the MDI window that holds it.
+        this->DefaultProcessing(m);
         m.result = MA_ACTIVATE;
         return true;
     });

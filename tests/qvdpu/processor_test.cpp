@@ -196,6 +196,24 @@ TEST_F(ProcessorTest, ColdStartAndFlashProgramming) {
     }
     Use({"-rt450=rommismatch"});
     EXPECT_EQ(Status(5, Port("COM1")), 4);
+
+    // A hung module answers nothing until a cold start; the write then leaves the image.
+    Use({"-rt450=hung", "-rt450=coldstart:1", "-rt450=image:3:0", "-rt450=program:5:1"});
+    EXPECT_EQ(Status(3, Port("COM1")), 5);
+    EXPECT_EQ(Status(11, Port("COM1")), 5);
+    EXPECT_EQ(Status(5, Port("COM1")), 5);
+    EXPECT_EQ(Status(6, Port("COM1")), 1);
+    EXPECT_EQ(Status(7), 7);
+    EXPECT_EQ(Status(8), 1);
+    EXPECT_EQ(Status(3, Port("COM1")), 3);  // up from ROM, ready for an upgrade
+    EXPECT_EQ(Status(5, Port("COM1")), 5);  // the first write times out
+    EXPECT_EQ(Status(5, Port("COM1")), 1);
+    EXPECT_EQ(Status(3, Port("COM1")), 1);
+    uint8_t flash[13];
+    uint32_t length = 0;
+    EXPECT_EQ(c->devctl(1, 4, 0, nullptr, 13, flash, &length), 0);
+    EXPECT_EQ(flash[2], 3);
+    EXPECT_EQ(flash[3], 0);
     Use({"-rt450=post:3", "-rt450=romversion:4:7"});
     uint8_t info[13];
     uint32_t returned = 0;

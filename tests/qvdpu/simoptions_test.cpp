@@ -45,6 +45,9 @@ TEST(SimOptions, SwitchesSetTheirFields) {
         {"-rt450=silent:7", [](const SimOptions &o) { return o.processor.silentAfter == 7; }},
         {"-rt450=drop:2", [](const SimOptions &o) { return o.processor.dropAfter == 2; }},
         {"-rt450=program:9", [](const SimOptions &o) { return o.processor.programStatus == 9; }},
+        {"-rt450=program:5:1", [](const SimOptions &o) { return o.processor.programStatus == 5 && o.processor.programTimes == 1; }},
+        {"-rt450=hung", [](const SimOptions &o) { return o.processor.runs == SimProcessorOptions::Hung; }},
+        {"-rt450=image:3:0", [](const SimOptions &o) { return o.processor.image[0] == 3 && o.processor.image[1] == 0; }},
     };
     for (const Case &c : cases) {
         SimOptions o;
@@ -60,7 +63,8 @@ TEST(SimOptions, UnusableSwitchesAreRecordedAndIgnored) {
                          "-allmute=40000", "-busy=warp:5", "-test=9:pass", "-test=1:maybe",
                          "-die=x:0", "-show=1", "-compileerror=1:x", "-rt450=port:5",
                          "-rt450=warp", "-rt450=rom:1", "-rt450=drop:0", "-rt450=post:300",
-                         "-rt450=romversion:1", "-rt450=config:"};
+                         "-rt450=romversion:1", "-rt450=config:", "-rt450=hung:1",
+                         "-rt450=image:1", "-rt450=program:5:x"};
     for (const char *arg : bad) {
         SimOptions o;
         ParseSimSwitch(arg, &o);

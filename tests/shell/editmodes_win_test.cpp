@@ -25,20 +25,11 @@
 #include "shell/editorshell.h"
 #include "shell/modes.h"
 #include "shell/viewcmds.h"
+#include "tests/support/nullconfigshell.h"
 #include "tests/support/serverprocess_win.h"
 #include "ui/gfx/recdc.h"
 
 namespace {
-
-class NoWindowShell : public QvConfigShell {
-public:
-    bool HasFrameWindow() override { return true; }
-    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &, QvView &) override { return nullptr; }
-    void WaitCursor() override {}
-    void RestoreCursor() override {}
-    void ShowMessage(QvConfigWindow *, const std::string &, const std::string &) override {}
-    bool AskYesNo(QvConfigWindow *, const std::string &, const std::string &) override { return false; }
-};
 
 // A compile as at start-up: the status box closes by itself once the compile succeeded.
 class StartupCompileUi : public CompileUi {
@@ -132,7 +123,7 @@ protected:
     }
 
     std::string dir, path, log;
-    NoWindowShell shell;
+    NullConfigShell shell;
     StartupCompileUi ui;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<QvConfig> config;

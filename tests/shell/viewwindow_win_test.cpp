@@ -25,6 +25,7 @@
 #include "shell/viewgeom.h"
 #include "shell/viewwin.h"
 #include "shell/viewwindow_win.h"
+#include "ui/app_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
 
@@ -97,6 +98,18 @@ protected:
         GetClientRect(h, &r);
         return r;
     }
+    // A key with Ctrl held, through the message loop's accelerator step as typed in `h`.
+    static void ControlKey(HWND h, char key) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        MSG m{h, WM_KEYDOWN, static_cast<WPARAM>(key), 0, 0, {0, 0}};
+        EXPECT_TRUE(ui::PreTranslate(m)) << key;
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        PumpMessagesFor(100);
+    }
     static void Command(HWND h, int id) {
         SendMessageA(h, WM_COMMAND, static_cast<WPARAM>(id), 0);
         PumpMessagesFor(100);
@@ -110,6 +123,13 @@ TestApplication *ViewWindows::app = nullptr;
 std::string *ViewWindows::dir = nullptr;
 QvUser *ViewWindows::designer = nullptr;
 
+QvVirtualSetParentObject *FindSet(QvView &view) {
+    for (const auto &o : view.Objects())
+        if (auto *set = dynamic_cast<QvVirtualSetParentObject *>(o.get()))
+            return set;
+    return nullptr;
+}
+
 TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     QvConfig *mixer = Open("mixer.qvw");
     QvConfig *channels = Open("channels.qvw");
@@ -121,6 +141,16 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     EXPECT_EQ(before.right, 640);
     EXPECT_EQ(before.bottom, 480);
     RECT otherBefore = ClientOf(b);
+    // A block's inside view open in a nested window rescales with the others.
+    QvVirtualSetParentObject *set = FindSet(*channels->GetView());
+    ASSERT_TRUE(set);
+    set->OpenChildWindow();
+    PumpMessagesFor(200);
+    HWND nested = WindowOf(set->GetChildView());
+    ASSERT_NE(nested, nullptr);
+    QvPoint stored = set->GetChildView()->GetWindowSize();
+    RECT nestedBefore;
+    GetWindowRect(nested, &nestedBefore);
 
     Command(b, 634);
     EXPECT_EQ(ReadIniInt("ZoomPercent", 0), 50);
@@ -128,6 +158,12 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     EXPECT_EQ(after.right, 320);
     EXPECT_EQ(after.bottom, 240);
     EXPECT_NEAR(otherAfter.right, otherBefore.right / 2, 20);
+    RECT nestedAfter;
+    GetWindowRect(nested, &nestedAfter);
+    EXPECT_LT(nestedAfter.right - nestedAfter.left, nestedBefore.right - nestedBefore.left);
+    // The view keeps its size in view units, but for the pixel the halving truncates.
+    EXPECT_NEAR(set->GetChildView()->GetWindowSize().x, stored.x, 2);
+    EXPECT_NEAR(set->GetChildView()->GetWindowSize().y, stored.y, 2);
     SaveScreenshot("view-zoom-50.bmp");
 
     Command(a, 629);
@@ -138,14 +174,17 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
 // Finds the boxes and file dialogs of this process as they appear and answers them.
 class DialogDriver {
 public:
-    explicit DialogDriver(std::string typeName) : name_(std::move(typeName)), thread_([this] { Run(); }) {}
+    // Types `typeName` into the first file dialog and cancels the next; presses `answer` in
+    // every question, each saved as a screenshot named after `shots` first.
+    DialogDriver(std::string typeName, int answer, std::string shots)
+        : name_(std::move(typeName)), answer_(answer), shots_(std::move(shots)), thread_([this] { Run(); }) {}
     ~DialogDriver() {
         stop_ = true;
         thread_.join();
     }
     std::atomic<int> fileDialogs{0};
     std::atomic<int> questions{0};
-    std::string lastQuestion;
+    std::string lastQuestion, lastTitle;
 
 private:
     static BOOL CALLBACK Each(HWND h, LPARAM lp) {
@@ -174,8 +213,11 @@ private:
                 char text[512] = {};
                 GetDlgItemTextA(h, 0xFFFF, text, sizeof text);
                 lastQuestion = text;
-                ++questions;
-                PostMessageA(h, WM_COMMAND, IDNO, 0);
+                GetWindowTextA(h, text, sizeof text);
+                lastTitle = text;
+                int n = ++questions;
+                SaveScreenshot(shots_ + "-question" + std::to_string(n) + ".bmp");
+                PostMessageA(h, WM_COMMAND, static_cast<WPARAM>(answer_), 0);
             } else {
                 int n = ++fileDialogs;
                 if (n == 1) {
@@ -183,12 +225,15 @@ private:
                         SetDlgItemTextA(h, id, name_.c_str());
                     PostMessageA(h, WM_COMMAND, IDOK, 0);
                 } else {
+                    SaveScreenshot(shots_ + "-dialog" + std::to_string(n) + ".bmp");
                     PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
                 }
             }
         }
     }
     std::string name_;
+    int answer_;
+    std::string shots_;
     std::atomic<bool> stop_{false};
     HWND found_ = nullptr;
     std::thread thread_;
@@ -202,22 +247,16 @@ TEST_F(ViewWindows, SaveAsOntoAnExistingFileAsksOnceAndNoShowsTheDialogAgain) {
     std::vector<uint8_t> before = ReadBytes(target);
     ASSERT_FALSE(before.empty());
     {
-        DialogDriver driver(target);
+        DialogDriver driver(target, IDNO, "view-saveas");
         Command(h, 113);
         PumpMessagesFor(300);
         EXPECT_EQ(driver.fileDialogs.load(), 2);
         EXPECT_EQ(driver.questions.load(), 1);
+        EXPECT_EQ(driver.lastTitle, "Save View");
         EXPECT_EQ(driver.lastQuestion, target + " already exists. Overwrite existing file?");
     }
     EXPECT_EQ(ReadBytes(target), before);
     EXPECT_EQ(nested->GetFileName(), *dir + "nested.qvw");
-}
-
-QvVirtualSetParentObject *FindSet(QvView &view) {
-    for (const auto &o : view.Objects())
-        if (auto *set = dynamic_cast<QvVirtualSetParentObject *>(o.get()))
-            return set;
-    return nullptr;
 }
 
 TEST_F(ViewWindows, InsideViewShowsItsInternalNodesWherePlaced) {
@@ -265,7 +304,7 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
 
     Command(top, 602);  // Edit mode
     ASSERT_EQ(QvView::GetMode(), MODE_EDIT);
-    Command(first, 154);  // Ctrl+Q
+    ControlKey(first, 'Q');
     HWND prepared = WindowOf(&inside);
     ASSERT_NE(prepared, nullptr);
     EXPECT_EQ(inside.GetSizeMode(), QvView::SizeFixed);
@@ -275,7 +314,7 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
     EXPECT_TRUE(channels->IsModified());
     SaveScreenshot("view-prepared.bmp");
 
-    Command(prepared, 24321);  // Ctrl+Z
+    ControlKey(prepared, 'Z');
     HWND restored = WindowOf(&inside);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(inside.GetWindowSize(), size);
@@ -289,13 +328,14 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
 
     // Changed (the undone step still counted): closing asks, and Cancel keeps the window.
     Command(restored, 154);
-    BoxAnswerer cancel(IDCANCEL);
-    SendMessageA(top, WM_CLOSE, 0, 0);
-    PumpMessagesFor(200);
-    ASSERT_TRUE(cancel.WaitFor(1, 5000));
-    auto seen = cancel.Seen();
-    EXPECT_EQ(seen[0].title, "Save View");
-    EXPECT_EQ(seen[0].text, channels->GetFileName() + " has changed. Save changes before closing?");
+    {
+        DialogDriver cancel("", IDCANCEL, "view-close");
+        SendMessageA(top, WM_CLOSE, 0, 0);
+        PumpMessagesFor(300);
+        EXPECT_EQ(cancel.questions.load(), 1);
+        EXPECT_EQ(cancel.lastTitle, "Save View");
+        EXPECT_EQ(cancel.lastQuestion, channels->GetFileName() + " has changed. Save changes before closing?");
+    }
     EXPECT_TRUE(IsWindow(top));
 }
 

@@ -1,0 +1,142 @@
+// The processor-module test console against qvdpu.exe, driven from a second thread.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "cinema/cinlink.h"
+#include "foundation/settings.h"
+#include "qv/profile.h"
+#include "qv/rpcdpu.h"
+#include "shell/prefsdlg_win.h"
+#include "tests/support/boxwatch_win.h"
+#include "tests/support/dialogdriver_win.h"
+#include "tests/support/screenshot_win.h"
+#include "tests/support/serverprocess_win.h"
+
+namespace {
+
+using namespace prefsid;
+
+class DevelopMode {
+public:
+    explicit DevelopMode(const char *value) {
+        WriteSharedIniString("Orvel", "DevelopSolvantic", value);
+        ResetDevelopModeForTest();
+    }
+    ~DevelopMode() {
+        WriteSharedIniString("Orvel", "DevelopSolvantic", "");
+        ResetDevelopModeForTest();
+    }
+};
+
+struct Session {
+    explicit Session(const std::string &args) : server("qvdpu.exe", args) {
+        if (server.WaitRegistered()) {
+            client = std::make_unique<QvdpuRIFCS>(0, 11);
+            link = std::make_unique<ClientCinemaLink>(client.get());
+        }
+    }
+    ServerProcess server;
+    std::unique_ptr<QvdpuRIFCS> client;
+    std::unique_ptr<ClientCinemaLink> link;
+};
+
+// Clicks a button and waits for the status line to change to something; returns it.
+std::string Press(HWND d, int id) {
+    SetDlgItemTextA(d, kStatus, "?");
+    ClickButton(d, id);
+    WaitUntil([&] { return ControlText(d, kStatus) != "?"; });
+    return ControlText(d, kStatus);
+}
+
+TEST(TestConsoleDialog, OperationsShowTheirLinesAndAStoppedServerTheErrorBox) {
+    DevelopMode develop("True");
+    // The seventh device call ends the server before it answers.
+    Session s("-rt450=config:RT450 -die=devctl:7");
+    ASSERT_TRUE(s.link);
+    std::vector<std::string> initial, lines;
+    std::string noConfigBox, errorBox;
+    std::thread person([&] {
+        HWND d = WaitForDialog("Preferences");
+        if (!d)
+            return;
+        for (int id : {kDiskFile, kZelkFile, kPort, kStatus})
+            initial.push_back(ControlText(d, id));
+        for (int id : {kConnect, kEngage, kGetConfigured, kGetViewInfo, kCheckFile, kFileToZelk})
+            lines.push_back(Press(d, id));
+        ClickButton(d, kConnectORama);
+        noConfigBox = AnswerBox("Connect-O-Rama", IDOK);
+        SetDlgItemTextA(d, kStatus, "?");
+        ClickButton(d, kEngage);
+        errorBox = AnswerBox("Error", IDOK);
+        WaitUntil([&] { return ControlText(d, kStatus) != "?"; });
+        lines.push_back(ControlText(d, kStatus));
+        SaveScreenshot("cinema-test-console.bmp");
+        ClickButton(d, IDOK);
+    });
+    RunPreferencesDialog(nullptr, s.link.get(), [] { return nullptr; });
+    person.join();
+    EXPECT_EQ(initial, std::vector<std::string>({"DiskFile", "ZelkFile", "com1", "......."}));
+    EXPECT_EQ(lines, std::vector<std::string>({
+                         "Connect stat=1    ",
+                         "Engage stat=0    ",
+                         "Configured=1    ",
+                         "view name=RT450    ",
+                         "File not found    ",
+                         "ToZelk stat=6    ",  // the module refuses a block without the identity
+                         "Engage stat=16    ",
+                     }));
+    EXPECT_EQ(noConfigBox, kNoConfigurationText);
+    EXPECT_EQ(errorBox, "SoundEngine not responding");
+}
+
+TEST(TestConsoleDialog, OnlyInDevelopMode) {
+    DevelopMode develop("False");
+    bool shown = false;
+    std::thread person([&] {
+        if (HWND d = WaitForDialog("Preferences", 1000)) {
+            shown = true;
+            ClickButton(d, IDCANCEL);
+        }
+    });
+    RunPreferencesDialog(nullptr, nullptr, [] { return nullptr; });
+    person.join();
+    EXPECT_FALSE(shown);
+}
+
+class Cycling : public ConnectCycleTarget {
+public:
+    bool ConnectToProcessor() override { return ++connects, true; }
+    bool DisconnectFromProcessor() override { return ++disconnects, true; }
+    int connects = 0, disconnects = 0;
+};
+
+TEST(TestConsoleDialog, TheConnectLoopNeitherNestsNorOutlivesItsDialog) {
+    DevelopMode develop("True");
+    Cycling config;
+    std::string cycle;
+    std::thread person([&] {
+        HWND d = WaitForDialog("Preferences");
+        if (!d)
+            return;
+        ClickButton(d, kConnectORama);
+        ClickButton(d, kConnectORama);  // the second press while it runs starts nothing
+        WaitForText(d, kStatus, "cycle #1    ", 15000);
+        cycle = ControlText(d, kStatus);
+        ClickButton(d, IDOK);
+    });
+    RunPreferencesDialog(nullptr, nullptr, [&]() -> ConnectCycleTarget * { return &config; });
+    person.join();
+    EXPECT_EQ(cycle, "cycle #1    ");
+    // One loop: connects and disconnects alternate, and nothing ran after the dialog ended.
+    int connects = config.connects;
+    EXPECT_GE(connects, 1);
+    EXPECT_LE(connects, 2);
+    EXPECT_TRUE(config.disconnects == connects || config.disconnects == connects - 1);
+    PumpMessagesFor(100);
+    EXPECT_EQ(config.connects, connects);
+}
+
+}  // namespace

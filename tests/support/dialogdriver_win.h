@@ -1,0 +1,24 @@
+// Drives a dialog of this process from another thread, as a person would: waits for it by its
+// caption, reads its controls, clicks its buttons. The dialog's own thread keeps pumping, so
+// the reads (sent messages) are answered there.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// A visible dialog of this process with the caption, or null after `ms`.
+HWND WaitForDialog(const char *caption, int ms = 10000);
+std::string ControlText(HWND dialog, int id);
+bool ControlEnabled(HWND dialog, int id);
+bool ButtonChecked(HWND dialog, int id);
+// The button's command, as its click sends it.
+void ClickButton(HWND dialog, int id);
+// A click on the control itself (a radio button checks itself).
+void ClickControl(HWND dialog, int id);
+// Polls the condition every few milliseconds; false when `ms` passed without it.
+bool WaitUntil(const std::function<bool()> &condition, int ms = 10000);
+// Waits for the control to show the text.
+bool WaitForText(HWND dialog, int id, const std::string &text, int ms = 10000);
+// The text of the message box with the title, answered with `button`; empty when none came.
+std::string AnswerBox(const char *title, int button, int ms = 10000);
