@@ -83,7 +83,7 @@ void Align(QvView &view, int32_t code) {
         CompositeObject unit;
         for (QvObject *member : group) {
             // Members in other views of the configuration would move by this view's geometry.
-            if (member != first && member->GetView() != first->GetView())
+            if (member != first && member->GetView() != &view)
                 continue;
             if (std::find(unit.objects.begin(), unit.objects.end(), member) != unit.objects.end())
                 continue;
