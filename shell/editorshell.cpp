@@ -3,6 +3,7 @@
 #include "document/contable.h"
 #include "qv/precond.h"
 #include "shell/editing.h"
+#include "shell/editmodes.h"
 #include "shell/modes.h"
 #include "shell/viewedit.h"
 
@@ -53,4 +54,5 @@ EditorShell &GetEditorShell() {
 void InstallEditorShell() {
     SetViewShell(&GetEditorShell());
     InstallEditing();
+    InstallControlAndEditModes();
 }
