@@ -1,4 +1,5 @@
 // Typing into labels and control values, and the arrow keys' choice of the nearest object.
+#include "tests/document/viewfixture.h"
 #include "tests/shell/editfixture.h"
 
 namespace {
@@ -106,6 +107,8 @@ TEST_F(TypingTest, OtherModesAndAHeldButtonOnlyBeep) {
         EXPECT_EQ(BeepCountForTest() - beeps, 1);
         EXPECT_FALSE(view->IsTyping());
     }
+    CallLog log;
+    view->AttachWindow(std::make_unique<RecordingWindow>(log));  // a move draws its outline
     view->SetMode(MODE_EDIT);
     view->MouseDown(12, 12);  // on the label: the button stays down
     int beeps = BeepCountForTest();
@@ -114,6 +117,7 @@ TEST_F(TypingTest, OtherModesAndAHeldButtonOnlyBeep) {
     EXPECT_EQ(BeepCountForTest() - beeps, 2);
     EXPECT_EQ(Label(label), "Old");
     view->MouseUp(12, 12);
+    view->AttachWindow(nullptr);
 }
 
 TEST(NearestScore, WeighsAcrossSixTimesAlong) {
