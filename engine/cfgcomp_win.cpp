@@ -1,0 +1,43 @@
+#include <windows.h>
+
+#include "document/config.h"
+#include "engine/cfgcomp.h"
+#include "engine/compinfo_win.h"
+#include "engine/terminal_win.h"
+#include "foundation/statbox_win.h"
+
+namespace {
+
+class WinCompileUi : public CompileUi {
+public:
+    void Beep(uint32_t type) override { MessageBeep(type); }
+    void ReadTerminal() override {
+        if (QvTerminalWindow *terminal = GetTerminalWindow())
+            terminal->ReadLinks();
+    }
+    bool InStartup() override { return false; }
+};
+
+// The boxes belong to the main window: the configuration's window has no handle here.
+HWND OwnerOf(QvConfig &) { return nullptr; }
+
+}  // namespace
+
+CompileUi &PlatformCompileUi(CompileUi &) {
+    static WinCompileUi ui;
+    return ui;
+}
+
+void CompileConfig(QvConfig &config) {
+    CompileInfoBox box(&config, config.linkA, "Compiling Configuration", OwnerOf(config));
+    bool compiled = RunCompileSteps(config, box);
+    if (!(compiled && GetCompileUi().InStartup()))
+        box.WaitForOk();
+}
+
+void ShowCompileResults(QvConfig &config) {
+    StatusBoxIF box(OwnerOf(config), "Compile Results");
+    for (const QvConfig::CompileResultItem &item : config.compileResults)
+        box.SetItemText(item.number, item.text.c_str());
+    box.WaitForOk();
+}

@@ -1,0 +1,314 @@
+// The compile against the simulated engine over the loopback: the calls it makes in order, what
+// it shows, and how every way of failing ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "document/config.h"
+#include "document/objalg.h"
+#include "document/objctrl.h"
+#include "document/qvwfile.h"
+#include "document/view.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
+#include "engine/compinfo.h"
+#include "foundation/shellhooks.h"
+#include "qvdpu/simoptions.h"
+#include "samples/sampleviews.h"
+#include "tests/engine/enginefixture.h"
+
+namespace {
+
+class NoWindowShell : public QvConfigShell {
+public:
+    bool HasFrameWindow() override { return true; }
+    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &, QvView &) override { return nullptr; }
+    void WaitCursor() override {}
+    void RestoreCursor() override {}
+    void ShowMessage(QvConfigWindow *, const std::string &, const std::string &) override {}
+    bool AskYesNo(QvConfigWindow *, const std::string &, const std::string &) override { return false; }
+};
+
+// Sixteen lines like the status box; every cancel check moves both clocks on and answers no.
+class LinesInfo : public CompileInfo {
+public:
+    LinesInfo(QvConfig *config, DpuLink *link, FakeDpuPlatform &p, SimHarness &sim)
+        : CompileInfo(config, link), platform(p), harness(sim) {}
+    void SetItemText(int line, const std::string &text) override { lines[line] = text; }
+    bool GetItemText(int line, std::string &text) override {
+        text = lines[line];
+        return !text.empty();
+    }
+    void SetStepText(const std::string &text) override {
+        lines[0] = text;
+        steps.push_back(text);
+        if (throwAt == text)
+            throw std::runtime_error("not a Qverror");
+    }
+    void SetDetailText(const std::string &text) override { lines[1] = text; }
+    void SetLastItemText(const std::string &text) override { lines[15] = text; }
+    void SetNoteText(const std::string &text) override { lines[14] = text; }
+    int GetEngineItemCount() override { return 14; }
+    int GetItemCount() override { return 16; }
+    bool IsCanceled() override {
+        platform.now += 100;
+        harness.now += 100;
+        return false;
+    }
+
+    FakeDpuPlatform &platform;
+    SimHarness &harness;
+    std::string lines[16];
+    std::vector<std::string> steps;
+    std::string throwAt;
+};
+
+class Compile : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        StartSampleClasses();
+        SetConfigShell(&shell);
+        SetConfigEngine(&GetDpuConfigEngine());
+    }
+    void TearDown() override {
+        config.reset();
+        SetConfigEngine(nullptr);
+        SetConfigShell(nullptr);
+        SetMessageBoxHandler(nullptr);
+        StopSampleClasses();
+        EngineTest::TearDown();
+    }
+    void Use(std::vector<std::string> switches) {
+        SimOptions options;
+        ParseSimArguments(switches, &options);
+        UseServer(std::move(options));
+    }
+    // A configuration on link A holding the view, read from a file as the console reads it.
+    void Open(std::unique_ptr<QvView> (*build)()) {
+        OpenDpuLinksFrom("/loc1");
+        std::string path = (std::filesystem::temp_directory_path() / "qvtest_compile.qvw").string();
+        if (build) {
+            ASSERT_TRUE(SaveViewFile(path, build().get()));
+            config = std::make_unique<QvConfig>(path);
+            ASSERT_TRUE(config->Open());
+        } else {
+            config = std::make_unique<QvConfig>(path);
+            config->NewView();
+        }
+        info = std::make_unique<LinesInfo>(config.get(), config->linkA, platform, Sim());
+    }
+    // The calls of the compile, without the terminal's reads and their arguments.
+    std::vector<std::string> Calls() {
+        std::vector<std::string> calls;
+        for (const std::string &line : Log().lines()) {
+            std::string call = line.substr(line.find(' ') + 1);
+            call = call.substr(0, call.find(' '));
+            if (call != "tio_read" && (calls.empty() || calls.back() != call || call == "cc_compile"))
+                calls.push_back(call);
+        }
+        return calls;
+    }
+    bool Run() {
+        Log().Clear();
+        return RunCompileSteps(*config, *info);
+    }
+
+    NoWindowShell shell;
+    std::unique_ptr<QvConfig> config;
+    std::unique_ptr<LinesInfo> info;
+};
+
+TEST_F(Compile, AnEmptyConfigurationRunsAllThirteenSteps) {
+    Open(nullptr);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(config->stateA, EngineCompiled);
+    EXPECT_FALSE(config->inCompile);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"info_get", "pcg_destroy", "cc_decompile", "info_get", "cc_compile",
+                                                 "info_get", "devctl", "cc_start", "info_get", "prm_getvalue",
+                                                 "info_get", "pcg_create"}));
+    EXPECT_EQ(info->steps.front(), "Preparing to compile...");  // nothing compiled yet: no reading
+    EXPECT_EQ(info->lines[0], "Compile successful");
+    ASSERT_FALSE(config->compileResults.empty());
+    EXPECT_EQ(config->compileResults.front().number, 0);
+    EXPECT_EQ(config->compileResults.front().text, "Compile successful");
+    EXPECT_TRUE(HasCompileResults(*config));
+}
+
+TEST_F(Compile, TheMixerCompilesAndASecondCompileReadsTheValuesBack) {
+    Open(BuildMixerView);
+    ASSERT_TRUE(Run()) << info->lines[1];
+    std::vector<std::string> calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "cc_createAlg"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "prm_setstring"), calls.end());
+    EXPECT_EQ(std::find(info->steps.begin(), info->steps.end(), "Reading values..."), info->steps.end());
+    info->steps.clear();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(info->steps.front(), "Reading values...");
+}
+
+TEST_F(Compile, CancelWhileCompilingSendsOneAbortAndStillUnlocks) {
+    Use({"-busy=compile:5000"});
+    Open(nullptr);
+    // Cancel is pressed while the engine compiles, after the step's own check.
+    struct Late : LinesInfo {
+        using LinesInfo::LinesInfo;
+        int waits = 0;
+        bool IsCanceled() override {
+            LinesInfo::IsCanceled();
+            return lines[0] == "Compiling..." && ++waits == 3;
+        }
+    };
+    auto late = std::make_unique<Late>(config.get(), config->linkA, platform, Sim());
+    EXPECT_FALSE(RunCompileSteps(*config, *late));
+    EXPECT_EQ(late->lines[0], "Compile failed because:");
+    EXPECT_EQ(late->lines[1], "    process canceled by user (that's you)");
+    int aborts = 0;
+    bool unlocked = false;
+    for (const std::string &line : Log().lines()) {
+        if (line.find("cc_compile") != std::string::npos && line.find("mode=4") != std::string::npos)
+            ++aborts;
+        if (line.find("info_get") != std::string::npos && line.find("0x200") != std::string::npos)
+            unlocked = true;
+    }
+    EXPECT_EQ(aborts, 1);
+    EXPECT_TRUE(unlocked);
+    EXPECT_EQ(config->stateA, EngineIdle);
+    EXPECT_FALSE(config->inCompile);
+}
+
+TEST_F(Compile, AnEngineThatStaysBusyAfterCancelIsWaitedForABoundedTime) {
+    Use({"-busy=compile:100000000", "-busy=abort:100000000"});
+    Open(nullptr);
+    struct Late : LinesInfo {
+        using LinesInfo::LinesInfo;
+        bool pressed = false;
+        bool IsCanceled() override {
+            LinesInfo::IsCanceled();
+            if (lines[0] != "Compiling..." || pressed)
+                return false;
+            return pressed = true;
+        }
+    };
+    // The step's own check sees the press: cancelled before the engine is asked to compile.
+    auto early = std::make_unique<Late>(config.get(), config->linkA, platform, Sim());
+    EXPECT_FALSE(RunCompileSteps(*config, *early));
+    EXPECT_EQ(early->lines[1], "    process canceled by user (that's you)");
+
+    struct InWait : LinesInfo {
+        using LinesInfo::LinesInfo;
+        int seen = 0;
+        bool IsCanceled() override {
+            LinesInfo::IsCanceled();
+            return lines[0] == "Compiling..." && ++seen == 2;
+        }
+    };
+    auto waiting = std::make_unique<InWait>(config.get(), config->linkA, platform, Sim());
+    uint32_t before = platform.now;
+    EXPECT_FALSE(RunCompileSteps(*config, *waiting));
+    EXPECT_EQ(waiting->lines[1], "    process canceled by user (that's you)");
+    EXPECT_GE(platform.now - before, kCancelGraceMs);
+    EXPECT_FALSE(config->inCompile);
+}
+
+TEST_F(Compile, AnEngineErrorMarksTheAlgorithmItNames) {
+    Use({"-compileerror=269:768"});  // 0x300: alg 3, the mixer
+    Open(BuildMixerView);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(info->lines[0], "Compile failed because:");
+    EXPECT_EQ(info->lines[1], "    the circuit has feedback");
+    EXPECT_TRUE(config->FindMember(IdAlgorithm, 3)->HasErrorMark());
+    EXPECT_FALSE(config->FindMember(IdAlgorithm, 2)->HasErrorMark());
+    // The next compile clears the mark before it starts again.
+    CloseDpuLinks();
+    UseServer(SimOptions());
+    OpenDpuLinksFrom("/loc1");
+    GetDpuLinks(&config->linkA, nullptr);
+    info = std::make_unique<LinesInfo>(config.get(), config->linkA, platform, Sim());
+    EXPECT_TRUE(Run()) << info->lines[1];
+    EXPECT_FALSE(config->FindMember(IdAlgorithm, 3)->HasErrorMark());
+}
+
+TEST_F(Compile, AFailedValueWriteFailsTheCompileWithItsReason) {
+    Use({"-fail=prm_setstring:146"});
+    Open(BuildMixerView);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(info->lines[0], "Compile failed because:");
+    EXPECT_EQ(info->lines[1], "    parameter set failed");
+    EXPECT_EQ(config->stateA, EngineIdle);
+    std::vector<std::string> calls = Calls();
+    EXPECT_EQ(calls.back(), "info_get");  // the unlock; no change group was built
+}
+
+TEST_F(Compile, AnyExceptionEndsTheCompileAndAnotherCanRun) {
+    Open(nullptr);
+    info->throwAt = "Starting sound engine...";
+    EXPECT_FALSE(Run());
+    EXPECT_FALSE(config->inCompile);
+    EXPECT_EQ(info->lines[1], "    unknown exception raised");
+    info->throwAt.clear();
+    EXPECT_TRUE(Run());
+}
+
+TEST_F(Compile, ARefusedLockFailsWithoutAnUnlock) {
+    Use({"-lock=loc1"});
+    Open(nullptr);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(info->lines[1], "    attempt to lock SoundEngine failed");
+    for (const std::string &line : Log().lines())
+        EXPECT_EQ(line.find("0x200"), std::string::npos) << line;
+}
+
+TEST_F(Compile, PresetLoadFailureAnswers) {
+    struct Case {
+        int answer;
+        bool setValues;
+        bool compiled;
+        bool valuesSent;
+    } cases[] = {
+        {6, false, true, true},    // Yes: the current settings instead
+        {7, false, true, false},   // No: as configured
+        {7, true, true, true},
+        {2, true, false, false},   // Cancel: the error fails the compile
+    };
+    static int answer = 0;
+    SetMessageBoxHandler([](void *, const char *, const char *title, unsigned) {
+        return std::string(title) == "Preset Load Failure" ? answer : 1;
+    });
+    for (const Case &c : cases) {
+        SetIni("Orvel", "LoadPresetAfterCompile", "True");
+        SetIni("Orvel", "SetValuesAfterCompile", c.setValues ? "True" : "False");
+        answer = c.answer;
+        config.reset();
+        CloseDpuLinks();
+        UseServer(SimOptions());
+        Open(BuildMixerView);
+        EXPECT_EQ(Run(), c.compiled) << c.answer << " " << info->lines[1];
+        std::vector<std::string> calls = Calls();
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "prm_setstring") != calls.end(), c.valuesSent)
+            << c.answer << " " << c.setValues;
+    }
+}
+
+// The mixer with two of its controls naming an algorithm it does not hold.
+std::unique_ptr<QvView> MixerWithTwoOrphans() {
+    std::unique_ptr<QvView> view = BuildMixerView();
+    int changed = 0;
+    for (const auto &o : view->Objects())
+        if (auto *c = dynamic_cast<QvControlObject *>(o.get()))
+            if (changed < 2 && c->algId == 4) {
+                c->algId = 99;
+                ++changed;
+            }
+    return view;
+}
+
+TEST_F(Compile, TwoOrphanControlsAreNotedAndTheCompileGoesOn) {
+    Open(MixerWithTwoOrphans);
+    EXPECT_TRUE(Run()) << info->lines[1];
+    EXPECT_EQ(info->lines[14], "2 orphan controls detected.");
+}
+
+}  // namespace

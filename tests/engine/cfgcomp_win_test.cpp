@@ -1,0 +1,206 @@
+// The compile against the stand-in server in a process of its own, shown in the compile status
+// box as a person sees it: the lines are read from the box, OK and Cancel are pressed on it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "document/config.h"
+#include "document/qvwfile.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
+#include "engine/dpustub.h"
+#include "samples/sampleviews.h"
+#include "tests/engine/enginefixture.h"
+#include "tests/support/screenshot_win.h"
+#include "tests/support/serverprocess_win.h"
+
+namespace {
+
+class NoWindowShell : public QvConfigShell {
+public:
+    bool HasFrameWindow() override { return true; }
+    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &, QvView &) override { return nullptr; }
+    void WaitCursor() override {}
+    void RestoreCursor() override {}
+    void ShowMessage(QvConfigWindow *, const std::string &, const std::string &) override {}
+    bool AskYesNo(QvConfigWindow *, const std::string &, const std::string &) override { return false; }
+};
+
+struct Found {
+    const char *caption;
+    HWND window = nullptr;
+};
+
+HWND FindBox(const char *caption) {
+    Found f{caption};
+    EnumWindows(
+        [](HWND w, LPARAM arg) -> BOOL {
+            Found &f = *reinterpret_cast<Found *>(arg);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char text[128] = {};
+            GetWindowTextA(w, text, sizeof text);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(w) && std::string(text) == f.caption) {
+                f.window = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&f));
+    return f.window;
+}
+
+std::string Line(HWND box, int n) {
+    char text[256] = {};
+    GetDlgItemTextA(box, 100 + n, text, sizeof text);
+    return text;
+}
+
+std::vector<std::string> Lines(HWND box) {
+    std::vector<std::string> lines;
+    for (int n = 0; n < 16; ++n)
+        lines.push_back(Line(box, n));
+    return lines;
+}
+
+bool OkShown(HWND box) { return IsWindowVisible(GetDlgItem(box, IDOK)) != FALSE; }
+
+// A person at the screen: waits for the box, does what the test says while it is up, reads its
+// lines once OK is offered, takes a picture and presses OK.
+class Person {
+public:
+    Person(const char *caption, std::function<void(HWND)> during = nullptr, const char *shot = nullptr)
+        : thread_([=] {
+              HWND box = nullptr;
+              for (int i = 0; i < 1500 && !box; ++i, Sleep(20))
+                  box = FindBox(caption);
+              if (!box)
+                  return;
+              if (during)
+                  during(box);
+              for (int i = 0; i < 1500 && !OkShown(box); ++i)
+                  Sleep(20);
+              lines = Lines(box);
+              if (shot)
+                  SaveScreenshot(shot);
+              PostMessageA(box, WM_COMMAND, IDOK, 0);
+              done = true;
+          }) {}
+    ~Person() { thread_.join(); }
+    std::vector<std::string> lines;
+    std::atomic<bool> done{false};
+
+private:
+    std::thread thread_;
+};
+
+class StandInCompile : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SetDpuPlatform(nullptr);
+        SetPollTimerBackend(nullptr);
+        StartSampleClasses();
+        SetConfigShell(&shell);
+        SetConfigEngine(&GetDpuConfigEngine());
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        path = std::string(temp) + "qvcompile_mixer.qvw";
+    }
+    void TearDown() override {
+        config.reset();
+        CloseDpuLinks();
+        server.reset();
+        SetConfigEngine(nullptr);
+        SetConfigShell(nullptr);
+        StopSampleClasses();
+        DeleteFileA(path.c_str());
+        EngineTest::TearDown();
+    }
+    void Start(const std::string &switches) {
+        server = std::make_unique<ServerProcess>("qvdpu.exe", switches);
+        ASSERT_NE(server->WaitRegistered(), nullptr);
+        OpenDpuLinksFrom("/loc1");
+        ASSERT_TRUE(SaveViewFile(path, BuildMixerView().get()));
+        config = std::make_unique<QvConfig>(path);
+        ASSERT_TRUE(config->Open());
+        ASSERT_NE(config->linkA, nullptr);
+    }
+
+    NoWindowShell shell;
+    std::string path;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<QvConfig> config;
+};
+
+TEST_F(StandInCompile, ASampleViewCompilesAndTheResultsShowTheSameLines) {
+    Start("-busy=compile:400");
+    std::vector<std::string> shown;
+    {
+        Person person("Compiling Configuration", nullptr, "compile_successful.bmp");
+        CompileConfig(*config);
+        shown = person.lines;
+    }
+    ASSERT_EQ(shown.size(), 16u);
+    EXPECT_EQ(shown[0], "Compile successful");
+    EXPECT_TRUE(config->IsCompiled());
+    EXPECT_FALSE(config->inCompile);
+    ASSERT_TRUE(HasCompileResults(*config));
+
+    std::vector<std::string> again;
+    {
+        Person person("Compile Results");
+        ShowCompileResults(*config);
+        again = person.lines;
+    }
+    // Everything but the elapsed time, which the results keep as it was last written.
+    ASSERT_EQ(again.size(), 16u);
+    for (int n = 0; n < 15; ++n)
+        EXPECT_EQ(again[n], shown[n]) << "line " << n;
+}
+
+TEST_F(StandInCompile, AnEngineErrorMarksTheAlgorithmAndFailsTheCompile) {
+    Start("-compileerror=269:768");  // 0x300: the mixer, algorithm 3
+    std::vector<std::string> shown;
+    {
+        Person person("Compiling Configuration", nullptr, "compile_failed.bmp");
+        CompileConfig(*config);
+        shown = person.lines;
+    }
+    ASSERT_EQ(shown.size(), 16u);
+    EXPECT_EQ(shown[0], "Compile failed because:");
+    EXPECT_EQ(shown[1], "    the circuit has feedback");
+    EXPECT_FALSE(config->IsCompiled());
+    EXPECT_TRUE(config->FindMember(IdAlgorithm, 3)->HasErrorMark());
+    EXPECT_FALSE(config->FindMember(IdAlgorithm, 1)->HasErrorMark());
+}
+
+TEST_F(StandInCompile, CancelWhileCompilingStopsCleanly) {
+    Start("-busy=compile:60000");
+    std::vector<std::string> shown;
+    {
+        // Cancel once the engine reports that it compiles.
+        Person person("Compiling Configuration", [](HWND box) {
+            for (int i = 0; i < 1500 && Line(box, 0).find("ompil") == std::string::npos; ++i)
+                Sleep(20);
+            PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        });
+        CompileConfig(*config);
+        shown = person.lines;
+    }
+    ASSERT_EQ(shown.size(), 16u);
+    EXPECT_EQ(shown[0], "Compile failed because:");
+    EXPECT_EQ(shown[1], "    process canceled by user (that's you)");
+    EXPECT_FALSE(config->IsCompiled());
+    EXPECT_FALSE(config->inCompile);
+    // The engine is free again: the next compile goes through.
+    int locked = 1;
+    EXPECT_EQ(DpuStub_info_getStatus_Locked(config->linkA, &locked), 0);
+    EXPECT_EQ(locked, 0);
+}
+
+}  // namespace
