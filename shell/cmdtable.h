@@ -149,7 +149,7 @@ enum : int {
 };
 
 // The state a view command's item depends on, beyond the user's bits.
-enum class ViewTest : uint8_t {
+enum class ViewCheck : uint8_t {
     None,
     CanUndo,
     CanCut,
@@ -180,16 +180,16 @@ enum class ViewTest : uint8_t {
 };
 
 struct ViewCommandState {
-    bool test[static_cast<int>(ViewTest::Count)] = {};
+    bool test[static_cast<int>(ViewCheck::Count)] = {};
     int32_t mode = 0;  // the editor mode, for the ticks of 600-603
-    bool Get(ViewTest t) const { return t == ViewTest::None || test[static_cast<int>(t)]; }
-    void Set(ViewTest t, bool on) { test[static_cast<int>(t)] = on; }
+    bool Get(ViewCheck t) const { return t == ViewCheck::None || test[static_cast<int>(t)]; }
+    void Set(ViewCheck t, bool on) { test[static_cast<int>(t)] = on; }
 };
 
 struct ViewCommandInfo {
     int first, last;
     uint32_t enableBits;  // one of them is needed; 0: no bit is needed
-    ViewTest test;
+    ViewCheck test;
     uint32_t handlerBits;
     Refusal refusal;
 };

@@ -757,20 +757,20 @@ void ViewWindowImpl<W, D>::EnableViewCommand(HMENU menu, UINT uid) {
     state.mode = QvView::GetMode();
     bool on = true;
     switch (row->test) {
-    case ViewTest::None: break;
-    case ViewTest::CanUndo: {
+    case ViewCheck::None: break;
+    case ViewCheck::CanUndo: {
         on = config_->CanUndo();
         std::string text;
         config_->GetUndoMenuText(text);
         ModifyMenuA(menu, uid, MF_BYCOMMAND | MF_STRING, uid, text.c_str());
         break;
     }
-    case ViewTest::CanEditWindowProperties: on = CanEditWindowProperties(*view_); break;
-    case ViewTest::IsActive: on = IsActiveConfig(config_); break;
-    case ViewTest::HasCompileResults: on = !config_->compileResults.empty(); break;
-    case ViewTest::HasNextWindow: on = this->hwnd_ && GetParent(this->hwnd_); break;
-    case ViewTest::IsMovable: on = IsWindowMovable(*view_); break;
-    case ViewTest::IsSizeable: on = IsWindowSizeable(*view_); break;
+    case ViewCheck::CanEditWindowProperties: on = CanEditWindowProperties(*view_); break;
+    case ViewCheck::IsActive: on = IsActiveConfig(config_); break;
+    case ViewCheck::HasCompileResults: on = !config_->compileResults.empty(); break;
+    case ViewCheck::HasNextWindow: on = this->hwnd_ && GetParent(this->hwnd_); break;
+    case ViewCheck::IsMovable: on = IsWindowMovable(*view_); break;
+    case ViewCheck::IsSizeable: on = IsWindowSizeable(*view_); break;
     default: on = IsViewCommandHookEnabled(id, *view_, config_); break;
     }
     state.Set(row->test, on);
