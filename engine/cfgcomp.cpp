@@ -208,6 +208,8 @@ public:
         c.MarkSettingsChanged();
     }
     void InvalidateChangeGroups(QvConfig &c) override { previous_.InvalidateChangeGroups(c); }
+    void AddToChangeGroup(QvConfig &c, uint32_t id) override { previous_.AddToChangeGroup(c, id); }
+    void RemoveFromChangeGroup(QvConfig &c, uint32_t id) override { previous_.RemoveFromChangeGroup(c, id); }
     void Poll(QvConfig &c) override { previous_.Poll(c); }
     void Compile(QvConfig &c) override { previous_.Compile(c); }
 

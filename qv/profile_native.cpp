@@ -111,6 +111,31 @@ bool WriteString(const std::string &file, const char *section, const char *key, 
     return true;
 }
 
+bool DeleteKey(const std::string &file, const char *section, const char *key) {
+    if (S().readOnly[Resolve(file)])
+        return false;
+    auto f = S().files.find(Resolve(file));
+    if (f != S().files.end()) {
+        auto sec = f->second.find(section);
+        if (sec != f->second.end())
+            sec->second.erase(key);
+    }
+    return true;
+}
+
+std::vector<std::string> ReadKeyNames(const std::string &file, const char *section) {
+    std::vector<std::string> names;
+    auto f = S().files.find(Resolve(file));
+    if (f == S().files.end())
+        return names;
+    auto sec = f->second.find(section);
+    if (sec == f->second.end())
+        return names;
+    for (const auto &kv : sec->second)
+        names.push_back(kv.first);
+    return names;
+}
+
 Access FileAccess(const std::string &path) {
     if (!native_profile::FileExists(path))
         return Access::Missing;

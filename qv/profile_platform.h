@@ -2,6 +2,7 @@
 // an in-memory store in the native build.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace profile_platform {
 
@@ -13,6 +14,10 @@ std::string ReadWinIni(const char *section, const char *key);
 bool ReadString(const std::string &file, const char *section, const char *key, std::string *value);
 // A null value removes the key.
 bool WriteString(const std::string &file, const char *section, const char *key, const char *value);
+// Removes the key; true when the file was written (also when there was no such key).
+bool DeleteKey(const std::string &file, const char *section, const char *key);
+// The names of the section's keys, in file order, however many there are.
+std::vector<std::string> ReadKeyNames(const std::string &file, const char *section);
 
 enum class Access { Missing, ReadWrite, ReadOnly };
 Access FileAccess(const std::string &path);

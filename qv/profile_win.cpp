@@ -37,6 +37,29 @@ bool WriteString(const std::string &file, const char *section, const char *key, 
     return WritePrivateProfileStringA(section, key, value, file.c_str()) != 0;
 }
 
+bool DeleteKey(const std::string &file, const char *section, const char *key) {
+    return WritePrivateProfileStringA(section, key, nullptr, file.c_str()) != 0;
+}
+
+std::vector<std::string> ReadKeyNames(const std::string &file, const char *section) {
+    // The call returns size - 2 when the names did not fit: grow until they do.
+    std::vector<char> buf(4096);
+    DWORD n;
+    for (;;) {
+        n = GetPrivateProfileStringA(section, nullptr, "", buf.data(), static_cast<DWORD>(buf.size()), file.c_str());
+        if (n + 2 < buf.size() || buf.size() >= (1u << 24))
+            break;
+        buf.resize(buf.size() * 4);
+    }
+    std::vector<std::string> names;
+    for (DWORD i = 0; i < n && buf[i];) {
+        std::string name(&buf[i]);
+        i += static_cast<DWORD>(name.size()) + 1;
+        names.push_back(name);
+    }
+    return names;
+}
+
 Access FileAccess(const std::string &path) {
     DWORD attr = GetFileAttributesA(path.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY))

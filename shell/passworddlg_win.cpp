@@ -1,6 +1,8 @@
 #include "shell/passworddlg_win.h"
 
 #include "foundation/shellhooks.h"
+#include "shell/admindlg.h"
+#include "shell/authdlg.h"
 #include "shell/wintools_win.h"
 
 QvLogonDialog::QvLogonDialog(HWND parent, LogonEntry *result) : ui::Dialog(parent, "LOGONDIALOG"), result_(result) {
@@ -74,6 +76,8 @@ public:
         EnterPasswordDialog d(Owner(parent), password);
         return d.Execute() == IDOK;
     }
+    bool AdministerAccounts(ParentWindow parent) override { return RunAdminDialog(parent); }
+    bool EditOperatorMask(ParentWindow parent, uint32_t *mask) override { return RunAuthorizationDialog(parent, mask); }
 };
 
 WinUserDialogs g_winDialogs;

@@ -1,65 +1,12 @@
 // The log-on and password dialogs on their templates, filled in and confirmed as a person would.
 #include "tests/shell/shellfixture.h"
 
-#include <atomic>
-#include <functional>
-#include <thread>
-
 #include "shell/passworddlg_win.h"
+#include "tests/shell/dialogdriver_win.h"
 
 namespace {
 
-struct FindDialog {
-    std::string caption;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindByCaption(HWND w, LPARAM lp) {
-    auto *f = reinterpret_cast<FindDialog *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = "", text[64] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    GetWindowTextA(w, text, sizeof text);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0 && f->caption == text) {
-        f->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Waits on another thread for this process's dialog of that caption and hands it to `act`.
-class DialogDriver {
-public:
-    DialogDriver(const char *caption, std::function<void(HWND)> act)
-        : thread_([this, caption = std::string(caption), act] {
-              for (int i = 0; i < 1000 && !stop_; ++i) {
-                  FindDialog f{caption};
-                  EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&f));
-                  if (f.found) {
-                      act(f.found);
-                      return;
-                  }
-                  Sleep(10);
-              }
-          }) {}
-    ~DialogDriver() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-void Type(HWND dialog, int id, const char *text) { SendMessageA(GetDlgItem(dialog, id), WM_SETTEXT, 0, (LPARAM)text); }
-void Press(HWND dialog, int id) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id)); }
-std::string Text(HWND dialog, int id) {
-    char buf[64] = "";
-    SendMessageA(GetDlgItem(dialog, id), WM_GETTEXT, sizeof buf, (LPARAM)buf);
-    return buf;
-}
+using namespace dialog_driver;
 
 class Dialogs : public SecurityTest {
 protected:

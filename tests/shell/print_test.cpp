@@ -1,0 +1,74 @@
+// Print geometry: the region with its margin, the header lines, the fit below the header and
+// the choices the print dialog starts from and stores.
+#include <gtest/gtest.h>
+
+#include "shell/print.h"
+
+namespace {
+
+TEST(PrintGeometry, TheRegionIsWidenedByTheMarginAndClampedAtZero) {
+    PrintChoices entire;
+    EXPECT_EQ(PrintRegion(entire, {400, 300}, {}), (QvRect{0, 0, 418, 318}));
+    PrintChoices selected;
+    selected.selectedOnly = true;
+    EXPECT_EQ(PrintRegion(selected, {400, 300}, {100, 50, 200, 80}), (QvRect{82, 32, 218, 98}));
+    // An object at the view's corner: the margin on that side is smaller.
+    EXPECT_EQ(PrintRegion(selected, {400, 300}, {5, 0, 60, 40}), (QvRect{0, 0, 78, 58}));
+}
+
+TEST(PrintGeometry, TheRegionFitsThePageBelowTheHeaderKeepingItsProportions) {
+    // A page of 2400 x 3200 device pixels with two header lines of 50.
+    const struct {
+        QvRect region;
+        QvRect picture;
+    } cases[] = {
+        {{0, 0, 4800, 600}, {0, 100, 2400, 400}},    // very wide: scaled down to the page width
+        {{10, 10, 70, 40}, {0, 100, 2400, 1300}},    // small: enlarged to the page width
+        {{0, 0, 100, 400}, {0, 100, 775, 3200}},     // tall: enlarged to the page height
+    };
+    for (const auto &c : cases) {
+        PrintMapping m = MapPrintRegion(c.region, 2400, 3200, 100);
+        EXPECT_EQ(m.windowOrigin, (QvPoint{c.region.left, c.region.top}));
+        EXPECT_EQ(m.viewportOrigin, (QvPoint{0, 100}));
+        EXPECT_EQ(m.viewportExtent, (QvPoint{2400, 3100}));
+        EXPECT_EQ(PrintedPicture(m), c.picture);
+    }
+}
+
+TEST(PrintHeader, FileLineAlwaysAndTheTitleOnlyWhenItDiffers) {
+    EXPECT_EQ(PrintHeaderLines("C:\\V\\A.QVW", "C:\\V\\A.QVW"), std::vector<std::string>{"File: C:\\V\\A.QVW"});
+    EXPECT_EQ(PrintHeaderLines("C:\\V\\A.QVW", "Mixer"),
+              (std::vector<std::string>{"File: C:\\V\\A.QVW", "Block Title: Mixer"}));
+    std::string longCaption(300, 'c');
+    EXPECT_EQ(PrintHeaderLines("f", longCaption)[1], "Block Title: " + std::string(255, 'c'));
+    EXPECT_EQ(PrintFailureText("the StartDoc function returned an error."),
+              "Printing failed because the StartDoc function returned an error.");
+}
+
+TEST(PrintChoicesTest, EveryPrintStartsWhiteAndEntireAndTheHookStoresTheRadios) {
+    PrintChoices &c = GetPrintChoices();
+    c.whiteBackground = false;
+    c.selectedOnly = true;
+    ResetPrintChoices({});  // nothing selected
+    EXPECT_TRUE(c.whiteBackground);
+    EXPECT_FALSE(c.selectedOnly);
+    EXPECT_FALSE(c.selectionExists);
+    PrintHookSetup s = PrintHookInit(c);
+    EXPECT_EQ(s.backgroundRadio, 101);
+    EXPECT_EQ(s.regionRadio, 106);
+    EXPECT_TRUE(s.disableSelected);
+
+    ResetPrintChoices({-20, 0, 0, 10});  // wholly left of 0 counts as no selection
+    EXPECT_FALSE(c.selectionExists);
+    ResetPrintChoices({10, 10, 20, 20});
+    EXPECT_TRUE(c.selectionExists);
+    PrintHookOk(c, false, false);
+    EXPECT_FALSE(c.whiteBackground);
+    EXPECT_TRUE(c.selectedOnly);
+    s = PrintHookInit(c);
+    EXPECT_EQ(s.backgroundRadio, 102);
+    EXPECT_EQ(s.regionRadio, 107);
+    EXPECT_FALSE(s.disableSelected);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The property editor's rules against a plain page: the mixed marker for several objects, the
+// check box cycle, number scanning, list matching, and OK changing only what was changed.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "document/objctrl.h"
+#include "document/objprety.h"
+#include "foundation/blocklook.h"
+#include "foundation/palette.h"
+#include "shell/propedit.h"
+
+namespace {
+
+// Controls by id: edits hold text, buttons a state, lists their items and selection.
+class FakePage : public PageControls {
+public:
+    explicit FakePage(std::vector<int> ids) {
+        for (int id : ids)
+            controls[id];
+    }
+    bool Has(int id) const override { return controls.count(id) != 0; }
+    std::string Text(int id) const override { return controls.at(id).text; }
+    void SetText(int id, const std::string &t) override { controls.at(id).text = t; }
+    int Check(int id) const override { return controls.at(id).check; }
+    void SetCheck(int id, int s) override { controls.at(id).check = s; }
+    void AddItem(int id, const std::string &t, uint32_t d) override { controls.at(id).items.push_back({t, d}); }
+    int ItemCount(int id) const override { return static_cast<int>(controls.at(id).items.size()); }
+    std::string ItemText(int id, int i) const override { return controls.at(id).items.at(i).first; }
+    uint32_t ItemData(int id, int i) const override { return controls.at(id).items.at(i).second; }
+    int Selection(int id) const override { return controls.at(id).selection; }
+    void Select(int id, int i) override { controls.at(id).selection = i; }
+
+    struct Control {
+        std::string text;
+        int check = 0;
+        std::vector<std::pair<std::string, uint32_t>> items;
+        int selection = -1;
+    };
+    std::map<int, Control> controls;
+};
+
+// The controls of the control page.
+std::vector<int> ControlPage() {
+    return {150, 100, 130, 170, 171, 172, 176, 177, 178, 179, 131, 153, 132, 101, 133, 151, 139, 114, 115,
+            102, 103, 104, 105, 134, 135, 136, 137, 138, 142, 143, 144, 106, 107, 108};
+}
+
+TEST(PropertyFields, NumbersAreScannedAsTheFormatsDo) {
+    const struct {
+        const char *text;
+        bool ok;
+        int32_t value;
+    } ints[] = {{"42", true, 42}, {"0x1A", true, 26}, {"010", true, 8}, {"-7", true, -7}, {" 12abc", true, 12},
+                {"abc", false, 0}, {"~", false, 0}, {"", false, 0}, {"99999999999", false, 0}};
+    for (const auto &c : ints) {
+        int32_t v = -1;
+        EXPECT_EQ(ScanInt(c.text, &v), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.value) << c.text;
+    }
+    uint32_t h = 0;
+    EXPECT_TRUE(ScanHex("1a", &h));
+    EXPECT_EQ(h, 0x1Au);
+    EXPECT_TRUE(ScanHex("0xFF", &h));
+    EXPECT_EQ(h, 0xFFu);
+    EXPECT_FALSE(ScanHex("~", &h));
+    EXPECT_FALSE(ScanHex("-1", &h));
+    EXPECT_FALSE(ScanHex("123456789", &h));
+    EXPECT_EQ(FormatHex(0x40800507), "40800507");
+    EXPECT_EQ(FormatHex(0xab), "AB");
+}
+
+TEST(PropertyFields, AWholeNameIsMatchedBeforeAPrefix) {
+    std::vector<std::string> fonts = {"System", "Arial Narrow", "Arial", "Courier"};
+    EXPECT_EQ(FindListItem(fonts, "Arial", 1), 2);
+    EXPECT_EQ(FindListItem(fonts, "arial", 1), 2);
+    EXPECT_EQ(FindListItem(fonts, "Arial N", 1), 1);
+    EXPECT_EQ(FindListItem(fonts, "Cour", 1), 3);
+    EXPECT_EQ(FindListItem(fonts, "Times", 1), -1);
+    // The search starts after the first item and wraps round to it.
+    std::vector<std::string> looks = {"Flat", "Flat Raised", "Raised"};
+    EXPECT_EQ(FindListItem(looks, "Fl", 1), 1);
+    EXPECT_EQ(FindListItem(looks, "Fl", 0), 0);
+    EXPECT_EQ(FindListItem(looks, "Flat", 1), 0);
+    EXPECT_EQ(FindListItem({}, "x", 0), -1);
+}
+
+TEST(PropertyFields, CheckBoxesToggleForOneAndCycleForSeveral) {
+    EXPECT_EQ(NextCheckState(0, false), 1);
+    EXPECT_EQ(NextCheckState(1, false), 0);
+    EXPECT_EQ(NextCheckState(2, true), 0);
+    EXPECT_EQ(NextCheckState(0, true), 1);
+    EXPECT_EQ(NextCheckState(1, true), 2);
+}
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override { InitBlockInfo(); }
+    void TearDown() override { ReleaseBlockInfo(); }
+};
+
+TEST_F(Editor, ThreeControlsShowTheMarkerAndOnlyTheColourChanges) {
+    QvControlObject c[3];
+    for (int i = 0; i < 3; ++i) {
+        c[i].SetLabel("label " + std::to_string(i));
+        c[i].pressText = "press " + std::to_string(i);
+        c[i].algId = 0x10u + i;
+        c[i].options = static_cast<uint16_t>(i == 1 ? QvControlObject::OptButton | QvControlObject::OptShowPressed : QvControlObject::OptButton);
+        c[i].SetColor(PaletteEntryColor(i));
+    }
+    FakePage page(ControlPage());
+    PropertyEditorCore editor(page, {&c[0], &c[1], &c[2]});
+    editor.Setup();
+    for (int id : {100, 101, 102, 104, 106, 114, 115})
+        EXPECT_EQ(page.Text(id), "~") << id;
+    for (int id : {130, 131, 134, 135, 139, 144})
+        EXPECT_EQ(page.Check(id), 2) << id;
+    EXPECT_EQ(page.Selection(151), -1);
+    EXPECT_EQ(page.ItemCount(151), kPaletteSize);
+    EXPECT_EQ(page.ItemCount(150), 8);
+
+    editor.ClickCheckBox(135);
+    EXPECT_EQ(page.Check(135), 0);
+    editor.ClickCheckBox(135);
+    EXPECT_EQ(page.Check(135), 1);
+    editor.ClickCheckBox(135);
+    EXPECT_EQ(page.Check(135), 2);
+
+    page.Select(151, 40);
+    editor.Ok();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c[i].GetColor(), PaletteEntryColor(40)) << i;
+        EXPECT_EQ(c[i].GetLabel(), "label " + std::to_string(i));
+        EXPECT_EQ(c[i].pressText, "press " + std::to_string(i));
+        EXPECT_EQ(c[i].algId, 0x10u + i);
+        EXPECT_EQ(c[i].options, i == 1 ? QvControlObject::OptButton | QvControlObject::OptShowPressed : QvControlObject::OptButton) << i;
+    }
+}
+
+TEST_F(Editor, OneObjectShowsItsValuesAndReadsThemBack) {
+    QvControlObject c;
+    c.SetLabel("Level");
+    c.algId = 0x2B;
+    c.SetColor(PaletteEntryColor(7));
+    FakePage page(ControlPage());
+    PropertyEditorCore editor(page, {&c});
+    editor.Setup();
+    EXPECT_EQ(page.Text(100), "Level");
+    EXPECT_EQ(page.Text(104), "2B");
+    EXPECT_EQ(page.Selection(151), 7);
+    EXPECT_EQ(page.ItemText(150, page.Selection(150)), "1");
+    EXPECT_NE(page.Text(114), "~");
+    editor.ClickCheckBox(134);
+    EXPECT_EQ(page.Check(134), (c.options & QvControlObject::OptGesture) ? 0 : 1);
+    editor.ClickCheckBox(134);
+    editor.ClickCheckBox(134);
+    EXPECT_NE(page.Check(134), 2);  // one object: never grey
+
+    page.SetText(100, "Gain");
+    page.SetText(104, "0x30");  // read as hexadecimal digits "0x30"
+    page.Select(150, 3);
+    editor.Ok();
+    EXPECT_EQ(c.GetLabel(), "Gain");
+    EXPECT_EQ(c.algId, 0x30u);
+    EXPECT_EQ(c.GetLayer(), 3);
+}
+
+TEST(WindowPicker, TheTitleIsWhatFollowsTheFirstBlank) {
+    std::string t = "kept";
+    EXPECT_FALSE(TitleFromWindowLine("nothing", &t));
+    EXPECT_EQ(t, "kept");
+    EXPECT_TRUE(TitleFromWindowLine("0042 Mixer - Main", &t));
+    EXPECT_EQ(t, "Mixer - Main");
+    EXPECT_STREQ(PropertyPageCaption("CONTROL_PROPEDITDLG"), "Control Object Properties");
+    EXPECT_STREQ(PropertyPageCaption("NULL_PROPEDITDLG"), "");
+}
+
+}  // namespace
