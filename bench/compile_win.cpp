@@ -25,20 +25,11 @@
 #include "qv/profile.h"
 #include "qv/rif.h"
 #include "samples/sampleviews.h"
+#include "tests/support/nullconfigshell.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class NoWindowShell : public QvConfigShell {
-public:
-    bool HasFrameWindow() override { return true; }
-    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &, QvView &) override { return nullptr; }
-    void WaitCursor() override {}
-    void RestoreCursor() override {}
-    void ShowMessage(QvConfigWindow *, const std::string &, const std::string &) override {}
-    bool AskYesNo(QvConfigWindow *, const std::string &, const std::string &) override { return false; }
-};
 
 HWND RegisteredServer() {
     QvRpcShMem shm;
@@ -92,7 +83,7 @@ std::unique_ptr<QvView> ChainView(int count) {
 
 int main(int argc, char **argv) {
     int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    NoWindowShell shell;
+    NullConfigShell shell;
     StartSampleClasses();
     SetConfigShell(&shell);
     SetConfigEngine(&GetDpuConfigEngine());

@@ -1,5 +1,6 @@
 #include "cinema/cinemapm_win.h"
 
+#include "qv/appctx_win.h"
 #include "qv/msgbox_win.h"
 #include "resources/cinema_ids.h"
 
@@ -9,7 +10,20 @@ CinemaPMDialog::CinemaPMDialog(HWND parent, const std::string &waitText, const s
     Create();
 }
 
-CinemaPMDialog::~CinemaPMDialog() = default;
+CinemaPMDialog::~CinemaPMDialog() {
+    if (hwnd_)
+        QvPMDialog::Destroy();
+    if (heldClose_ && IsWindow(heldClose_))
+        PostMessageA(heldClose_, WM_CLOSE, 0, 0);
+}
+
+void CinemaPMDialog::PumpMessages() {
+    HWND main = GetMainWindowHandle();
+    MSG m;
+    while (main && PeekMessageA(&m, main, WM_CLOSE, WM_CLOSE, PM_REMOVE))
+        heldClose_ = main;
+    QvPMDialog::PumpMessages();
+}
 
 void CinemaPMDialog::SetupWindow() {
     QvPMDialog::SetupWindow();

@@ -16,6 +16,9 @@ public:
     ~CinemaPMDialog() override;
 
     void SetStep(const std::string &stepName) override;
+    // A close request the frame is sent meanwhile is held back until the dialog is gone: the
+    // command's configuration must outlive the command.
+    void PumpMessages() override;
     bool CancelRequested() override { return CancelPressed(); }
     void *OwnerWindow() override { return hwnd_; }
 
@@ -26,6 +29,7 @@ protected:
 private:
     std::string waitLine_;
     std::string title_;
+    HWND heldClose_ = nullptr;
 };
 
 // The frame's windows for commands of a view window (the owner of dialog and box).

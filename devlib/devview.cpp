@@ -73,6 +73,7 @@ void SetDeviceDialogs(DeviceDialogs *dialogs) { g_dialogs = dialogs; }
 
 void SetDevicePasteMode(DevicePasteMode *mode) { g_paste = mode; }
 void SetDevlibUi(DevlibUi *ui) { g_ui = ui; }
+DevlibUi &GetDevlibUi() { return Ui(); }
 void SetDeviceMenuRefreshHook(void (*hook)()) { g_refreshHook = hook; }
 
 QvdeviceManager *GetDeviceManager() { return g_manager; }

@@ -52,6 +52,8 @@ public:
 };
 DevlibUi &PlatformDevlibUi();
 void SetDevlibUi(DevlibUi *ui);
+// The one installed, else the platform's.
+DevlibUi &GetDevlibUi();
 
 // The frame's rebuild of its menu bars after the Device menu changed; none until it exists.
 void SetDeviceMenuRefreshHook(void (*hook)());

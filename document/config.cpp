@@ -177,7 +177,10 @@ void QvConfig::RemoveFromChangeGroup(uint32_t parameterId) {
 }
 
 int32_t QvConfig::PollTimerAction(void *config) {
-    GetConfigEngine().Poll(*static_cast<QvConfig *>(config));
+    QvConfig &c = *static_cast<QvConfig *>(config);
+    GetConfigEngine().Poll(c);
+    // Every poll of every configuration ends with the processor's link check.
+    c.CheckProcessorConnection();
     return 1;
 }
 
@@ -460,6 +463,11 @@ void QvConfig::CheckProcessorConnection() {
 }
 
 void QvConfig::GetCinemaTitle(std::string &title) const {
-    std::string name = settingsFileName.empty() ? std::string("no name") : settingsFileName;
-    title = fileName_ + " - " + name;
+    if (g_cinema) {
+        title = g_cinema->Title(*this);
+        return;
+    }
+    std::string name;
+    SplitPath(fileName_, nullptr, nullptr, &name, nullptr);
+    title = name + " - " + (settingsFileName.empty() ? std::string("no name") : settingsFileName);
 }

@@ -30,6 +30,8 @@ public:
     virtual void BringForward() = 0;
     // The window's own close request; it may prompt to save and refuse.
     virtual void RequestClose() = 0;
+    // The platform's window handle, which owns the configuration's boxes; null when none.
+    virtual void *GetHandle() { return nullptr; }
 };
 
 class QvConfigShell {
@@ -84,6 +86,8 @@ public:
     virtual ~QvConfigCinema();
     // Asks a connected processor whether it is still online and handles a lost connection.
     virtual void CheckConnection(QvConfig &config) = 0;
+    // The window title of the cinema edition.
+    virtual std::string Title(const QvConfig &config) = 0;
 };
 void SetConfigCinema(QvConfigCinema *cinema);
 
@@ -161,6 +165,43 @@ public:
     // The configuration's name, " - " and the settings file name, or "no name".
     void GetCinemaTitle(std::string &title) const;
 
+    // The cinema commands; each answers true when it was carried out. They live with the
+    // cinema edition (cinema/cfgcine.cpp), which only its callers link.
+    bool ConnectToProcessor();
+    bool DisconnectFromProcessor();
+    bool NewSettings();
+    bool OpenSettings();
+    bool SaveSettingsToFile();
+    bool SaveSettingsToFileAs();
+    bool SaveToProcessor();
+    bool SerialPortSetup();
+    bool UpgradeFlash();
+    bool CanConnectToProcessor() const { return !IsConnected(); }
+    bool CanDisconnectFromProcessor() const { return IsConnected(); }
+    bool CanNewSettings() const { return IsCompiled(); }
+    bool CanOpenSettings() const { return IsCompiled(); }
+    bool CanSaveSettingsToFile() const { return IsCompiled() && !IsNoSave(); }
+    bool CanSaveSettingsToFileAs() const { return CanSaveSettingsToFile(); }
+    bool CanSaveToProcessor() const { return CanSaveSettingsToFile(); }
+    bool CanSerialPortSetup() const { return true; }
+    bool CanUpgradeFlash() const { return true; }
+    // The close prompt of the cinema edition's window; true when it may close.
+    bool CinemaCanClose();
+    // True when a command may overwrite the settings on screen (asks when they changed).
+    bool ConfirmDiscardSettings();
+    // "Connected" or "Not connected" in the cinema connection pane.
+    void ShowConnectionStatus();
+    // The stored port, checked (a dialog when no processor answers there); `parent` null means
+    // the view window. True with the port settled on, which is stored.
+    bool CheckSerialPort(std::string *portName, void *parent);
+
+    // The words by name.
+    bool SettingsChanged() const { return cinemaWords[1] != 0; }
+    bool ChangedWhileConnected() const { return cinemaWords[2] != 0; }
+    bool IsNoSave() const { return cinemaWords[3] != 0; }
+    // Set once, right after the system configuration opened, from the command line.
+    void SetNoSave() { cinemaWords[3] = 1; }
+
     // Engine state, kept here for the sound-engine layer.
     DpuLink *linkA = nullptr;
     DpuLink *linkB = nullptr;
@@ -181,8 +222,10 @@ public:
     // yet; kept by the engine layer.
     ControlIdTable controlIds;
 
-    // Processor connected, settings changed, settings changed while connected, two more.
-    int32_t cinemaWords[5] = {0, 0, 0, 1, 0};
+    // Processor connected, settings changed, settings changed while connected, the no-save
+    // flag, and one more that starts at 1.
+    int32_t cinemaWords[5] = {0, 0, 0, 0, 1};
+    // The settings archive last opened or saved; empty for defaults or the processor's.
     std::string settingsFileName;
 
 private:

@@ -18,19 +18,34 @@ int g_quitCode = 0;
 // Disable requests on a main window that is no MdiFrame (which counts its own), so nested
 // dialogs leave it disabled until the last one ends.
 std::map<HWND, int> g_disabledWindows;
+// Main windows that were already disabled (a modal dialog over them) when the first progress
+// dialog came: the last one to end leaves them disabled, as the modal dialog expects.
+std::map<HWND, bool> g_disabledBefore;
 
 void EnableMainWindow(HWND main, bool enable) {
+    if (!enable && !g_disabledBefore.count(main))
+        g_disabledBefore[main] = IsWindow(main) && !IsWindowEnabled(main);
+    bool last = false;
     ui::MdiFrame *frame = ui::GetMainFrame();
     if (frame && frame->Handle() == main) {
-        frame->EnableFrame(enable);
-        return;
+        last = frame->EnableFrame(enable);
+    } else {
+        int &count = g_disabledWindows[main];
+        count += enable ? -1 : 1;
+        last = count <= 0;
+        if (last)
+            g_disabledWindows.erase(main);
+        if (IsWindow(main))
+            EnableWindow(main, last);
     }
-    int &count = g_disabledWindows[main];
-    count += enable ? -1 : 1;
-    if (count <= 0)
-        g_disabledWindows.erase(main);
-    if (IsWindow(main))
-        EnableWindow(main, count <= 0);
+    if (enable && last) {
+        auto before = g_disabledBefore.find(main);
+        if (before != g_disabledBefore.end()) {
+            if (before->second && IsWindow(main))
+                EnableWindow(main, FALSE);
+            g_disabledBefore.erase(before);
+        }
+    }
 }
 
 void RepostQuitWhenIdle() {
@@ -53,8 +68,13 @@ QvPMDialog::~QvPMDialog() {
         QvPMDialog::Destroy();
 }
 
+const char kProgressMark[] = "QvProgressDialog";
+
+bool IsProgressDialog(HWND window) { return GetPropA(window, kProgressMark) != nullptr; }
+
 void QvPMDialog::SetupWindow() {
     ++g_liveDialogs;
+    SetPropA(hwnd_, kProgressMark, reinterpret_cast<HANDLE>(1));
     ui::CenterWindow(hwnd_);
     SetFocus(hwnd_);
     // The main window, whatever its class.
@@ -81,6 +101,7 @@ void QvPMDialog::Destroy() {
 }
 
 void QvPMDialog::CleanupWindow() {
+    RemovePropA(hwnd_, kProgressMark);
     EnableFrameAgain();
     --g_liveDialogs;
     RepostQuitWhenIdle();

@@ -11,6 +11,9 @@
 #include "ui/cursor_win.h"
 #include "ui/dialog_win.h"
 
+// Whether a window is one of the progress dialogs (they mark themselves when created).
+bool IsProgressDialog(HWND window);
+
 class QvPMDialog : public ui::Dialog {
 public:
     QvPMDialog(HWND parent, const char *templateName);

@@ -49,6 +49,12 @@ QvStatusBar::QvStatusBar(HWND parent) : ui::Window(parent) {
         EndPaint(hwnd_, &ps);
         return true;
     });
+    On(kStatusPaneTextQuery, [this](ui::Message &m) {
+        int32_t pane = static_cast<int32_t>(m.wParam);
+        const std::string text = StatusPanes::IsPane(pane) ? panes_.Pane(pane).text.substr(0, 255) : "";
+        m.result = text.empty() ? 0 : GlobalAddAtomA(text.c_str());
+        return true;
+    });
     On(WM_SIZE, [this](ui::Message &) {
         LayoutPanes();
         InvalidateRect(hwnd_, nullptr, TRUE);

@@ -3,6 +3,11 @@
 #include "foundation/statusbar.h"
 #include "ui/window_win.h"
 
+// Asks the bar for the text of pane wParam, for programs that drive the console from outside:
+// the answer is a global atom of the text (at most 255 characters; 0 for an empty pane), which
+// the asker reads with GlobalGetAtomName and deletes.
+constexpr UINT kStatusPaneTextQuery = WM_APP + 0x351;
+
 class QvStatusBar : public ui::Window, public StatusSink {
 public:
     // One bar at a time: it becomes the target of SetStatusText until it is deleted.

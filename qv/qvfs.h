@@ -79,6 +79,13 @@ bool FileExists(const std::string &path);  // a file (not a directory) of that p
 bool IsFileWritable(const std::string &path);  // exists and is not read-only
 // Renames `from` to `to`, replacing a file of that name in one step.
 bool MoveFileReplacing(const std::string &from, const std::string &to);
+// Directories of the device library: whether one exists, making one (its parent must exist),
+// removing an empty one (false when it still holds entries or cannot be removed).
+bool DirectoryExists(const std::string &path);
+bool MakeDirectory(const std::string &path);
+bool RemoveEmptyDirectory(const std::string &path);
+// Clears the read-only attribute of an existing file.
+bool MakeFileWritable(const std::string &path);
 // Size of an existing file; false when it cannot be examined.
 bool QueryFileSize(const std::string &path, uint64_t *size);
 

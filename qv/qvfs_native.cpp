@@ -89,6 +89,22 @@ bool IsFileWritable(const std::string &path) {
     return stat(OsPath(path).c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
 }
 
+bool DirectoryExists(const std::string &path) {
+    struct stat st;
+    return stat(OsPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeDirectory(const std::string &path) { return ::mkdir(OsPath(path).c_str(), 0777) == 0; }
+
+bool RemoveEmptyDirectory(const std::string &path) { return ::rmdir(OsPath(path).c_str()) == 0; }
+
+bool MakeFileWritable(const std::string &path) {
+    struct stat st;
+    if (stat(OsPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::chmod(OsPath(path).c_str(), st.st_mode | S_IWUSR) == 0;
+}
+
 bool MoveFileReplacing(const std::string &from, const std::string &to) {
     return std::rename(OsPath(from).c_str(), OsPath(to).c_str()) == 0;
 }

@@ -18,4 +18,12 @@
 #define IDC_FLASH_RETRY 4
 
 /* PREFERENCESDIALOG: the control ids are the test console's (shell/prefsdlg.h) */
+
+/* CONTINUECANCELEXITDIALOG and CANCLOSEDIALOG */
+#define IDC_CINEMA_MESSAGE 100
+#define IDC_CINEMA_CONTINUE 110
+#define IDC_CINEMA_CANCEL 111
+#define IDC_CINEMA_EXIT 112
+#define IDC_CINEMA_SAVE_TO_FILE 110
+#define IDC_CINEMA_SAVE_TO_PROCESSOR 111
 #endif

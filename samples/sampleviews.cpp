@@ -100,6 +100,16 @@ QvControlObject *AddControl(QvView &view, const char *style, uint32_t algId, uin
     return raw;
 }
 
+// A label whose bounds are a region of the view (an annotation covers what lies inside it).
+void AddRegion(QvView &view, const std::string &text, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    auto label = std::make_unique<QvInertObject>();
+    label->SetFlags(QvPrettyObject::FlagText);
+    label->SetLabel(text);
+    label->SetPosition(left, top);
+    label->SetSize(right - left, bottom - top);
+    view.AppendObject(std::move(label));
+}
+
 }  // namespace
 
 const std::vector<SampleView> &SampleViews() {
@@ -107,6 +117,7 @@ const std::vector<SampleView> &SampleViews() {
         {"mixer.qvw", BuildMixerView},
         {"channels.qvw", BuildChannelsView},
         {"nested.qvw", BuildNestedView},
+        {"devsheet.qvw", BuildDeviceSheetView},
     };
     return views;
 }
@@ -210,6 +221,36 @@ std::unique_ptr<QvView> BuildNestedView() {
     QvAlgorithmObject *trim = AddAlgorithm(*secret, 1, "TRIM", 24, 32, 1, 1, ids);
     AddControl(*secret, "knob - tiny", 1, 1, QvControlObject::OptGesture, 24, 96, 16, 16);
     (void)trim;
+    return view;
+}
+
+std::unique_ptr<QvView> BuildDeviceSheetView() {
+    auto view = std::make_unique<QvView>();
+    view->SetTitle("Device Sheet");
+    view->SetWindowSize(640, 320);
+    Ids ids;
+    AddLabel(*view, "DefaultLibrary=\"Standard\"", 8, 8);
+    AddLabel(*view, "DefaultCategory=\"Mixer\"", 8, 24);
+    AddLabel(*view, "DefaultRelease=\"v1\"", 8, 40);
+
+    // Two objects that are one device, by the region around them.
+    AddRegion(*view, "Device=\"Stereo Trim\"", 8, 64, 240, 200);
+    AddAlgorithm(*view, 1, "TRIM 2", 24, 88, 2, 2, ids);
+    AddControl(*view, "fader - normal", 1, 1, QvControlObject::OptGesture, 120, 88, 24, 100);
+
+    // A device named by its own text, in a category of its own and one release more.
+    AddRegion(*view, "IncludeRelease=\"v2\"", 248, 56, 424, 208);
+    AddRegion(*view, "Category=\"Meter\"", 256, 64, 416, 200);
+    AddAlgorithm(*view, 2, "METER 2", 280, 88, 2, 0, ids)->SetLabel("Level Meter");
+
+    // A device of another library, for one release only.
+    AddRegion(*view, "Release=\"v3\"", 440, 56, 616, 208);
+    AddRegion(*view, "Library=\"Deluxe\"", 448, 64, 608, 200);
+    AddAlgorithm(*view, 3, "EQ3BAND 2", 472, 88, 2, 2, ids)->SetLabel("EQ 3 Band");
+
+    // Notes that are no device.
+    AddRegion(*view, "Exclude: notes", 8, 224, 616, 300);
+    AddLabel(*view, "Sketch of a limiter", 24, 248);
     return view;
 }
 

@@ -4,6 +4,8 @@
 //                 input -> equaliser -> mixer -> output
 //   channels.qvw  a virtual set of four channels between an input and an output
 //   nested.qvw    a block whose inside holds a password block and a program launcher
+//   devsheet.qvw  devices annotated for Auto Define: default names, device, category, library,
+//                 release and exclusion regions
 #pragma once
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ const std::vector<SampleView> &SampleViews();
 std::unique_ptr<QvView> BuildMixerView();
 std::unique_ptr<QvView> BuildChannelsView();
 std::unique_ptr<QvView> BuildNestedView();
+std::unique_ptr<QvView> BuildDeviceSheetView();
 
 // The lock password of the nested view's password block.
 extern const char kSamplePassword[];

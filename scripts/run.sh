@@ -1,23 +1,57 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the Windows programs and starts the console under Wine.
-# Without a display it runs under Xvfb and saves a screenshot to build/screenshots/console.png.
+# Installs what is needed, builds the Windows programs and starts the console under Wine with
+# a sample view; the console starts the stand-in DSP server (qvdpu.exe) itself.
+#   bash scripts/run.sh [VIEW-FILE-OR-SWITCHES...]    (default: Views\mixer.qvw)
+#   QV_EDITION=rt450 bash scripts/run.sh               the cinema edition instead
+# The programs run from build/windows/run, which holds their settings (rt450.ini), user file,
+# sample views and the cinema edition's system configuration. Without a display both editions
+# run in turn under Xvfb and screenshots are saved to build/screenshots/console.png and
+# build/screenshots/cinema.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/deps.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)" --target orvel
+cmake --build --preset windows -j "${QV_JOBS:-$(nproc)}" --target orvel qvdpu samplegen
 had_display=${DISPLAY:-}
 source scripts/wine-session.sh
 qv_wine_start "$root/build/windows"
 trap qv_wine_stop EXIT
 bin="$root/build/windows/bin"
+run="$root/build/windows/run"
+mkdir -p "$run/Views" "$run/System"
+cp "$bin/orvel.exe" "$bin/rt450.exe" "$run/"
+wine "$bin/samplegen.exe" "$(winepath -w "$run/Views")" >/dev/null 2>&1 </dev/null
+cp "$run/Views/mixer.qvw" "$run/System/RT450.cfg"
+if [ ! -f "$run/rt450.ini" ]; then
+  printf '[Orvel]\r\n[Directories]\r\nexepath=%s\\\r\nBitmapPath=%s\\Bmps\\\r\nViewPath=%s\\Views\\\r\n' \
+    "$(winepath -w "$bin")" "$(winepath -w "$bin")" "$(winepath -w "$run")" >"$run/rt450.ini"
+fi
+view="$(winepath -w "$run/Views/mixer.qvw")"
 if [ -n "$had_display" ]; then
-  (cd "$bin" && wine orvel.exe "$@")
+  if [ "${QV_EDITION:-orvel}" = rt450 ]; then
+    (cd "$run" && wine rt450.exe "$@")
+  elif [ $# -gt 0 ]; then
+    (cd "$run" && wine orvel.exe "$@")
+  else
+    (cd "$run" && wine orvel.exe "$view")
+  fi
 else
-  (cd "$bin" && wine orvel.exe "$@" >/dev/null 2>&1 &)
-  sleep "${QV_RUN_SECONDS:-8}"
   mkdir -p "$root/build/screenshots"
-  import -window root "$root/build/screenshots/console.png"
-  echo "screenshot: build/screenshots/console.png"
+  shoot() {  # program, screenshot name, arguments
+    local exe=$1 name=$2
+    shift 2
+    (cd "$run" && wine "$exe" "$@" >/dev/null 2>&1 </dev/null &)
+    sleep "${QV_RUN_SECONDS:-10}"
+    import -window root "$root/build/screenshots/$name"
+    echo "screenshot: build/screenshots/$name"
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -p >/dev/null 2>&1 </dev/null || true
+  }
+  if [ $# -gt 0 ]; then
+    shoot orvel.exe console.png "$@"
+  else
+    shoot orvel.exe console.png "$view"
+  fi
+  shoot rt450.exe cinema.png
 fi

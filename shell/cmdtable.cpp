@@ -12,24 +12,29 @@ constexpr uint32_t kSupervisor = PrivilegeSupervisor;
 const CommandInfo kCommands[] = {
     // The cinema enabler takes only the test console; the rest of its range falls through.
     {kCmPreferences, kCmPreferences, 0, CommandTest::AlwaysEnabled, 0, Refusal::None, EditionBitBoth},
-    {kCmSaveAll, kCmSaveAll, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitFull},
-    {kCmShowTerminal, kCmShowTerminal, PrivilegeTerminal, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmSaveAll, kCmSaveAll, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitBoth},
+    // The menus grey these two; their handlers ask the same bit, so a command sent without a
+    // menu is refused as well.
+    {kCmShowTerminal, kCmShowTerminal, PrivilegeTerminal, CommandTest::None, PrivilegeTerminal, Refusal::Report,
+     EditionBitBoth},
     {kCmOpenAndCompile, kCmSwitch, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report,
-     EditionBitFull},
-    {kCmNew, kCmNew, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitFull},
-    {kCmOpen, kCmOpen, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report, EditionBitFull},
+     EditionBitBoth},
+    {kCmNew, kCmNew, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitBoth},
+    {kCmOpen, kCmOpen, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report, EditionBitBoth},
     {kCmRecentFile1, kCmRecentFile5, PrivilegeCloseView, CommandTest::RecentFile, PrivilegeCloseView, Refusal::Report,
-     EditionBitFull},
-    {kCmAutoDefineAll, kCmAutoDefineAll, kSuper, CommandTest::None, 0, Refusal::None, EditionBitFull},
+     EditionBitBoth},
+    {kCmAutoDefineAll, kCmAutoDefineAll, kSuper, CommandTest::None, 0, Refusal::None, EditionBitBoth},
     {kCmLogOn, kCmLogOn, 0, CommandTest::CanLogOn, 0, Refusal::None, EditionBitBoth},
     {kCmLogOff, kCmLogOff, 0, CommandTest::LoggedOn, 0, Refusal::None, EditionBitBoth},
     {kCmChangePassword, kCmChangePassword, 0, CommandTest::LoggedOnForPassword, 0, Refusal::None, EditionBitBoth},
     {kCmEditUserList, kCmEditOperatorPrivileges, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {kCmSoundEngineOptions, kCmUserInterfaceOptions, kDesigner, CommandTest::None, 0, Refusal::None, EditionBitFull},
-    {kCmStartupOptions, kCmStartupOptions, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmSoundEngineOptions, kCmUserInterfaceOptions, kDesigner, CommandTest::None, 0, Refusal::None, EditionBitBoth},
+    {kCmStartupOptions, kCmStartupOptions, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitBoth},
     {kCmRepaint, kCmRepaint, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {kCmDiagnostics, kCmDiagnostics, PrivilegeDiagnostics, CommandTest::None, 0, Refusal::None, EditionBitFull},
+    {kCmDiagnostics, kCmDiagnostics, PrivilegeDiagnostics, CommandTest::None, PrivilegeDiagnostics, Refusal::Report,
+     EditionBitBoth},
     {kCmHelpContents, kCmAbout, PrivilegeHelp, CommandTest::None, PrivilegeHelp, Refusal::Silent, EditionBitBoth},
+    // The console's start-up chain, and the cinema edition's start in its place.
     {kCmStartConnect, kCmStartReady, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitFull},
     {kCmStartSolvantic, kCmStartSolvantic, PrivilegeControlMode, CommandTest::None, 0, Refusal::None,
      EditionBitCinema},
@@ -79,6 +84,11 @@ Refusal CheckCommandPrivilege(int id, uint32_t userMask) {
     if (c.refusal == Refusal::None || (userMask & c.handlerBits) != 0)
         return Refusal::None;
     return c.refusal;
+}
+
+bool IsCommandOfEdition(int id, int edition) {
+    uint32_t bit = edition == 1 ? EditionBitCinema : EditionBitFull;
+    return (FindCommand(id).editions & bit) != 0;
 }
 
 std::string RecentFileItemText(int id, const std::string &fileName) {

@@ -93,6 +93,9 @@ bool IsCommandEnabled(int id, uint32_t userMask, const CommandState &state);
 // What a handler does before it runs: Refusal::None when the user may go on.
 Refusal CheckCommandPrivilege(int id, uint32_t userMask);
 
+// Whether the command runs in the edition (0 the console, 1 the cinema edition).
+bool IsCommandOfEdition(int id, int edition);
+
 // The text of recent-file item `id` (130-134): "&", the number, a blank and the file name.
 std::string RecentFileItemText(int id, const std::string &fileName);
 

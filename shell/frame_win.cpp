@@ -52,8 +52,10 @@ CommandState CurrentCommandState() {
     return s;
 }
 
-// The handler's own test of the table's bits; false when it must stop.
+// The handler's own test of the table's edition and bits; false when it must stop.
 bool MayRun(int id) {
+    if (!IsCommandOfEdition(id, GetEdition()))
+        return false;
     switch (CheckCommandPrivilege(id, CurrentMask())) {
     case Refusal::None:
         return true;
@@ -71,18 +73,29 @@ std::string CommandLineText() {
     return app ? app->CommandLine() : std::string();
 }
 
+// Opens a view file; a failure the configuration list did not report itself is reported here,
+// and counts as a view that did not open.
+QvConfig *OpenReported(const std::string &file) {
+    try {
+        return OpenConfiguration(file.c_str());
+    } catch (...) {
+        ui::ReportException(std::current_exception(), "Opening a view");
+        return nullptr;
+    }
+}
+
 // The configuration list behind the start-up rules.
 class FrameStartupViews : public StartupViews {
 public:
-    bool Open(const std::string &file) override { return OpenConfiguration(file.c_str()) != nullptr; }
+    bool Open(const std::string &file) override { return OpenReported(file) != nullptr; }
     bool OpenAndCompile(const std::string &file) override {
-        QvConfig *config = OpenConfiguration(file.c_str());
+        QvConfig *config = OpenReported(file);
         if (config)
             GetConfigEngine().Compile(*config);
         return config != nullptr;
     }
     bool OpenAndActivate(const std::string &file) override {
-        QvConfig *config = OpenConfiguration(file.c_str());
+        QvConfig *config = OpenReported(file);
         if (config && g_hooks.activate)
             g_hooks.activate(config);
         return config != nullptr;
@@ -96,12 +109,11 @@ BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
     return TRUE;
 }
 
-void StopCursor(HCURSOR previous) { SetCursor(previous); }
-
+// The hourglass for the length of a start-up command.
 class WaitCursorScope {
 public:
     WaitCursorScope() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursorScope() { StopCursor(previous_); }
+    ~WaitCursorScope() { SetCursor(previous_); }
 
 private:
     HCURSOR previous_;
@@ -191,7 +203,10 @@ QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
     OnCommand(kCmEditUserList, [this] { EditUserList(hwnd_); });
     OnCommand(kCmEditOperatorPrivileges, [this] { EditOperatorPrivileges(hwnd_); });
     Command(kCmRepaint, &QvFrameWindow::CmRepaint);
-    OnCommand(kCmDiagnostics, [this] { ::CmDiagnostics(hwnd_); });
+    OnCommand(kCmDiagnostics, [this] {
+        if (MayRun(kCmDiagnostics))
+            ::CmDiagnostics(hwnd_);
+    });
     for (int id = kCmHelpContents; id <= kCmHelpUsingHelp; ++id)
         OnCommand(id, [this, id] {
             if (MayRun(id))
@@ -255,10 +270,6 @@ void QvFrameWindow::SetupWindow() {
     }
     statusBar_->SetParentHandle(hwnd_);
     statusBar_->Create();
-}
-
-void QvFrameWindow::CleanupWindow() {
-    ui::MdiFrame::CleanupWindow();
 }
 
 void QvFrameWindow::LayoutChildren(int cw, int ch) {
@@ -504,7 +515,7 @@ void QvFrameWindow::CmStartLoadViews() {
     try {
         LoadStartupViews(CommandLineText(), views);
     } catch (...) {
-        // A view that cannot be read is reported; the start goes on.
+        // Whatever went wrong is reported; the start goes on to "Ready".
         ui::ReportException(std::current_exception(), "Loading Views");
     }
     PostMessageA(hwnd_, WM_COMMAND, kCmStartReady, 0);
@@ -525,12 +536,7 @@ void QvFrameWindow::CmStartSolvantic() {
     DpuStubOpenLinks();
     if (ReadIniBool("ShowTerminalWindow", false))
         CmShowTerminal();
-    QvConfig *config = nullptr;
-    try {
-        config = OpenConfiguration(file.c_str());
-    } catch (...) {
-        ui::ReportException(std::current_exception(), "Opening the system configuration");
-    }
+    QvConfig *config = OpenReported(file);
     if (!config) {
         PostMessageA(hwnd_, WM_CLOSE, 0, 0);
         starting_ = 0;
@@ -546,6 +552,18 @@ void QvFrameWindow::CmStartSolvantic() {
 
 // ---- Installation ----
 
+namespace {
+// A slot already filled (by a test, or a module that came first) keeps its step.
+void Fill(InitStep step, StepFn fn) {
+    if (!GetInitStep(step))
+        SetInitStep(step, fn);
+}
+void Fill(TermStep step, StepFn fn) {
+    if (!GetTermStep(step))
+        SetTermStep(step, fn);
+}
+}  // namespace
+
 void InstallFrame() {
     SetMainWindowFactory(MakeFrame);
     InstallViewWindows();
@@ -558,20 +576,20 @@ void InstallFrame() {
             g_frame->ShowHelpKeyword(keyword);
     });
 
-    SetInitStep(InitStep::ShowSplash, ShowSplashStep);
-    SetInitStep(InitStep::DpuStubStartup, DpuStubStartup);
-    SetInitStep(InitStep::InitConfigManager, InitConfigManager);
-    SetInitStep(InitStep::RegisterObjectTypes, RegisterObjectTypes);
-    SetInitStep(InitStep::InitStyleTable, InitStyleTable);
-    SetInitStep(InitStep::CreateEmptyMenuBar, CreateEmptyMenuBar);
-    SetInitStep(InitStep::TerminalStartup, TerminalStartup);
-    SetInitStep(InitStep::CloseSplash, CloseSplashStep);
-    SetInitStep(InitStep::FrameStartUp, FrameStartUpStep);
+    Fill(InitStep::ShowSplash, ShowSplashStep);
+    Fill(InitStep::DpuStubStartup, DpuStubStartup);
+    Fill(InitStep::InitConfigManager, InitConfigManager);
+    Fill(InitStep::RegisterObjectTypes, RegisterObjectTypes);
+    Fill(InitStep::InitStyleTable, InitStyleTable);
+    Fill(InitStep::CreateEmptyMenuBar, CreateEmptyMenuBar);
+    Fill(InitStep::TerminalStartup, TerminalStartup);
+    Fill(InitStep::CloseSplash, CloseSplashStep);
+    Fill(InitStep::FrameStartUp, FrameStartUpStep);
 
-    SetTermStep(TermStep::TerminalCleanup, TerminalCleanup);
-    SetTermStep(TermStep::UnregisterObjectTypes, UnregisterObjectTypes);
-    SetTermStep(TermStep::TermConfigManager, TermConfigManager);
-    SetTermStep(TermStep::DestroyMenuBars, DestroyMenuBars);
-    SetTermStep(TermStep::TermStyleTable, TermStyleTable);
-    SetTermStep(TermStep::DpuStubCloseLinks, DpuStubCloseLinks);
+    Fill(TermStep::TerminalCleanup, TerminalCleanup);
+    Fill(TermStep::UnregisterObjectTypes, UnregisterObjectTypes);
+    Fill(TermStep::TermConfigManager, TermConfigManager);
+    Fill(TermStep::DestroyMenuBars, DestroyMenuBars);
+    Fill(TermStep::TermStyleTable, TermStyleTable);
+    Fill(TermStep::DpuStubCloseLinks, DpuStubCloseLinks);
 }

@@ -45,7 +45,6 @@ protected:
     const char *GetClassName() const override { return "QvFrameWindow"; }
     void GetWindowClass(WNDCLASSEXA &wc) override;
     void SetupWindow() override;
-    void CleanupWindow() override;
     void LayoutChildren(int cw, int ch) override;
     virtual void EvActivateApp(bool active);
 
@@ -89,5 +88,6 @@ struct FrameHooks {
 FrameHooks &GetFrameHooks();
 
 // Installs the frame as the application's main window with the menu bars, the view
-// windows' stand-in and the configuration list's start-up and shutdown steps.
+// windows' stand-in and the configuration list's start-up and shutdown steps; a step slot
+// that is already filled keeps its step.
 void InstallFrame();

@@ -31,7 +31,14 @@ bool DrawLogo(ui::Message &m, const LogoBitmap &logo) {
 
 }  // namespace
 
-LogoBitmap::LogoBitmap() { bitmap_ = FindProgramBitmap(GetLogoFileName().c_str(), 0xFFFFFF); }
+LogoBitmap::LogoBitmap() {
+    bitmap_ = FindProgramBitmap(GetLogoFileName().c_str(), 0xFFFFFF);
+    // The cache stands a labelled placeholder in for a missing file; the logo is left empty.
+    if (bitmap_ && bitmap_->placeholder) {
+        ReleaseBitmap(bitmap_);
+        bitmap_ = nullptr;
+    }
+}
 
 LogoBitmap::~LogoBitmap() {
     if (bitmap_)

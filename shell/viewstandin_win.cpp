@@ -3,10 +3,15 @@
 #include <windows.h>
 
 #include "document/nullshell.h"
+#include "document/parenthost.h"
+#include "foundation/password.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
+#include "qv/appctx_win.h"
 #include "shell/frame_win.h"
 #include "shell/menubar_win.h"
+#include "shell/security.h"
+#include "shell/user.h"
 #include "ui/cursor_win.h"
 #include "ui/gfx/gdidc_win.h"
 #include "ui/mdi_win.h"
@@ -66,6 +71,7 @@ public:
             PostMessageA(hwnd_, WM_CLOSE, 0, 0);
     }
     void SetCaption(const std::string &text) override { SetText(text); }
+    void *GetHandle() override { return hwnd_; }
     void AdjustScroller() override {}
     void SetScrollerAutoMode(bool) override {}
     void InvalidateViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
@@ -144,6 +150,23 @@ private:
     std::vector<HCURSOR> cursors_;
 };
 
+// Blocks' side of the shell while there are no nested view windows and no inner nodes: the
+// lock passwords go to the user system, the rest does nothing.
+class StandInParentHost : public QvParentHost {
+public:
+    bool CheckLockPassword(const std::string &password, QvViewWindow *, int32_t mode) override {
+        return ::CheckLockPassword(password, GetMainWindowHandle(), mode);
+    }
+    bool QueryLockPassword(std::string &password, QvViewWindow *, int32_t mode) override {
+        return ::QueryLockPassword(&password, GetMainWindowHandle(), mode);
+    }
+    void ReportInsufficientPrivilege() override { ::ReportInsufficientPrivilege(); }
+    void OpenViewWindow(QvView &) override {}
+    void RectifyNodes(QvView &, const RectifyNodeInfo &) override {}
+    QvObject *FindInternalSinkNode(QvView &, int32_t, bool) override { return nullptr; }
+    void Scramble(std::string &bytes) override { bytes = QvPassword::Scramble(bytes); }
+};
+
 }  // namespace
 
 void SetViewWindowMaker(ViewWindowMaker maker) { g_maker = maker ? maker : MakeStandInViewWindow; }
@@ -179,6 +202,9 @@ void DeleteClosedViewWindows() {
 void InstallViewWindows() {
     static FrameConfigShell shell;
     SetConfigShell(&shell);
+    static StandInParentHost blocks;
+    if (!HasParentHost())
+        SetParentHost(&blocks);
     static NullViewShell views;
     if (!GetViewShell())
         SetViewShell(&views);

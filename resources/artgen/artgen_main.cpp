@@ -1,18 +1,27 @@
-// Writes the console's pictures into a directory: artgen DIR
+// Writes the console's pictures into a directory, and its icons into another: artgen DIR [ICONDIR]
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "resources/artgen/artwork.h"
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: artgen DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: artgen DIR [ICONDIR]\n");
         return 2;
     }
-    std::string dir = argv[1];
-    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
-        dir += '/';
-    for (const ArtFile &f : BuildArtwork()) {
+    std::vector<std::pair<std::string, ArtFile>> files;
+    for (int a = 1; a < argc; ++a) {
+        std::string dir = argv[a];
+        if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
+            dir += '/';
+        for (ArtFile &f : a == 1 ? BuildArtwork() : BuildIcons())
+            files.push_back({dir, f});
+    }
+    for (const auto &entry : files) {
+        const std::string &dir = entry.first;
+        const ArtFile &f = entry.second;
         std::string path = dir + f.name;
         std::FILE *out = std::fopen(path.c_str(), "wb");
         if (!out || std::fwrite(f.bytes.data(), 1, f.bytes.size(), out) != f.bytes.size()) {

@@ -256,3 +256,22 @@ std::vector<ArtFile> BuildArtwork() {
     Others(out);
     return out.files;
 }
+
+std::vector<ArtFile> BuildIcons() {
+    std::vector<ArtFile> icons;
+    // Level bars as in the logo: light on dark blue, and the other choice dark on light.
+    auto bars = [](Rgb ground, Rgb bar) {
+        Canvas c(32, 32, ground);
+        c.Frame(0, 0, 32, 32, kBlack);
+        const int levels[5] = {10, 18, 24, 14, 20};
+        for (int i = 0; i < 5; ++i) {
+            int x = 4 + i * 5, top = 28 - levels[i];
+            c.Fill(x, top, x + 4, 28, bar);
+            c.Fill(x, top, x + 4, top + 1, kWhite);
+        }
+        return c;
+    };
+    icons.push_back({"tolvan.ico", bars({16, 24, 64}, {64, 160, 255}).EncodeIco()});
+    icons.push_back({"zquil.ico", bars({224, 224, 208}, {48, 96, 48}).EncodeIco()});
+    return icons;
+}

@@ -12,3 +12,5 @@ struct ArtFile {
 };
 
 std::vector<ArtFile> BuildArtwork();
+// The main window's icons, kept in resources/icons: "tolvan.ico" and "zquil.ico" (32 x 32).
+std::vector<ArtFile> BuildIcons();

@@ -124,3 +124,40 @@ std::vector<uint8_t> Canvas::EncodeBmp() const {
     }
     return out;
 }
+
+std::vector<uint8_t> Canvas::EncodeIco() const {
+    std::vector<uint8_t> bmp = EncodeBmp();
+    // The bitmap without its 14-byte file header; the height counts the mask's rows too.
+    std::vector<uint8_t> image(bmp.begin() + 14, bmp.end());
+    const uint32_t maskStride = ((static_cast<uint32_t>(w_) + 31) / 32) * 4;
+    const uint32_t xorSize = static_cast<uint32_t>(image.size()) - 40;
+    const uint32_t height = static_cast<uint32_t>(h_) * 2;
+    const uint32_t sizeImage = xorSize + maskStride * static_cast<uint32_t>(h_);
+    for (int i = 0; i < 4; ++i) {
+        image[8 + i] = static_cast<uint8_t>(height >> (8 * i));
+        image[20 + i] = static_cast<uint8_t>(sizeImage >> (8 * i));
+    }
+    image.resize(image.size() + maskStride * static_cast<size_t>(h_), 0);
+    std::vector<uint8_t> out;
+    auto u16 = [&](uint32_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    u16(0);
+    u16(1);  // an icon
+    u16(1);  // one image
+    out.push_back(static_cast<uint8_t>(w_));
+    out.push_back(static_cast<uint8_t>(h_));
+    out.push_back(0);
+    out.push_back(0);
+    u16(1);
+    u16(24);
+    u32(static_cast<uint32_t>(image.size()));
+    u32(22);
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+}

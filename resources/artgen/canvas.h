@@ -27,6 +27,8 @@ public:
     // A filled triangle pointing right, left, up or down inside the box.
     void Arrow(int l, int t, int r, int b, char dir, Rgb c);
     std::vector<uint8_t> EncodeBmp() const;
+    // A one-image .ico: the picture as a 24-bit bitmap of double height, every pixel opaque.
+    std::vector<uint8_t> EncodeIco() const;
 
 private:
     int w_, h_;

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "cinema/cinemastart_win.h"
 #include "shell/app_win.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    InstallCinemaStart();
     return RunOrvel(instance, previous, commandLine, show);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cinema/cinemapm_win.h"
+#include "qv/appctx_win.h"
 #include "resources/cinema_ids.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/boxwatch_win.h"
@@ -71,6 +72,28 @@ TEST(CinemaProgressDialog, AFailedCommandClosesItsDialogAndShowsOneBox) {
     EXPECT_FALSE(runner.Run([](CinemaStepRunner &) { QV_THROW(Qverror(kCinemaStopped)); }));
     PumpMessagesFor(200);
     EXPECT_EQ(boxes.Seen().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CinemaProgressDialog, AFrameCloseDuringACommandWaitsForItsEnd) {
+    TestFrame frame;
+    ASSERT_TRUE(frame.Create());
+    SetMainWindowHandle(frame.Handle());
+    bool closedDuring = false;
+    {
+        CinemaPMDialog d(nullptr, "the settings are opened", "Open Settings");
+        PostMessageA(frame.Handle(), WM_CLOSE, 0, 0);
+        d.SetStep("Unpack presets");
+        MSG m;
+        closedDuring = !IsWindow(frame.Handle()) || PeekMessageA(&m, frame.Handle(), WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
+    }
+    MSG m;
+    EXPECT_FALSE(closedDuring);
+    EXPECT_TRUE(PeekMessageA(&m, frame.Handle(), WM_CLOSE, WM_CLOSE, PM_REMOVE));  // posted again at the end
+    SetMainWindowHandle(nullptr);
 }
 
 }  // namespace

@@ -321,7 +321,9 @@ TEST_F(Configuration, ControlsWriteThroughTheirConfigurationToTheEngine) {
 
 TEST_F(Configuration, CinemaWordsFollowTheEditionsRules) {
     QvConfig config("cin.qvw");
-    EXPECT_EQ(config.cinemaWords[3], 1);
+    EXPECT_EQ(config.cinemaWords[3], 0);  // the no-save flag
+    EXPECT_EQ(config.cinemaWords[4], 1);
+    EXPECT_FALSE(config.IsNoSave());
     config.MarkSettingsChanged();
     EXPECT_EQ(config.cinemaWords[1], 1);
     EXPECT_EQ(config.cinemaWords[2], 0);
@@ -336,10 +338,10 @@ TEST_F(Configuration, CinemaWordsFollowTheEditionsRules) {
     EXPECT_TRUE(config.IsConnected());
     std::string title;
     config.GetCinemaTitle(title);
-    EXPECT_EQ(title, "cin.qvw - no name");
+    EXPECT_EQ(title, "cin - no name");
     config.settingsFileName = "hall.sv";
     config.GetCinemaTitle(title);
-    EXPECT_EQ(title, "cin.qvw - hall.sv");
+    EXPECT_EQ(title, "cin - hall.sv");
     config.CheckProcessorConnection();  // no cinema edition installed: nothing to ask
 }
 

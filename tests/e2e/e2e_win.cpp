@@ -1,5 +1,7 @@
 #include "tests/e2e/e2e_win.h"
 
+#include "cinema/zipkit.h"
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -24,7 +26,23 @@ ScratchDir::ScratchDir(const char *tag) {
     }
 }
 
+namespace {
+void RemoveFilesOf(const std::string &dir) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileA((dir + fd.cFileName).c_str());
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+}  // namespace
+
 ScratchDir::~ScratchDir() {
+    RemoveFilesOf(path + "System\\");
+    RemoveDirectoryA((path + "System").c_str());
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA((path + "*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
@@ -52,6 +70,32 @@ std::string ScratchDir::WriteFile(const char *name, const std::string &text) {
         CloseHandle(h);
     }
     return to;
+}
+
+std::string ScratchDir::WriteIni(const std::string &orvelLines) {
+    return WriteFile("rt450.ini", "[Orvel]\r\n" + orvelLines + "[Directories]\r\nexepath=" + BinDirectory() +
+                                      "\r\nBitmapPath=" + BinDirectory() + "Bmps\\\r\n");
+}
+
+bool ScratchDir::WriteSamples() {
+    Process gen(BinDirectory() + "samplegen.exe", path, path);
+    return gen.ok() && gen.Wait(30000) == 0;
+}
+
+bool ScratchDir::WriteSystemConfiguration(const char *name) {
+    CreateDirectoryA((path + "System").c_str(), nullptr);
+    if (GetFileAttributesA((path + "mixer.qvw").c_str()) == INVALID_FILE_ATTRIBUTES && !WriteSamples())
+        return false;
+    if (!CopyFileA((path + "mixer.qvw").c_str(), (path + "System\\" + name + ".cfg").c_str(), FALSE))
+        return false;
+    // Its factory settings, and the processor's port in the settings, so the start connects.
+    std::string preset = WriteFile("factory.00p", "QVDPU-PRESET 1\n");
+    std::string schedule = WriteFile("factory.00s", "QVDPU-SCHEDULE 1\n");
+    std::string member = name;
+    if (CreateZipArchive(path + "System\\" + name + ".def", {{schedule, member + ".00s"}, {preset, member + ".00p"}}) !=
+        ZipStatus::Ok)
+        return false;
+    return WritePrivateProfileStringA("ZELK", "zelk1port", "COM1", (path + "rt450.ini").c_str()) != 0;
 }
 
 Process::Process(const std::string &exe, const std::string &args, const std::string &dir) {
@@ -117,4 +161,52 @@ HWND Process::WaitForWindow(const char *cls, int ms) {
         PumpMessagesFor(50);
     } while (std::chrono::steady_clock::now() < end);
     return nullptr;
+}
+
+namespace {
+struct FindChildWin {
+    const char *cls;
+    HWND found;
+};
+BOOL CALLBACK FindChildProc(HWND w, LPARAM lp) {
+    auto *f = reinterpret_cast<FindChildWin *>(lp);
+    char cls[64];
+    GetClassNameA(w, cls, sizeof cls);
+    if (lstrcmpiA(cls, f->cls) == 0) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND Process::FindChild(HWND parent, const char *cls) {
+    FindChildWin f{cls, nullptr};
+    EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+std::string StatusPaneText(HWND frame, int pane) {
+    HWND bar = Process::FindChild(frame, "QvStatusBar");
+    if (!bar)
+        return {};
+    DWORD_PTR atom = 0;
+    // WM_APP + 0x351: the bar's pane-text query.
+    if (!SendMessageTimeoutA(bar, WM_APP + 0x351, static_cast<WPARAM>(pane), 0, SMTO_ABORTIFHUNG, 5000, &atom) ||
+        !atom)
+        return {};
+    char text[256] = "";
+    GlobalGetAtomNameA(static_cast<ATOM>(atom), text, sizeof text);
+    GlobalDeleteAtom(static_cast<ATOM>(atom));
+    return text;
+}
+
+bool WaitForStatus(HWND frame, int pane, const std::string &text, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        if (StatusPaneText(frame, pane) == text)
+            return true;
+        PumpMessagesFor(50);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
 }

@@ -17,6 +17,13 @@ struct ScratchDir {
     std::string CopyProgram(const char *built, const char *as);
     // Writes a file of the directory; returns its full path.
     std::string WriteFile(const char *name, const std::string &text);
+    // rt450.ini with the given [Orvel] lines; the server programs and pictures are the build's.
+    std::string WriteIni(const std::string &orvelLines = "");
+    // The sample views (mixer.qvw, channels.qvw, nested.qvw) made by the generator.
+    bool WriteSamples();
+    // The cinema edition's system configuration System\<name>.cfg, a copy of a sample view,
+    // with its factory settings System\<name>.def and the processor's port COM1 in rt450.ini.
+    bool WriteSystemConfiguration(const char *name = "RT450");
     std::string path;  // with trailing backslash
 };
 
@@ -30,8 +37,14 @@ public:
     DWORD Wait(int ms);
     // A visible top-level window of the process of the given class.
     HWND WaitForWindow(const char *cls, int ms);
+    // The first child window of the given class under `parent`, or null.
+    static HWND FindChild(HWND parent, const char *cls);
 
 private:
     PROCESS_INFORMATION info_{};
 };
 
+// The text of status pane `pane` of a frame's status bar (asked across processes).
+std::string StatusPaneText(HWND frame, int pane);
+// Waits until the pane shows `text`; false when it did not within `ms`.
+bool WaitForStatus(HWND frame, int pane, const std::string &text, int ms);

@@ -34,7 +34,8 @@ TEST(Edition, ConsoleAndCinemaNamesStartTheirFrames) {
     for (auto &c : cases) {
         ScratchDir dir("edition");
         std::string exe = dir.CopyProgram("orvel.exe", c.name);
-        dir.WriteFile("rt450.ini", "[Orvel]\r\n");  // its own settings: no earlier run's user-file state
+        dir.WriteIni();  // its own settings: no earlier run's user-file state
+        ASSERT_TRUE(dir.WriteSystemConfiguration());
         Process p(exe, "", dir.path);
         ASSERT_TRUE(p.ok());
         HWND frame = p.WaitForWindow("QvFrameWindow", 20000);

@@ -36,13 +36,18 @@ std::vector<SeenBox> StartAndClose(const std::string &exe, const std::string &di
     if (frame)
         PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(15000), 0u);
-    return answer.Seen();
+    // The message boxes; a progress dialog carries no box text.
+    std::vector<SeenBox> boxes;
+    for (const SeenBox &b : answer.Seen())
+        if (!b.text.empty())
+            boxes.push_back(b);
+    return boxes;
 }
 
 TEST(UserFile, FirstStartCreatesTheDefaultAccountAndALaterLossIsReported) {
     ScratchDir dir("users");
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
-    std::string ini = dir.WriteFile("rt450.ini", "[Orvel]\r\n");
+    std::string ini = dir.WriteIni();
     EXPECT_TRUE(StartAndClose(exe, dir.path).empty());
     EXPECT_EQ(IniValue(ini, "SecurityFileCreated"), "True");
     // One "Default User", level 3, with the default password scrambled by the default seed.
@@ -63,7 +68,8 @@ TEST(UserFile, FirstStartCreatesTheDefaultAccountAndALaterLossIsReported) {
 TEST(UserFile, CinemaEditionMakesNoUserFile) {
     ScratchDir dir("users");
     std::string exe = dir.CopyProgram("orvel.exe", "rt450.exe");
-    dir.WriteFile("rt450.ini", "[Orvel]\r\n");
+    dir.WriteIni();
+    ASSERT_TRUE(dir.WriteSystemConfiguration());
     EXPECT_TRUE(StartAndClose(exe, dir.path).empty());
     EXPECT_EQ(GetFileAttributesA((dir.path + "users.sec").c_str()), INVALID_FILE_ATTRIBUTES);
 }

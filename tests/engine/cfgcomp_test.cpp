@@ -18,18 +18,9 @@
 #include "qvdpu/simoptions.h"
 #include "samples/sampleviews.h"
 #include "tests/engine/enginefixture.h"
+#include "tests/support/nullconfigshell.h"
 
 namespace {
-
-class NoWindowShell : public QvConfigShell {
-public:
-    bool HasFrameWindow() override { return true; }
-    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &, QvView &) override { return nullptr; }
-    void WaitCursor() override {}
-    void RestoreCursor() override {}
-    void ShowMessage(QvConfigWindow *, const std::string &, const std::string &) override {}
-    bool AskYesNo(QvConfigWindow *, const std::string &, const std::string &) override { return false; }
-};
 
 // Sixteen lines like the status box; every cancel check moves both clocks on and answers no.
 class LinesInfo : public CompileInfo {
@@ -116,7 +107,7 @@ protected:
         return RunCompileSteps(*config, *info);
     }
 
-    NoWindowShell shell;
+    NullConfigShell shell;
     std::unique_ptr<QvConfig> config;
     std::unique_ptr<LinesInfo> info;
 };

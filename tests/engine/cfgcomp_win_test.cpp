@@ -17,18 +17,9 @@
 #include "tests/engine/enginefixture.h"
 #include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/nullconfigshell.h"
 
 namespace {
-
-class NoWindowShell : public QvConfigShell {
-public:
-    bool HasFrameWindow() override { return true; }
-    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &, QvView &) override { return nullptr; }
-    void WaitCursor() override {}
-    void RestoreCursor() override {}
-    void ShowMessage(QvConfigWindow *, const std::string &, const std::string &) override {}
-    bool AskYesNo(QvConfigWindow *, const std::string &, const std::string &) override { return false; }
-};
 
 struct Found {
     const char *caption;
@@ -131,7 +122,7 @@ protected:
         ASSERT_NE(config->linkA, nullptr);
     }
 
-    NoWindowShell shell;
+    NullConfigShell shell;
     std::string path;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<QvConfig> config;

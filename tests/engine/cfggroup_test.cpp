@@ -15,6 +15,7 @@
 #include "engine/compinfo.h"
 #include "samples/sampleviews.h"
 #include "tests/engine/cfgfixture.h"
+#include "tests/support/nullconfigshell.h"
 
 namespace {
 
@@ -223,16 +224,6 @@ TEST_F(ChangeGroups, ACancelBetweenBatchesStopsTheCompilesGroupAndFailsEngineA) 
 
 namespace {
 
-class NoWindowShell : public QvConfigShell {
-public:
-    bool HasFrameWindow() override { return true; }
-    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &, QvView &) override { return nullptr; }
-    void WaitCursor() override {}
-    void RestoreCursor() override {}
-    void ShowMessage(QvConfigWindow *, const std::string &, const std::string &) override {}
-    bool AskYesNo(QvConfigWindow *, const std::string &, const std::string &) override { return false; }
-};
-
 QvAlgorithmObject *AddAlgorithm(QvView &view, uint32_t algId, const char *text) {
     auto alg = std::make_unique<QvAlgorithmObject>();
     alg->SetAlgId(algId);
@@ -294,7 +285,7 @@ protected:
                 out.push_back(g.second.ids);
         return out;
     }
-    NoWindowShell shell;
+    NullConfigShell shell;
     std::string dir;
     std::unique_ptr<QvConfig> views;
 };

@@ -90,6 +90,29 @@ TEST_F(ProgressDialogTest, AnyMainWindowIsDisabledWhileDialogsLive) {
     DestroyWindow(main);
 }
 
+// A modal dialog disables the frame before a progress dialog opens over it: when the progress
+// dialog ends the frame stays disabled until the modal dialog ends.
+TEST_F(ProgressDialogTest, FrameDisabledByAModalDialogStaysDisabled) {
+    TestFrame frame;
+    ASSERT_TRUE(frame.Create());
+    HWND f = frame.Handle();
+    EnableWindow(f, FALSE);  // what a modal dialog does to its owner
+    {
+        QvPMDialog d(f, "WAIT_DIALOG");
+        ASSERT_TRUE(d.Create());
+        EXPECT_FALSE(IsWindowEnabled(f));
+        d.Destroy();
+        EXPECT_FALSE(IsWindowEnabled(f));
+    }
+    EXPECT_FALSE(IsWindowEnabled(f));
+    EnableWindow(f, TRUE);  // the modal dialog ends
+
+    QvPMDialog again(f, "WAIT_DIALOG");
+    ASSERT_TRUE(again.Create());
+    again.Destroy();
+    EXPECT_TRUE(IsWindowEnabled(f));  // nothing left over from the first time
+}
+
 TEST_F(ProgressDialogTest, WithoutFrameNothingIsDisabled) {
     ASSERT_EQ(ui::GetMainFrame(), nullptr);
     QvPMDialog d(nullptr, "WAIT_DIALOG");

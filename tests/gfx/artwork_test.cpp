@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "foundation/bmpread.h"
 #include "resources/artgen/artwork.h"
@@ -87,3 +90,33 @@ TEST(Artwork, KeptFilesMatchTheGenerator) {
     for (ArtFile &f : BuildArtwork())
         EXPECT_TRUE(ReadFile(dir + f.name) == f.bytes) << f.name << " differs from the generator; run artgen";
 }
+
+namespace {
+
+// The icons: one 32 x 32 image each, a 24-bit bitmap of double height with its mask after.
+TEST(Artwork, IconsAreKeptAsTheGeneratorMakesThem) {
+    const std::string dir = std::string(QV_SOURCE_DIR) + "/resources/icons/";
+    std::vector<ArtFile> icons = BuildIcons();
+    ASSERT_EQ(icons.size(), 2u);
+    for (const ArtFile &f : icons) {
+        EXPECT_TRUE(ReadFile(dir + f.name) == f.bytes) << f.name << " differs from the generator; run artgen";
+        const std::vector<uint8_t> &b = f.bytes;
+        ASSERT_EQ(b.size(), 6u + 16 + 40 + 32 * 32 * 3 + 32 * 4) << f.name;
+        EXPECT_EQ(b[2], 1);   // an icon
+        EXPECT_EQ(b[4], 1);   // one image
+        EXPECT_EQ(b[6], 32);  // its width and height
+        EXPECT_EQ(b[7], 32);
+        EXPECT_EQ(b[22 + 8], 64);  // the bitmap's height holds the mask's rows too
+        EXPECT_EQ(b[22 + 14], 24);
+    }
+    EXPECT_NE(icons[0].bytes, icons[1].bytes);
+}
+
+#ifdef _WIN32
+TEST(Artwork, TheProgramCarriesBothIcons) {
+    for (const char *name : {"tolvan", "zquil"})
+        EXPECT_NE(LoadIconA(GetModuleHandleA(nullptr), name), nullptr) << name;
+}
+#endif
+
+}  // namespace

@@ -212,14 +212,28 @@ TEST(CommandTable, HandlersReportOrStaySilentWithoutTheirBits) {
         {132, PrivilegeCloseView, Refusal::Report},  {700, PrivilegeHelp, Refusal::Silent},
         {703, PrivilegeHelp, Refusal::Silent},       {704, PrivilegeHelp, Refusal::Silent},
         {24310, PrivilegeCloseApplication, Refusal::Report},
+        {101, PrivilegeTerminal, Refusal::Report},   {505, PrivilegeDiagnostics, Refusal::Report},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(CheckCommandPrivilege(r.id, ~r.bits), r.refusal) << r.id;
         EXPECT_EQ(CheckCommandPrivilege(r.id, r.bits), Refusal::None) << r.id;
     }
-    // Start-up, terminal and repaint ask nothing.
-    for (int id : {101, 504, 900, 901, 902, 903})
+    // Start-up and repaint ask nothing.
+    for (int id : {504, 900, 901, 902, 903})
         EXPECT_EQ(CheckCommandPrivilege(id, 0), Refusal::None) << id;
+}
+
+TEST(CommandTable, TheStartUpChainBelongsToItsEdition) {
+    for (int id : {900, 901, 902}) {
+        EXPECT_TRUE(IsCommandOfEdition(id, 0)) << id;
+        EXPECT_FALSE(IsCommandOfEdition(id, 1)) << id;
+    }
+    EXPECT_FALSE(IsCommandOfEdition(903, 0));
+    EXPECT_TRUE(IsCommandOfEdition(903, 1));
+    for (int id : {100, 105, 130, 401, 504, 704, 809, 24310}) {
+        EXPECT_TRUE(IsCommandOfEdition(id, 0)) << id;
+        EXPECT_TRUE(IsCommandOfEdition(id, 1)) << id;
+    }
 }
 
 TEST(CommandTable, RecentFileItemText) {

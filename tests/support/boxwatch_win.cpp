@@ -2,10 +2,13 @@
 
 #include <chrono>
 
+#include "foundation/pmdialog_win.h"
+
 namespace {
 
 struct FindCtx {
     DWORD pid;
+    int button;
     HWND found;
 };
 
@@ -17,7 +20,12 @@ BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
         return TRUE;
     char cls[32];
     GetClassNameA(w, cls, sizeof cls);
-    if (lstrcmpA(cls, "#32770") == 0) {
+    // Message boxes (their text is static 0xFFFF), dialogs with an OK button (the common
+    // dialogs) and the console's own modal boxes with the button to press; not a splash
+    // window, nor a progress or wait box that a person leaves alone.
+    bool answerable = GetDlgItem(w, 0xFFFF) || GetDlgItem(w, IDOK) ||
+                      (GetDlgItem(w, ctx->button) && !IsProgressDialog(w));
+    if (lstrcmpA(cls, "#32770") == 0 && answerable) {
         ctx->found = w;
         return FALSE;
     }
@@ -45,7 +53,7 @@ BoxAnswerer::~BoxAnswerer() {
 
 void BoxAnswerer::Run() {
     while (!stop_) {
-        FindCtx ctx{pid_, nullptr};
+        FindCtx ctx{pid_, button_, nullptr};
         EnumWindows(FindBox, reinterpret_cast<LPARAM>(&ctx));
         if (ctx.found) {
             char title[256] = "";

@@ -1,0 +1,606 @@
+#include "cinema/cfgcine.h"
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+
+#include "cinema/cfgsv.h"
+#include "cinema/procdev.h"
+#include "cinema/waitcur.h"
+#include "document/config.h"
+#include "foundation/statusbar.h"
+#include "qv/precond.h"
+#include "qv/qvfs.h"
+
+namespace cinematext {
+const char kDiscardQuestion[] =
+    "You are about to overwrite the current settings that you are viewing on-screen.  Press Yes to "
+    "continue or press No to stop and save your settings.";
+const char kDisconnectQuestion[] =
+    "You are disconnecting from the cinema processor without storing the settings.  Would you like to "
+    "Save To Processor now?";
+const char kConnectionBroken[] =
+    "The serial connection with the cinema processor has been broken. You will have to reconnect to "
+    "continue with your work.  Please note that your most recent entries may not be recorded in the "
+    "processor.";
+const char kSavedToProcessor[] = "The settings have been successfully saved to the processor.";
+const char kPortSetupDisconnect[] =
+    "You must disconnect from the cinema processor before you can change the serial port.  Would you "
+    "like to disconnect now?";
+const char kFlashDisconnect[] =
+    "You must disconnect from the cinema processor before you can program the Flash.  Would you like "
+    "to disconnect now?";
+
+std::string NameMismatch(const std::string &config, const std::string &processorConfig) {
+    return "Warning:  You are about to reconfigure the processor using the " + config +
+           " program which will cause the loss of existing data in the processor.  If you are sure you "
+           "want to do this, then select Continue.  Otherwise, you can select Exit and run the " +
+           processorConfig + " program to work with the processor data, or select Cancel to work off-line.";
+}
+
+std::string VersionMismatch(const std::string &config) {
+    return "Warning:  You are about to reconfigure the cinema processor with a different version of the " +
+           config +
+           " program.  If you select Continue, you will overwrite the stored data with the default "
+           "settings.  If you want to save the stored data, select Exit to leave the program and run the "
+           "older version of " +
+           config + ", or select Cancel to work off-line.";
+}
+
+std::string RetrievalProblem(const std::string &failure) {
+    return "Warning:  This problem occurred while retrieving the settings from the cinema processor: " +
+           failure +
+           ".  If you select Continue, you will overwrite the stored data with the default settings.  "
+           "Otherwise, you can select Exit to leave the program, or select Cancel to work off-line.";
+}
+
+std::string InvalidDirectory(const std::string &systemDirectory) {
+    return "You cannot save the screen settings to the " + systemDirectory +
+           " directory.  Please choose another location.";
+}
+
+std::string PortChosen(const std::string &portName) {
+    return portName + " will be used the next time you connect to the cinema processor.";
+}
+}  // namespace cinematext
+
+using namespace cinematext;
+
+namespace {
+
+constexpr int32_t kPresetFileMismatch = 516;
+
+CinemaUi *g_ui = nullptr;
+CinemaPlatform *g_platform = nullptr;
+
+CinemaUi &Ui() {
+    QV_REQUIRE(g_ui != nullptr, "cinema ui != NULL");
+    return *g_ui;
+}
+
+CinemaPlatform &Platform() {
+    QV_REQUIRE(g_platform != nullptr, "cinema platform != NULL");
+    return *g_platform;
+}
+
+[[noreturn]] void Stop() { QV_THROW(Qverror(kCinemaStopped)); }
+[[noreturn]] void FailWith(const std::string &text) { QV_THROW(CinemaFailureText(text)); }
+
+bool SameNoCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string DirectoryOf(const std::string &path) {
+    std::string drive, dir;
+    SplitPath(path, &drive, &dir, nullptr, nullptr);
+    return MergePath(drive, dir, "", "");
+}
+
+// The step runner's windows for one configuration.
+class ConfigCommandUi : public CinemaCommandUi {
+public:
+    explicit ConfigCommandUi(QvConfig &config) : config_(config) {}
+    std::unique_ptr<CinemaProgress> OpenProgress(const std::string &title, const std::string &waitText) override {
+        return Ui().OpenProgress(config_, title, waitText);
+    }
+    void ShowFailure(const std::string &text, const std::string &title) override {
+        Ui().ShowWarning(config_, text, title);
+    }
+
+private:
+    QvConfig &config_;
+};
+
+// A command's frame and step runner: status text and slow poll timer for its lifetime.
+struct Command {
+    Command(QvConfig &config, int id)
+        : info(*FindCinemaCommand(id)), frame(info.name), ui(config),
+          runner(ui, info.name, info.waitText ? info.waitText : "") {}
+    const CinemaCommandInfo &info;
+    CinemaCommandFrame frame;
+    ConfigCommandUi ui;
+    CinemaStepRunner runner;
+};
+
+// The failure text of a step, for the retrieval warning.
+std::string FailureText(const std::exception_ptr &e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const Qverror &x) {
+        return GetErrorText(x.code);
+    } catch (const Qvxmsg &x) {
+        return x.text;
+    } catch (const std::exception &x) {
+        return x.what();
+    } catch (...) {
+        return GetErrorText(QVE_UNKNOWN_EXCEPTION);
+    }
+}
+
+// The upload's temporary file goes when the connect is done with it.
+class TempFile {
+public:
+    explicit TempFile(std::string path) : path_(std::move(path)) {}
+    ~TempFile() {
+        if (!path_.empty())
+            std::remove(path_.c_str());
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The processor's settings into the configuration's work files; the failure's text, or "".
+std::string RetrieveSettings(CinemaStepRunner &r, CinemaLink *link, const std::string &configPath) {
+    TempFile upload(Platform().MakeTempFile(DirectoryOf(configPath), "scn"));
+    try {
+        if (upload.path().empty())
+            QV_THROW(Qverror(QVE_FILE_OPEN));
+        r.Step("Upload settings");
+        ProcessorUploadSettings(link, upload.path(), kSettingsIdentity);
+        r.Step("Unpack settings");
+        UnpackSettingsArchive(configPath, upload.path());
+        r.Step("Recreate presets");
+        ProcessorRecreatePresets(link);
+        r.Step("Presets match?");
+        if (!ProcessorPresetsMatch(link))
+            QV_THROW(Qverror(kPresetFileMismatch));
+    } catch (...) {
+        return FailureText(std::current_exception());
+    }
+    return std::string();
+}
+
+// The settings that a New or Open brings in: unpacked, recreated, installed when on line,
+// and preset 0 loaded.
+bool ReplaceSettings(QvConfig &config, int id, bool chooseFile) {
+    if (!config.CanNewSettings())
+        return false;
+    Command c(config, id);
+    if (!config.ConfirmDiscardSettings())
+        return false;
+    std::string archive = GetDefaultSettingsPath(config.GetFileName());
+    if (chooseFile && !Ui().ChooseSettingsToOpen(config, &archive))
+        return false;
+    CinemaLink *link = Platform().Link(config);
+    bool ok = c.runner.Run([&](CinemaStepRunner &r) {
+        r.Step("Unpack presets");
+        UnpackSettingsArchive(config.GetFileName(), archive);
+        r.Step("Recreate presets");
+        ProcessorRecreatePresets(link);
+        r.Step("Online?");
+        if (ProcessorIsOnline(link)) {
+            r.Step("Install presets");
+            ProcessorInstallPresets(link);
+        }
+        r.Step("Load preset");
+        ProcessorLoadPreset(link, 0, true);
+    });
+    if (!ok)
+        return false;
+    config.settingsFileName = chooseFile ? archive : std::string();
+    config.UpdateTitle();
+    config.cinemaWords[1] = 0;
+    config.cinemaWords[2] = config.cinemaWords[0];
+    return true;
+}
+
+// "Save preset" and "Pack presets" into the archive.
+bool WriteSettings(QvConfig &config, CinemaStepRunner &runner, const std::string &archive) {
+    CinemaLink *link = Platform().Link(config);
+    return runner.Run([&](CinemaStepRunner &r) {
+        r.Step("Save preset");
+        ProcessorSavePreset(link, 0, true);
+        r.Step("Pack presets");
+        PackSettingsArchive(config.GetFileName(), archive);
+    });
+}
+
+class CinemaHooks : public QvConfigCinema {
+public:
+    void CheckConnection(QvConfig &config) override {
+        CinemaLink *link = Platform().Link(config);
+        bool online = false;
+        try {
+            online = ProcessorIsOnline(link);
+        } catch (...) {
+            // A failed question counts as off line.
+        }
+        config.cinemaWords[0] = online ? 1 : 0;
+        if (online)
+            return;
+        {
+            CinemaWaitCursor wait;
+            ProcessorOffline(link, true);
+            ProcessorDisconnect(link, true);
+        }
+        config.ShowConnectionStatus();
+        Ui().ShowWarning(config, kConnectionBroken, "Connection Broken");
+    }
+    std::string Title(const QvConfig &config) override {
+        return CinemaTitleText(GetFileBaseName(config.GetFileName()), config.settingsFileName,
+                               GetUserFilesDirectory());
+    }
+};
+
+CinemaHooks g_hooks;
+
+}  // namespace
+
+CinemaUi::~CinemaUi() = default;
+CinemaPlatform::~CinemaPlatform() = default;
+
+void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform) {
+    g_ui = ui;
+    g_platform = platform;
+    SetConfigCinema(ui && platform ? &g_hooks : nullptr);
+}
+
+bool CinemaCommandsInstalled() { return g_ui && g_platform; }
+
+bool RunCinemaCommand(int id, QvConfig &config) {
+    switch (id) {
+    case 801:
+        return config.ConnectToProcessor();
+    case 802:
+        return config.DisconnectFromProcessor();
+    case 803:
+        return config.NewSettings();
+    case 804:
+        return config.OpenSettings();
+    case 805:
+        return config.SaveSettingsToFile();
+    case 806:
+        return config.SaveSettingsToFileAs();
+    case 807:
+        return config.SaveToProcessor();
+    case 808:
+        return config.SerialPortSetup();
+    case 810:
+        return config.UpgradeFlash();
+    default:
+        return false;
+    }
+}
+
+bool IsCinemaCommandEnabled(int id, const QvConfig &config) {
+    switch (id) {
+    case 801:
+        return config.CanConnectToProcessor();
+    case 802:
+        return config.CanDisconnectFromProcessor();
+    case 803:
+        return config.CanNewSettings();
+    case 804:
+        return config.CanOpenSettings();
+    case 805:
+        return config.CanSaveSettingsToFile();
+    case 806:
+        return config.CanSaveSettingsToFileAs();
+    case 807:
+        return config.CanSaveToProcessor();
+    case 808:
+        return config.CanSerialPortSetup();
+    case 810:
+        return config.CanUpgradeFlash();
+    default:
+        return false;
+    }
+}
+
+// ---- Words, questions and the port ----
+
+bool QvConfig::ConfirmDiscardSettings() {
+    if (IsNoSave() || !IsCompiled() || !SettingsChanged())
+        return true;
+    return Ui().AskYesNo(*this, kDiscardQuestion, "Discard Settings?") == kAnswerYes;
+}
+
+void QvConfig::ShowConnectionStatus() {
+    SetStatusText(kCinemaConnectionPane, IsConnected() ? "Connected" : "Not connected", 0);
+}
+
+bool QvConfig::CheckSerialPort(std::string *portName, void *parent) {
+    std::string port = Platform().ReadPort();
+    if (!Platform().CheckPort(*this, Platform().Link(*this), parent, &port))
+        return false;
+    Platform().WritePort(port);
+    *portName = port;
+    return true;
+}
+
+// ---- Connect and disconnect ----
+
+bool QvConfig::ConnectToProcessor() {
+    if (IsConnected())
+        return true;
+    Command c(*this, 801);
+    CinemaLink *link = Platform().Link(*this);
+    const std::string name = GetFileBaseName(fileName_);
+    const std::string defaults = GetDefaultSettingsPath(fileName_);
+    bool reconfigure = false;
+    auto ask = [&](CinemaStepRunner &r, const std::string &text, const std::string &title) {
+        if (Ui().AskContinueCancelExit(*r.progress(), text, title) != kContinue)
+            Stop();
+        reconfigure = true;
+    };
+    bool ok = c.runner.Run(
+        [&](CinemaStepRunner &r) {
+            if (!IsCompiled()) {
+                r.Step("Compiling");
+                if (!Platform().Compile(*this, *r.progress()))
+                    FailWith("Could not compile the configuration");
+                cinemaWords[1] = cinemaWords[2] = 0;
+            }
+            r.Step("Changed settings alert");
+            if (!ConfirmDiscardSettings())
+                Stop();
+            r.Step("Port check");
+            std::string port;
+            if (!CheckSerialPort(&port, r.progress()->OwnerWindow())) {
+                // No processor: work off line on the default settings.
+                r.Step("Unpack settings");
+                UnpackSettingsArchive(fileName_, defaults);
+                r.Step("Load preset");
+                ProcessorLoadPreset(link, 0, true);
+                Stop();
+            }
+            r.Step("Connect");
+            ProcessorConnect(link, port);
+            r.Step("Platform configured?");
+            if (!ProcessorIsConfigured(link))
+                reconfigure = true;
+            if (!reconfigure) {
+                r.Step("Retrieve configuration name");
+                std::string theirs = GetFileBaseName(ProcessorGetConfigurationName(link));
+                if (!SameNoCase(theirs, name))
+                    ask(r, NameMismatch(name, theirs), "Configuration Mismatch");
+            }
+            if (!reconfigure) {
+                r.Step("Configurations match?");
+                if (!ProcessorConfigurationsMatch(link))
+                    ask(r, VersionMismatch(name), "Configuration Mismatch");
+            }
+            if (!reconfigure) {
+                std::string problem = RetrieveSettings(r, link, fileName_);
+                if (!problem.empty())
+                    ask(r, RetrievalProblem(problem), "Connect To Processor");
+            }
+            if (!reconfigure) {
+                r.Step("Sync");
+                ProcessorSync(link);
+            } else {
+                r.Step("Disengage");
+                ProcessorDisengage(link, false);
+                r.Step("Unpack settings");
+                UnpackSettingsArchive(fileName_, defaults);
+                r.Step("Install code");
+                ProcessorInstallCode(link);
+                r.Step("Recreate presets");
+                ProcessorRecreatePresets(link);
+                r.Step("Install presets");
+                ProcessorInstallPresets(link);
+                r.Step("Engage");
+                ProcessorEngage(link);
+            }
+            r.Step("Online");
+            ProcessorOnline(link);
+        },
+        [&] {
+            ProcessorOffline(link, true);
+            ProcessorDisconnect(link, true);
+        });
+    if (!ok)
+        return false;
+    cinemaWords[0] = 1;
+    ShowConnectionStatus();
+    cinemaWords[1] = 0;
+    cinemaWords[2] = reconfigure ? 1 : 0;
+    settingsFileName.clear();
+    UpdateTitle();
+    return true;
+}
+
+bool QvConfig::DisconnectFromProcessor() {
+    if (!IsConnected())
+        return true;
+    CinemaCommandFrame frame(FindCinemaCommand(802)->name);
+    if (ChangedWhileConnected() && !IsNoSave()) {
+        int answer = Ui().AskYesNoCancel(*this, kDisconnectQuestion, "Disconnect From Processor");
+        if (answer == kAnswerYes) {
+            if (!SaveToProcessor())
+                return !IsConnected();
+        } else if (answer != kAnswerNo) {
+            return !IsConnected();
+        }
+    }
+    {
+        CinemaWaitCursor wait;
+        CinemaLink *link = Platform().Link(*this);
+        ProcessorOffline(link, true);
+        ProcessorDisconnect(link, true);
+    }
+    cinemaWords[0] = cinemaWords[2] = 0;
+    ShowConnectionStatus();
+    return !IsConnected();
+}
+
+bool QvConfig::SerialPortSetup() {
+    const char *name = FindCinemaCommand(808)->name;
+    CinemaCommandFrame frame(name);
+    if (IsConnected()) {
+        if (Ui().AskYesNo(*this, kPortSetupDisconnect, name) != kAnswerYes)
+            return false;
+        if (!DisconnectFromProcessor())
+            return false;
+    }
+    std::string choice = Platform().ReadPort();
+    if (!Platform().ChoosePort(*this, Platform().Link(*this), &choice))
+        return false;
+    if (Platform().ReadPort() == choice)
+        return false;
+    Platform().WritePort(choice);
+    Ui().ShowInformation(*this, PortChosen(choice), name);
+    return true;
+}
+
+bool QvConfig::UpgradeFlash() {
+    const char *name = FindCinemaCommand(810)->name;
+    CinemaCommandFrame frame(name);
+    CinemaLink *link = Platform().Link(*this);
+    if (IsConnected()) {
+        if (Ui().AskYesNo(*this, kFlashDisconnect, name) != kAnswerYes)
+            return false;
+        {
+            CinemaWaitCursor wait;
+            ProcessorOffline(link, true);
+            ProcessorDisengage(link, true);
+            ProcessorDisconnect(link, true);
+        }
+        cinemaWords[0] = cinemaWords[2] = 0;
+        ShowConnectionStatus();
+    }
+    return Platform().UpgradeFlash(*this, link, Platform().ReadPort());
+}
+
+// ---- Settings files ----
+
+bool QvConfig::NewSettings() { return ReplaceSettings(*this, 803, false); }
+
+bool QvConfig::OpenSettings() { return ReplaceSettings(*this, 804, true); }
+
+bool QvConfig::SaveSettingsToFile() {
+    {
+        std::optional<Command> c(std::in_place, *this, 805);
+        if (!CanSaveSettingsToFile())
+            return false;
+        if (!settingsFileName.empty() && !PathContainsDirectory(settingsFileName, GetSystemFilesDirectory())) {
+            if (!WriteSettings(*this, c->runner, settingsFileName))
+                return false;
+            cinemaWords[1] = 0;
+            return true;
+        }
+    }
+    return SaveSettingsToFileAs();
+}
+
+bool QvConfig::SaveSettingsToFileAs() {
+    Command c(*this, 806);
+    if (!CanSaveSettingsToFileAs())
+        return false;
+    std::string path;
+    for (;;) {
+        if (!Ui().ChooseSettingsToSave(*this, settingsFileName, &path))
+            return false;
+        std::string system = GetSystemFilesDirectory();
+        if (!PathContainsDirectory(path, system))
+            break;
+        if (Ui().AskOkCancel(*this, InvalidDirectory(system), "Invalid Directory") != kAnswerOk)
+            return false;
+    }
+    if (!WriteSettings(*this, c.runner, path))
+        return false;
+    settingsFileName = path;
+    UpdateTitle();
+    cinemaWords[1] = 0;
+    return true;
+}
+
+bool QvConfig::SaveToProcessor() {
+    if (!CanSaveToProcessor())
+        return false;
+    // The processor is always given the file just written.
+    if (!SaveSettingsToFile())
+        return false;
+    Command c(*this, 807);
+    CinemaLink *link = Platform().Link(*this);
+    bool connectedHere = false;
+    bool ok = c.runner.Run(
+        [&](CinemaStepRunner &r) {
+            if (!IsConnected()) {
+                r.Step("Check serial port");
+                std::string port;
+                if (!CheckSerialPort(&port, r.progress()->OwnerWindow()))
+                    Stop();
+                r.Step("Connect");
+                ProcessorConnect(link, port);
+                connectedHere = true;
+                r.Step("Configured?");
+                bool same = ProcessorIsConfigured(link) && ProcessorConfigurationsMatch(link) &&
+                            ProcessorPresetsMatch(link);
+                if (!same) {
+                    r.Step("Offline");
+                    ProcessorOffline(link, true);
+                    r.Step("Disengage");
+                    ProcessorDisengage(link, true);
+                    r.Step("Install code");
+                    ProcessorInstallCode(link);
+                    r.Step("Install presets");
+                    ProcessorInstallPresets(link);
+                    r.Step("Engage");
+                    ProcessorEngage(link);
+                }
+                r.Step("Online");
+                ProcessorOnline(link);
+                cinemaWords[0] = 1;
+                ShowConnectionStatus();
+            }
+            r.Step("Download file");
+            ProcessorDownloadFile(link, settingsFileName, kSettingsIdentity);
+            r.Step("Install bootable");
+            ProcessorInstallBootable(link);
+        },
+        [&] {
+            if (connectedHere)
+                ProcessorDisconnect(link, true);
+        });
+    if (!ok)
+        return false;
+    cinemaWords[2] = 0;
+    Ui().ShowInformation(*this, kSavedToProcessor, std::string(c.info.name) + " Succeeded");
+    return true;
+}
+
+// ---- The close prompt ----
+
+bool QvConfig::CinemaCanClose() {
+    if (IsNoSave() || (!SettingsChanged() && !ChangedWhileConnected()))
+        return true;
+    bool offer = ChangedWhileConnected() && IsConnected() && CanSaveToProcessor();
+    switch (Ui().AskCanClose(*this, offer)) {
+    case kCloseNo:
+        return true;
+    case kCloseSaveToFile:
+        return SaveSettingsToFile();
+    case kCloseSaveToProcessor:
+        return offer && SaveToProcessor();
+    default:
+        return false;
+    }
+}

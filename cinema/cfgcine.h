@@ -1,0 +1,99 @@
+// The cinema edition's commands of a configuration (connect and disconnect, the settings files,
+// Save To Processor, the serial port and the Flash, the close prompt) and the link check of its
+// poll. The logic is here; what it needs of the windows (CinemaUi) and of the platform and the
+// neighbouring modules (CinemaPlatform) is installed by InstallCinemaCommands.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "cinema/steprun.h"
+
+class CinemaLink;
+class QvConfig;
+
+// Answers of the questions, as the platform's message boxes number them.
+enum CinemaAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+// Results of the close prompt: its buttons' ids.
+enum CanCloseChoice : int {
+    kCloseCancel = 2,
+    kCloseNo = 7,
+    kCloseSaveToFile = 110,
+    kCloseSaveToProcessor = 111
+};
+// Results of the Continue/Cancel/Exit question.
+enum ContinueChoice : int { kContinue = 1, kStop = 2 };
+
+// The windows of the commands of one configuration; every box is owned by its view window.
+class CinemaUi {
+public:
+    virtual ~CinemaUi();
+    virtual std::unique_ptr<CinemaProgress> OpenProgress(QvConfig &config, const std::string &title,
+                                                         const std::string &waitText) = 0;
+    // OK and the exclamation icon.
+    virtual void ShowWarning(QvConfig &config, const std::string &text, const std::string &title) = 0;
+    // OK and no icon.
+    virtual void ShowInformation(QvConfig &config, const std::string &text, const std::string &title) = 0;
+    // Question icon; Yes and No, or Yes, No and Cancel. Returns a CinemaAnswer.
+    virtual int AskYesNo(QvConfig &config, const std::string &text, const std::string &title) = 0;
+    virtual int AskYesNoCancel(QvConfig &config, const std::string &text, const std::string &title) = 0;
+    // Exclamation icon, OK and Cancel.
+    virtual int AskOkCancel(QvConfig &config, const std::string &text, const std::string &title) = 0;
+    // The Continue/Cancel/Exit question over the progress dialog; Exit has asked the main
+    // window to close before it returns kStop.
+    virtual int AskContinueCancelExit(CinemaProgress &over, const std::string &text,
+                                      const std::string &title) = 0;
+    // The close prompt; returns a CanCloseChoice.
+    virtual int AskCanClose(QvConfig &config, bool offerProcessor) = 0;
+    // The file dialogs of the settings files, starting in the user settings directory; true
+    // with the chosen path.
+    virtual bool ChooseSettingsToOpen(QvConfig &config, std::string *path) = 0;
+    virtual bool ChooseSettingsToSave(QvConfig &config, const std::string &initial, std::string *path) = 0;
+};
+
+// What the commands need besides windows.
+class CinemaPlatform {
+public:
+    virtual ~CinemaPlatform();
+    // The primary link of the configuration.
+    virtual CinemaLink *Link(QvConfig &config) = 0;
+    // Compiles the configuration into engine A, reporting into the progress dialog (whose
+    // window owns the compile's questions); true when it is compiled.
+    virtual bool Compile(QvConfig &config, CinemaProgress &progress) = 0;
+    // The stored serial port ([ZELK] zelk1port).
+    virtual std::string ReadPort() = 0;
+    virtual void WritePort(const std::string &portName) = 0;
+    // The port check before a connect; `parent` null means the view window. True with a usable
+    // port; false when the user gave up.
+    virtual bool CheckPort(QvConfig &config, CinemaLink *link, void *parent, std::string *portName) = 0;
+    // The serial port dialog; true on OK with the choice.
+    virtual bool ChoosePort(QvConfig &config, CinemaLink *link, std::string *portName) = 0;
+    // The Flash upgrade dialog; its result.
+    virtual bool UpgradeFlash(QvConfig &config, CinemaLink *link, const std::string &portName) = 0;
+    // A new empty file with the prefix in the directory; "" when none can be made.
+    virtual std::string MakeTempFile(const std::string &directory, const char *prefix) = 0;
+};
+
+// Installs the commands' windows and platform and the configuration's cinema hooks (the link
+// check of every poll and the window title); null for both takes them away.
+void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform);
+bool CinemaCommandsInstalled();
+
+// The view window's cinema commands by id (801-808, 810): the command's method and its
+// predicate; other ids run nothing (false) and are not enabled.
+bool RunCinemaCommand(int id, QvConfig &config);
+bool IsCinemaCommandEnabled(int id, const QvConfig &config);
+
+// The texts the commands show.
+namespace cinematext {
+extern const char kDiscardQuestion[];
+extern const char kDisconnectQuestion[];
+extern const char kConnectionBroken[];
+extern const char kSavedToProcessor[];
+extern const char kPortSetupDisconnect[];
+extern const char kFlashDisconnect[];
+std::string NameMismatch(const std::string &config, const std::string &processorConfig);
+std::string VersionMismatch(const std::string &config);
+std::string RetrievalProblem(const std::string &failure);
+std::string InvalidDirectory(const std::string &systemDirectory);
+std::string PortChosen(const std::string &portName);
+}  // namespace cinematext

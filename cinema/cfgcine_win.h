@@ -1,0 +1,61 @@
+// The windows of the cinema commands: the two confirmation dialogs, the boxes and file dialogs
+// of the commands, and the platform behind them (the primary link through the call stubs, the
+// stored serial port, the upload's temporary file). InstallCinemaEdition puts them in place.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "cinema/cfgcine.h"
+#include "ui/dialog_win.h"
+
+class DpuLink;
+
+// "CONTINUECANCELEXITDIALOG": Continue answers 1; Cancel, Escape and Close 2; Exit 2 after
+// asking the main window to close.
+class ContinueCancelExitDialog : public ui::Dialog {
+public:
+    ContinueCancelExitDialog(HWND parent, const std::string &message, const std::string &title);
+
+protected:
+    void SetupWindow() override;
+
+private:
+    std::string message_;
+    std::string title_;
+};
+
+// "CANCLOSEDIALOG": answers the id of its button (110, 111, 7, or 2 for Cancel, Escape and
+// Close); "Yes, Save To Processor" is enabled only when it is offered.
+class CanCloseDialog : public ui::Dialog {
+public:
+    CanCloseDialog(HWND parent, bool offerProcessor);
+
+protected:
+    void SetupWindow() override;
+
+private:
+    bool offer_;
+};
+
+// What the neighbouring modules plug into the cinema edition: the compile of Connect, and the
+// serial port's check, dialog and Flash upgrade. Until they do, a connect cannot compile, the
+// stored port is taken as it stands, and the port dialog and the Flash upgrade are not run.
+struct CinemaPlugins {
+    std::function<bool(QvConfig &config, CinemaProgress &progress)> compile;
+    std::function<bool(HWND parent, CinemaLink *link, std::string *portName)> checkPort;
+    std::function<bool(HWND parent, CinemaLink *link, std::string *portName)> choosePort;
+    std::function<bool(HWND parent, CinemaLink *link, const std::string &portName)> upgradeFlash;
+};
+CinemaPlugins &GetCinemaPlugins();
+
+// The configuration's engine A link, else the primary server link: every processor call goes
+// there.
+DpuLink *CinemaPrimaryLink(QvConfig &config);
+
+// The owner of a configuration's boxes: its view window, else the main window.
+HWND CinemaOwnerWindow(QvConfig &config);
+
+// Installs the commands' windows and platform.
+void InstallCinemaEdition();

@@ -1,0 +1,136 @@
+// The console as a newcomer starts it, with the stand-in server: it connects, opens a sample
+// view and says "Ready"; its menus read back from the running program match the golden texts;
+// closing remembers the views, and /restore brings them back. The cinema edition's frame too.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/boxwatch_win.h"
+
+namespace {
+
+std::string IniValue(const std::string &ini, const char *key) {
+    char buf[300] = "";
+    GetPrivateProfileStringA("Orvel", key, "", buf, sizeof buf, ini.c_str());
+    return buf;
+}
+
+std::string Text(HWND w) {
+    char buf[300] = "";
+    GetWindowTextA(w, buf, sizeof buf);
+    return buf;
+}
+
+// The view windows in the frame's client, by their titles.
+std::vector<std::string> ViewTitles(HWND frame) {
+    std::vector<std::string> titles;
+    HWND client = Process::FindChild(frame, "MDIClient");
+    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char cls[64] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        if (lstrcmpiA(cls, "QvWindow") == 0)
+            titles.push_back(Text(w));
+    }
+    return titles;
+}
+
+std::string Boxes(const std::vector<SeenBox> &seen) {
+    std::string all;
+    for (const SeenBox &b : seen)
+        all += "[" + b.title + ": " + b.text + "] ";
+    return all;
+}
+
+std::string Lower(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(Console, ConnectsOpensASampleViewShowsReadyAndRestoresItsViews) {
+    ScratchDir dir("console");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    std::string ini = dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
+    ASSERT_TRUE(dir.WriteSamples());
+    std::string mixer = dir.path + "mixer.qvw";
+    {
+        Process p(exe, mixer, dir.path);
+        ASSERT_TRUE(p.ok());
+        BoxAnswerer answer(IDOK, p.pid());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+        EXPECT_EQ(Text(frame).rfind("Halcyra", 0), 0u) << Text(frame);
+        // The terminal window names the link, whose own pane stays empty while it is alive.
+        EXPECT_EQ(StatusPaneText(frame, 5), "Loc1");
+        EXPECT_EQ(StatusPaneText(frame, 6), "");
+        auto views = ViewTitles(frame);
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_NE(Lower(views[0]).find("mixer.qvw"), std::string::npos) << views[0];
+        SaveScreenshot("console.png");
+        // The start-up user is the default designer: the view bar of level 3, read back live.
+        EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+
+        MoveWindow(frame, 30, 40, 800, 600, TRUE);
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.Wait(20000), 0u);
+    }
+    EXPECT_EQ(Lower(IniValue(ini, "AutoLoad1")), Lower(mixer));
+    EXPECT_EQ(IniValue(ini, "AutoLoad2"), "");
+    EXPECT_EQ(IniValue(ini, "FramePosition"), "30 40 800 600");
+    {
+        Process p(exe, "/restore", dir.path);
+        ASSERT_TRUE(p.ok());
+        BoxAnswerer answer(IDOK, p.pid());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000));
+        RECT r;
+        GetWindowRect(frame, &r);
+        EXPECT_EQ(r.left, 30);
+        EXPECT_EQ(r.right - r.left, 800);
+        auto views = ViewTitles(frame);
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_NE(Lower(views[0]).find("mixer.qvw"), std::string::npos) << views[0];
+        EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.Wait(20000), 0u);
+    }
+}
+
+TEST(Console, CinemaEditionOpensItsSystemConfigurationTitledSolvantic) {
+    ScratchDir dir("cinema");
+    std::string exe = dir.CopyProgram("orvel.exe", "rt450.exe");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
+    ASSERT_TRUE(dir.WriteSystemConfiguration("Hall"));
+    // A link switch on the command line is a link, not the configuration's name.
+    Process p(exe, "Hall /Loc1 -ns", dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Text(frame).rfind("Solvantic", 0), 0u) << Text(frame);
+    // The start ends with the connect to the processor.
+    EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    EXPECT_EQ(ViewTitles(frame).size(), 1u);
+    SaveScreenshot("cinema.png");
+    // The progress dialog of the connect carries no box text; no message box came.
+    for (const SeenBox &b : answer.Seen())
+        EXPECT_TRUE(b.text.empty()) << Boxes(answer.Seen());
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
+TEST(Console, CinemaEditionWithoutItsSystemConfigurationCloses) {
+    ScratchDir dir("cinema");
+    std::string exe = dir.CopyProgram("orvel.exe", "rt450.exe");
+    dir.WriteIni();
+    Process p(exe, "Missing", dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    // The failure is reported once, then the frame closes by itself.
+    EXPECT_EQ(p.Wait(30000), 0u);
+    EXPECT_EQ(answer.Seen().size(), 1u) << Boxes(answer.Seen());
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The main frame in this process: its live menu bars per level, bar and edition against the
+// golden texts; the enabling of its items when a popup opens; the close protocol.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "document/cfgmgr.h"
+#include "document/config.h"
+#include "foundation/polltimer.h"
+#include "foundation/settings.h"
+#include "qv/edition.h"
+#include "qv/profile.h"
+#include "shell/cmdtable.h"
+#include "shell/frame_win.h"
+#include "shell/menu.h"
+#include "shell/menubar_win.h"
+#include "shell/user.h"
+#include "shell/viewstandin_win.h"
+#include "tests/shell/menugolden.h"
+#include "tests/support/livemenu_win.h"
+
+namespace {
+
+const char *const kKeys[] = {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED",
+                             "PROHIBITCOMPILEENABLED", "FramePosition", "MaximizeView", "MaximizeFrame",
+                             "AutoLoad1", "AutoLoad2", "AutoLoad3", "ShowTerminalWindow"};
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *k : kKeys) {
+            saved_.push_back(ReadSharedIniText("Orvel", k, "\x01"));
+            DeleteSharedIniKey("Orvel", k);
+        }
+        ResetEditionForTest(EditionFull);
+        ResetDevelopModeForTest();
+        ResetMenuSwitchesForTest();
+        for (int level = 0; level < 5; ++level)
+            users_[level].SetLevel(level);
+        SetOperatorPrivileges(1);
+        SetCurrentUserPointer(&users_[3]);
+        CreateEmptyMenuBar();
+        frame_ = std::make_unique<QvFrameWindow>(nullptr, "Halcyra");
+        ASSERT_TRUE(frame_->Create());
+        frame_->Show(SW_SHOWNORMAL);
+    }
+    void TearDown() override {
+        ResetConfigManagerForTest();
+        if (frame_ && frame_->Handle())
+            SetMenu(frame_->Handle(), nullptr);
+        frame_.reset();
+        DestroyMenuBars();
+        SetCurrentUserPointer(nullptr);
+        ResetEditionForTest();
+        ResetDevelopModeForTest();
+        ResetMenuSwitchesForTest();
+        ResetPollTimerForTest();
+        for (size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i] == "\x01")
+                DeleteSharedIniKey("Orvel", kKeys[i]);
+            else
+                WriteSharedIniString("Orvel", kKeys[i], saved_[i].c_str());
+        }
+    }
+    std::string Bar() { return ReadMenuText(GetMenu(frame_->Handle())); }
+    void Become(int level) {
+        SetCurrentUserPointer(&users_[level]);
+        RefreshMenusForDevices();  // the same rebuild as for a new user
+    }
+
+    QvUser users_[5];
+    std::unique_ptr<QvFrameWindow> frame_;
+    std::vector<std::string> saved_;
+};
+
+TEST_F(FrameTest, LiveBarsMatchTheGoldenTextsAndKeepTheirKindOverARebuild) {
+    // Right after start-up the view bar is shown.
+    SetMenuBar(-1);
+    EXPECT_EQ(Bar(), GoldenMenuText("console view level 3"));
+    for (int level = 0; level < 5; ++level) {
+        SetMenuBar(1);
+        Become(level);
+        EXPECT_EQ(Bar(), GoldenMenuText(("console view level " + std::to_string(level)).c_str())) << level;
+        SetMenuBar(2);
+        Become(level);
+        EXPECT_EQ(Bar(), GoldenMenuText(("console terminal level " + std::to_string(level)).c_str())) << level;
+    }
+    WriteSharedIniString("Orvel", "DevelopSolvantic", "True");
+    ResetDevelopModeForTest();
+    SetMenuBar(1);
+    Become(2);
+    EXPECT_EQ(Bar(), GoldenMenuText("console view level 2 develop"));
+    SetMenuBar(2);
+    Become(2);
+    EXPECT_EQ(Bar(), GoldenMenuText("console terminal level 2 develop"));
+    DeleteSharedIniKey("Orvel", "DevelopSolvantic");
+    ResetDevelopModeForTest();
+    ResetEditionForTest(EditionCinema);
+    for (int level : {1, 4}) {
+        SetMenuBar(1);
+        Become(level);
+        EXPECT_EQ(Bar(), GoldenMenuText("cinema view")) << level;
+        SetMenuBar(2);
+        Become(level);
+        EXPECT_EQ(Bar(), GoldenMenuText("cinema terminal")) << level;
+    }
+}
+
+TEST_F(FrameTest, TheContextMenuIsBuiltOnceForTheUserAndDroppedByARebuild) {
+    SetMenuBar(1);
+    Become(3);
+    HMENU first = MakeViewPopupMenu();
+    EXPECT_EQ(ReadMenuText(first), GoldenMenuText("context level 3"));
+    EXPECT_EQ(MakeViewPopupMenu(), first);
+    Become(1);
+    EXPECT_EQ(ReadMenuText(MakeViewPopupMenu()), GoldenMenuText("context level 1"));
+}
+
+TEST_F(FrameTest, TheFileSwitchesShapeTheLiveBar) {
+    for (const char *k : {"ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})
+        WriteSharedIniString("Orvel", k, "True");
+    ResetMenuSwitchesForTest();
+    SetMenuBar(1);
+    Become(3);
+    EXPECT_EQ(Bar(), GoldenMenuText("console view level 3 switches"));
+    DeleteSharedIniKey("Orvel", "ACTIVATEENABLED");
+    // Read once: the bar built again still has them.
+    Become(3);
+    EXPECT_EQ(Bar(), GoldenMenuText("console view level 3 switches"));
+    ResetMenuSwitchesForTest();
+    WriteSharedIniString("Orvel", "PROHIBITCOMPILEENABLED", "yes");
+    DeleteSharedIniKey("Orvel", "BREAKLOCKENABLED");
+    DeleteSharedIniKey("Orvel", "FOCUSENABLED");
+    Become(4);
+    EXPECT_EQ(Bar(), GoldenMenuText("console view level 4 prohibit compile"));
+}
+
+HMENU PopupNamed(HMENU bar, const char *text) {
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        char t[64] = "";
+        GetMenuStringA(bar, static_cast<UINT>(i), t, sizeof t, MF_BYPOSITION);
+        if (lstrcmpA(t, text) == 0)
+            return GetSubMenu(bar, i);
+    }
+    return nullptr;
+}
+
+bool Greyed(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+
+std::string ItemText(HMENU menu, UINT id) {
+    char t[300] = "";
+    GetMenuStringA(menu, id, t, sizeof t, MF_BYCOMMAND);
+    return t;
+}
+
+TEST_F(FrameTest, OpeningAPopupEnablesItsItemsAndNamesTheRecentFiles) {
+    ResetConfigManagerForTest();
+    AddRecentFile("C:\\Views\\Hall.qvw");
+    SetMenuBar(1);
+    Become(3);
+    HMENU file = PopupNamed(GetMenu(frame_->Handle()), "&File");
+    ASSERT_NE(file, nullptr);
+    SendMessageA(frame_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    EXPECT_EQ(ItemText(file, 130), "&1 c:\\views\\hall.qvw");
+    EXPECT_FALSE(Greyed(file, 130));
+    EXPECT_EQ(ItemText(file, 131), "&2 ");
+    EXPECT_TRUE(Greyed(file, 131));
+    EXPECT_FALSE(Greyed(file, kCmExit));
+    EXPECT_FALSE(Greyed(file, kCmOpen));
+
+    HMENU user = PopupNamed(GetMenu(frame_->Handle()), "&User");
+    ASSERT_NE(user, nullptr);
+    SendMessageA(frame_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(user), 0);
+    // Logged on (not the start-up user): Log Off, not Log On; a designer holds the supervisor bit.
+    EXPECT_TRUE(Greyed(user, kCmLogOn));
+    EXPECT_FALSE(Greyed(user, kCmLogOff));
+    EXPECT_FALSE(Greyed(user, kCmEditUserList));
+
+    // The About item is shown to an operator, but greyed without the help bit.
+    Become(1);
+    HMENU help = PopupNamed(GetMenu(frame_->Handle()), "&Help");
+    ASSERT_NE(help, nullptr);
+    SendMessageA(frame_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(help), 0);
+    EXPECT_TRUE(Greyed(help, kCmAbout));
+    SetOperatorPrivileges(PrivilegeControlMode | PrivilegeHelp);
+    SendMessageA(frame_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(help), 0);
+    EXPECT_FALSE(Greyed(help, kCmAbout));
+}
+
+std::string StatusPane(QvFrameWindow &frame, int pane) { return frame.StatusBar()->Panes().Pane(pane).text; }
+
+TEST_F(FrameTest, HandlersAskTheirBitsAgainWhateverTheMenuShows) {
+    Become(1);
+    // New needs the designer bit: refused in pane 1, nothing made.
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmNew, 0);
+    EXPECT_EQ(StatusPane(*frame_, 1), "Insufficient Privilege");
+    EXPECT_TRUE(GetConfigurations().empty());
+    // Help refuses silently.
+    SetStatusText(1, "");
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmHelpContents, 0);
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmAbout, 0);
+    EXPECT_EQ(StatusPane(*frame_, 1), "");
+}
+
+// A view window whose answer to closing is scripted; it remembers its file as a titled one would.
+class ScriptedWindow : public ui::Window, public QvConfigWindow {
+public:
+    explicit ScriptedWindow(QvConfig &config) : config_(config) {}
+    bool CanClose() override {
+        Asked().push_back(config_.GetFileName());
+        bool ok = Refuse() != config_.GetFileName();
+        if (ok && GetFrameWindow()->IsClosing())
+            AddAutoLoadFile(config_.GetFileName().c_str());
+        return ok;
+    }
+    void BringForward() override {}
+    void RequestClose() override {}
+    void SetCaption(const std::string &) override {}
+    void AdjustScroller() override {}
+    void SetScrollerAutoMode(bool) override {}
+    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void InvalidateAll() override {}
+    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void Update() override {}
+    QvDC *GetViewDC() override { return nullptr; }
+    void ReleaseViewDC(QvDC *) override {}
+
+    static std::vector<std::string> &Asked() {
+        static std::vector<std::string> asked;
+        return asked;
+    }
+    static std::string &Refuse() {
+        static std::string refuse;
+        return refuse;
+    }
+
+private:
+    QvConfig &config_;
+};
+
+std::unique_ptr<QvConfigWindow> MakeScripted(QvConfig &config, QvView &) {
+    return std::make_unique<ScriptedWindow>(config);
+}
+
+TEST_F(FrameTest, CloseNeedsBitTwoStoresTheLayoutAndStopsAtTheFirstViewThatRefuses) {
+    InstallViewWindows();
+    QvView::InitClass();
+    SetViewWindowMaker(MakeScripted);
+    ResetConfigManagerForTest();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(NewConfiguration(), nullptr);
+    StartPollTimer();
+
+    // An operator with the default mask may not close the application.
+    Become(1);
+    EXPECT_FALSE(frame_->CanClose());
+    EXPECT_EQ(StatusPane(*frame_, 1), "Insufficient Privilege");
+    EXPECT_TRUE(ScriptedWindow::Asked().empty());
+    EXPECT_EQ(ReadSharedIniText("Orvel", "FramePosition", ""), "");
+
+    Become(3);
+    MoveWindow(frame_->Handle(), 10, 20, 600, 400, TRUE);
+    ScriptedWindow::Refuse() = "noname1.qvw";
+    EXPECT_FALSE(frame_->CanClose());
+    EXPECT_EQ(ScriptedWindow::Asked(), (std::vector<std::string>{"noname0.qvw", "noname1.qvw"}));
+    EXPECT_FALSE(frame_->IsClosing());
+    EXPECT_TRUE(GetPollTimerState().running);
+    EXPECT_EQ(ReadSharedIniText("Orvel", "FramePosition", ""), "10 20 600 400");
+    EXPECT_EQ(ReadSharedIniText("Orvel", "MaximizeFrame", ""), "False");
+    EXPECT_EQ(ReadSharedIniText("Orvel", "AutoLoad1", ""), "noname0.qvw");
+    EXPECT_EQ(ReadSharedIniText("Orvel", "AutoLoad2", ""), "");
+    EXPECT_NE(GetMenu(frame_->Handle()), nullptr);
+
+    ScriptedWindow::Asked().clear();
+    ScriptedWindow::Refuse() = "";
+    EXPECT_TRUE(frame_->CanClose());
+    EXPECT_EQ(ScriptedWindow::Asked().size(), 3u);
+    EXPECT_TRUE(frame_->IsClosing());
+    EXPECT_FALSE(GetPollTimerState().running);
+    EXPECT_EQ(ReadSharedIniText("Orvel", "AutoLoad3", ""), "noname2.qvw");
+    // The bar leaves the window, so the cached bars outlive it.
+    EXPECT_EQ(GetMenu(frame_->Handle()), nullptr);
+    EXPECT_TRUE(IsMenu(GetCurrentMenuBar()));
+
+    ResetConfigManagerForTest();
+    SetViewWindowMaker(nullptr);
+    QvView::TermClass();
+    ScriptedWindow::Asked().clear();
+}
+
+void PumpPosted() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
+    InstallViewWindows();
+    QvView::InitClass();
+    ResetConfigManagerForTest();
+    for (const char *k : {"RestoreViews", "CompileInitialView", "ActivateInitialView", "LoadInitialView"})
+        DeleteSharedIniKey("Orvel", k);
+    EXPECT_TRUE(frame_->IsStarting());
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartLoadViews, 0);
+    ASSERT_EQ(GetConfigurations().size(), 1u);
+    EXPECT_EQ(GetConfigurations()[0]->GetFileName(), "noname0.qvw");
+    EXPECT_NE(GetConfigurations()[0]->GetWindow(), nullptr);
+    EXPECT_FALSE(GetPollTimerState().running);
+    PumpPosted();  // the posted "Ready" step
+    EXPECT_FALSE(frame_->IsStarting());
+    EXPECT_TRUE(GetPollTimerState().running);
+    EXPECT_EQ(StatusPane(*frame_, 1), "Ready");
+    // The cinema edition's start does not run in the console.
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartSolvantic, 0);
+    EXPECT_EQ(GetConfigurations().size(), 1u);
+    ResetConfigManagerForTest();
+    PumpPosted();
+    QvView::TermClass();
+}
+
+TEST_F(FrameTest, NestedDisableRequestsKeepTheFrameDisabledUntilTheLast) {
+    frame_->EnableFrame(false);
+    frame_->EnableFrame(false);
+    EXPECT_TRUE(frame_->EnableFrame(true) == false);
+    EXPECT_FALSE(IsWindowEnabled(frame_->Handle()));
+    EXPECT_TRUE(frame_->EnableFrame(true));
+    EXPECT_TRUE(IsWindowEnabled(frame_->Handle()));
+}
+
+TEST_F(FrameTest, TheTerminalCommandWithTheKeyOffDoesNothing) {
+    WriteSharedIniString("Orvel", "ShowTerminalWindow", "False");
+    frame_->CmShowTerminal();
+    HWND child = GetWindow(frame_->Client(), GW_CHILD);
+    EXPECT_EQ(child, nullptr);
+}
+
+}  // namespace
