@@ -21,6 +21,7 @@
 #include "shell/parenthost_win.h"
 #include "shell/user.h"
 #include "shell/viewcmds.h"
+#include "shell/viewdevice_win.h"
 #include "shell/viewfile.h"
 #include "shell/viewnode.h"
 #include "shell/viewstandin_win.h"
@@ -194,7 +195,7 @@ public:
     QvPoint ClientToViewPoint(QvPoint p) const override { return WindowToViewPoint(CurrentZoom(), Offset(), p); }
     QvPoint ViewToClientPoint(QvPoint p) const override { return ViewToWindowPoint(CurrentZoom(), Offset(), p); }
 
-    void ScrollIntoView(const QvRect &r) {
+    void ScrollIntoView(const QvRect &r) override {
         if (!this->hwnd_)
             return;
         RECT c;
@@ -310,11 +311,11 @@ protected:
         if (view_ && QvView::GetActiveView() != view_)
             view_->Activate();
     }
-    void StartCaptureTracking() {
+    void StartCaptureTracking() override {
         if (!tracking_)
             tracking_ = AddTimerAction(TrackCapture, this, 0, 0);
     }
-    void StopCaptureTracking() {
+    void StopCaptureTracking() override {
         if (tracking_) {
             RemoveTimerAction(tracking_);
             tracking_ = nullptr;
@@ -656,9 +657,9 @@ bool ViewWindowImpl<W, D>::Command(int id) {
         return true;
     QvView &view = *view_;
     QvConfig *config = config_;
-    if ((id >= kCmAgainFirst && id <= kCmObjectLast) || (id >= kCmDeviceFirst && id <= kCmDeviceLast)) {
+    if (IsDeviceMenuCommand(id)) {
         if (MayRun(id))
-            RunViewCommandHook(id, view, config);
+            RunDeviceMenuCommand(id, view);
         return true;
     }
     if (id >= kZoomFirst && id <= kZoomLast) {
@@ -739,6 +740,10 @@ void ViewWindowImpl<W, D>::EnableViewCommand(HMENU menu, UINT uid) {
         } else {
             DeleteMenu(menu, uid, MF_BYCOMMAND);
         }
+        return;
+    }
+    if (IsDeviceMenuCommand(id)) {
+        EnableDeviceMenuItem(menu, id, HasPrivilege(PrivilegeDesigner));
         return;
     }
     if ((id >= 801 && id <= 808) || id == 810) {
@@ -886,12 +891,13 @@ void ViewWindowImpl<W, D>::AddMessages() {
     };
     this->On(WM_RBUTTONDOWN, rightButton);
     this->On(WM_RBUTTONDBLCLK, rightButton);
-    auto ncButton = [this](ui::Message &) {
+    auto ncButton = [this](ui::Message &m) {
         if (GetFocus() != this->hwnd_)
             SetFocus(this->hwnd_);
-        if (nested_)
+        m.result = this->DefaultProcessing(m);
+        if (nested_ && this->hwnd_)
             EnforceZOrder();
-        return false;
+        return true;
     };
     this->On(WM_NCLBUTTONDOWN, ncButton);
     this->On(WM_NCRBUTTONDOWN, ncButton);
@@ -1113,4 +1119,11 @@ void InstallViewWindowClasses() {
     InstallEditorShell();
     InstallShellParentHost();
     SetViewWindowMaker(MakeMDIChildWindow);
+    InstallDeviceCommandHooks();
+    // Activation is the frame's too (Open And Activate); the engine layer installs it there.
+    SetViewCommandHook(kCmActivate, kCmActivate, {[](int, QvView &, QvConfig *config) {
+                                                      if (config && GetFrameHooks().activate)
+                                                          GetFrameHooks().activate(config);
+                                                  },
+                                                  nullptr});
 }

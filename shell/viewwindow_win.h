@@ -33,6 +33,11 @@ public:
     virtual QvPoint ClientToViewPoint(QvPoint p) const = 0;
     virtual QvPoint ViewToClientPoint(QvPoint p) const = 0;
     virtual bool IsNested() const = 0;
+    // Scrolls so that the view rectangle can be seen.
+    virtual void ScrollIntoView(const QvRect &rect) = 0;
+    virtual void SetScrollerAutoMode(bool on) = 0;
+    virtual void StartCaptureTracking() = 0;
+    virtual void StopCaptureTracking() = 0;
 };
 
 // The view window of a window handle, or null.

@@ -61,9 +61,16 @@ TEST(Console, ConnectsOpensASampleViewShowsReadyAndRestoresItsViews) {
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
         EXPECT_EQ(Text(frame).rfind("Halcyra", 0), 0u) << Text(frame);
-        // The terminal window names the link, whose own pane stays empty while it is alive.
+        // Pane 5 belongs to the active window: the view's configuration, until the terminal
+        // window is activated and names its link, whose own pane stays empty while it is alive.
+        HWND client = Process::FindChild(frame, "MDIClient");
+        HWND terminal = Process::FindChild(client, "QvTerminalWindow");
+        ASSERT_NE(terminal, nullptr);
+        HWND view = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(terminal), 0);
         EXPECT_EQ(StatusPaneText(frame, 5), "Loc1");
         EXPECT_EQ(StatusPaneText(frame, 6), "");
+        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view), 0);
         auto views = ViewTitles(frame);
         ASSERT_EQ(views.size(), 1u);
         EXPECT_NE(Lower(views[0]).find("mixer.qvw"), std::string::npos) << views[0];

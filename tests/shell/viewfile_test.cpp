@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "document/config.h"
+#include "document/qvwfile.h"
 #include "shell/viewfile.h"
 #include "shell/viewwin.h"
 #include "tests/document/viewfixture.h"
@@ -51,6 +52,18 @@ public:
     std::vector<std::string> boxes;
 };
 
+// Failure boxes of the view-file layer, noted instead of shown.
+class QuietFiles : public ViewFileUi {
+public:
+    void WaitCursor() override {}
+    void RestoreCursor() override {}
+    void OpenCancelWindow(const std::string &, const std::string &) override {}
+    bool CancelWindowCancelled() override { return false; }
+    void CloseCancelWindow() override {}
+    void ShowFailure(const std::string &title, const std::string &) override { failures.push_back(title); }
+    std::vector<std::string> failures;
+};
+
 std::vector<std::string> g_remembered;
 int g_reported = 0;
 
@@ -59,6 +72,7 @@ protected:
     void SetUp() override {
         ViewTest::SetUp();
         SetConfigShell(&shellWindows);
+        SetViewFileUi(&files);
         g_remembered.clear();
         g_reported = 0;
         rules.mayCloseView = true;
@@ -67,6 +81,7 @@ protected:
     }
     void TearDown() override {
         SetConfigShell(nullptr);
+        SetViewFileUi(nullptr);
         ViewTest::TearDown();
     }
     std::unique_ptr<QvConfig> Untitled() {
@@ -85,6 +100,7 @@ protected:
 
     ScratchFolder folder{"viewfile"};
     NoWindows shellWindows;
+    QuietFiles files;
     ScriptedPrompts prompts;
     CloseRules rules;
 };
@@ -174,6 +190,7 @@ TEST_F(ViewFiles, AFailedSaveKeepsTheWindowOpen) {
     prompts.answers = {Answer::Yes};
     EXPECT_FALSE(CanCloseView(c.get(), prompts, rules));
     EXPECT_TRUE(c->IsModified());
+    EXPECT_FALSE(files.failures.empty());
 }
 
 TEST_F(ViewFiles, OnlyTheApplicationClosingLetsAUserWithoutBitFourCloseAndRemembersTitledViews) {

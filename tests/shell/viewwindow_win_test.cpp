@@ -35,6 +35,7 @@
 #include "foundation/statusbar_win.h"
 #include "shell/paintmode.h"
 #include "tests/support/serverprocess_win.h"
+#include "ui/app_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
 
@@ -107,6 +108,18 @@ protected:
         GetClientRect(h, &r);
         return r;
     }
+    // A key with Ctrl held, through the message loop's accelerator step as typed in `h`.
+    static void ControlKey(HWND h, char key) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        MSG m{h, WM_KEYDOWN, static_cast<WPARAM>(key), 0, 0, {0, 0}};
+        EXPECT_TRUE(ui::PreTranslate(m)) << key;
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        PumpMessagesFor(100);
+    }
     static void Command(HWND h, int id) {
         SendMessageA(h, WM_COMMAND, static_cast<WPARAM>(id), 0);
         PumpMessagesFor(100);
@@ -120,6 +133,13 @@ TestApplication *ViewWindows::app = nullptr;
 std::string *ViewWindows::dir = nullptr;
 QvUser *ViewWindows::designer = nullptr;
 
+QvVirtualSetParentObject *FindSet(QvView &view) {
+    for (const auto &o : view.Objects())
+        if (auto *set = dynamic_cast<QvVirtualSetParentObject *>(o.get()))
+            return set;
+    return nullptr;
+}
+
 TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     QvConfig *mixer = Open("mixer.qvw");
     QvConfig *channels = Open("channels.qvw");
@@ -131,6 +151,16 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     EXPECT_EQ(before.right, 640);
     EXPECT_EQ(before.bottom, 480);
     RECT otherBefore = ClientOf(b);
+    // A block's inside view open in a nested window rescales with the others.
+    QvVirtualSetParentObject *set = FindSet(*channels->GetView());
+    ASSERT_TRUE(set);
+    set->OpenChildWindow();
+    PumpMessagesFor(200);
+    HWND nested = WindowOf(set->GetChildView());
+    ASSERT_NE(nested, nullptr);
+    QvPoint stored = set->GetChildView()->GetWindowSize();
+    RECT nestedBefore;
+    GetWindowRect(nested, &nestedBefore);
 
     Command(b, 634);
     EXPECT_EQ(ReadIniInt("ZoomPercent", 0), 50);
@@ -138,6 +168,12 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     EXPECT_EQ(after.right, 320);
     EXPECT_EQ(after.bottom, 240);
     EXPECT_NEAR(otherAfter.right, otherBefore.right / 2, 20);
+    RECT nestedAfter;
+    GetWindowRect(nested, &nestedAfter);
+    EXPECT_LT(nestedAfter.right - nestedAfter.left, nestedBefore.right - nestedBefore.left);
+    // The view keeps its size in view units, but for the pixel the halving truncates.
+    EXPECT_NEAR(set->GetChildView()->GetWindowSize().x, stored.x, 2);
+    EXPECT_NEAR(set->GetChildView()->GetWindowSize().y, stored.y, 2);
     SaveScreenshot("view-zoom-50.bmp");
 
     Command(a, 629);
@@ -223,13 +259,6 @@ TEST_F(ViewWindows, SaveAsOntoAnExistingFileAsksOnceAndNoShowsTheDialogAgain) {
     EXPECT_EQ(nested->GetFileName(), *dir + "nested.qvw");
 }
 
-QvVirtualSetParentObject *FindSet(QvView &view) {
-    for (const auto &o : view.Objects())
-        if (auto *set = dynamic_cast<QvVirtualSetParentObject *>(o.get()))
-            return set;
-    return nullptr;
-}
-
 TEST_F(ViewWindows, InsideViewShowsItsInternalNodesWherePlaced) {
     QvConfig *channels = Open("channels.qvw");
     ASSERT_TRUE(channels);
@@ -275,7 +304,7 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
 
     Command(top, 602);  // Edit mode
     ASSERT_EQ(QvView::GetMode(), MODE_EDIT);
-    Command(first, 154);  // Ctrl+Q
+    ControlKey(first, 'Q');
     HWND prepared = WindowOf(&inside);
     ASSERT_NE(prepared, nullptr);
     EXPECT_EQ(inside.GetSizeMode(), QvView::SizeFixed);
@@ -285,7 +314,7 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
     EXPECT_TRUE(channels->IsModified());
     SaveScreenshot("view-prepared.bmp");
 
-    Command(prepared, 24321);  // Ctrl+Z
+    ControlKey(prepared, 'Z');
     HWND restored = WindowOf(&inside);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(inside.GetWindowSize(), size);
