@@ -3,6 +3,22 @@
 #include "foundation/palwin.h"
 #include "shell/beep.h"
 
+namespace {
+bool g_paletteAsked = false;
+}
+
+void PaintModeHandler::Enter() {
+    g_paletteAsked = true;
+    ShowPalette();
+}
+
+void PaintModeHandler::Leave() {
+    g_paletteAsked = false;
+    ClosePalette();
+}
+
+bool IsPaletteShownForTest() { return g_paletteAsked; }
+
 void PaintModeHandler::PaintBegin(QvView &view, int32_t, int32_t) {
     ObjectList objects = view.GetSelection();
     std::vector<QvColor> colours;

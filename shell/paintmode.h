@@ -13,8 +13,8 @@ class PaintModeHandler : public ModeHandlerBase {
 public:
     void Press(QvView &view, int32_t x, int32_t y) override { PaintBegin(view, x, y); }
     void DoubleClick(QvView &view, int32_t x, int32_t y) override { PaintDoubleClick(view, x, y); }
-    void Enter() override { ShowPalette(); }
-    void Leave() override { ClosePalette(); }
+    void Enter() override;
+    void Leave() override;
 
     static void PaintBegin(QvView &view, int32_t x, int32_t y);
     static void PaintDoubleClick(QvView &view, int32_t x, int32_t y);
@@ -42,5 +42,5 @@ private:
     QvColor previous_;
 };
 
-// Natively: whether the palette would be open now.
+// Whether the mode has asked for the palette window (entered and not left since).
 bool IsPaletteShownForTest();

@@ -1,10 +1,5 @@
-// Without windows the palette is only a flag.
+// Without windows there is no palette window to show.
 #include "shell/paintmode.h"
 
-namespace {
-bool g_shown = false;
-}
-
-void PaintModeHandler::ShowPalette() { g_shown = true; }
-void PaintModeHandler::ClosePalette() { g_shown = false; }
-bool IsPaletteShownForTest() { return g_shown; }
+void PaintModeHandler::ShowPalette() {}
+void PaintModeHandler::ClosePalette() {}

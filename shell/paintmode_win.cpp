@@ -3,4 +3,3 @@
 
 void PaintModeHandler::ShowPalette() { ShowPaletteWindow(); }
 void PaintModeHandler::ClosePalette() { ClosePaletteWindow(); }
-bool IsPaletteShownForTest() { return GetPaletteWindow() != nullptr; }

@@ -32,6 +32,7 @@
 #include "engine/cfgdpu.h"
 #include "engine/dpulink.h"
 #include "foundation/palwin.h"
+#include "foundation/palwin_win.h"
 #include "foundation/statusbar_win.h"
 #include "shell/paintmode.h"
 #include "tests/support/serverprocess_win.h"
@@ -61,6 +62,7 @@ class ViewWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ResetEditionForTest(EditionFull);
+        ResetStatusComplementForTest();  // decided again for this edition
         WriteIniBool("MaximizeView", false);
         WriteIniBool("ShowTerminalWindow", false);
         WriteIniBool("qvdpu_open", false);
@@ -478,7 +480,7 @@ TEST_F(ViewWindows, APaintModeDoubleClickOnTheBackgroundRepaintsItAndUndoRestore
     ASSERT_TRUE(h);
     Command(h, 603);  // Paint mode, palette open
     ASSERT_EQ(QvView::GetMode(), MODE_PAINT);
-    EXPECT_TRUE(IsPaletteShownForTest());
+    EXPECT_NE(GetPaletteWindow(), nullptr);
     const QvColor before = mixer->GetView()->GetBackgroundColor();
     const QvColor paint = before == 0x0200FFFF ? 0x02FF00FF : 0x0200FFFF;
     SetPaintColor(paint);
@@ -496,7 +498,7 @@ TEST_F(ViewWindows, APaintModeDoubleClickOnTheBackgroundRepaintsItAndUndoRestore
     Command(h, 24321);  // Ctrl+Z
     EXPECT_EQ(mixer->GetView()->GetBackgroundColor(), before);
     Command(h, 600);
-    EXPECT_FALSE(IsPaletteShownForTest());
+    EXPECT_EQ(GetPaletteWindow(), nullptr);
     SetPaintColor(kQvBlack);
 }
 
