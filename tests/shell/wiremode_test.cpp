@@ -245,6 +245,11 @@ TEST_F(WireMode, StatusTextsAndWhatEndsAWiringWithoutWires) {
     EXPECT_TRUE(Data()->drawn);
     size_t drawn = window->dc.ops.size() - before;
     EXPECT_EQ(drawn, 1u);
+    // A repaint draws the lines again into its own context and leaves them standing.
+    QvRecordingDC repaint;
+    view.DrawFeedback(repaint);
+    EXPECT_EQ(repaint.ops.size(), 1u);
+    EXPECT_TRUE(Data()->drawn);
     view.AbortGesture();
     EXPECT_EQ(window->dc.ops.size(), before + 2 * drawn);  // drawn again over itself: erased
     EXPECT_EQ(Data(), nullptr);
@@ -264,6 +269,26 @@ TEST_F(WireMode, StatusTextsAndWhatEndsAWiringWithoutWires) {
     view.MouseUp(Centre(Pin(b, Left, 0)).x, Centre(Pin(b, Left, 0)).y);
     EXPECT_EQ(Wires().size(), 1u);
     (void)odd;
+}
+
+// Opens on a double-click in Wire mode as a block opens its inside view.
+class OpeningBlock : public BoxObject {
+public:
+    OpeningBlock() : BoxObject("block", {400, 400, 460, 460}, {QueryIsParentWithNodes, QueryOpensInEditMode}) {}
+    void Gesture(const GestureInfo &info) override { kinds.push_back(info.kind); }
+    std::vector<int32_t> kinds;
+};
+
+TEST_F(WireMode, ADoubleClickOpensTheSelectedBlock) {
+    auto owned = std::make_unique<OpeningBlock>();
+    OpeningBlock *block = owned.get();
+    view.AppendObject(std::move(owned));
+    Start(MODE_WIRE);
+    view.MouseMove(430, 430);
+    view.MouseDown(430, 430);  // no pin to wire from: only selects
+    view.MouseUp(430, 430);
+    view.MouseDoubleClick(430, 430);
+    EXPECT_EQ(block->kinds, std::vector<int32_t>{GestureInfo::EditDoubleClick});
 }
 
 }  // namespace
