@@ -65,24 +65,6 @@ QvConfigShell &Shell() {
     return *g_shell;
 }
 
-// The hourglass for a scope, when a shell is there to show it.
-class WaitCursor {
-public:
-    WaitCursor() : shell_(g_shell) {
-        if (shell_)
-            shell_->WaitCursor();
-    }
-    ~WaitCursor() {
-        if (shell_)
-            shell_->RestoreCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    QvConfigShell *shell_;
-};
-
 const char *StateText(int32_t state) {
     static const char *const texts[] = {"(Idle)", "(Compiled)", "(Activated)", "(Waiting)"};
     return state >= 0 && state <= 3 ? texts[state] : "";
@@ -139,7 +121,7 @@ QvConfig::QvConfig(const std::string &fileName) : fileName_(fileName) {
 }
 
 QvConfig::~QvConfig() {
-    WaitCursor wait;
+    QvConfigWaitCursor wait;
     RemoveTimerAction(pollTask_);
     pollTask_ = nullptr;
     bool pristine = IsPristine();
@@ -190,7 +172,7 @@ bool QvConfig::NewView() {
     QV_REQUIRE(view_ == nullptr, "view == NULL");
     view_ = std::make_unique<QvView>();
     untitled_ = true;
-    WaitCursor wait;
+    QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Initializing...");
     UpdateTitle();
     RegisterView();
@@ -205,7 +187,7 @@ bool QvConfig::Open() {
     if (!view_)
         return false;
     untitled_ = false;
-    WaitCursor wait;
+    QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Initializing...");
     UpdateTitle();
     RegisterView();
@@ -285,7 +267,7 @@ bool QvConfig::Save() {
 }
 
 bool QvConfig::SaveAs(const std::string &newName) {
-    WaitCursor wait;
+    QvConfigWaitCursor wait;
     bool wasUntitled = untitled_;
     std::string oldName = fileName_;
     fileName_ = newName;
@@ -400,7 +382,7 @@ void QvConfig::AddUndo(std::unique_ptr<UndoObject> record) {
 void QvConfig::Undo() {
     if (undo_.IsEmpty())
         return;
-    WaitCursor wait;
+    QvConfigWaitCursor wait;
     std::unique_ptr<UndoObject> record = undo_.TakeNewest();
     SetStatusText(kProgressPane, ("Undoing " + record->GetName() + "...").c_str());
     record->Undo();

@@ -52,6 +52,24 @@ public:
 void SetConfigShell(QvConfigShell *shell);
 QvConfigShell *GetConfigShell();
 
+// The hourglass for a scope, when a shell is there to show it.
+class QvConfigWaitCursor {
+public:
+    QvConfigWaitCursor() : shell_(GetConfigShell()) {
+        if (shell_)
+            shell_->WaitCursor();
+    }
+    ~QvConfigWaitCursor() {
+        if (shell_)
+            shell_->RestoreCursor();
+    }
+    QvConfigWaitCursor(const QvConfigWaitCursor &) = delete;
+    QvConfigWaitCursor &operator=(const QvConfigWaitCursor &) = delete;
+
+private:
+    QvConfigShell *shell_;
+};
+
 // Engine states of a link.
 enum EngineState : int32_t { EngineIdle = 0, EngineCompiled = 1, EngineActivated = 2, EngineWaiting = 3 };
 

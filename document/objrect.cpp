@@ -155,6 +155,8 @@ bool QvRectangleObject::Contains(int32_t px, int32_t py) const {
 bool QvRectangleObject::Query(int32_t code) {
     if (code == QueryIsGrouped)
         return groupId_ != 0;
+    if (code == 33)  // may join a group: the same answer as whether it is editable
+        return Query(QueryIsEditable);
     return QvObject::Query(code);
 }
 

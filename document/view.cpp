@@ -128,9 +128,17 @@ int32_t RoundToStep(int32_t c, int32_t step, int32_t add) {
 }
 }  // namespace
 
-QvPoint QvView::SnapPoint(int32_t x, int32_t y) {
-    return {RoundToStep(x, g_snapX, g_snapX / 2), RoundToStep(y, g_snapY, g_snapY / 2)};
+namespace {
+// The nearest step; a negative value rounds as its positive counterpart does, so dragging left
+// or up snaps as dragging right or down does, without an extra step.
+int32_t NearestStep(int32_t c, int32_t step) {
+    int64_t v = c;
+    int64_t m = ((v < 0 ? -v : v) + step / 2) / step * step;
+    return static_cast<int32_t>(std::clamp<int64_t>(v < 0 ? -m : m, INT32_MIN, INT32_MAX));
 }
+}  // namespace
+
+QvPoint QvView::SnapPoint(int32_t x, int32_t y) { return {NearestStep(x, g_snapX), NearestStep(y, g_snapY)}; }
 
 QvPoint QvView::SnapPointUp(int32_t x, int32_t y) {
     return {RoundToStep(x, g_snapX, g_snapX - 1), RoundToStep(y, g_snapY, g_snapY - 1)};

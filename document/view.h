@@ -307,6 +307,7 @@ public:
     bool IsTyping() const { return typing_; }
     void SetTyping(bool on) { typing_ = on; }
     bool HoverSelects() const { return hoverSelects_; }
+    void SetHoverSelects(bool on) { hoverSelects_ = on; }
     QvModeRecord *gestureRecord = nullptr;
     QvModeRecord *wireRecord = nullptr;
     QvModeRecord *moveRecord = nullptr;
@@ -361,6 +362,8 @@ public:
     void InvalidateExtent();
     // The extent brought up to date: the right and bottom of the objects.
     QvPoint GetExtent();
+    // A move past the right or bottom edge widens the scroll range until the extent is stale again.
+    void SetExtent(int32_t right, int32_t bottom) { extentRight_ = right, extentBottom_ = bottom; }
     QvRect GetSelectionBounds() const;
     void InvalidateRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void UpdateWindow();

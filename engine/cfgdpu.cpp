@@ -20,24 +20,6 @@ bool Usable(DpuLink *link, int32_t state) {
 
 bool WriteSucceeded(int32_t code) { return code == 0 || code == kParameterUnknown; }
 
-// The hourglass for a scope, when a shell is there to show it.
-class WaitCursor {
-public:
-    WaitCursor() : shell_(GetConfigShell()) {
-        if (shell_)
-            shell_->WaitCursor();
-    }
-    ~WaitCursor() {
-        if (shell_)
-            shell_->RestoreCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    QvConfigShell *shell_;
-};
-
 void NotifyReferrer(QvObject *object, void *arg) { object->Notify(*static_cast<NotifyInfo *>(arg)); }
 
 // The write of one value or text, with or without the callback that shows the reply.
@@ -169,7 +151,7 @@ bool IsActive(const QvConfig &config) {
 // ---- commands
 
 void Activate(QvConfig &config) {
-    WaitCursor wait;
+    QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Activating...");
     ResetEngines(config);
     if (config.linkA)
@@ -182,7 +164,7 @@ void Activate(QvConfig &config) {
 }
 
 void Deactivate(QvConfig &config) {
-    WaitCursor wait;
+    QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Deactivating...");
     ResetEngines(config);
     SetStatusText(kProgressPane, "");

@@ -2,7 +2,10 @@
 
 #include "document/contable.h"
 #include "qv/precond.h"
+#include "shell/editing.h"
+#include "shell/editmodes.h"
 #include "shell/modes.h"
+#include "shell/viewedit.h"
 
 QvModeHandler &EditorShell::ModeHandler(int32_t mode) { return GetModeHandler(mode); }
 
@@ -12,6 +15,8 @@ void EditorShell::CollectGroupMembers(QvView &view, QvObject *object, ObjectList
 
 void EditorShell::CommitTyping(QvView &view) { GetTypingHandler().Commit(view); }
 void EditorShell::CancelTyping(QvView &view) { GetTypingHandler().Cancel(view); }
+// Both clipboards: the object clipboard is as process-wide as the values.
+void EditorShell::DeleteValueClipboard() { DeleteClipboards(); }
 
 void CollectGroupMembers(QvView &view, QvObject *object, ObjectList &list) {
     QV_REQUIRE(object != nullptr, "object != NULL");
@@ -46,4 +51,8 @@ EditorShell &GetEditorShell() {
     return shell;
 }
 
-void InstallEditorShell() { SetViewShell(&GetEditorShell()); }
+void InstallEditorShell() {
+    SetViewShell(&GetEditorShell());
+    InstallEditing();
+    InstallControlAndEditModes();
+}

@@ -15,7 +15,7 @@ public:
     void FreeModeCursor(QvCursorHandle cursor) override;
     QvCursorHandle GetArrowCursor() override;
     void SetViewCursor(QvCursorHandle cursor) override;
-    void DeleteValueClipboard() override {}
+    void DeleteValueClipboard() override;
 };
 
 // The object's group in the current mode: its control id in Control mode, its group id in

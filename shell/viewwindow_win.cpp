@@ -5,6 +5,7 @@
 
 #include "document/cfgmgr.h"
 #include "document/objparnt.h"
+#include "engine/cfgdpu.h"
 #include "foundation/filebrowser_win.h"
 #include "foundation/palette_win.h"
 #include "foundation/polltimer.h"
@@ -103,10 +104,7 @@ private:
     HWND owner_;
 };
 
-bool IsActiveConfig(const QvConfig *config) {
-    auto live = [](int32_t s) { return s == EngineActivated || s == EngineWaiting; };
-    return config && (live(config->stateA) || live(config->stateB));
-}
+bool IsActiveConfig(const QvConfig *config) { return config && IsActive(*config); }
 
 template <class WinBase, class DocBase>
 class ViewWindowImpl : public WinBase, public DocBase, public ViewWindowBase {
@@ -689,7 +687,10 @@ bool ViewWindowImpl<W, D>::Command(int id) {
     case kCmWindowPrepare: WindowPrepare(view); return true;
     case kCmWindowUnprepare: WindowUnprepare(view); return true;
     case kCmCompile: withConfig([](QvConfig &c) { GetConfigEngine().Compile(c); }); return true;
-    case kCmFocus: return true;  // the configuration's Focus does nothing
+    case kCmActivate: withConfig(::Activate); return true;
+    case kCmDeactivate: withConfig(::Deactivate); return true;
+    case kCmFocus: withConfig(::Focus); return true;
+    case kCmBreakLock: withConfig(::BreakLock); return true;
     case kCmControlMode:
     case kCmWireMode:
     case kCmEditMode:
@@ -901,7 +902,10 @@ void ViewWindowImpl<W, D>::AddMessages() {
     };
     this->On(WM_NCLBUTTONDOWN, ncButton);
     this->On(WM_NCRBUTTONDOWN, ncButton);
-    this->On(WM_MOUSEACTIVATE, [](ui::Message &m) {
+    this->On(WM_MOUSEACTIVATE, [this](ui::Message &m) {
+        // The windows around it are asked first, so a click in a nested window activates
+        // the MDI window that holds it.
+        this->DefaultProcessing(m);
         m.result = MA_ACTIVATE;
         return true;
     });
@@ -1120,10 +1124,4 @@ void InstallViewWindowClasses() {
     InstallShellParentHost();
     SetViewWindowMaker(MakeMDIChildWindow);
     InstallDeviceCommandHooks();
-    // Activation is the frame's too (Open And Activate); the engine layer installs it there.
-    SetViewCommandHook(kCmActivate, kCmActivate, {[](int, QvView &, QvConfig *config) {
-                                                      if (config && GetFrameHooks().activate)
-                                                          GetFrameHooks().activate(config);
-                                                  },
-                                                  nullptr});
 }

@@ -209,7 +209,7 @@ TEST_F(ViewDocument, HugeSnapStepsFromTheIniFileDoNotOverflow) {
         QvPoint snapped, up;
     } cases[] = {
         {200, -200, {0, 0}, {big, 0}},
-        {big - 1, INT32_MIN, {big, 0}, {big, 0}},
+        {big - 1, INT32_MIN, {big, -big}, {big, 0}},
         {big, 0, {big, 0}, {big, 0}},
     };
     for (const auto &c : cases) {

@@ -92,7 +92,8 @@ TEST(Cinema, StartsOpensItsSystemConfigurationAndConnects) {
 TEST(Cinema, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
     Installation inst;
     ASSERT_TRUE(inst.ok);
-    StandIn server("-rt450=silent:0", inst.dir.path);
+    // The processor answers the port check's probe (three calls), then falls silent.
+    StandIn server("-rt450=silent:3", inst.dir.path);
     Process p(inst.exe, "", inst.dir.path);
     ASSERT_TRUE(p.ok());
     BoxAnswerer answer(IDOK, p.pid());

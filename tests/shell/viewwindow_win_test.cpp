@@ -5,17 +5,26 @@
 #include <windows.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "devlib/devmenu.h"
+#include "devlib/devview.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
 #include "document/objalg.h"
+#include "document/objctrl.h"
 #include "document/objinode.h"
+#include "document/objprety.h"
 #include "document/objwire.h"
 #include "document/qvwfile.h"
 #include "document/objvprnt.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
+#include "engine/dpulink.h"
 #include "foundation/settings.h"
 #include "qv/edition.h"
 #include "tests/qv/scratch.h"
@@ -28,9 +37,6 @@
 #include "shell/viewgeom.h"
 #include "shell/viewwin.h"
 #include "shell/viewwindow_win.h"
-#include "engine/cfgcomp.h"
-#include "engine/cfgdpu.h"
-#include "engine/dpulink.h"
 #include "foundation/palwin.h"
 #include "foundation/palwin_win.h"
 #include "foundation/statusbar_win.h"
@@ -186,14 +192,17 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
 // Finds the boxes and file dialogs of this process as they appear and answers them.
 class DialogDriver {
 public:
-    explicit DialogDriver(std::string typeName) : name_(std::move(typeName)), thread_([this] { Run(); }) {}
+    // Types `typeName` into the first file dialog and cancels the next; presses `answer` in
+    // every question, each saved as a screenshot named after `shots` first.
+    DialogDriver(std::string typeName, int answer, std::string shots)
+        : name_(std::move(typeName)), answer_(answer), shots_(std::move(shots)), thread_([this] { Run(); }) {}
     ~DialogDriver() {
         stop_ = true;
         thread_.join();
     }
     std::atomic<int> fileDialogs{0};
     std::atomic<int> questions{0};
-    std::string lastQuestion;
+    std::string lastQuestion, lastTitle;
 
 private:
     static BOOL CALLBACK Each(HWND h, LPARAM lp) {
@@ -222,8 +231,11 @@ private:
                 char text[512] = {};
                 GetDlgItemTextA(h, 0xFFFF, text, sizeof text);
                 lastQuestion = text;
-                ++questions;
-                PostMessageA(h, WM_COMMAND, IDNO, 0);
+                GetWindowTextA(h, text, sizeof text);
+                lastTitle = text;
+                int n = ++questions;
+                SaveScreenshot(shots_ + "-question" + std::to_string(n) + ".bmp");
+                PostMessageA(h, WM_COMMAND, static_cast<WPARAM>(answer_), 0);
             } else {
                 int n = ++fileDialogs;
                 if (n == 1) {
@@ -231,12 +243,15 @@ private:
                         SetDlgItemTextA(h, id, name_.c_str());
                     PostMessageA(h, WM_COMMAND, IDOK, 0);
                 } else {
+                    SaveScreenshot(shots_ + "-dialog" + std::to_string(n) + ".bmp");
                     PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
                 }
             }
         }
     }
     std::string name_;
+    int answer_;
+    std::string shots_;
     std::atomic<bool> stop_{false};
     HWND found_ = nullptr;
     std::thread thread_;
@@ -250,11 +265,12 @@ TEST_F(ViewWindows, SaveAsOntoAnExistingFileAsksOnceAndNoShowsTheDialogAgain) {
     std::vector<uint8_t> before = ReadBytes(target);
     ASSERT_FALSE(before.empty());
     {
-        DialogDriver driver(target);
+        DialogDriver driver(target, IDNO, "view-saveas");
         Command(h, 113);
         PumpMessagesFor(300);
         EXPECT_EQ(driver.fileDialogs.load(), 2);
         EXPECT_EQ(driver.questions.load(), 1);
+        EXPECT_EQ(driver.lastTitle, "Save View");
         EXPECT_EQ(driver.lastQuestion, target + " already exists. Overwrite existing file?");
     }
     EXPECT_EQ(ReadBytes(target), before);
@@ -330,15 +346,186 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
 
     // Changed (the undone step still counted): closing asks, and Cancel keeps the window.
     Command(restored, 154);
-    BoxAnswerer cancel(IDCANCEL);
-    SendMessageA(top, WM_CLOSE, 0, 0);
-    PumpMessagesFor(200);
-    ASSERT_TRUE(cancel.WaitFor(1, 5000));
-    auto seen = cancel.Seen();
-    EXPECT_EQ(seen[0].title, "Save View");
-    EXPECT_EQ(seen[0].text, channels->GetFileName() + " has changed. Save changes before closing?");
+    {
+        DialogDriver cancel("", IDCANCEL, "view-close");
+        SendMessageA(top, WM_CLOSE, 0, 0);
+        PumpMessagesFor(300);
+        EXPECT_EQ(cancel.questions.load(), 1);
+        EXPECT_EQ(cancel.lastTitle, "Save View");
+        EXPECT_EQ(cancel.lastQuestion, channels->GetFileName() + " has changed. Save changes before closing?");
+    }
     EXPECT_TRUE(IsWindow(top));
 }
+
+// ---- Editing in the windows: duplicate and undo, typing into a label, typing a live value ----
+
+QvObject *FindLabel(QvView &view, const std::string &text) {
+    for (const auto &o : view.Objects())
+        if (auto *p = dynamic_cast<QvInertObject *>(o.get()))
+            if (p->GetLabel() == text)
+                return p;
+    return nullptr;
+}
+
+void ClickAt(HWND h, int x, int y) {
+    PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PumpMessagesFor(150);
+}
+
+void TypeInto(HWND h, const std::string &keys) {
+    for (char k : keys)
+        SendMessageA(h, WM_CHAR, static_cast<unsigned char>(k), 0);
+    PumpMessagesFor(100);
+}
+
+// The text of a menu item of the frame's bar after the window prepared the popup holding it.
+std::string MenuItemText(HWND window, int id) {
+    HMENU bar = GetMenu(GetFrameWindow()->Handle());
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+        HMENU popup = GetSubMenu(bar, i);
+        if (!popup || GetMenuState(popup, id, MF_BYCOMMAND) == static_cast<UINT>(-1))
+            continue;
+        SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), i);
+        char text[128] = {};
+        GetMenuStringA(popup, id, text, sizeof text, MF_BYCOMMAND);
+        return text;
+    }
+    return "";
+}
+
+TEST_F(ViewWindows, DuplicateThenAClickInsertsACopyAndUndoRemovesIt) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    Command(h, 602);  // Edit mode
+    QvObject *input = FindLabel(view, "Input");
+    ASSERT_NE(input, nullptr);
+    ClickAt(h, input->GetBounds().left + 4, input->GetBounds().top + 4);
+    ASSERT_EQ(view.GetSelection(), ObjectList{input});
+    size_t before = view.Objects().size();
+
+    ControlKey(h, 'D');
+    EXPECT_EQ(QvView::GetMode(), MODE_PASTE);
+    ClickAt(h, 300, 420);
+    EXPECT_EQ(QvView::GetMode(), MODE_EDIT);
+    ASSERT_EQ(view.Objects().size(), before + 1);
+    QvObject *copy = view.Objects().back().get();
+    EXPECT_EQ(dynamic_cast<QvInertObject *>(copy)->GetLabel(), "Input");
+    EXPECT_EQ(copy->GetBounds().left, QvView::SnapPoint(300, 420).x);
+    EXPECT_EQ(copy->GetBounds().top, QvView::SnapPoint(300, 420).y);
+    EXPECT_EQ(MenuItemText(h, 24321), "&Undo duplicate \tCtrl+Z");
+    SaveScreenshot("edit-duplicated.bmp");
+
+    ControlKey(h, 'Z');
+    EXPECT_EQ(view.Objects().size(), before);
+    EXPECT_EQ(FindLabel(view, "Input"), input);
+}
+
+TEST_F(ViewWindows, TypingIntoALabelAndEnterShowsTheUndoItem) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    Command(h, 602);
+    QvObject *label = FindLabel(view, "Output");
+    ASSERT_NE(label, nullptr);
+    ClickAt(h, label->GetBounds().left + 4, label->GetBounds().top + 4);
+    TypeInto(h, "Speakers");
+    EXPECT_EQ(dynamic_cast<QvInertObject *>(label)->GetLabel(), "Speakers");
+    EXPECT_TRUE(view.IsTyping());
+    TypeInto(h, "\r");
+    EXPECT_FALSE(view.IsTyping());
+    EXPECT_EQ(MenuItemText(h, 24321), "&Undo typing \tCtrl+Z");
+    SaveScreenshot("edit-typed-label.bmp");
+    Command(h, 24321);
+    EXPECT_EQ(dynamic_cast<QvInertObject *>(label)->GetLabel(), "Output");
+}
+
+TEST_F(ViewWindows, ControlModeTypingReachesTheStandIn) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string log = std::string(temp) + "qvedit_calls.log";
+    DeleteFileA(log.c_str());
+    auto server = std::make_unique<ServerProcess>("qvdpu.exe", "-log=" + log);
+    ASSERT_NE(server->WaitRegistered(), nullptr);
+    OpenDpuLinksFrom("/loc1");
+    SetConfigEngine(&GetDpuConfigEngine());
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer && mixer->linkA);
+    {
+        // Presses OK on the compile's box once it offers it.
+        std::thread person([] {
+            for (int i = 0; i < 1500; ++i, Sleep(20)) {
+                HWND box = FindWindowA(nullptr, "Compiling Configuration");
+                if (box && IsWindowVisible(GetDlgItem(box, IDOK))) {
+                    PostMessageA(box, WM_COMMAND, IDOK, 0);
+                    return;
+                }
+            }
+        });
+        CompileConfig(*mixer);
+        person.join();
+    }
+    ASSERT_TRUE(mixer->IsCompiled());
+
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    Command(h, 600);  // Control mode
+    QvControlObject *box = nullptr;
+    for (const auto &o : view.Objects())
+        if (auto *c = dynamic_cast<QvControlObject *>(o.get()))
+            if (c->Query(QueryCanTypeValue) && c->GetParameterId() == 0x301)
+                box = c;
+    ASSERT_NE(box, nullptr);
+    view.ClearSelection();
+    view.Select(box);
+    TypeInto(h, "-12\r");
+    EXPECT_FALSE(mixer->CanUndo());
+    SaveScreenshot("edit-typed-value.bmp");
+
+    CloseConfiguration(mixer);
+    PumpMessagesFor(100);
+    CloseDpuLinks();
+    SetConfigEngine(nullptr);
+    server.reset();
+    std::ifstream in(log);
+    std::stringstream calls;
+    calls << in.rdbuf();
+    EXPECT_NE(calls.str().find("prm_setstring id=0x00000301 text=\"-12\""), std::string::npos) << calls.str();
+}
+
+int FirstDeviceItem(const DevMenuModel &menu) {
+    for (const auto &item : menu.items) {
+        if (item.id >= 1100 && item.id <= 1999)
+            return item.id;
+        if (item.popup)
+            if (int id = FirstDeviceItem(*item.popup))
+                return id;
+    }
+    return 0;
+}
+
+TEST_F(ViewWindows, ADeviceChosenFromTheDeviceMenuIsPlacedByTheClick) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    Command(h, 602);
+    DevMenuModel menu;
+    BuildDeviceMenu(menu);
+    int id = FirstDeviceItem(menu);
+    ASSERT_NE(id, 0) << menu.Dump();
+    size_t before = view.Objects().size();
+    Command(h, id);
+    ASSERT_EQ(QvView::GetMode(), MODE_PASTE);
+    ClickAt(h, 480, 300);
+    EXPECT_GT(view.Objects().size(), before);
+    EXPECT_EQ(MenuItemText(h, 24321), "&Undo add device \tCtrl+Z");
+    SaveScreenshot("edit-device-placed.bmp");
+    Command(h, 24321);
+    EXPECT_EQ(view.Objects().size(), before);
 
 // Two blocks, an output on the first and an input on the second, no wire yet.
 std::unique_ptr<QvView> BuildTwoBlocks() {

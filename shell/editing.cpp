@@ -1,0 +1,31 @@
+#include "shell/editing.h"
+
+#include "devlib/devview.h"
+#include "shell/modes.h"
+#include "shell/viewedit.h"
+#include "shell/viewpast.h"
+#include "shell/viewtype.h"
+
+namespace {
+
+// Devices and objects chosen from the Device and Object menus go to paste mode.
+class DeviceMenuPaste : public DevicePasteMode {
+public:
+    void StartPaste(QvView &view, std::unique_ptr<QvView> objects, const char *operation) override {
+        GetPasteMode().StartPaste(view, std::move(objects), operation);
+    }
+    void StartPasteObject(QvView &view, std::unique_ptr<QvObject> object, const char *operation) override {
+        GetPasteMode().StartPasteObject(view, std::move(object), operation);
+    }
+};
+
+}  // namespace
+
+void InstallEditing() {
+    static DeviceMenuPaste devicePaste;
+    SetModeHandler(MODE_PASTE, &GetPasteMode());
+    SetTypingHandler(&GetTyping());
+    InstallEditingCommands();
+    SetDevicePasteMode(&devicePaste);
+    InstallEditingPlatform();
+}

@@ -1,0 +1,221 @@
+// The editor modes on the sample mixer compiled into the stand-in server: two faders grouped
+// in Control mode both reach the engine, as the server's call log shows; a label dragged in
+// Edit mode lands on the grid and is saved there; undo takes both steps back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "document/config.h"
+#include "document/objctrl.h"
+#include "document/objprety.h"
+#include "document/qvwfile.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
+#include "engine/dpulink.h"
+#include "engine/dpuport.h"
+#include "foundation/polltimer.h"
+#include "foundation/settings.h"
+#include "foundation/shellhooks.h"
+#include "samples/sampleviews.h"
+#include "shell/cmdtable.h"
+#include "shell/editorshell.h"
+#include "shell/modes.h"
+#include "shell/viewcmds.h"
+#include "tests/support/nullconfigshell.h"
+#include "tests/support/serverprocess_win.h"
+#include "ui/gfx/recdc.h"
+
+namespace {
+
+// A compile as at start-up: the status box closes by itself once the compile succeeded.
+class StartupCompileUi : public CompileUi {
+public:
+    void Beep(uint32_t) override {}
+    void ReadTerminal() override {}
+    bool InStartup() override { return true; }
+};
+
+// The view's window: outlines go to a recording context.
+class OutlineWindow : public QvViewWindow {
+public:
+    void SetCaption(const std::string &) override {}
+    void AdjustScroller() override {}
+    void SetScrollerAutoMode(bool) override {}
+    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void InvalidateAll() override {}
+    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void Update() override {}
+    QvDC *GetViewDC() override { return &dc; }
+    void ReleaseViewDC(QvDC *) override {}
+    QvRecordingDC dc;
+};
+
+std::string Hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08x", v);
+    return buf;
+}
+
+size_t CountLines(const std::string &file, const std::string &part) {
+    std::ifstream in(file);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(part) != std::string::npos)
+            ++n;
+    return n;
+}
+
+template <typename T>
+T *FindObject(QvView &view, bool (*match)(T *)) {
+    for (const auto &o : view.Objects())
+        if (T *t = dynamic_cast<T *>(o.get()); t && match(t))
+            return t;
+    return nullptr;
+}
+
+QvInertObject *LeftLabel(QvView &view) {
+    return FindObject<QvInertObject>(view, [](QvInertObject *l) { return l->GetLabel() == "Left"; });
+}
+
+class StandInEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        dir = temp;
+        path = dir + "qvmodes_mixer.qvw";
+        log = dir + "qvmodes_calls.log";
+        DeleteFileA(log.c_str());
+        SetDpuPlatform(nullptr);
+        SetPollTimerBackend(nullptr);
+        StartSampleObjectClasses();
+        InstallEditorShell();
+        QvView::InitClass();
+        SetPrivilegeTest([](uint32_t) { return true; });
+        SetConfigShell(&shell);
+        SetConfigEngine(&GetDpuConfigEngine());
+        SetCompileUi(&ui);
+        WriteIniInt("SnapX", 3);
+        WriteIniInt("SnapY", 3);
+        QvView::ReadGridSettings();
+        QvView::SetGlobalMode(MODE_GESTURE);
+    }
+    void TearDown() override {
+        QvView::SetActiveView(nullptr);
+        QvView::SetGlobalMode(MODE_GESTURE);
+        config.reset();
+        CloseDpuLinks();
+        server.reset();
+        SetCompileUi(nullptr);
+        SetConfigEngine(nullptr);
+        SetConfigShell(nullptr);
+        SetPrivilegeTest(nullptr);
+        ClearViewCommandHooksForTest();
+        QvView::TermClass();
+        SetViewShell(nullptr);
+        StopSampleObjectClasses();
+        DeleteFileA(path.c_str());
+        DeleteFileA(log.c_str());
+    }
+
+    std::string dir, path, log;
+    NullConfigShell shell;
+    StartupCompileUi ui;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<QvConfig> config;
+};
+
+TEST_F(StandInEditing, GroupedFadersWriteBothAndAMovedLabelIsSavedOnTheGrid) {
+    server = std::make_unique<ServerProcess>("qvdpu.exe", "-busy=compile:200 -log=" + log);
+    ASSERT_NE(server->WaitRegistered(), nullptr);
+    OpenDpuLinksFrom("/loc1");
+    ASSERT_TRUE(SaveViewFile(path, BuildMixerView().get()));
+    config = std::make_unique<QvConfig>(path);
+    ASSERT_TRUE(config->Open());
+    CompileConfig(*config);
+    ASSERT_TRUE(config->IsCompiled());
+
+    QvView &view = *config->GetView();
+    view.AttachWindow(std::make_unique<OutlineWindow>());
+    view.Activate();
+
+    // The two faders, each 24 x 120 at y 200: a band from the left of the first to the right
+    // of the second meets only them of what Control mode can select.
+    view.MouseDown(20, 250);
+    view.MouseMove(170, 310);
+    view.MouseUp(170, 310);
+    ASSERT_EQ(view.GetSelection().size(), 2u);
+    auto *left = dynamic_cast<QvControlObject *>(view.GetSelection()[0]);
+    auto *right = dynamic_cast<QvControlObject *>(view.GetSelection()[1]);
+    ASSERT_TRUE(left && right);
+    ASSERT_TRUE(IsViewCommandHookEnabled(kCmGroup, view, config.get()));
+    RunViewCommandHook(kCmGroup, view, config.get());
+    ASSERT_NE(left->controlId, 0u);
+    EXPECT_EQ(left->controlId, right->controlId);
+
+    // A press on the left fader and a drag up: both faders write the same value.
+    view.ClearSelection();
+    view.MouseDown(36, 300);
+    view.MouseMove(36, 290);
+    view.MouseMove(36, 280);
+    view.MouseUp(36, 280);
+    std::string l = "prm_setvalue id=" + Hex(left->GetParameterId()) + " ";
+    std::string r = "prm_setvalue id=" + Hex(right->GetParameterId()) + " ";
+    ASSERT_NE(left->GetParameterId(), right->GetParameterId());
+    EXPECT_GE(CountLines(log, l), 2u) << l;
+    EXPECT_EQ(CountLines(log, l), CountLines(log, r)) << r;
+    EXPECT_EQ(CountLines(log, "=> "), 0u);
+
+    // Undo: the faders leave their group, and a drag on the left one writes only that one.
+    std::string text;
+    config->GetUndoMenuText(text);
+    EXPECT_EQ(text, "&Undo group \tCtrl+Z");
+    config->Undo();
+    EXPECT_EQ(left->controlId, 0u);
+    EXPECT_EQ(right->controlId, 0u);
+    size_t leftBefore = CountLines(log, l), rightBefore = CountLines(log, r);
+    view.ClearSelection();
+    view.MouseDown(36, 300);
+    view.MouseMove(36, 285);
+    view.MouseUp(36, 285);
+    EXPECT_GT(CountLines(log, l), leftBefore);
+    EXPECT_EQ(CountLines(log, r), rightBefore);
+
+    // Edit mode: the label "Left" at (24, 128) dragged by (7, 5) snaps to an offset of (6, 6)
+    // and, its top being off the grid by one, lands on (30, 135). Undo puts it back.
+    view.ChangeMode(MODE_EDIT);
+    QvInertObject *label = LeftLabel(view);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->GetX(), 24);
+    ASSERT_EQ(label->GetY(), 128);
+    auto dragLabel = [&] {
+        view.MouseDown(30, 135);
+        view.MouseMove(37, 140);
+        view.MouseUp(37, 140);
+    };
+    dragLabel();
+    EXPECT_EQ(label->GetX(), 30);
+    EXPECT_EQ(label->GetY(), 135);
+    config->GetUndoMenuText(text);
+    EXPECT_EQ(text, "&Undo move \tCtrl+Z");
+    config->Undo();
+    EXPECT_EQ(label->GetX(), 24);
+    EXPECT_EQ(label->GetY(), 128);
+
+    // Moved again and saved: the file has the new place.
+    view.ClearSelection();
+    dragLabel();
+    ASSERT_TRUE(config->Save());
+    std::unique_ptr<QvView> saved = LoadViewFile(path, false);
+    ASSERT_NE(saved, nullptr);
+    QvInertObject *stored = LeftLabel(*saved);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetX(), 30);
+    EXPECT_EQ(stored->GetY(), 135);
+}
+
+}  // namespace
