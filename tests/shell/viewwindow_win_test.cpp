@@ -526,6 +526,7 @@ TEST_F(ViewWindows, ADeviceChosenFromTheDeviceMenuIsPlacedByTheClick) {
     SaveScreenshot("edit-device-placed.bmp");
     Command(h, 24321);
     EXPECT_EQ(view.Objects().size(), before);
+}
 
 // Two blocks, an output on the first and an input on the second, no wire yet.
 std::unique_ptr<QvView> BuildTwoBlocks() {
