@@ -291,9 +291,18 @@ QV_ERROR QvdpuSim::pcg_removeparms(uint32_t handle, const uint32_t *ids, uint32_
 
 QV_ERROR QvdpuSim::cc_createAlg(uint32_t first, uint32_t id, const char *text, const void *records,
                                 uint32_t count, QV_ERROR *err) {
-    Call c(*this, "cc_createAlg", err,
-           "kind=" + Num(first) + " id=" + Hex(id) + " text=" + Quoted(text) +
-               " conns=" + Num(records ? count : 0));
+    std::string what = "kind=" + Num(first) + " id=" + Hex(id) + " text=" + Quoted(text) +
+                       " conns=" + Num(records ? count : 0);
+    // Where each input comes from: source id and output.
+    const uint8_t *r = static_cast<const uint8_t *>(records);
+    for (uint32_t i = 0; r && i < count; ++i, r += kConnectionRecordSize) {
+        auto u32 = [](const uint8_t *p) {
+            return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                   static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        };
+        what += " " + Hex(u32(r)) + ":" + Num(u32(r + 4));
+    }
+    Call c(*this, "cc_createAlg", err, what);
     if (c.go())
         c.engine.CreateAlgorithm(first, id, text ? text : "", static_cast<const uint8_t *>(records),
                                  records ? count : 0, c.err);

@@ -1,5 +1,8 @@
 #include "shell/modes.h"
 
+#include "shell/paintmode.h"
+#include "shell/viewwire.h"
+
 namespace {
 ControlModeHandler g_control;
 WireModeHandler g_wire;

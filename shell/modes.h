@@ -25,14 +25,14 @@ public:
 
 // Control mode (0): controls, blocks and launchers worked with the mouse.
 class ControlModeHandler : public ModeHandlerBase {};
-// Wire mode (1): wires dragged between nodes.
-class WireModeHandler : public ModeHandlerBase {};
+// Wire mode (1): wires dragged between nodes (shell/viewwire.h).
+class WireModeHandler;
 // Edit mode (2): selection and moves.
 class EditModeHandler : public ModeHandlerBase {};
 // Paste mode (3): a pending set of objects placed where the user clicks.
 class PasteModeHandler : public ModeHandlerBase {};
-// Paint mode (4): colours from the palette window.
-class PaintModeHandler : public ModeHandlerBase {};
+// Paint mode (4): colours from the palette window (shell/paintmode.h).
+class PaintModeHandler;
 
 // Typing into labels and values, and the arrow keys; the view window hands it its keys.
 class TypingHandler {

@@ -366,6 +366,53 @@ TEST_F(DeviceCreation, AnUntraceablePathMarksEveryObjectOnItAndFailsWith259) {
     EXPECT_FALSE(in->HasErrorMark());
 }
 
+TEST_F(DeviceCreation, AnAlgorithmFedByItsOwnOutputIsTracedToItself) {
+    view = std::make_unique<QvView>();
+    QvAlgorithmObject *alg = Alg(*view, 1, "LEVEL 1", 1, 0, 1);
+    Wire(*view, PinId(*alg, QvParentWithNodesObject::Right, 0), PinId(*alg, QvParentWithNodesObject::Left, 0));
+    Register();
+    CreateDevicesStep(config, step);
+    ASSERT_EQ(sim.created.size(), 1u);
+    EXPECT_EQ(sim.created[0], (Created{0, 0x100, "LEVEL 1", Records({0x100, 0, 0})}));
+}
+
+TEST_F(DeviceCreation, ABlockWhoseOutputFeedsItsOwnInputEndsTheTraceAsALoop) {
+    // A wireable block passing its input straight through, its output wired back to its input
+    // and on to an algorithm: the way back from the algorithm circles for ever.
+    view = std::make_unique<QvView>();
+    auto owned = std::make_unique<QvHierarchialParentObject>();
+    QvHierarchialParentObject *block = owned.get();
+    block->SetPosition(10, 40);
+    block->SetSize(60, 60);
+    block->SetChildView(std::make_unique<QvView>());
+    block->SetNodeCount(QvParentWithNodesObject::Left, 1);
+    block->SetNodeCount(QvParentWithNodesObject::Right, 1);
+    block->RectifyNodes();
+    view->AppendObject(std::move(owned));
+    Number(*block);
+    QvView &inside = *block->GetChildView();
+    ASSERT_EQ(inside.Objects().size(), 2u);  // the partners of the left pin, then the right one
+    for (int k = 0; k < 2; ++k) {
+        auto &pin = block->GetNodes(k == 0 ? QvParentWithNodesObject::Left : QvParentWithNodesObject::Right)[0];
+        pin->SetLinkedId(900 + static_cast<uint32_t>(k));
+        static_cast<QvNodeObject *>(inside.Objects()[size_t(k)].get())->SetLinkedId(900 + static_cast<uint32_t>(k));
+    }
+    Wire(inside, InnerNode(inside, true), InnerNode(inside, false));
+    const uint32_t out = PinId(*block, QvParentWithNodesObject::Right, 0);
+    Wire(*view, out, PinId(*block, QvParentWithNodesObject::Left, 0));
+    QvAlgorithmObject *alg = Alg(*view, 1, "LEVEL 1", 1, 0, 0);
+    Wire(*view, out, PinId(*alg, QvParentWithNodesObject::Left, 0));
+    Register();
+    try {
+        CreateDevicesStep(config, step);
+        FAIL() << "no error";
+    } catch (const Qverror &e) {
+        EXPECT_EQ(e.code, 259);
+    }
+    EXPECT_TRUE(sim.created.empty());
+    EXPECT_TRUE(block->GetNodes(QvParentWithNodesObject::Right)[0]->HasErrorMark());
+}
+
 TEST_F(DeviceCreation, IdsBeyondTheirFieldsAndBadNumbersFailInsteadOfBleeding) {
     view = std::make_unique<QvView>();
     QvAlgorithmObject *big = Alg(*view, 0x4000, "BIG", 0, 0, 0);

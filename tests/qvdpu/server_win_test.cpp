@@ -118,7 +118,7 @@ TEST(QvdpuServer, ConsoleClientRunsAWholeSessionAndTheLogRecordsIt) {
         "loc1 cc_decompile 0",
         "loc1 info_get what=0x1",
         "loc1 cc_createAlg kind=0 id=0x00000100 text=\"GAIN\" conns=0",
-        "loc1 cc_createAlg kind=0 id=0x00000200 text=\"PEAKMETER\" conns=1",
+        "loc1 cc_createAlg kind=0 id=0x00000200 text=\"PEAKMETER\" conns=1 0x00000100:0",
         "loc1 cc_compile mode=0 name=\"" + [&] {
             std::string q;
             for (char ch : view)

@@ -15,9 +15,12 @@
 #include "devlib/devview.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
+#include "document/objalg.h"
 #include "document/objctrl.h"
 #include "document/objinode.h"
 #include "document/objprety.h"
+#include "document/objwire.h"
+#include "document/qvwfile.h"
 #include "document/objvprnt.h"
 #include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
@@ -34,10 +37,14 @@
 #include "shell/viewgeom.h"
 #include "shell/viewwin.h"
 #include "shell/viewwindow_win.h"
+#include "foundation/palwin.h"
+#include "foundation/palwin_win.h"
+#include "foundation/statusbar_win.h"
+#include "shell/paintmode.h"
+#include "tests/support/serverprocess_win.h"
 #include "ui/app_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
-#include "tests/support/serverprocess_win.h"
 
 namespace {
 
@@ -61,6 +68,7 @@ class ViewWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ResetEditionForTest(EditionFull);
+        ResetStatusComplementForTest();  // decided again for this edition
         WriteIniBool("MaximizeView", false);
         WriteIniBool("ShowTerminalWindow", false);
         WriteIniBool("qvdpu_open", false);
@@ -518,6 +526,168 @@ TEST_F(ViewWindows, ADeviceChosenFromTheDeviceMenuIsPlacedByTheClick) {
     SaveScreenshot("edit-device-placed.bmp");
     Command(h, 24321);
     EXPECT_EQ(view.Objects().size(), before);
+}
+
+// Two blocks, an output on the first and an input on the second, no wire yet.
+std::unique_ptr<QvView> BuildTwoBlocks() {
+    auto view = std::make_unique<QvView>();
+    uint32_t ids = 0;
+    struct {
+        uint32_t alg;
+        const char *text;
+        int32_t x;
+        int side;
+    } blocks[] = {{1, "INPUT 1", 60, QvParentWithNodesObject::Right}, {2, "LEVEL 1", 260, QvParentWithNodesObject::Left}};
+    for (auto &b : blocks) {
+        auto alg = std::make_unique<QvAlgorithmObject>();
+        alg->SetPosition(b.x, 80);
+        alg->SetSize(60, 60);
+        alg->SetAlgId(b.alg);
+        alg->SetAlgorithmString(b.text);
+        alg->SetNodeCount(b.side, 1);
+        alg->RectifyNodes();
+        alg->GetNodes(b.side)[0]->SetNodeId(++ids);
+        view->AppendObject(std::move(alg));
+    }
+    return view;
+}
+
+QvObject *PinOf(QvView &view, uint32_t algId) {
+    for (const auto &o : view.Objects())
+        if (auto *a = dynamic_cast<QvAlgorithmObject *>(o.get()); a && a->GetAlgId() == algId)
+            for (int side = 0; side < 4; ++side)
+                if (!a->GetNodes(side).empty())
+                    return a->GetNodes(side)[0].get();
+    return nullptr;
+}
+
+LPARAM At(QvPoint p) { return MAKELPARAM(p.x, p.y); }
+
+// The pointer put where the message says, so that auto-scrolling finds it inside the window.
+void Mouse(HWND h, UINT msg, WPARAM keys, QvPoint p) {
+    POINT screen{p.x, p.y};
+    ClientToScreen(h, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageA(h, msg, keys, At(p));
+}
+
+QvPoint CentreOf(QvObject *o) {
+    QvRect r = o->GetBounds();
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> WiresOf(QvView &view) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const auto &o : view.Objects())
+        if (auto *w = dynamic_cast<QvWireObject *>(o.get()))
+            out.push_back({w->GetStartId(), w->GetEndId()});
+    return out;
+}
+
+// Presses OK on the compile box once it offers it.
+class CompileBoxCloser {
+public:
+    CompileBoxCloser()
+        : thread_([this] {
+              for (int i = 0; i < 3000 && !stop_; ++i, Sleep(20)) {
+                  HWND box = FindWindowA(nullptr, "Compiling Configuration");
+                  if (box && IsWindowVisible(GetDlgItem(box, IDOK))) {
+                      PostMessageA(box, WM_COMMAND, IDOK, 0);
+                      return;
+                  }
+              }
+          }) {}
+    ~CompileBoxCloser() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(ViewWindows, AWireDraggedFromAnOutputToAnInputIsSavedAndTheCompileFollowsIt) {
+    const std::string name = "wiring.qvw";
+    ASSERT_TRUE(SaveViewFile(*dir + name, BuildTwoBlocks().get()));
+    QvConfig *c = Open(name.c_str());
+    ASSERT_TRUE(c);
+    HWND h = WindowOf(c->GetView());
+    ASSERT_TRUE(h);
+    Command(h, 601);  // Wire mode
+    ASSERT_EQ(QvView::GetMode(), MODE_WIRE);
+    QvPoint from = CentreOf(PinOf(*c->GetView(), 1)), to = CentreOf(PinOf(*c->GetView(), 2));
+    Mouse(h, WM_MOUSEMOVE, 0, from);
+    Mouse(h, WM_LBUTTONDOWN, MK_LBUTTON, from);
+    Mouse(h, WM_MOUSEMOVE, MK_LBUTTON, {(from.x + to.x) / 2, from.y + 10});
+    Mouse(h, WM_MOUSEMOVE, MK_LBUTTON, to);
+    SaveScreenshot("wire-drag.bmp");
+    Mouse(h, WM_LBUTTONUP, 0, to);
+    PumpMessagesFor(100);
+    ASSERT_NE(GetStatusBar(), nullptr);
+    EXPECT_EQ(GetStatusBar()->Panes().Pane(1).text, "One wire connected");
+    EXPECT_EQ(WiresOf(*c->GetView()), (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}}));
+    SaveScreenshot("wire-connected.bmp");
+    Command(h, 112);  // Save
+    EXPECT_FALSE(c->IsModified());
+    CloseConfiguration(c);
+    PumpMessagesFor(100);
+
+    // Read back, then compiled on the stand-in: the second block's input comes from the first.
+    std::string log = *dir + "wiring.log";
+    DeleteFileA(log.c_str());
+    {
+        ServerProcess server("qvdpu.exe", "-busy=compile:60 -busy=start:20 -log=\"" + log + "\"");
+        ASSERT_NE(server.WaitRegistered(), nullptr);
+        OpenDpuLinksFrom("/loc1");
+        SetConfigEngine(&GetDpuConfigEngine());
+        c = Open(name.c_str());
+        ASSERT_TRUE(c);
+        EXPECT_EQ(WiresOf(*c->GetView()), (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}}));
+        ASSERT_NE(c->linkA, nullptr);
+        {
+            CompileBoxCloser ok;
+            CompileConfig(*c);
+        }
+        EXPECT_TRUE(c->IsCompiled());
+        CloseConfiguration(c);
+        PumpMessagesFor(100);
+        SetConfigEngine(nullptr);
+        CloseDpuLinks();
+    }
+    std::string calls(reinterpret_cast<const char *>(ReadBytes(log).data()), ReadBytes(log).size());
+    EXPECT_NE(calls.find("cc_createAlg kind=0 id=0x00000200 text=\"LEVEL 1\" conns=1 0x00000100:0"),
+              std::string::npos)
+        << calls;
+}
+
+TEST_F(ViewWindows, APaintModeDoubleClickOnTheBackgroundRepaintsItAndUndoRestoresIt) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    HWND h = WindowOf(mixer->GetView());
+    ASSERT_TRUE(h);
+    Command(h, 603);  // Paint mode, palette open
+    ASSERT_EQ(QvView::GetMode(), MODE_PAINT);
+    EXPECT_NE(GetPaletteWindow(), nullptr);
+    const QvColor before = mixer->GetView()->GetBackgroundColor();
+    const QvColor paint = before == 0x0200FFFF ? 0x02FF00FF : 0x0200FFFF;
+    SetPaintColor(paint);
+    // A spot with nothing on it: the far corner of the view.
+    RECT client = ClientOf(h);
+    QvPoint empty{client.right - 3, client.bottom - 3};
+    ASSERT_EQ(mixer->GetView()->FindObjectAt(empty.x, empty.y), nullptr);
+    Mouse(h, WM_LBUTTONDOWN, MK_LBUTTON, empty);
+    Mouse(h, WM_LBUTTONUP, 0, empty);
+    Mouse(h, WM_LBUTTONDBLCLK, MK_LBUTTON, empty);
+    Mouse(h, WM_LBUTTONUP, 0, empty);
+    PumpMessagesFor(100);
+    EXPECT_EQ(mixer->GetView()->GetBackgroundColor(), paint);
+    SaveScreenshot("paint-background.bmp");
+    Command(h, 24321);  // Ctrl+Z
+    EXPECT_EQ(mixer->GetView()->GetBackgroundColor(), before);
+    Command(h, 600);
+    EXPECT_EQ(GetPaletteWindow(), nullptr);
+    SetPaintColor(kQvBlack);
 }
 
 }  // namespace
