@@ -8,20 +8,11 @@
 #pragma once
 #include <cstdint>
 
+#include "document/nullshell.h"
 #include "document/view.h"
 
-class ModeHandlerBase : public QvModeHandler {
-public:
-    void Press(QvView &, int32_t, int32_t) override {}
-    void Drag(QvView &, int32_t, int32_t) override {}
-    void Release(QvView &, int32_t, int32_t) override {}
-    void DoubleClick(QvView &, int32_t, int32_t) override {}
-    // Whatever the gesture kept is dropped; the view clears its operation flag after this.
-    void Cancel(QvView &) override {}
-    void DrawFeedback(QvView &, QvDC &) override {}
-    void Enter() override {}
-    void Leave() override {}
-};
+// Every call taken and nothing done; a mode's handler overrides what its gestures need.
+using ModeHandlerBase = NullModeHandler;
 
 // Control mode (0): controls, blocks and launchers worked with the mouse.
 class ControlModeHandler : public ModeHandlerBase {};
