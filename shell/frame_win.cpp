@@ -26,6 +26,7 @@
 #include "shell/splash_win.h"
 #include "shell/startup.h"
 #include "shell/user.h"
+#include "shell/viewroutes.h"
 #include "shell/viewstandin_win.h"
 #include "shell/viewwindow_win.h"
 #include "shell/wintools_win.h"
@@ -568,6 +569,7 @@ void InstallFrame() {
     SetMainWindowFactory(MakeFrame);
     InstallViewWindows();
     InstallViewWindowClasses();
+    InstallViewRoutes();
     SetMenuRefresh(RebuildMenuBars);
     SetTerminalMenuBarSelector(SetMenuBarKind);
     SetTerminalOutput(SendTerminalLine);

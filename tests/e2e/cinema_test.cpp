@@ -85,8 +85,12 @@ TEST(Cinema, StartsOpensItsSystemConfigurationAndConnects) {
     EXPECT_EQ(ViewTitle(frame), "RT450 - no name");
     SaveScreenshot("cinema_connected.png");
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
+    // The connect put the settings into the processor without storing them: leaving asks.
+    BoxAnswerer leave(IDNO, p.pid());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
+    ASSERT_FALSE(leave.Seen().empty());
+    EXPECT_EQ(leave.Seen()[0].title, "Save Settings Before Closing?");
 }
 
 TEST(Cinema, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
@@ -125,6 +129,7 @@ TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
     EXPECT_EQ(seen[0].title, "Connection Broken");
     EXPECT_TRUE(WaitForStatus(frame, 1, "Not connected", 5000)) << StatusPaneText(frame, 1);
+    BoxAnswerer leave(IDNO, p.pid());  // the settings the connect sent were never stored
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
 }

@@ -33,6 +33,8 @@ std::vector<SeenBox> StartAndClose(const std::string &exe, const std::string &di
     BoxAnswerer answer(IDOK, p.pid());
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     EXPECT_NE(frame, nullptr);
+    // The cinema edition asks before it leaves settings it never stored; the answer is No.
+    BoxAnswerer leave(IDNO, p.pid());
     if (frame)
         PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(15000), 0u);
@@ -40,6 +42,9 @@ std::vector<SeenBox> StartAndClose(const std::string &exe, const std::string &di
     std::vector<SeenBox> boxes;
     for (const SeenBox &b : answer.Seen())
         if (!b.text.empty())
+            boxes.push_back(b);
+    for (const SeenBox &b : leave.Seen())
+        if (!b.text.empty() && b.title != "Save Settings Before Closing?")
             boxes.push_back(b);
     return boxes;
 }

@@ -1,0 +1,3 @@
+#include "shell/viewroutes.h"
+
+void InstallViewRoutes() { InstallViewCommandRoutes(); }

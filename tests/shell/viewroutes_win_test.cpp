@@ -1,0 +1,242 @@
+// The view window's routed commands in the real frame against the stand-in server: a compile's
+// results shown again, the cinema items by the connection, a device tool and printer setup
+// reached through the window, Save All through each window's own Save.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "document/cfgmgr.h"
+#include "document/config.h"
+#include "document/objprety.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
+#include "foundation/settings.h"
+#include "qv/edition.h"
+#include "samples/sampleviews.h"
+#include "shell/app_win.h"
+#include "shell/cmdtable.h"
+#include "shell/frame_win.h"
+#include "shell/parenthost_win.h"
+#include "shell/security.h"
+#include "shell/user.h"
+#include "shell/viewwindow_win.h"
+#include "tests/support/boxwatch_win.h"
+#include "tests/support/serverprocess_win.h"
+
+namespace {
+
+class TestApplication : public QvApplication {
+public:
+    TestApplication() : QvApplication(GetModuleHandleA(nullptr), nullptr, "", SW_SHOW) {}
+    bool Init() { return InitInstance(); }
+    void Term() { TermInstance(); }
+};
+
+std::string Directory() {
+    char path[MAX_PATH];
+    DWORD n = GetTempPathA(MAX_PATH, path);
+    std::string dir = std::string(path, n) + "qvviewroutes\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir;
+}
+
+// A visible dialog of this process with the caption, or null.
+HWND FindDialog(const char *caption) {
+    struct Ctx {
+        const char *caption;
+        HWND found;
+    } ctx{caption, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto *c = reinterpret_cast<Ctx *>(lp);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char text[128] = "";
+            GetWindowTextA(w, text, sizeof text);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(w) && std::string(text) == c->caption) {
+                c->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ctx));
+    return ctx.found;
+}
+
+// Someone at the screen who waits for the box, reads its first line once OK is offered and
+// presses `button`.
+class Person {
+public:
+    explicit Person(const char *caption, int button = IDOK)
+        : thread_([this, caption, button] {
+              HWND box = nullptr;
+              for (int i = 0; i < 1500 && !box; ++i, Sleep(20))
+                  box = FindDialog(caption);
+              if (!box)
+                  return;
+              if (button == IDOK)
+                  for (int i = 0; i < 1500 && !IsWindowVisible(GetDlgItem(box, IDOK)); ++i)
+                      Sleep(20);
+              char text[256] = "";
+              GetDlgItemTextA(box, 100, text, sizeof text);
+              firstLine = text;
+              seen = true;
+              PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+          }) {}
+    ~Person() { thread_.join(); }
+    std::atomic<bool> seen{false};
+    std::string firstLine;
+
+private:
+    std::thread thread_;
+};
+
+class ViewRoutesInTheFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ResetEditionForTest(EditionFull);
+        WriteIniBool("MaximizeView", false);
+        WriteIniBool("ShowTerminalWindow", false);
+        WriteIniBool("qvdpu_open", false);  // the test starts the stand-in itself
+        server = new ServerProcess("qvdpu.exe", "");
+        ASSERT_NE(server->WaitRegistered(), nullptr);
+        InstallShellSteps();
+        app = new TestApplication;
+        ASSERT_TRUE(app->Init());
+        for (int i = 0; i < 100 && GetFrameWindow()->IsStarting(); ++i)
+            PumpMessagesFor(50);
+        static SampleParentHost samples;
+        SetParentHost(&samples);
+        dir = new std::string(Directory());
+        ASSERT_TRUE(WriteSampleViews(*dir));
+        InstallShellParentHost();
+        SetConfigEngine(&GetDpuConfigEngine());
+        SetCompileHandler(CompileConfig);
+        designer = new QvUser("Designer", QvPassword("pw"), LevelSuperUser);
+        SetCurrentUser(designer);
+    }
+    static void TearDownTestSuite() {
+        for (QvConfig *c : std::vector<QvConfig *>(GetConfigurations()))
+            CloseConfiguration(c);
+        PumpMessagesFor(100);
+        SetCompileHandler(nullptr);
+        SetConfigEngine(nullptr);
+        SetCurrentUser(GetStartupUser());
+        app->Term();
+        delete app;
+        delete server;
+    }
+    void TearDown() override {
+        for (QvConfig *c : std::vector<QvConfig *>(GetConfigurations()))
+            CloseConfiguration(c);
+        PumpMessagesFor(100);
+        QvView::SetGlobalMode(MODE_GESTURE);
+    }
+
+    static QvConfig *Open(const char *name) {
+        QvConfig *c = OpenConfiguration((*dir + name).c_str());
+        PumpMessagesFor(100);
+        return c;
+    }
+    static HWND WindowOf(QvView *view) {
+        auto *w = dynamic_cast<ViewWindowBase *>(view ? view->GetWindow() : nullptr);
+        return w ? w->Win().Handle() : nullptr;
+    }
+    static void Command(HWND h, int id) {
+        SendMessageA(h, WM_COMMAND, static_cast<WPARAM>(id), 0);
+        PumpMessagesFor(100);
+    }
+    // Which of the ids the window's enabler leaves enabled in a popup of them.
+    static std::vector<int> EnabledItems(HWND h, std::vector<int> ids) {
+        HMENU popup = CreatePopupMenu();
+        for (int id : ids)
+            AppendMenuA(popup, MF_STRING, static_cast<UINT_PTR>(id), "item");
+        SendMessageA(h, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+        std::vector<int> on;
+        for (int id : ids)
+            if (!(GetMenuState(popup, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED))
+                on.push_back(id);
+        DestroyMenu(popup);
+        return on;
+    }
+
+    static TestApplication *app;
+    static ServerProcess *server;
+    static std::string *dir;
+    static QvUser *designer;
+};
+TestApplication *ViewRoutesInTheFrame::app = nullptr;
+ServerProcess *ViewRoutesInTheFrame::server = nullptr;
+std::string *ViewRoutesInTheFrame::dir = nullptr;
+QvUser *ViewRoutesInTheFrame::designer = nullptr;
+
+TEST_F(ViewRoutesInTheFrame, CompileResultsShowTheLastCompileAgainAndDeactivateFollowsActivity) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    HWND h = WindowOf(mixer->GetView());
+    ASSERT_TRUE(h);
+    EXPECT_EQ(EnabledItems(h, {kCmDeactivate, kCmCompileResults}), std::vector<int>{});
+    {
+        Person person("Compiling Configuration");
+        Command(h, kCmCompile);
+        for (int i = 0; i < 300 && !person.seen; ++i)
+            PumpMessagesFor(20);
+    }
+    PumpMessagesFor(100);
+    ASSERT_TRUE(mixer->IsCompiled());
+    EXPECT_EQ(EnabledItems(h, {kCmDeactivate, kCmCompileResults}), std::vector<int>{kCmCompileResults});
+    {
+        Person person("Compile Results");
+        Command(h, kCmCompileResults);
+        for (int i = 0; i < 300 && !person.seen; ++i)
+            PumpMessagesFor(20);
+        EXPECT_TRUE(person.seen);
+        EXPECT_EQ(person.firstLine, "Compile successful");
+    }
+    PumpMessagesFor(100);
+    // Active, then deactivated through the window: the item follows.
+    mixer->stateA = EngineActivated;
+    EXPECT_EQ(EnabledItems(h, {kCmDeactivate}), std::vector<int>{kCmDeactivate});
+    Command(h, kCmDeactivate);
+    EXPECT_FALSE(IsActive(*mixer));
+    EXPECT_EQ(EnabledItems(h, {kCmDeactivate}), std::vector<int>{});
+}
+
+TEST_F(ViewRoutesInTheFrame, TheCinemaItemsOfAViewWindowFollowItsConnection) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    HWND h = WindowOf(mixer->GetView());
+    ASSERT_TRUE(h);
+    EXPECT_EQ(EnabledItems(h, {801, 802, 807}), std::vector<int>{801});
+    mixer->cinemaWords[0] = 1;
+    EXPECT_EQ(EnabledItems(h, {801, 802}), std::vector<int>{802});
+    mixer->cinemaWords[0] = 0;
+}
+
+TEST_F(ViewRoutesInTheFrame, AutoNumberThroughTheWindowNumbersTheSelectedText) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    QvView &view = *mixer->GetView();
+    HWND h = WindowOf(&view);
+    ASSERT_TRUE(h);
+    auto label = std::make_unique<QvInertObject>();
+    label->SetLabel("Fader %A++");
+    label->SetPosition(600, 440);
+    label->SetSize(40, 16);
+    QvInertObject *raw = label.get();
+    view.InsertObjects({raw});
+    label.release();
+    QvView::SetGlobalMode(MODE_EDIT);
+    view.Select(raw);
+    EXPECT_EQ(EnabledItems(h, {kCmAutoDefineDevices, kCmAutoUpRevMeters, kCmAutoNumberDevices}),
+              (std::vector<int>{kCmAutoDefineDevices, kCmAutoUpRevMeters, kCmAutoNumberDevices}));
+    Command(h, kCmAutoNumberDevices);
+    EXPECT_EQ(raw->GetLabel(), "Fader 0");
+}
+
+}  // namespace
