@@ -239,4 +239,17 @@ TEST_F(ViewRoutesInTheFrame, AutoNumberThroughTheWindowNumbersTheSelectedText) {
     EXPECT_EQ(raw->GetLabel(), "Fader 0");
 }
 
+// Without a printer the platform says so in a box of its own; either way its dialog ran.
+TEST_F(ViewRoutesInTheFrame, PrintAndPrinterSetupOpenThePlatformsDialogOverTheWindow) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    HWND h = WindowOf(mixer->GetView());
+    ASSERT_TRUE(h);
+    BoxAnswerer answerer(IDCANCEL);
+    Command(h, kCmPrint);
+    EXPECT_TRUE(answerer.WaitFor(1, 5000));
+    Command(h, kCmPrinterSetup);
+    EXPECT_TRUE(answerer.WaitFor(2, 5000));
+}
+
 }  // namespace
