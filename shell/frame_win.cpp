@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "devlib/autoall.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
 #include "document/objtypes.h"
@@ -204,6 +205,10 @@ QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
     OnCommand(kCmEditUserList, [this] { EditUserList(hwnd_); });
     OnCommand(kCmEditOperatorPrivileges, [this] { EditOperatorPrivileges(hwnd_); });
     Command(kCmRepaint, &QvFrameWindow::CmRepaint);
+    OnCommand(kCmAutoDefineAll, [] {
+        if (MayRun(kCmAutoDefineAll))
+            AutoDefineAll();
+    });
     OnCommand(kCmDiagnostics, [this] {
         if (MayRun(kCmDiagnostics))
             ::CmDiagnostics(hwnd_);

@@ -252,4 +252,14 @@ TEST_F(ViewRoutesInTheFrame, PrintAndPrinterSetupOpenThePlatformsDialogOverTheWi
     EXPECT_TRUE(answerer.WaitFor(2, 5000));
 }
 
+TEST_F(ViewRoutesInTheFrame, AutoDefineAllOfTheFrameAsksForTheSourceDirectory) {
+    BoxAnswerer answerer(IDCANCEL);
+    SendMessageA(GetFrameWindow()->Handle(), WM_COMMAND, kCmAutoDefineAll, 0);
+    PumpMessagesFor(200);
+    ASSERT_TRUE(answerer.WaitFor(2, 5000));
+    std::vector<SeenBox> seen = answerer.Seen();
+    EXPECT_EQ(seen[0].title, "Select Source Directory");
+    EXPECT_EQ(seen[1].title, "Auto Define All Error");
+}
+
 }  // namespace
