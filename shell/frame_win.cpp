@@ -400,10 +400,15 @@ bool QvFrameWindow::CanClose() {
 
 // ---- Commands ----
 
+// Each window's own Save, so an untitled view asks for its name.
 void QvFrameWindow::CmSaveAll() {
-    for (QvConfig *config : std::vector<QvConfig *>(GetConfigurations()))
-        if (!config->IsUntitled())
+    for (QvConfig *config : std::vector<QvConfig *>(GetConfigurations())) {
+        auto *window = dynamic_cast<ViewWindowBase *>(config->GetWindow());
+        if (window && window->Win().Handle())
+            SendMessageA(window->Win().Handle(), WM_COMMAND, kCmSave, 0);
+        else if (!config->IsUntitled())
             config->Save();
+    }
 }
 
 void QvFrameWindow::CmShowTerminal() {

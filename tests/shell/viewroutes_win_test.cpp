@@ -262,4 +262,19 @@ TEST_F(ViewRoutesInTheFrame, AutoDefineAllOfTheFrameAsksForTheSourceDirectory) {
     EXPECT_EQ(seen[1].title, "Auto Define All Error");
 }
 
+TEST_F(ViewRoutesInTheFrame, SaveAllAsksTheNameOfAnUntitledView) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    QvConfig *untitled = NewConfiguration();
+    ASSERT_TRUE(untitled);
+    PumpMessagesFor(100);
+    BoxAnswerer answerer(IDCANCEL);
+    SendMessageA(GetFrameWindow()->Handle(), WM_COMMAND, kCmSaveAll, 0);
+    PumpMessagesFor(200);
+    EXPECT_TRUE(answerer.WaitFor(1, 5000));
+    EXPECT_TRUE(untitled->IsUntitled());
+    ASSERT_FALSE(answerer.Seen().empty());
+    EXPECT_EQ(answerer.Seen()[0].title, "Save View");
+}
+
 }  // namespace
