@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "devlib/autoall.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
 #include "document/objtypes.h"
 #include "document/style.h"
+#include "devlib/autoall.h"
 #include "engine/diagdlg_win.h"
 #include "engine/dpustub.h"
 #include "engine/terminal_win.h"
