@@ -5,6 +5,8 @@
 
 #include "document/cfgmgr.h"
 #include "document/config.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "qv/edition.h"
@@ -13,6 +15,7 @@
 #include "shell/frame_win.h"
 #include "shell/menu.h"
 #include "shell/menubar_win.h"
+#include "shell/modules_win.h"
 #include "shell/user.h"
 #include "shell/viewstandin_win.h"
 #include "tests/shell/menugolden.h"
@@ -317,6 +320,22 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
     ResetConfigManagerForTest();
     PumpPosted();
     QvView::TermClass();
+}
+
+TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
+    InstallEngineLayer();
+    EXPECT_EQ(&GetConfigEngine(), &GetDpuConfigEngine());
+    EXPECT_NE(GetFrameHooks().activate, nullptr);
+    EXPECT_TRUE(GetCompileUi().InStartup());
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartReady, 0);
+    EXPECT_FALSE(GetCompileUi().InStartup());
+    SetMenu(frame_->Handle(), nullptr);
+    frame_.reset();
+    EXPECT_FALSE(GetCompileUi().InStartup());
+    SetConfigEngine(nullptr);
+    SetCompileHandler(nullptr);
+    SetCompileUi(nullptr);
+    GetFrameHooks() = FrameHooks{};
 }
 
 TEST_F(FrameTest, NestedDisableRequestsKeepTheFrameDisabledUntilTheLast) {
