@@ -24,8 +24,8 @@ cp "$bin/orvel.exe" "$bin/rt450.exe" "$run/"
 wine "$bin/samplegen.exe" "$(winepath -w "$run/Views")" >/dev/null 2>&1 </dev/null
 cp "$run/Views/mixer.qvw" "$run/System/RT450.cfg"
 if [ ! -f "$run/rt450.ini" ]; then
-  printf '[Orvel]\r\n[Directories]\r\nexepath=%s\\\r\nBitmapPath=%s\\Bmps\\\r\nViewPath=%s\\Views\\\r\n' \
-    "$(winepath -w "$bin")" "$(winepath -w "$bin")" "$(winepath -w "$run")" >"$run/rt450.ini"
+  printf '[Orvel]\r\n[Directories]\r\nexepath=%s\\\r\nBitmapPath=%s\\Bmps\\\r\nDevicePath=%s\\Devices\\\r\nViewPath=%s\\Views\\\r\n' \
+    "$(winepath -w "$bin")" "$(winepath -w "$bin")" "$(winepath -w "$bin")" "$(winepath -w "$run")" >"$run/rt450.ini"
 fi
 view="$(winepath -w "$run/Views/mixer.qvw")"
 if [ -n "$had_display" ]; then

@@ -105,6 +105,7 @@ void InstallShellSteps() {
     InstallUserDialogs();
     InstallFrame();
     InstallEngineLayer();
+    InstallDeviceLibrary();
 
     SetInitStep(InitStep::StringTuning, TuneStrings);
     SetInitStep(InitStep::CreateBitmapCache, MakeBitmapCache);

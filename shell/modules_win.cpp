@@ -1,9 +1,14 @@
 #include "shell/modules_win.h"
 
+#include "devlib/devmenu_win.h"
+#include "devlib/devview.h"
 #include "document/config.h"
 #include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
 #include "shell/frame_win.h"
+#include "shell/menu.h"
+#include "shell/menubar_win.h"
+#include "shell/seams.h"
 
 namespace {
 
@@ -37,6 +42,19 @@ void ActivateConfiguration(QvConfig *config) {
         Activate(*config);
 }
 
+// The device library builds platform menus; a build into any other sink gets no popup.
+MenuHandle DeviceMenu(MenuSink &sink, const MenuContext &, int) {
+    if (!dynamic_cast<Win32MenuSink *>(&sink))
+        return 0;
+    return reinterpret_cast<MenuHandle>(BuildDeviceMenuHandle());
+}
+
+MenuHandle ObjectMenu(MenuSink &sink, const MenuContext &, int) {
+    if (!dynamic_cast<Win32MenuSink *>(&sink))
+        return 0;
+    return reinterpret_cast<MenuHandle>(BuildObjectMenuHandle());
+}
+
 }  // namespace
 
 void InstallEngineLayer() {
@@ -45,4 +63,11 @@ void InstallEngineLayer() {
     SetCompileHandler(CompileConfig);
     SetCompileUi(&compileUi);
     GetFrameHooks().activate = ActivateConfiguration;
+}
+
+void InstallDeviceLibrary() {
+    SetDeviceMenuBuilder(DeviceMenu);
+    SetObjectMenuBuilder(ObjectMenu);
+    SetDeviceMenuRefreshHook(RefreshMenusForDevices);
+    SetTermStep(TermStep::DeleteDeviceLibrary, DeleteDeviceLibraryObjects);
 }

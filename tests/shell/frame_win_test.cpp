@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "devlib/devview.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
 #include "engine/cfgcomp.h"
@@ -16,6 +17,7 @@
 #include "shell/menu.h"
 #include "shell/menubar_win.h"
 #include "shell/modules_win.h"
+#include "shell/seams.h"
 #include "shell/user.h"
 #include "shell/viewstandin_win.h"
 #include "tests/shell/menugolden.h"
@@ -336,6 +338,36 @@ TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
     SetCompileHandler(nullptr);
     SetCompileUi(nullptr);
     GetFrameHooks() = FrameHooks{};
+}
+
+TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
+    std::string hide = ReadSharedIniText("Orvel", "HideLibrarystandard", "\x01");
+    DeleteSharedIniKey("Orvel", "HideLibrarystandard");
+    InstallDeviceLibrary();
+    SetMenuBar(1);
+    std::string bar = Bar();
+    EXPECT_NE(bar.find("&Device >\n  Again >\n"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("  &Equalizer >\n    &EQ 3 Band [1100]\n"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("  Libraries >\n"), std::string::npos) << bar;
+    // Only the standard library has equalizers; hidden, the refresh takes them out of the bar.
+    WriteSharedIniString("Orvel", "HideLibrarystandard", "True");
+    ResetDeviceMenu();
+    bar = Bar();
+    EXPECT_EQ(bar.find("&Equalizer"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("&Device >\n  Again >\n"), std::string::npos) << bar;
+    // The devices go at shutdown in their own step.
+    ASSERT_NE(GetDeviceManager(), nullptr);
+    GetTermStep(TermStep::DeleteDeviceLibrary)();
+    EXPECT_EQ(GetDeviceManager(), nullptr);
+
+    SetDeviceMenuBuilder(nullptr);
+    SetObjectMenuBuilder(nullptr);
+    SetDeviceMenuRefreshHook(nullptr);
+    SetTermStep(TermStep::DeleteDeviceLibrary, nullptr);
+    if (hide == "\x01")
+        DeleteSharedIniKey("Orvel", "HideLibrarystandard");
+    else
+        WriteSharedIniString("Orvel", "HideLibrarystandard", hide.c_str());
 }
 
 TEST_F(FrameTest, NestedDisableRequestsKeepTheFrameDisabledUntilTheLast) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "devlib/devview.h"
 #include "document/config.h"
 #include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
@@ -11,6 +12,7 @@
 #include "qv/profile.h"
 #include "shell/app_win.h"
 #include "shell/frame_win.h"
+#include "shell/menu.h"
 #include "shell/seams.h"
 #include "shell/security.h"
 
@@ -130,6 +132,10 @@ TEST(WindowHelpers, ExceptionDuringStartUpEndsWithABoxNamingIt) {
     SetCompileHandler(nullptr);
     SetCompileUi(nullptr);
     GetFrameHooks() = FrameHooks{};
+    SetDeviceMenuBuilder(nullptr);
+    SetObjectMenuBuilder(nullptr);
+    SetDeviceMenuRefreshHook(nullptr);
+    DeleteDeviceLibraryObjects();
     ResetEditionForTest();
 }
 
