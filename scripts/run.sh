@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the Windows programs and starts the console under Wine with
 # a sample view; the console starts the stand-in DSP server (qvdpu.exe) itself.
-#   bash scripts/run.sh [VIEW-FILE-OR-SWITCHES...]    (default: Views\mixer.qvw)
+#   bash scripts/run.sh [VIEW-FILE-OR-SWITCHES...]    (default: Views\mixer.qvw, compiled at start)
 #   QV_EDITION=rt450 bash scripts/run.sh               the cinema edition instead
 # The programs run from build/windows/run, which holds their settings (rt450.ini), user file,
 # sample views and the cinema edition's system configuration. Without a display both editions
@@ -23,18 +23,19 @@ mkdir -p "$run/Views" "$run/System"
 cp "$bin/orvel.exe" "$bin/rt450.exe" "$run/"
 wine "$bin/samplegen.exe" "$(winepath -w "$run/Views")" >/dev/null 2>&1 </dev/null
 cp "$run/Views/mixer.qvw" "$run/System/RT450.cfg"
-if [ ! -f "$run/rt450.ini" ]; then
-  printf '[Orvel]\r\n[Directories]\r\nexepath=%s\\\r\nBitmapPath=%s\\Bmps\\\r\nViewPath=%s\\Views\\\r\n' \
-    "$(winepath -w "$bin")" "$(winepath -w "$bin")" "$(winepath -w "$run")" >"$run/rt450.ini"
-fi
 view="$(winepath -w "$run/Views/mixer.qvw")"
+# Written afresh unless it already names the devices and a start-up view choice (which the
+# Startup Options dialog may have changed since): the sample view opens and compiles at start.
+ini="$run/rt450.ini"
+if [ ! -f "$ini" ] || ! grep -q '^DevicePath=' "$ini" || ! grep -q '^CompileInitialView=' "$ini"; then
+  printf '[Orvel]\r\nCompileInitialView=%s\r\n[Directories]\r\nexepath=%s\\\r\nBitmapPath=%s\\Bmps\\\r\nDevicePath=%s\\Devices\\\r\nViewPath=%s\\Views\\\r\n' \
+    "$view" "$(winepath -w "$bin")" "$(winepath -w "$bin")" "$(winepath -w "$bin")" "$(winepath -w "$run")" >"$ini"
+fi
 if [ -n "$had_display" ]; then
   if [ "${QV_EDITION:-orvel}" = rt450 ]; then
     (cd "$run" && wine rt450.exe "$@")
-  elif [ $# -gt 0 ]; then
-    (cd "$run" && wine orvel.exe "$@")
   else
-    (cd "$run" && wine orvel.exe "$view")
+    (cd "$run" && wine orvel.exe "$@")
   fi
 else
   mkdir -p "$root/build/screenshots"
@@ -48,10 +49,6 @@ else
     wineserver -k >/dev/null 2>&1 || true
     wineserver -p >/dev/null 2>&1 </dev/null || true
   }
-  if [ $# -gt 0 ]; then
-    shoot orvel.exe console.png "$@"
-  else
-    shoot orvel.exe console.png "$view"
-  fi
+  shoot orvel.exe console.png "$@"
   shoot rt450.exe cinema.png
 fi

@@ -15,6 +15,7 @@
 #include "qv/msgbox_win.h"
 #include "qv/qverror.h"
 #include "shell/frame_win.h"
+#include "shell/modules_win.h"
 #include "shell/passworddlg_win.h"
 #include "shell/seams.h"
 #include "shell/security.h"
@@ -103,6 +104,8 @@ void InstallShellSteps() {
     SetMessageBoxHandler(ShellBox);
     InstallUserDialogs();
     InstallFrame();
+    InstallEngineLayer();
+    InstallDeviceLibrary();
 
     SetInitStep(InitStep::StringTuning, TuneStrings);
     SetInitStep(InitStep::CreateBitmapCache, MakeBitmapCache);

@@ -1,6 +1,9 @@
 #include "shell/frame_win.h"
 
+#include <memory>
 #include <vector>
+
+#include "cinema/dpucinlink.h"
 
 #include "document/cfgmgr.h"
 #include "document/config.h"
@@ -20,12 +23,16 @@
 #include "qv/precond.h"
 #include "qv/profile.h"
 #include "shell/app_win.h"
+#include "shell/bootdlg.h"
 #include "shell/cmdtable.h"
 #include "shell/menubar_win.h"
+#include "shell/prefsdlg_win.h"
 #include "shell/seams.h"
 #include "shell/security.h"
+#include "shell/sndopts.h"
 #include "shell/splash_win.h"
 #include "shell/startup.h"
+#include "shell/uiopts.h"
 #include "shell/user.h"
 #include "shell/viewroutes.h"
 #include "shell/viewstandin_win.h"
@@ -104,6 +111,30 @@ public:
     }
     void NewUntitled() override { NewConfiguration(); }
     bool IsOnRemovableDrive(const std::string &file) override { return ::IsOnRemovableDrive(file); }
+};
+
+// The test console's connect loop on the first open configuration, through the cinema
+// edition's hooks. Each step fails without its hook or once the configuration has been closed.
+class FirstConfigurationCycle : public ConnectCycleTarget {
+public:
+    explicit FirstConfigurationCycle(QvConfig *config) : config_(config) {}
+    bool ConnectToProcessor() override { return Step(g_hooks.connectToProcessor, true); }
+    bool DisconnectFromProcessor() override { return Step(g_hooks.disconnectFromProcessor, false); }
+
+private:
+    bool Step(void (*hook)(QvConfig *), bool connected) {
+        if (!hook || !StillOpen())
+            return false;
+        hook(config_);
+        return StillOpen() && config_->IsConnected() == connected;
+    }
+    bool StillOpen() const {
+        for (QvConfig *config : GetConfigurations())
+            if (config == config_)
+                return true;
+        return false;
+    }
+    QvConfig *config_;
 };
 
 BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
@@ -204,6 +235,10 @@ QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
     OnCommand(kCmChangePassword, [this] { ChangeCurrentPassword(hwnd_); });
     OnCommand(kCmEditUserList, [this] { EditUserList(hwnd_); });
     OnCommand(kCmEditOperatorPrivileges, [this] { EditOperatorPrivileges(hwnd_); });
+    Command(kCmSoundEngineOptions, &QvFrameWindow::CmSoundEngineOptions);
+    Command(kCmUserInterfaceOptions, &QvFrameWindow::CmUserInterfaceOptions);
+    Command(kCmStartupOptions, &QvFrameWindow::CmStartupOptions);
+    Command(kCmPreferences, &QvFrameWindow::CmPreferences);
     Command(kCmRepaint, &QvFrameWindow::CmRepaint);
     OnCommand(kCmAutoDefineAll, [] {
         if (MayRun(kCmAutoDefineAll))
@@ -478,6 +513,26 @@ void QvFrameWindow::CmOpenRecentFile(int n) {
 void QvFrameWindow::CmRepaint() {
     InvalidateAllChangeGroups();
     EnumChildWindows(hwnd_, InvalidateChild, 0);
+}
+
+void QvFrameWindow::CmSoundEngineOptions() { RunSoundEngineOptionsDialog(hwnd_); }
+
+void QvFrameWindow::CmUserInterfaceOptions() {
+    if (RunUserInterfaceOptionsDialog(hwnd_))
+        EnumChildWindows(hwnd_, InvalidateChild, 0);
+}
+
+void QvFrameWindow::CmStartupOptions() { RunStartupOptionsDialog(hwnd_); }
+
+void QvFrameWindow::CmPreferences() {
+    std::unique_ptr<FirstConfigurationCycle> target;
+    RunPreferencesDialog(hwnd_, GetPrimaryCinemaLink(), [&target]() -> ConnectCycleTarget * {
+        const std::vector<QvConfig *> &open = GetConfigurations();
+        if (open.empty())
+            return nullptr;
+        target = std::make_unique<FirstConfigurationCycle>(open.front());
+        return target.get();
+    });
 }
 
 void QvFrameWindow::CmHelp(int id) {

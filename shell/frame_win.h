@@ -57,6 +57,10 @@ private:
     void CmNew();
     void CmOpen();
     void CmOpenRecentFile(int n);
+    void CmSoundEngineOptions();
+    void CmUserInterfaceOptions();
+    void CmStartupOptions();
+    void CmPreferences();
     void CmHelp(int id);
     void CmAbout();
     void CmStartConnect();
@@ -84,6 +88,8 @@ struct FrameHooks {
     void (*activate)(QvConfig *config) = nullptr;
     void (*setNoSave)(QvConfig *config) = nullptr;
     void (*connectToProcessor)(QvConfig *config) = nullptr;
+    // The connect loop of the processor-module test console connects and disconnects with these.
+    void (*disconnectFromProcessor)(QvConfig *config) = nullptr;
 };
 FrameHooks &GetFrameHooks();
 

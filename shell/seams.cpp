@@ -15,7 +15,7 @@ const char *const kInitNames[] = {
 };
 const char *const kTermNames[] = {
     "TerminalCleanup", "StopSecurity",     "UnregisterObjectTypes", "TermViewClass",
-    "TermConfigManager", "ReleaseFonts",   "ReleaseBlockInfo",      "DestroyMenuBars",
+    "TermConfigManager", "DeleteDeviceLibrary", "ReleaseFonts",   "ReleaseBlockInfo",      "DestroyMenuBars",
     "TermStyleTable",  "DeleteBitmapCache", "PlatformTermInstance", "DpuStubCloseLinks",
 };
 static_assert(sizeof kInitNames / sizeof *kInitNames == static_cast<size_t>(InitStep::Count), "init names");

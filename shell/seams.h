@@ -36,6 +36,7 @@ enum class TermStep {
     UnregisterObjectTypes,
     TermViewClass,
     TermConfigManager,  // stores the recent files, deletes the open configurations
+    DeleteDeviceLibrary,  // the device library's cached devices and menus
     ReleaseFonts,
     ReleaseBlockInfo,
     DestroyMenuBars,

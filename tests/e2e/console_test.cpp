@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/serverprocess_win.h"
 
 namespace {
 
@@ -102,6 +106,64 @@ TEST(Console, ConnectsOpensASampleViewShowsReadyAndRestoresItsViews) {
         EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
         PostMessageA(frame, WM_CLOSE, 0, 0);
         EXPECT_EQ(p.Wait(20000), 0u);
+    }
+}
+
+// The lines of the stand-in's call log without a failure code.
+std::vector<std::string> GoodCalls(const std::string &log) {
+    std::ifstream in(log);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" => ") == std::string::npos)
+            calls.push_back(line);
+    return calls;
+}
+
+size_t FirstCall(const std::vector<std::string> &calls, const std::string &call, size_t from = 0) {
+    for (size_t i = from; i < calls.size(); ++i)
+        if (calls[i].rfind("loc1 " + call, 0) == 0)
+            return i;
+    return std::string::npos;
+}
+
+TEST(Console, CompileInitialViewComesUpCompiledAndLiveWithoutAnyBox) {
+    ScratchDir dir("compiled");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nCompileInitialView=" + dir.path +
+                 "mixer.qvw\r\n");
+    std::string log = dir.path + "calls.log";
+    ServerProcess server("qvdpu.exe", "-log=" + log);
+    ASSERT_TRUE(server.WaitRegistered());
+    {
+        // No one answers boxes: "Ready" comes only when the compile's box closed by itself.
+        Process p(exe, "", dir.path);
+        ASSERT_TRUE(p.ok());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
+        auto views = ViewTitles(frame);
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_NE(Lower(views[0]).find("mixer.qvw"), std::string::npos) << views[0];
+        // The poll reads the values back from the running program.
+        std::vector<std::string> calls;
+        for (int i = 0; i < 100; ++i) {
+            calls = GoodCalls(log);
+            size_t start = FirstCall(calls, "cc_start");
+            if (start != std::string::npos && FirstCall(calls, "pcg_read", start) != std::string::npos)
+                break;
+            Sleep(100);
+        }
+        size_t compile = FirstCall(calls, "cc_compile");
+        size_t start = FirstCall(calls, "cc_start");
+        ASSERT_NE(compile, std::string::npos);
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_LT(compile, start);
+        EXPECT_NE(FirstCall(calls, "pcg_read", start), std::string::npos);
+        BoxAnswerer answer(IDOK, p.pid());
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.Wait(20000), 0u);
+        EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
     }
 }
 

@@ -74,7 +74,8 @@ std::string ScratchDir::WriteFile(const char *name, const std::string &text) {
 
 std::string ScratchDir::WriteIni(const std::string &orvelLines) {
     return WriteFile("rt450.ini", "[Orvel]\r\n" + orvelLines + "[Directories]\r\nexepath=" + BinDirectory() +
-                                      "\r\nBitmapPath=" + BinDirectory() + "Bmps\\\r\n");
+                                      "\r\nBitmapPath=" + BinDirectory() + "Bmps\\\r\nDevicePath=" + BinDirectory() +
+                                      "Devices\\\r\n");
 }
 
 bool ScratchDir::WriteSamples() {

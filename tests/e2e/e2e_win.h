@@ -17,7 +17,8 @@ struct ScratchDir {
     std::string CopyProgram(const char *built, const char *as);
     // Writes a file of the directory; returns its full path.
     std::string WriteFile(const char *name, const std::string &text);
-    // rt450.ini with the given [Orvel] lines; the server programs and pictures are the build's.
+    // rt450.ini with the given [Orvel] lines; the server programs, pictures and devices are the
+    // build's.
     std::string WriteIni(const std::string &orvelLines = "");
     // The sample views (mixer.qvw, channels.qvw, nested.qvw) made by the generator.
     bool WriteSamples();

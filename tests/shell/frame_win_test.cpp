@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <thread>
+
+#include "devlib/devview.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "qv/edition.h"
@@ -13,9 +18,13 @@
 #include "shell/frame_win.h"
 #include "shell/menu.h"
 #include "shell/menubar_win.h"
+#include "shell/modules_win.h"
+#include "shell/prefsdlg.h"
+#include "shell/seams.h"
 #include "shell/user.h"
 #include "shell/viewstandin_win.h"
 #include "tests/shell/menugolden.h"
+#include "tests/support/dialogdriver_win.h"
 #include "tests/support/livemenu_win.h"
 
 namespace {
@@ -314,6 +323,151 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
     // The cinema edition's start does not run in the console.
     SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartSolvantic, 0);
     EXPECT_EQ(GetConfigurations().size(), 1u);
+    ResetConfigManagerForTest();
+    PumpPosted();
+    QvView::TermClass();
+}
+
+TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
+    InstallEngineLayer();
+    EXPECT_EQ(&GetConfigEngine(), &GetDpuConfigEngine());
+    EXPECT_NE(GetFrameHooks().activate, nullptr);
+    EXPECT_TRUE(GetCompileUi().InStartup());
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartReady, 0);
+    EXPECT_FALSE(GetCompileUi().InStartup());
+    SetMenu(frame_->Handle(), nullptr);
+    frame_.reset();
+    EXPECT_FALSE(GetCompileUi().InStartup());
+    SetConfigEngine(nullptr);
+    SetCompileHandler(nullptr);
+    SetCompileUi(nullptr);
+    GetFrameHooks() = FrameHooks{};
+}
+
+TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
+    std::string hide = ReadSharedIniText("Orvel", "HideLibrarystandard", "\x01");
+    DeleteSharedIniKey("Orvel", "HideLibrarystandard");
+    InstallDeviceLibrary();
+    SetMenuBar(1);
+    std::string bar = Bar();
+    EXPECT_NE(bar.find("&Device >\n  Again >\n"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("  &Equalizer >\n    &EQ 3 Band [1100]\n"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("  Libraries >\n"), std::string::npos) << bar;
+    // Only the standard library has equalizers; hidden, the refresh takes them out of the bar.
+    WriteSharedIniString("Orvel", "HideLibrarystandard", "True");
+    ResetDeviceMenu();
+    bar = Bar();
+    EXPECT_EQ(bar.find("&Equalizer"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("&Device >\n  Again >\n"), std::string::npos) << bar;
+    // The devices go at shutdown in their own step.
+    ASSERT_NE(GetDeviceManager(), nullptr);
+    GetTermStep(TermStep::DeleteDeviceLibrary)();
+    EXPECT_EQ(GetDeviceManager(), nullptr);
+
+    SetDeviceMenuBuilder(nullptr);
+    SetObjectMenuBuilder(nullptr);
+    SetDeviceMenuRefreshHook(nullptr);
+    SetTermStep(TermStep::DeleteDeviceLibrary, nullptr);
+    if (hide == "\x01")
+        DeleteSharedIniKey("Orvel", "HideLibrarystandard");
+    else
+        WriteSharedIniString("Orvel", "HideLibrarystandard", hide.c_str());
+}
+
+TEST_F(FrameTest, TheOptionsCommandsRunTheirDialogsOverTheFrame) {
+    WriteSharedIniString("Orvel", "DevelopSolvantic", "True");
+    ResetDevelopModeForTest();
+    const struct {
+        int id;
+        const char *caption;
+    } cases[] = {{kCmSoundEngineOptions, "Sound Engine Options"},
+                 {kCmUserInterfaceOptions, "User Interface Options"},
+                 {kCmStartupOptions, "Startup Options"},
+                 {kCmPreferences, "Preferences"}};
+    for (const auto &c : cases) {
+        HWND owner = nullptr;
+        std::thread person([&] {
+            if (HWND d = WaitForDialog(c.caption)) {
+                owner = GetWindow(d, GW_OWNER);
+                ClickButton(d, IDCANCEL);
+            }
+        });
+        SendMessageA(frame_->Handle(), WM_COMMAND, c.id, 0);
+        person.join();
+        EXPECT_EQ(owner, frame_->Handle()) << c.caption;
+    }
+}
+
+TEST_F(FrameTest, UserInterfaceOptionsRepaintTheChildrenOnlyAfterOk) {
+    const char *keys[] = {"GridX", "GridY", "SnapX", "SnapY", "ShowGrid", "UndoLevels", "DefaultBackGroundColor",
+                          "StrictZOrder", "CloseChildWindows", "SixteenColorBug"};
+    std::vector<std::string> kept;
+    for (const char *k : keys)
+        kept.push_back(ReadSharedIniText("Orvel", k, "\x01"));
+    MoveWindow(frame_->Handle(), 0, 0, 900, 700, TRUE);
+    HWND child = CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, frame_->Client(), nullptr,
+                               nullptr, nullptr);
+    for (int button : {IDCANCEL, IDOK}) {
+        UpdateWindow(frame_->Handle());
+        ValidateRect(child, nullptr);
+        std::thread person([&] {
+            if (HWND d = WaitForDialog("User Interface Options"))
+                ClickButton(d, button);
+        });
+        SendMessageA(frame_->Handle(), WM_COMMAND, kCmUserInterfaceOptions, 0);
+        person.join();
+        EXPECT_EQ(GetUpdateRect(child, nullptr, FALSE) != FALSE, button == IDOK) << button;
+    }
+    DestroyWindow(child);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] == "\x01")
+            DeleteSharedIniKey("Orvel", keys[i]);
+        else
+            WriteSharedIniString("Orvel", keys[i], kept[i].c_str());
+    }
+    QvView::ReadGridSettings();
+}
+
+int g_connects = 0, g_disconnects = 0;
+QvConfig *g_cycled = nullptr;
+
+TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
+    WriteSharedIniString("Orvel", "DevelopSolvantic", "True");
+    ResetDevelopModeForTest();
+    InstallViewWindows();
+    QvView::InitClass();
+    ResetConfigManagerForTest();
+    QvConfig *first = NewConfiguration();
+    ASSERT_NE(NewConfiguration(), nullptr);
+    ASSERT_EQ(GetConfigurations().size(), 2u);
+    g_connects = g_disconnects = 0;
+    g_cycled = nullptr;
+    GetFrameHooks().connectToProcessor = [](QvConfig *config) {
+        ++g_connects;
+        g_cycled = config;
+        config->cinemaWords[0] = 1;
+    };
+    GetFrameHooks().disconnectFromProcessor = [](QvConfig *config) {
+        ++g_disconnects;
+        config->cinemaWords[0] = 0;
+    };
+    std::string status;
+    std::thread person([&] {
+        HWND d = WaitForDialog("Preferences");
+        if (!d)
+            return;
+        ClickButton(d, prefsid::kConnectORama);
+        WaitForText(d, prefsid::kStatus, "cycle #1    ", 15000);
+        status = ControlText(d, prefsid::kStatus);
+        ClickButton(d, IDOK);
+    });
+    SendMessageA(frame_->Handle(), WM_COMMAND, kCmPreferences, 0);
+    person.join();
+    EXPECT_EQ(status, "cycle #1    ");
+    EXPECT_EQ(g_cycled, first);
+    EXPECT_GE(g_connects, 1);
+    EXPECT_GE(g_disconnects, 1);
+    GetFrameHooks() = FrameHooks{};
     ResetConfigManagerForTest();
     PumpPosted();
     QvView::TermClass();

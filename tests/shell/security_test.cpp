@@ -192,7 +192,7 @@ TEST(AppSteps, StartupAndShutdownOrders) {
                         "RegisterObjectTypes", "InitStyleTable", "CreateEmptyMenuBar", "TerminalStartup",
                         "CloseSplash", "PlatformInitInstance", "FrameStartUp", "RefreshCurrentUser"}));
     EXPECT_EQ(term, (std::vector<std::string>{"TerminalCleanup", "StopSecurity", "UnregisterObjectTypes",
-                                              "TermViewClass", "TermConfigManager", "ReleaseFonts",
+                                              "TermViewClass", "TermConfigManager", "DeleteDeviceLibrary", "ReleaseFonts",
                                               "ReleaseBlockInfo", "DestroyMenuBars", "TermStyleTable",
                                               "DeleteBitmapCache", "PlatformTermInstance", "DpuStubCloseLinks"}));
 

@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "devlib/devview.h"
+#include "document/config.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
 #include "qv/profile.h"
 #include "shell/app_win.h"
+#include "shell/frame_win.h"
+#include "shell/menu.h"
 #include "shell/seams.h"
 #include "shell/security.h"
 
@@ -122,6 +128,14 @@ TEST(WindowHelpers, ExceptionDuringStartUpEndsWithABoxNamingIt) {
     SetHelpHandler(nullptr);
     SetMessageBoxHandler(nullptr);
     SetUserDialogs(nullptr);
+    SetConfigEngine(nullptr);
+    SetCompileHandler(nullptr);
+    SetCompileUi(nullptr);
+    GetFrameHooks() = FrameHooks{};
+    SetDeviceMenuBuilder(nullptr);
+    SetObjectMenuBuilder(nullptr);
+    SetDeviceMenuRefreshHook(nullptr);
+    DeleteDeviceLibraryObjects();
     ResetEditionForTest();
 }
 
