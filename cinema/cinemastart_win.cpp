@@ -55,4 +55,5 @@ void InstallCinemaStart() {
     FrameHooks &hooks = GetFrameHooks();
     hooks.setNoSave = [](QvConfig *config) { config->SetNoSave(); };
     hooks.connectToProcessor = [](QvConfig *config) { config->ConnectToProcessor(); };
+    hooks.disconnectFromProcessor = [](QvConfig *config) { config->DisconnectFromProcessor(); };
 }
