@@ -515,7 +515,8 @@ void SimEngine::MoveSignals() {
         int16_t v;
         if (p.signal == SimParam::Meter) {
             uint32_t phase = (now_ / 20 + (id & 0xFF) * 13 + (id >> 8 & 0xFF) * 7) % 200;
-            v = static_cast<int16_t>(phase < 100 ? phase : 200 - phase);
+            // Over a meter's whole range, 0 to 32767, so that the sweep shows.
+            v = static_cast<int16_t>((phase < 100 ? phase : 200 - phase) * 327);
         } else if (p.signal == SimParam::Led) {
             v = static_cast<int16_t>((now_ / 500 + (id & 0xFF)) % 2);
         } else {

@@ -129,17 +129,22 @@ std::unique_ptr<QvView> BuildMixerView() {
     view->SetWindowSize(640, 480);
     view->SetPositionMode(QvView::PositionRemembered);
     Ids ids;
-    enum : uint32_t { kInput = 1, kEq = 2, kMixer = 3, kOutput = 4 };
+    enum : uint32_t { kInput = 1, kEq = 2, kMixer = 3, kOutput = 4, kMeter = 5, kClip = 6 };
     QvAlgorithmObject *input = AddAlgorithm(*view, kInput, "INPUT 2", 24, 48, 0, 2, ids);
     QvAlgorithmObject *eq = AddAlgorithm(*view, kEq, "EQ3BAND 2", 144, 48, 2, 2, ids);
     QvAlgorithmObject *mixer = AddAlgorithm(*view, kMixer, "MIXER 2X2", 264, 48, 2, 2, ids);
     QvAlgorithmObject *output = AddAlgorithm(*view, kOutput, "OUTPUT 2", 384, 48, 2, 0, ids);
+    // The mix also feeds the level meters and the clip indicators, whose values the engine moves.
+    QvAlgorithmObject *meter = AddAlgorithm(*view, kMeter, "METER 2", 504, 48, 2, 0, ids);
+    QvAlgorithmObject *clip = AddAlgorithm(*view, kClip, "CLIP LED 2", 504, 120, 2, 0, ids);
     WireThrough(*view, *input, *eq);
     WireThrough(*view, *eq, *mixer);
     WireThrough(*view, *mixer, *output);
+    WireThrough(*view, *mixer, *meter);
+    WireThrough(*view, *mixer, *clip);
     AddLabel(*view, "Mixer", 24, 8, 1);
     for (const auto &[text, x] : {std::pair<const char *, int32_t>{"Input", 24}, {"EQ", 144}, {"Mix", 264},
-                                  {"Output", 384}})
+                                  {"Output", 384}, {"Meter", 504}})
         AddLabel(*view, text, x, 96);
 
     const uint16_t drag = QvControlObject::OptGesture;
@@ -150,12 +155,12 @@ std::unique_ptr<QvView> BuildMixerView() {
             AddControl(*view, "knob - normal", kEq, 1 + ch * 3 + band, drag, x + static_cast<int32_t>(band) * 32,
                        152, 28, 28);
         AddControl(*view, "fader - normal", kMixer, 1 + ch, drag, x, 200, 24, 120);
-        AddControl(*view, "meter - peak", kMixer, 11 + ch, 0, x + 32, 200, 12, 120);
+        AddControl(*view, "meter - peak", kMeter, 1 + ch, 0, x + 32, 200, 12, 120);
         AddControl(*view, "text box - 6 char", kMixer, 1 + ch, QvControlObject::OptTypeable, x, 328, 56, 16);
         QvControlObject *mute = AddControl(*view, "button - normal", kMixer, 3 + ch,
                                            drag | QvControlObject::OptShowPressed, x + 56, 200, 32, 20);
         mute->SetLabel("Mute");
-        AddControl(*view, "led - normal", kOutput, 1 + ch, 0, x + 64, 232, 12, 12);
+        AddControl(*view, "led - normal", kClip, 1 + ch, 0, x + 64, 232, 12, 12);
     }
     return view;
 }

@@ -289,7 +289,7 @@ std::unique_ptr<QvView> MixerWithTwoOrphans() {
     int changed = 0;
     for (const auto &o : view->Objects())
         if (auto *c = dynamic_cast<QvControlObject *>(o.get()))
-            if (changed < 2 && c->algId == 4) {
+            if (changed < 2 && c->algId == 6) {
                 c->algId = 99;
                 ++changed;
             }

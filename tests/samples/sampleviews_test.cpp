@@ -83,8 +83,8 @@ TEST_F(SampleViewsTest, EachHoldsWhatItShows) {
     CountClasses(*BuildMixerView(), mixer);
     CountClasses(*BuildChannelsView(), channels);
     CountClasses(*BuildNestedView(), nested);
-    EXPECT_EQ(mixer[QvAlgorithmObject::kShortHand], 4);
-    EXPECT_EQ(mixer[QvWireObject::kShortHand], 6);
+    EXPECT_EQ(mixer[QvAlgorithmObject::kShortHand], 6);
+    EXPECT_EQ(mixer[QvWireObject::kShortHand], 10);
     EXPECT_EQ(mixer[QvControlObject::kShortHand], 16);  // per channel: 3 knobs, fader, meter, text box, button, LED
     EXPECT_EQ(channels[QvVirtualSetParentObject::kShortHand], 1);
     EXPECT_EQ(channels[QvWireObject::kShortHand], 8);
@@ -99,6 +99,19 @@ TEST_F(SampleViewsTest, EachHoldsWhatItShows) {
     for (const char *style : {"fader - normal", "knob - normal", "button - normal", "meter - peak", "led - normal",
                               "text box - 6 char"})
         EXPECT_GT(styles[style], 0) << style;
+
+    // Meters and LEDs read a metering algorithm, whose values move while the engine runs.
+    std::map<uint32_t, std::string> algorithms;
+    for (const auto &o : view->Objects())
+        if (auto *a = dynamic_cast<QvAlgorithmObject *>(o.get()))
+            algorithms[a->GetAlgId()] = a->GetAlgorithmString();
+    for (const auto &o : view->Objects())
+        if (auto *c = dynamic_cast<QvControlObject *>(o.get())) {
+            std::string style = c->GetStyle()->name;
+            for (const auto &[kind, word] : {std::pair<const char *, const char *>{"meter", "METER"}, {"led", "LED"}})
+                if (style.rfind(kind, 0) == 0)
+                    EXPECT_NE(algorithms[c->algId].find(word), std::string::npos) << style;
+        }
 
     std::unique_ptr<QvView> set = BuildChannelsView();
     for (const auto &o : set->Objects())
