@@ -10,26 +10,14 @@
 #include "cinema/procdev.h"
 #include "qv/rif.h"
 #include "qv/rpcdpu.h"
+#include "tests/support/serverprocess_win.h"
 
 namespace {
-
-std::string BinDir() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string p(path, n);
-    return p.substr(0, p.find_last_of('\\') + 1);
-}
 
 std::string TempPath(const char *name) {
     char dir[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
     return std::string(dir) + name;
-}
-
-HWND RegisteredServer() {
-    QvRpcShMem shm;
-    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(0, nullptr))));
-    return IsWindow(w) ? w : nullptr;
 }
 
 // qvdpu.exe with switches, closed at the end of the scope.
@@ -45,7 +33,7 @@ public:
     ~Server() {
         if (!pi_.hProcess)
             return;
-        if (HWND w = RegisteredServer())
+        if (HWND w = RegisteredServer(0))
             PostMessageA(w, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0)
             TerminateProcess(pi_.hProcess, 9);
@@ -54,7 +42,7 @@ public:
     }
     bool WaitRegistered() {
         for (int waited = 0; pi_.hProcess && waited < 15000; waited += 20) {
-            HWND w = RegisteredServer();
+            HWND w = RegisteredServer(0);
             DWORD pid = 0;
             if (w && GetWindowThreadProcessId(w, &pid) && pid == pi_.dwProcessId)
                 return true;

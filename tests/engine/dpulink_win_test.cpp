@@ -9,25 +9,13 @@
 #include "qv/rpc.h"
 #include "tests/engine/enginefixture.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/serverprocess_win.h"
 
 namespace {
 
-std::string BinDir() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string p(path, n);
-    return p.substr(0, p.find_last_of('\\') + 1);
-}
-
-HWND RegisteredServer() {
-    QvRpcShMem shm;
-    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(0, nullptr))));
-    return IsWindow(w) ? w : nullptr;
-}
-
 // The process behind the registered server window, opened to wait on or end it.
-HANDLE ServerProcess() {
-    HWND w = RegisteredServer();
+HANDLE RegisteredServerProcess() {
+    HWND w = RegisteredServer(0);
     DWORD pid = 0;
     if (!w || !GetWindowThreadProcessId(w, &pid))
         return nullptr;
@@ -37,8 +25,8 @@ HANDLE ServerProcess() {
 bool Exited(HANDLE process, DWORD ms) { return WaitForSingleObject(process, ms) == WAIT_OBJECT_0; }
 
 void EndAnyServer() {
-    if (HANDLE h = ServerProcess()) {
-        PostMessageA(RegisteredServer(), WM_CLOSE, 0, 0);
+    if (HANDLE h = RegisteredServerProcess()) {
+        PostMessageA(RegisteredServer(0), WM_CLOSE, 0, 0);
         if (!Exited(h, 10000))
             TerminateProcess(h, 9);
         CloseHandle(h);
@@ -54,9 +42,9 @@ bool StartServer() {
         return false;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    for (int i = 0; i < 750 && !RegisteredServer(); ++i)
+    for (int i = 0; i < 750 && !RegisteredServer(0); ++i)
         Sleep(20);
-    return RegisteredServer() != nullptr;
+    return RegisteredServer(0) != nullptr;
 }
 
 // Runs the message loop (and with it the poll timer) until the condition holds, 20 s at most.
@@ -105,7 +93,7 @@ TEST_F(StandInLinks, LinksLogOnDieWithTheServerComeBackAndCloseItAtTheEnd) {
     QvdpuStatus status;
     EXPECT_EQ(DpuStub_info_getStatus(a, &status), 0);
 
-    HANDLE first = ServerProcess();
+    HANDLE first = RegisteredServerProcess();
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(TerminateProcess(first, 9));
     ASSERT_TRUE(Exited(first, 10000));
@@ -124,7 +112,7 @@ TEST_F(StandInLinks, LinksLogOnDieWithTheServerComeBackAndCloseItAtTheEnd) {
     EXPECT_EQ(DpuStub_info_getStatus(b, &status), 0);
     StopPollTimer();
 
-    HANDLE second = ServerProcess();
+    HANDLE second = RegisteredServerProcess();
     ASSERT_NE(second, nullptr);
     CloseDpuLinks();
     EXPECT_TRUE(Exited(second, 10000)) << "AutoClose asks the server to close";
@@ -142,7 +130,7 @@ TEST_F(StandInLinks, AnotherClientProgramKeepsTheServerRunning) {
     ASSERT_NE(other, nullptr);
 
     OpenDpuLinksFrom("/loc1");
-    HANDLE server = ServerProcess();
+    HANDLE server = RegisteredServerProcess();
     ASSERT_NE(server, nullptr);
     CloseDpuLinks();
     PumpMessagesFor(300);
@@ -150,7 +138,7 @@ TEST_F(StandInLinks, AnotherClientProgramKeepsTheServerRunning) {
 
     // The server shows a modal dialog: it is left open, with a word to the user.
     DestroyWindow(other);
-    HWND w = RegisteredServer();
+    HWND w = RegisteredServer(0);
     EnableWindow(w, FALSE);
     {
         BoxAnswerer answer(IDOK);

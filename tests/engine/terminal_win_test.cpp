@@ -19,24 +19,12 @@
 #include "tests/qv/scratch.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
+#include "tests/support/serverprocess_win.h"
 
 namespace {
 
-std::string BinDir() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string p(path, n);
-    return p.substr(0, p.find_last_of('\\') + 1);
-}
-
-HWND RegisteredServer() {
-    QvRpcShMem shm;
-    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(0, nullptr))));
-    return IsWindow(w) ? w : nullptr;
-}
-
 void EndAnyServer() {
-    HWND w = RegisteredServer();
+    HWND w = RegisteredServer(0);
     DWORD pid = 0;
     if (!w || !GetWindowThreadProcessId(w, &pid))
         return;
@@ -57,9 +45,9 @@ bool StartServer(const std::string &args) {
         return false;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    for (int i = 0; i < 750 && !RegisteredServer(); ++i)
+    for (int i = 0; i < 750 && !RegisteredServer(0); ++i)
         Sleep(20);
-    return RegisteredServer() != nullptr;
+    return RegisteredServer(0) != nullptr;
 }
 
 template <typename Cond>
