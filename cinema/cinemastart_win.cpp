@@ -7,7 +7,6 @@
 #include "cinema/serialsv_win.h"
 #include "document/config.h"
 #include "engine/dpustub.h"
-#include "shell/frame_win.h"
 
 namespace {
 
@@ -52,8 +51,4 @@ void InstallCinemaStart() {
         };
     if (!plugins.upgradeFlash)
         plugins.upgradeFlash = RunFlashUpgradeDialog;
-    FrameHooks &hooks = GetFrameHooks();
-    hooks.setNoSave = [](QvConfig *config) { config->SetNoSave(); };
-    hooks.connectToProcessor = [](QvConfig *config) { config->ConnectToProcessor(); };
-    hooks.disconnectFromProcessor = [](QvConfig *config) { config->DisconnectFromProcessor(); };
 }

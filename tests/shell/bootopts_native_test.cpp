@@ -3,9 +3,9 @@
 #include "tests/shell/shellfixture.h"
 
 #include "foundation/settings.h"
-#include "shell/bootdlg.h"
-#include "shell/msgflags.h"
-#include "shell/sysini.h"
+#include "shell/options/bootdlg.h"
+#include "shell/app/msgflags.h"
+#include "shell/options/sysini.h"
 
 namespace {
 

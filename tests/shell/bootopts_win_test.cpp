@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "foundation/settings.h"
-#include "shell/bootdlg.h"
-#include "shell/passworddlg_win.h"
-#include "shell/sysini.h"
+#include "shell/options/bootdlg.h"
+#include "shell/users/passworddlg_win.h"
+#include "shell/options/sysini.h"
 #include "tests/shell/dialogdriver_win.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A user without the designer bit who becomes current finds the editor in Control mode.
 #include "tests/document/viewfixture.h"
 
-#include "shell/security.h"
+#include "shell/users/security.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The log-on and password dialogs on their templates, filled in and confirmed as a person would.
 #include "tests/shell/shellfixture.h"
 
-#include "shell/passworddlg_win.h"
+#include "shell/users/passworddlg_win.h"
 #include "tests/shell/dialogdriver_win.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
 #include "samples/sampleviews.h"
-#include "shell/beep.h"
-#include "shell/editorshell.h"
-#include "shell/viewedit.h"
-#include "shell/viewpast.h"
-#include "shell/viewtype.h"
+#include "shell/app/beep.h"
+#include "shell/editor/editorshell.h"
+#include "shell/editor/viewedit.h"
+#include "shell/editor/viewpast.h"
+#include "shell/editor/viewtype.h"
 
 class EditStatus : public StatusSink {
 public:

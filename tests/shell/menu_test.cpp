@@ -1,11 +1,11 @@
 // Menu bars built by privilege, bar and edition, against the golden texts; the descriptor's
 // rules for separators and empty popups; the enabling table of the frame's commands.
-#include "shell/menu.h"
+#include "shell/frame/menu.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/cmdtable.h"
-#include "shell/user.h"
+#include "shell/frame/cmdtable.h"
+#include "shell/users/user.h"
 #include "tests/shell/menugolden.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "document/config.h"
 #include "samples/sampleviews.h"
-#include "shell/modes.h"
+#include "shell/editor/modes.h"
 #include "tests/document/viewfixture.h"
 
 // The recording shell, but with the editor's own mode handlers.

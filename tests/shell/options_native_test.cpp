@@ -4,10 +4,10 @@
 
 #include "document/view.h"
 #include "foundation/settings.h"
-#include "shell/msgflags.h"
-#include "shell/sndopts.h"
-#include "shell/sysini.h"
-#include "shell/uiopts.h"
+#include "shell/app/msgflags.h"
+#include "shell/options/sndopts.h"
+#include "shell/options/sysini.h"
+#include "shell/options/uiopts.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "document/view.h"
 #include "foundation/palette.h"
 #include "foundation/settings.h"
-#include "shell/sndopts.h"
-#include "shell/uiopts.h"
+#include "shell/options/sndopts.h"
+#include "shell/options/uiopts.h"
 #include "tests/shell/dialogdriver_win.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/prefsdlg.h"
+#include "shell/options/prefsdlg.h"
 #include "tests/cinema/fakelink.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/settings.h"
 #include "qv/profile.h"
 #include "qv/rpcdpu.h"
-#include "shell/prefsdlg_win.h"
+#include "shell/options/prefsdlg_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/screenshot_win.h"

@@ -2,7 +2,7 @@
 // the choices the print dialog starts from and stores.
 #include <gtest/gtest.h>
 
-#include "shell/print.h"
+#include "shell/view/print.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "document/view.h"
 #include "foundation/shellhooks.h"
-#include "shell/print_win.h"
+#include "shell/view/print_win.h"
 
 namespace {
 

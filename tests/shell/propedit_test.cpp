@@ -8,7 +8,7 @@
 #include "document/objprety.h"
 #include "foundation/blocklook.h"
 #include "foundation/palette.h"
-#include "shell/propedit.h"
+#include "shell/editor/propedit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "document/objprog.h"
 #include "foundation/blocklook.h"
 #include "foundation/palette.h"
-#include "shell/propedit.h"
+#include "shell/editor/propedit.h"
 #include "tests/shell/dialogdriver_win.h"
 
 #undef GetCommandLine  // the platform's macro, not the launcher's field

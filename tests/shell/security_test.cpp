@@ -1,7 +1,7 @@
 // Log-on, log-off, the journal, password rules and the lock passwords of blocks.
 #include "tests/shell/shellfixture.h"
 
-#include "shell/beep.h"
+#include "shell/app/beep.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "qv/edition.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
-#include "shell/security.h"
-#include "shell/seams.h"
-#include "shell/userfile.h"
+#include "shell/users/security.h"
+#include "shell/app/seams.h"
+#include "shell/users/userfile.h"
 #include "tests/qv/scratch.h"
 #ifdef _WIN32
 #include <windows.h>

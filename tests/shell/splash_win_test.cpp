@@ -7,8 +7,8 @@
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
 #include "qv/profile.h"
-#include "shell/splash.h"
-#include "shell/splash_win.h"
+#include "shell/app/splash.h"
+#include "shell/app/splash_win.h"
 
 namespace {
 

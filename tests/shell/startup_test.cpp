@@ -1,6 +1,6 @@
 // Which views the start-up opens: the command line, the remembered views, the initial views of
 // the settings, one untitled view; and the cinema edition's command line.
-#include "shell/startup.h"
+#include "shell/frame/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "shell/sysini.h"
+#include "shell/options/sysini.h"
 #include "tests/qv/scratch.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // operator-bit table, and one run's changes kept by OK or taken back by a cancel.
 #include "tests/shell/shellfixture.h"
 
-#include "shell/admindlg.h"
-#include "shell/authdlg.h"
-#include "shell/msgflags.h"
-#include "shell/userdlg.h"
+#include "shell/users/admindlg.h"
+#include "shell/users/authdlg.h"
+#include "shell/app/msgflags.h"
+#include "shell/users/userdlg.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // on after a restart; a cancelled run keeps the old accounts; the operator privileges.
 #include "tests/shell/shellfixture.h"
 
-#include "shell/authdlg.h"
-#include "shell/passworddlg_win.h"
+#include "shell/users/authdlg.h"
+#include "shell/users/passworddlg_win.h"
 #include "tests/shell/dialogdriver_win.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The view window's command table and the group collector every selection goes through.
 #include <gtest/gtest.h>
 
-#include "shell/cmdtable.h"
-#include "shell/editorshell.h"
-#include "shell/user.h"
+#include "shell/frame/cmdtable.h"
+#include "shell/editor/editorshell.h"
+#include "shell/users/user.h"
 #include "tests/document/viewfixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "document/config.h"
 #include "document/qvwfile.h"
-#include "shell/viewfile.h"
-#include "shell/viewwin.h"
+#include "shell/view/viewfile.h"
+#include "shell/view/viewwin.h"
 #include "tests/document/viewfixture.h"
 #include "tests/qv/scratch.h"
 

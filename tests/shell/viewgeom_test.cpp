@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/settings.h"
-#include "shell/viewgeom.h"
+#include "shell/view/viewgeom.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "document/objwire.h"
 #include "document/undo.h"
-#include "shell/viewnode.h"
+#include "shell/view/viewnode.h"
 #include "tests/document/nodefixture.h"
 
 namespace {

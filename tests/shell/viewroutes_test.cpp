@@ -4,9 +4,9 @@
 
 #include "document/config.h"
 #include "engine/cfgdpu.h"
-#include "shell/cmdtable.h"
-#include "shell/viewcmds.h"
-#include "shell/viewroutes.h"
+#include "shell/frame/cmdtable.h"
+#include "shell/view/viewcmds.h"
+#include "shell/view/viewroutes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "document/config.h"
-#include "shell/viewwin.h"
+#include "shell/view/viewwin.h"
 #include "tests/document/viewfixture.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
 #include "qv/profile.h"
-#include "shell/app_win.h"
-#include "shell/frame_win.h"
-#include "shell/menu.h"
-#include "shell/seams.h"
-#include "shell/security.h"
+#include "shell/app/app_win.h"
+#include "shell/frame/frame_win.h"
+#include "shell/frame/menu.h"
+#include "shell/app/seams.h"
+#include "shell/users/security.h"
 
 #include <new>
 #include <stdexcept>
-#include "shell/wintools_win.h"
+#include "shell/app/wintools_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "ui/mdi_win.h"
 

@@ -6,7 +6,7 @@
 #include "document/objalg.h"
 #include "document/objwire.h"
 #include "document/objxnode.h"
-#include "shell/viewwire.h"
+#include "shell/editor/viewwire.h"
 #include "tests/shell/modefixture.h"
 
 namespace {

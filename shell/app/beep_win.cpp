@@ -1,0 +1,14 @@
+#include <windows.h>
+
+#include "shell/app/beep.h"
+
+namespace {
+int g_beeps = 0;
+}
+
+void ShellBeep(uint32_t type) {
+    ++g_beeps;
+    MessageBeep(type);
+}
+
+int BeepCountForTest() { return g_beeps; }

@@ -1,0 +1,121 @@
+#include "shell/app/splash_win.h"
+
+#include "foundation/bitmap.h"
+#include "foundation/palette_win.h"
+#include "foundation/settings.h"
+#include "qv/appctx_win.h"
+#include "qv/edition.h"
+#include "shell/app/splash.h"
+#include "ui/gfx/gdidc_win.h"
+
+namespace {
+
+QvSplashWindow *g_splash = nullptr;
+
+void FillTexts(ui::Dialog &d) {
+    d.SetItemText(IdcSplashProductLine, GetProductLineName());
+    d.SetItemText(IdcSplashRelease, GetReleaseText());
+    d.SetItemText(IdcSplashRights, GetRightsText());
+    d.SetItemText(IdcSplashBuildDate, GetBuildDate());
+}
+
+// The logo button only; every other item is the dialog's own.
+bool DrawLogo(ui::Message &m, const LogoBitmap &logo) {
+    auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(m.lParam);
+    if (!item || item->CtlID != IdcSplashLogo)
+        return false;
+    logo.Draw(*item);
+    m.result = TRUE;
+    return true;
+}
+
+}  // namespace
+
+LogoBitmap::LogoBitmap() {
+    bitmap_ = FindProgramBitmap(GetLogoFileName().c_str(), 0xFFFFFF);
+    // The cache stands a labelled placeholder in for a missing file; the logo is left empty.
+    if (bitmap_ && bitmap_->placeholder) {
+        ReleaseBitmap(bitmap_);
+        bitmap_ = nullptr;
+    }
+}
+
+LogoBitmap::~LogoBitmap() {
+    if (bitmap_)
+        ReleaseBitmap(bitmap_);
+}
+
+void LogoBitmap::Draw(const DRAWITEMSTRUCT &item) const {
+    if (!bitmap_)
+        return;
+    HDC mem = CreateCompatibleDC(item.hDC);
+    HPALETTE palette = GetAppPalette();
+    HPALETTE oldItem = palette ? SelectPalette(item.hDC, palette, FALSE) : nullptr;
+    HPALETTE oldMem = palette ? SelectPalette(mem, palette, FALSE) : nullptr;
+    if (palette) {
+        RealizePalette(item.hDC);
+        RealizePalette(mem);
+    }
+    {
+        QvGdiDC dc(item.hDC);
+        QvGdiDC memdc(mem);
+        bitmap_->StretchDraw(dc, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom, &memdc);
+    }
+    if (palette) {
+        SelectPalette(mem, oldMem, FALSE);
+        SelectPalette(item.hDC, oldItem, FALSE);
+    }
+    DeleteDC(mem);
+}
+
+QvSplashWindow::QvSplashWindow() : QvPMDialog(nullptr, "SPLASH_DIALOG") {
+    On(WM_DRAWITEM, [this](ui::Message &m) { return DrawLogo(m, logo_); });
+}
+
+QvSplashWindow::~QvSplashWindow() {
+    if (hwnd_ && GetMainWindowHandle() == hwnd_)
+        SetMainWindowHandle(nullptr);
+}
+
+void QvSplashWindow::SetupWindow() {
+    FillTexts(*this);
+    QvPMDialog::SetupWindow();
+    // Message boxes of the start-up belong to the splash until the frame exists.
+    if (!GetMainWindowHandle())
+        SetMainWindowHandle(hwnd_);
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+}
+
+QvAboutWindow::QvAboutWindow(HWND parent) : ui::Dialog(parent, "ABOUT_DIALOG") {
+    On(WM_DRAWITEM, [this](ui::Message &m) { return DrawLogo(m, logo_); });
+}
+
+void QvAboutWindow::SetupWindow() {
+    ui::Dialog::SetupWindow();
+    FillTexts(*this);
+    ui::CenterWindow(hwnd_);
+}
+
+void ShowSplash() {
+    if (g_splash)
+        return;
+    g_splash = new QvSplashWindow;
+    if (!g_splash->Create()) {
+        delete g_splash;
+        g_splash = nullptr;
+    }
+}
+
+void CloseSplash() {
+    if (!g_splash)
+        return;
+    HWND h = g_splash->Handle();
+    g_splash->Destroy();
+    if (h && GetMainWindowHandle() == h)
+        SetMainWindowHandle(nullptr);
+    delete g_splash;
+    g_splash = nullptr;
+}
+
+QvSplashWindow *GetSplashWindow() { return g_splash; }

@@ -1,4 +1,0 @@
-#include "shell/editing.h"
-
-// No windows to scroll and no dialogs to run.
-void InstallEditingPlatform() {}

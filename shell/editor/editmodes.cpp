@@ -1,0 +1,24 @@
+#include "shell/editor/editmodes.h"
+
+#include "shell/editor/modes.h"
+#include "shell/editor/viewalin.h"
+#include "shell/editor/viewgest.h"
+#include "shell/editor/viewgrp.h"
+#include "shell/editor/viewmove.h"
+
+ControlGestureHandler &GetControlGestureHandler() {
+    static ControlGestureHandler handler;
+    return handler;
+}
+
+EditMoveHandler &GetEditMoveHandler() {
+    static EditMoveHandler handler;
+    return handler;
+}
+
+void InstallControlAndEditModes() {
+    SetModeHandler(MODE_GESTURE, &GetControlGestureHandler());
+    SetModeHandler(MODE_EDIT, &GetEditMoveHandler());
+    InstallGroupCommands();
+    InstallAlignCommands();
+}

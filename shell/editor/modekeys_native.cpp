@@ -1,0 +1,4 @@
+// Without windows no key or button is held.
+#include "shell/editor/modekeys.h"
+
+bool PlatformShiftOrRightButtonDown() { return false; }

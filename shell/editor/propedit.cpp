@@ -1,0 +1,314 @@
+#include "shell/editor/propedit.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "document/qvobject.h"
+#include "document/style.h"
+#include "document/view.h"
+#include "foundation/bitmap.h"
+#include "foundation/blocklook.h"
+#include "foundation/fonts.h"
+#include "foundation/palette.h"
+
+const char *const kMixedMarker = "~";
+
+bool IsMixedText(const std::string &text) { return !text.empty() && text[0] == '~'; }
+
+bool ScanInt(const std::string &text, int32_t *value) {
+    std::string t = text.substr(0, 31);
+    const char *p = t.c_str();
+    char *end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(p, &end, 0);
+    if (end == p || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+        return false;
+    *value = static_cast<int32_t>(n);
+    return true;
+}
+
+bool ScanHex(const std::string &text, uint32_t *value) {
+    std::string t = text.substr(0, 31);
+    size_t i = t.find_first_not_of(" \t");
+    if (i == std::string::npos || t[i] == '-' || t[i] == '+')
+        return false;
+    const char *p = t.c_str() + i;
+    char *end = nullptr;
+    errno = 0;
+    unsigned long long n = std::strtoull(p, &end, 16);
+    if (end == p || errno == ERANGE || n > 0xFFFFFFFFull)
+        return false;
+    *value = static_cast<uint32_t>(n);
+    return true;
+}
+
+std::string FormatHex(uint32_t value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%lX", static_cast<unsigned long>(value));
+    return buf;
+}
+
+int NextCheckState(int state, bool several) {
+    if (!several)
+        return state == 1 ? 0 : 1;
+    return state == 0 ? 1 : state == 1 ? 2 : 0;
+}
+
+namespace {
+
+bool EqualNoCase(const std::string &a, const std::string &b, size_t n) {
+    if (a.size() < n || b.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+int FindListItem(const std::vector<std::string> &items, const std::string &text, int start) {
+    const int n = static_cast<int>(items.size());
+    if (n == 0)
+        return -1;
+    if (start < 0 || start >= n)
+        start = 0;
+    // A whole name wins over a name that merely begins with it ("Arial" before "Arial Narrow").
+    for (int k = 0; k < n; ++k) {
+        int i = (start + k) % n;
+        if (items[i].size() == text.size() && EqualNoCase(items[i], text, text.size()))
+            return i;
+    }
+    for (int k = 0; k < n; ++k) {
+        int i = (start + k) % n;
+        if (EqualNoCase(items[i], text, text.size()))
+            return i;
+    }
+    return -1;
+}
+
+PageControls::~PageControls() = default;
+
+PropertyEditorCore::PropertyEditorCore(PageControls &page, std::vector<QvObject *> objects)
+    : page_(page), objects_(std::move(objects)) {}
+
+void PropertyEditorCore::Setup() {
+    struct Filler {
+        PageControls *page;
+        int list;
+    };
+    auto add = [](const char *name, void *arg) {
+        auto *f = static_cast<Filler *>(arg);
+        f->page->AddItem(f->list, name ? name : "", 0);
+    };
+    if (page_.Has(kStyleList)) {
+        Filler f{&page_, kStyleList};
+        EnumStyleNames(add, &f);
+    }
+    if (page_.Has(kLayerList)) {
+        Filler f{&page_, kLayerList};
+        QvView::EnumLayerNames(add, &f);
+    }
+    if (page_.Has(kColorList))
+        for (int k = 0; k < kPaletteSize; ++k)
+            page_.AddItem(kColorList, "", PaletteEntryColor(k));
+    if (page_.Has(kFontList)) {
+        Filler f{&page_, kFontList};
+        ForEachFont(add, &f);
+    }
+    if (page_.Has(kBlockLookList)) {
+        Filler f{&page_, kBlockLookList};
+        EnumBlockLooks(add, &f);
+    }
+    if (objects_.size() == 1) {
+        objects_.front()->TransferToDialog(*this);
+        return;
+    }
+    for (int id = kFirstEdit; id <= kLastEdit; ++id)
+        if (page_.Has(id))
+            page_.SetText(id, kMixedMarker);
+    for (int id = kFirstCheck; id <= kLastCheck; ++id)
+        if (page_.Has(id))
+            page_.SetCheck(id, 2);
+}
+
+void PropertyEditorCore::ClickCheckBox(int id) {
+    if (page_.Has(id))
+        page_.SetCheck(id, NextCheckState(page_.Check(id), several()));
+}
+
+void PropertyEditorCore::Ok() {
+    std::vector<QvObject *> objects;
+    objects.swap(objects_);
+    for (QvObject *o : objects)
+        o->TransferFromDialog(*this);
+}
+
+void PropertyEditorCore::SetInt(int control, int32_t value) {
+    if (page_.Has(control))
+        page_.SetText(control, std::to_string(value));
+}
+
+int32_t PropertyEditorCore::GetInt(int control, int32_t def) {
+    int32_t v;
+    return page_.Has(control) && ScanInt(page_.Text(control), &v) ? v : def;
+}
+
+void PropertyEditorCore::SetHex(int control, uint32_t value) {
+    if (page_.Has(control))
+        page_.SetText(control, FormatHex(value));
+}
+
+uint32_t PropertyEditorCore::GetHex(int control, uint32_t def) {
+    uint32_t v;
+    return page_.Has(control) && ScanHex(page_.Text(control), &v) ? v : def;
+}
+
+void PropertyEditorCore::SetText(int control, const std::string &text) {
+    if (page_.Has(control))
+        page_.SetText(control, text);
+}
+
+void PropertyEditorCore::GetText(int control, std::string &text) {
+    if (!page_.Has(control))
+        return;
+    std::string t = page_.Text(control);
+    if (!IsMixedText(t))
+        text = t;
+}
+
+void PropertyEditorCore::SetCheckBox(int control, int state) {
+    if (page_.Has(control))
+        page_.SetCheck(control, state < 0 ? 0 : state > 2 ? 2 : state);
+}
+
+int PropertyEditorCore::GetCheckBox(int control, int def) {
+    if (!page_.Has(control))
+        return def;
+    int s = page_.Check(control);
+    return s == 2 ? def : s;
+}
+
+void PropertyEditorCore::SetButtonState(int control, bool on) {
+    if (page_.Has(control))
+        page_.SetCheck(control, on ? 1 : 0);
+}
+
+bool PropertyEditorCore::GetButtonState(int control, bool def) {
+    return page_.Has(control) ? page_.Check(control) == 1 : def;
+}
+
+void PropertyEditorCore::SelectByName(int list, const std::string &name, int start) {
+    if (!page_.Has(list))
+        return;
+    std::vector<std::string> items;
+    for (int i = 0; i < page_.ItemCount(list); ++i)
+        items.push_back(page_.ItemText(list, i));
+    int i = FindListItem(items, name, start);
+    if (i >= 0)
+        page_.Select(list, i);
+}
+
+std::string PropertyEditorCore::SelectedText(int list) const {
+    int i = page_.Selection(list);
+    return i < 0 ? std::string() : page_.ItemText(list, i);
+}
+
+void PropertyEditorCore::SetLayer(int16_t layer) { SelectByName(kLayerList, QvView::GetLayerName(layer), 1); }
+
+int16_t PropertyEditorCore::GetLayer(int16_t def) {
+    if (!page_.Has(kLayerList) || page_.Selection(kLayerList) < 0)
+        return def;
+    int layer = QvView::LayerFromName(SelectedText(kLayerList).c_str());
+    return layer < 0 ? def : static_cast<int16_t>(layer);
+}
+
+void PropertyEditorCore::SetColor(QvColor color) {
+    if (page_.Has(kColorList))
+        page_.Select(kColorList, NearestPaletteIndex(color));
+}
+
+QvColor PropertyEditorCore::GetColor(QvColor def) {
+    if (!page_.Has(kColorList))
+        return def;
+    int i = page_.Selection(kColorList);
+    return i < 0 ? def : page_.ItemData(kColorList, i);
+}
+
+void PropertyEditorCore::SetFont(int index) {
+    const char *name = GetFontName(index);
+    SelectByName(kFontList, name ? name : "", 1);
+}
+
+int PropertyEditorCore::GetFont(int def) {
+    if (!page_.Has(kFontList) || page_.Selection(kFontList) < 0)
+        return def;
+    return FindFontByName(SelectedText(kFontList).c_str());
+}
+
+void PropertyEditorCore::SetBlockLook(int index) {
+    const char *name = GetBlockLookName(index);
+    SelectByName(kBlockLookList, name ? name : "", 1);
+}
+
+int PropertyEditorCore::GetBlockLook(int def) {
+    if (!page_.Has(kBlockLookList) || page_.Selection(kBlockLookList) < 0)
+        return def;
+    return GetBlockLookIndex(SelectedText(kBlockLookList).c_str());
+}
+
+void PropertyEditorCore::SetStyle(const QvStyle *style) {
+    if (style)
+        SelectByName(kStyleList, style->name, 0);
+}
+
+QvStyle *PropertyEditorCore::GetStyle(QvStyle *def) {
+    if (!page_.Has(kStyleList) || page_.Selection(kStyleList) < 0)
+        return def;
+    return GetStyleById(GetStyleIdByName(SelectedText(kStyleList).c_str()));
+}
+
+void PropertyEditorCore::SetBitmap(const QvBitMap *bitmap) {
+    if (page_.Has(kBitmapEdit))
+        page_.SetText(kBitmapEdit, bitmap ? bitmap->name : std::string());
+}
+
+QvBitMap *PropertyEditorCore::GetBitmap(QvBitMap *current) {
+    if (!page_.Has(kBitmapEdit))
+        return current;
+    std::string name = page_.Text(kBitmapEdit);
+    if (IsMixedText(name))
+        name = current ? current->name : std::string();
+    // Found before the old one is released, so a bitmap kept by name is never dropped between.
+    QvBitMap *found = name.empty() ? nullptr : FindBitmap(name.c_str(), 0xFFFFFF);
+    if (current)
+        ReleaseBitmap(current);
+    return found;
+}
+
+bool TitleFromWindowLine(const std::string &line, std::string *title) {
+    size_t blank = line.find(' ');
+    if (blank == std::string::npos)
+        return false;
+    *title = line.substr(blank + 1);
+    return true;
+}
+
+const char *PropertyPageCaption(const std::string &name) {
+    static const struct {
+        const char *name, *caption;
+    } pages[] = {
+        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties"},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties"},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties"},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties"},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties"},
+        {"PROGRAM_PROPEDITDLG", "Program Launcher Object Properties"},
+    };
+    for (const auto &p : pages)
+        if (name == p.name)
+            return p.caption;
+    return "";
+}

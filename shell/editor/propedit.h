@@ -1,0 +1,113 @@
+// The property editor: one modal page of controls that fills itself from the objects of a
+// batch and reads back into each of them. With several objects the page starts with the
+// mixed-value marker in every edit and grey check boxes, and a field left so keeps every
+// object's own value. The page's controls are reached through PageControls, so the rules run
+// against the dialog in the product and against a plain store in tests.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/objhost.h"
+#include "shell/users/security.h"
+
+extern const char *const kMixedMarker;  // "~"
+bool IsMixedText(const std::string &text);
+
+// "%i" over at most 31 characters: "0x" reads hexadecimal, a leading "0" octal; false when
+// nothing scans or the number leaves 32 bits.
+bool ScanInt(const std::string &text, int32_t *value);
+// "%lX": hexadecimal digits, with or without "0x".
+bool ScanHex(const std::string &text, uint32_t *value);
+std::string FormatHex(uint32_t value);
+
+// The next state of a check box on a click: two states with one object, three with several.
+int NextCheckState(int state, bool several);
+
+// The item a list selects for a text: the first whose whole name equals it (ignoring case),
+// else the first that begins with it; searched from `start` round to the item before it.
+// -1 for none.
+int FindListItem(const std::vector<std::string> &items, const std::string &text, int start);
+
+enum : int {
+    kFirstEdit = 100,
+    kLastEdit = 121,
+    kFirstCheck = 130,
+    kLastCheck = 144,
+    kLayerList = 150,
+    kColorList = 151,
+    kFontList = 152,
+    kBlockLookList = 153,
+    kStyleList = 154,
+    kBitmapEdit = 101,
+    kProgramEdit = 121,
+};
+
+class PageControls {
+public:
+    virtual ~PageControls();
+    virtual bool Has(int id) const = 0;
+    virtual std::string Text(int id) const = 0;
+    virtual void SetText(int id, const std::string &text) = 0;
+    // Check boxes and radio buttons: 0 clear, 1 ticked, 2 indeterminate.
+    virtual int Check(int id) const = 0;
+    virtual void SetCheck(int id, int state) = 0;
+    virtual void AddItem(int id, const std::string &text, uint32_t data) = 0;
+    virtual int ItemCount(int id) const = 0;
+    virtual std::string ItemText(int id, int index) const = 0;
+    virtual uint32_t ItemData(int id, int index) const = 0;
+    virtual int Selection(int id) const = 0;  // -1 for none
+    virtual void Select(int id, int index) = 0;
+};
+
+class PropertyEditorCore : public PropertyEditor {
+public:
+    // The editor refers to the objects; it owns none of them.
+    PropertyEditorCore(PageControls &page, std::vector<QvObject *> objects);
+
+    void Setup();
+    void ClickCheckBox(int id);
+    // Every object reads the page, first to last; the list is then empty.
+    void Ok();
+    bool several() const { return objects_.size() > 1; }
+
+    void SetInt(int control, int32_t value) override;
+    int32_t GetInt(int control, int32_t def) override;
+    void SetHex(int control, uint32_t value) override;
+    uint32_t GetHex(int control, uint32_t def) override;
+    void SetText(int control, const std::string &text) override;
+    void GetText(int control, std::string &text) override;
+    void SetCheckBox(int control, int state) override;
+    int GetCheckBox(int control, int def) override;
+    void SetButtonState(int control, bool on) override;
+    bool GetButtonState(int control, bool def) override;
+    void SetLayer(int16_t layer) override;
+    int16_t GetLayer(int16_t def) override;
+    void SetColor(QvColor color) override;
+    QvColor GetColor(QvColor def) override;
+    void SetFont(int index) override;
+    int GetFont(int def) override;
+    void SetBlockLook(int index) override;
+    int GetBlockLook(int def) override;
+    void SetStyle(const QvStyle *style) override;
+    QvStyle *GetStyle(QvStyle *def) override;
+    void SetBitmap(const QvBitMap *bitmap) override;
+    QvBitMap *GetBitmap(QvBitMap *current) override;
+
+private:
+    void SelectByName(int list, const std::string &name, int start);
+    std::string SelectedText(int list) const;
+
+    PageControls &page_;
+    std::vector<QvObject *> objects_;
+};
+
+// The window-title picker's OK: the text after the first blank of the chosen line, or false
+// when there is no line or it holds no blank.
+bool TitleFromWindowLine(const std::string &line, std::string *title);
+
+// The caption of a page template; empty for one that has none.
+const char *PropertyPageCaption(const std::string &templateName);
+
+// Edit mode's Properties: runs the page over the objects; true on OK.
+bool RunPropertyEditor(ParentWindow parent, const std::string &templateName, const std::vector<QvObject *> &objects);

@@ -1,0 +1,394 @@
+#include "shell/editor/viewedit.h"
+
+#include <algorithm>
+
+#include "document/config.h"
+#include "foundation/palwin.h"
+#include "qv/precond.h"
+#include "shell/frame/cmdtable.h"
+#include "shell/editor/editstatus.h"
+#include "shell/view/viewcmds.h"
+#include "shell/editor/viewpast.h"
+
+namespace {
+
+std::unique_ptr<QvView> g_clipboardView;
+std::unique_ptr<std::vector<std::string>> g_clipboardValues;
+PropertyDialogRunner g_propertyDialog = nullptr;
+
+bool Contains(const ObjectList &list, const QvObject *object) {
+    return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+bool AnySelectedHasValue(const QvView &view) {
+    for (QvObject *object : view.GetSelection())
+        if (object->Query(QueryHasValue))
+            return true;
+    return false;
+}
+
+void DeleteAll(ObjectList &list) {
+    ObjectList doomed;
+    doomed.swap(list);
+    for (QvObject *object : doomed)
+        delete object;
+}
+
+std::string ReadValue(QvObject *object) {
+    ChangeStringInfo info;
+    info.selector = ChangeStringInfo::ValueText;
+    info.op = ChangeStringInfo::Get;
+    object->AccessText(info);
+    return info.text;
+}
+
+void WriteValue(QvObject *object, const std::string &text) {
+    ChangeStringInfo info;
+    info.selector = ChangeStringInfo::ValueText;
+    info.op = ChangeStringInfo::Commit;
+    info.text = text;
+    object->AccessText(info);
+}
+
+// Control mode: the selected values into the value clipboard, in selection order; a Cut then
+// writes the empty text to each. True when the clipboard holds something.
+bool CopyValues(QvView &view, bool cut) {
+    if (!g_clipboardValues)
+        g_clipboardValues = std::make_unique<std::vector<std::string>>();
+    g_clipboardValues->clear();
+    for (QvObject *object : ObjectList(view.GetSelection())) {
+        if (!object->Query(QueryHasValue))
+            continue;
+        g_clipboardValues->push_back(ReadValue(object));
+        if (cut)
+            WriteValue(object, "");
+    }
+    bool done = !g_clipboardValues->empty();
+    if (!done)
+        g_clipboardValues.reset();
+    view.ShowStatusObject();
+    return done;
+}
+
+void AppendObjectToList(QvObject *object, void *arg) {
+    QV_REQUIRE(object != nullptr, "object != NULL");
+    QV_REQUIRE(arg != nullptr, "list != NULL");
+    static_cast<ObjectList *>(arg)->push_back(object);
+}
+
+void AppendUnique(ObjectList &list, QvObject *object) {
+    if (!Contains(list, object))
+        list.push_back(object);
+}
+
+// Wire mode: the selected wires, or else every wire on the selected nodes (or on the nodes of
+// the selected blocks when no node is selected).
+void DeleteWires(QvView &view, QvConfig &config, bool &done) {
+    ObjectList wires, nodes, parents;
+    for (QvObject *object : view.GetSelection()) {
+        if (object->Query(QueryIsWire))
+            AppendUnique(wires, object);
+        else if (object->Query(QueryIsNode))
+            AppendUnique(nodes, object);
+        else if (object->Query(QueryIsParentWithNodes))
+            AppendUnique(parents, object);
+    }
+    if (wires.empty()) {
+        if (nodes.empty())
+            for (QvObject *parent : parents) {
+                ObjectList dependents;
+                parent->CollectDependents(dependents);
+                for (QvObject *node : dependents)
+                    if (node->Query(QueryIsNode))
+                        AppendUnique(nodes, node);
+            }
+        for (QvObject *node : nodes) {
+            ObjectList referrers;
+            config.GetReferrers(IdNode, node->GetId(IdNode), referrers);
+            // Only wires: whatever else refers to the node stays.
+            for (QvObject *referrer : referrers)
+                if (referrer->Query(QueryIsWire))
+                    AppendUnique(wires, referrer);
+        }
+    }
+    view.ClearSelection();
+    if (view.RemoveObjects(wires) == 0)
+        return;
+    const char *name = wires.size() == 1 ? "delete wire" : "delete wires";
+    view.AddUndo(std::make_unique<UndoRemoveObject>(&view, wires, name, MODE_WIRE));
+    done = true;
+}
+
+}  // namespace
+
+const QvView *GetClipboardView() { return g_clipboardView.get(); }
+const std::vector<std::string> *GetClipboardValues() { return g_clipboardValues.get(); }
+
+void DeleteClipboards() {
+    g_clipboardView.reset();
+    g_clipboardValues.reset();
+}
+
+void SetPropertyDialogRunner(PropertyDialogRunner runner) { g_propertyDialog = runner; }
+
+// ---- Enablers ----
+
+bool CanCut(QvView &view) {
+    if (view.IsGestureActive() || view.GetSelection().empty())
+        return false;
+    switch (QvView::GetMode()) {
+    case MODE_GESTURE: return AnySelectedHasValue(view);
+    case MODE_EDIT: return true;
+    default: return false;
+    }
+}
+
+bool CanCopy(QvView &view) {
+    if (QvView::GetMode() == MODE_PAINT)
+        return !view.IsGestureActive() && view.GetSelection().size() <= 1;
+    return CanCut(view);
+}
+
+bool CanPaste(QvView &view) {
+    if (view.IsGestureActive())
+        return false;
+    switch (QvView::GetMode()) {
+    case MODE_GESTURE: return g_clipboardValues && !view.GetSelection().empty() && AnySelectedHasValue(view);
+    case MODE_EDIT: return g_clipboardView != nullptr;
+    default: return false;
+    }
+}
+
+bool CanDelete(QvView &view) {
+    int32_t mode = QvView::GetMode();
+    return !view.IsGestureActive() && (mode == MODE_WIRE || mode == MODE_EDIT) && !view.GetSelection().empty();
+}
+
+bool CanSelectAll(QvView &view) { return !view.IsGestureActive() && !view.Objects().empty(); }
+
+bool CanDuplicate(QvView &view) {
+    return !view.IsGestureActive() && QvView::GetMode() == MODE_EDIT && !view.GetSelection().empty();
+}
+
+bool CanEditProperties(QvView &view) { return CanDuplicate(view); }
+
+// ---- Commands ----
+
+void Cut(QvView &view) {
+    if (!CanCut(view))
+        return;
+    EditWaitCursor wait;
+    ShowEditStatus("Cutting...");
+    bool done = false;
+    if (QvView::GetMode() == MODE_EDIT) {
+        if (std::unique_ptr<QvView> copy = view.CopySelected())
+            g_clipboardView = std::move(copy);
+        ObjectList removed;
+        if (view.RemoveSelected(removed) > 0) {
+            view.AddUndo(std::make_unique<UndoRemoveObject>(&view, removed, "cut", MODE_EDIT));
+            done = true;
+        }
+    } else {
+        done = CopyValues(view, true);
+    }
+    ShowEditStatus(done ? "Cut" : "");
+}
+
+void Copy(QvView &view) {
+    if (!CanCopy(view))
+        return;
+    EditWaitCursor wait;
+    ShowEditStatus("Copying...");
+    bool done = false;
+    switch (QvView::GetMode()) {
+    case MODE_EDIT:
+        if (std::unique_ptr<QvView> copy = view.CopySelected()) {
+            g_clipboardView = std::move(copy);
+            done = true;
+        }
+        break;
+    case MODE_PAINT:
+        SetPaintColor(view.GetSelection().empty() ? view.GetBackgroundColor()
+                                                  : view.GetSelection().front()->GetColor());
+        done = true;
+        break;
+    default: done = CopyValues(view, false); break;
+    }
+    ShowEditStatus(done ? "Copied" : "");
+}
+
+void Paste(QvView &view) {
+    if (!CanPaste(view))
+        return;
+    if (QvView::GetMode() == MODE_EDIT) {
+        GetPasteMode().StartPaste(view, g_clipboardView->Clone(), "paste");
+        return;
+    }
+    EditWaitCursor wait;
+    ShowEditStatus("Pasting...");
+    // Copied first: a value written may change what the engine reports, never the clipboard.
+    std::vector<std::string> values = *g_clipboardValues;
+    size_t next = 0;
+    for (QvObject *object : ObjectList(view.GetSelection())) {
+        if (next == values.size())
+            break;
+        if (object->Query(QueryHasValue))
+            WriteValue(object, values[next++]);
+    }
+    view.ShowStatusObject();
+    ShowEditStatus(next > 0 ? "Pasted" : "");
+}
+
+void Delete(QvView &view) {
+    if (!CanDelete(view))
+        return;
+    QvConfig *config = view.GetConfiguration();
+    QV_REQUIRE(config != nullptr, "config != NULL");
+    EditWaitCursor wait;
+    ShowEditStatus("Deleting...");
+    bool done = false;
+    if (QvView::GetMode() == MODE_EDIT) {
+        ObjectList removed;
+        if (view.RemoveSelected(removed) > 0) {
+            const char *name = removed.size() == 1 ? "delete object" : "delete objects";
+            view.AddUndo(std::make_unique<UndoRemoveObject>(&view, removed, name, MODE_EDIT));
+            done = true;
+        }
+    } else {
+        DeleteWires(view, *config, done);
+    }
+    ShowEditStatus(done ? "Deleted" : "");
+}
+
+void SelectAll(QvView &view) {
+    if (!CanSelectAll(view))
+        return;
+    view.ClearSelection();
+    ObjectList all;
+    view.ForEachEligible(AppendObjectToList, &all);
+    view.SelectObjects(all, false);
+}
+
+void Duplicate(QvView &view) {
+    if (!CanDuplicate(view))
+        return;
+    EditWaitCursor wait;
+    ShowEditStatus("Duplicating...");
+    std::unique_ptr<QvView> copy = view.CopySelected();
+    ShowEditStatus("");
+    if (copy)
+        GetPasteMode().StartPaste(view, std::move(copy), "duplicate");
+}
+
+void EditProperties(QvView &view) {
+    if (!CanEditProperties(view))
+        return;
+    ObjectList pending(view.GetSelection());
+    view.ClearSelection();
+    ObjectList oldObjects, newObjects, reselect;
+    for (;;) {
+        ObjectList batch, rest;
+        std::string page;
+        for (QvObject *object : pending) {
+            if (!object->Query(QueryCanEditProperties)) {
+                reselect.push_back(object);
+                continue;
+            }
+            std::string name;
+            object->GetPropertyDialogName(name);
+            if (batch.empty())
+                page = name;
+            (name == page ? batch : rest).push_back(object);
+        }
+        pending.swap(rest);
+        if (batch.empty())
+            break;
+        ObjectList clones;
+        {
+            EditWaitCursor wait;
+            for (QvObject *object : batch)
+                if (std::unique_ptr<QvObject> clone = object->Clone())
+                    clones.push_back(clone.release());
+        }
+        view.SelectObjects(batch, true);
+        int result = g_propertyDialog ? g_propertyDialog(view, page, clones) : 0;
+        if (result == 1) {
+            view.RemoveObjects(batch);
+            oldObjects.insert(oldObjects.end(), batch.begin(), batch.end());
+            view.InsertAndNumber(clones);
+            newObjects.insert(newObjects.end(), clones.begin(), clones.end());
+            reselect.insert(reselect.end(), clones.begin(), clones.end());
+        } else {
+            DeleteAll(clones);
+            reselect.insert(reselect.end(), batch.begin(), batch.end());
+        }
+    }
+    if (!oldObjects.empty() || !newObjects.empty()) {
+        view.RemoveOrphans(oldObjects);
+        view.AddUndo(std::make_unique<UndoEditPropertiesObject>(&view, oldObjects, newObjects));
+    }
+    view.ClearSelection();
+    view.SelectObjects(reselect, true);
+}
+
+UndoEditPropertiesObject::UndoEditPropertiesObject(QvView *view, const ObjectList &oldObjects,
+                                                   const ObjectList &newObjects)
+    : UndoObject(view, ObjectList(), "edit properties", MODE_EDIT), old_(oldObjects), new_(newObjects) {}
+
+UndoEditPropertiesObject::~UndoEditPropertiesObject() {
+    DeleteAll(old_);
+    new_.clear();
+}
+
+void UndoEditPropertiesObject::Undo() { UndoEditProperties(*view_, old_, new_, mode_); }
+
+bool UndoEditPropertiesObject::RefersTo(const QvObject *object) const {
+    return Contains(old_, object) || Contains(new_, object);
+}
+
+void UndoEditProperties(QvView &view, ObjectList &oldObjects, ObjectList &newObjects, int32_t mode) {
+    view.PrepareUndo(mode);
+    view.RemoveObjects(newObjects);
+    DeleteAll(newObjects);
+    view.InsertObjects(oldObjects);
+    view.SelectObjects(oldObjects, true);
+    oldObjects.clear();
+}
+
+// ---- The view window's commands ----
+
+namespace {
+
+void RunCommand(int id, QvView &view, QvConfig *) {
+    switch (id) {
+    case kCmCut: Cut(view); break;
+    case kCmCopy: Copy(view); break;
+    case kCmPaste: Paste(view); break;
+    case kCmDelete: Delete(view); break;
+    case kCmDuplicate: Duplicate(view); break;
+    case kCmSelectAll: SelectAll(view); break;
+    case kCmProperties: EditProperties(view); break;
+    default: break;
+    }
+}
+
+bool CommandEnabled(int id, QvView &view, QvConfig *) {
+    switch (id) {
+    case kCmCut: return CanCut(view);
+    case kCmCopy: return CanCopy(view);
+    case kCmPaste: return CanPaste(view);
+    case kCmDelete: return CanDelete(view);
+    case kCmDuplicate: return CanDuplicate(view);
+    case kCmSelectAll: return CanSelectAll(view);
+    case kCmProperties: return CanEditProperties(view);
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void InstallEditingCommands() {
+    ViewCommandHook hook{RunCommand, CommandEnabled};
+    SetViewCommandHook(kCmCut, kCmDelete, hook);
+    SetViewCommandHook(kCmDuplicate, kCmProperties, hook);
+}

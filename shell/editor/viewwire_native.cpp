@@ -1,0 +1,4 @@
+// Without windows no mouse button is held.
+#include "shell/editor/viewwire.h"
+
+bool IsRightButtonDown() { return false; }

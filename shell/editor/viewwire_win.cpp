@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "shell/editor/viewwire.h"
+
+bool IsRightButtonDown() { return GetKeyState(VK_RBUTTON) < 0; }

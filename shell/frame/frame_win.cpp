@@ -1,0 +1,662 @@
+#include "shell/frame/frame_win.h"
+
+#include <memory>
+#include <vector>
+
+#include "cinema/dpucinlink.h"
+
+#include "document/cfgmgr.h"
+#include "document/config.h"
+#include "document/objtypes.h"
+#include "document/style.h"
+#include "devlib/autoall.h"
+#include "engine/diagdlg_win.h"
+#include "engine/dpustub.h"
+#include "engine/terminal_win.h"
+#include "foundation/filebrowser_win.h"
+#include "foundation/palette_win.h"
+#include "foundation/polltimer.h"
+#include "foundation/settings.h"
+#include "foundation/shellhooks.h"
+#include "qv/appctx_win.h"
+#include "qv/edition.h"
+#include "qv/precond.h"
+#include "qv/profile.h"
+#include "shell/app/app_win.h"
+#include "shell/options/bootdlg.h"
+#include "shell/frame/cmdtable.h"
+#include "shell/frame/menubar_win.h"
+#include "shell/options/prefsdlg_win.h"
+#include "shell/app/seams.h"
+#include "shell/users/security.h"
+#include "shell/options/sndopts.h"
+#include "shell/app/splash_win.h"
+#include "shell/frame/startup.h"
+#include "shell/options/uiopts.h"
+#include "shell/users/user.h"
+#include "shell/view/viewroutes.h"
+#include "shell/view/viewstandin_win.h"
+#include "shell/view/viewwindow_win.h"
+#include "shell/app/wintools_win.h"
+#include "ui/cursor_win.h"
+
+namespace {
+
+QvFrameWindow *g_frame = nullptr;
+FrameHooks g_hooks;
+
+uint32_t CurrentMask() {
+    QvUser *user = GetCurrentUser();
+    return user ? GetLevelMask(user->level()) : 0;
+}
+
+CommandState CurrentCommandState() {
+    CommandState s;
+    s.canLogOn = CanLogOn();
+    s.loggedOn = IsLoggedOn();
+    s.loggedOnForPassword = IsLoggedOnForPassword();
+    std::string entry;
+    for (int n = 0; n < kRecentFileCount; ++n)
+        s.recentFile[n] = GetFileHistoryEntry(static_cast<size_t>(n), entry);
+    return s;
+}
+
+// The handler's own test of the table's edition and bits; false when it must stop.
+bool MayRun(int id) {
+    if (!IsCommandOfEdition(id, GetEdition()))
+        return false;
+    switch (CheckCommandPrivilege(id, CurrentMask())) {
+    case Refusal::None:
+        return true;
+    case Refusal::Report:
+        ReportInsufficientPrivilege();
+        return false;
+    case Refusal::Silent:
+        return false;
+    }
+    return false;
+}
+
+std::string CommandLineText() {
+    QvApplication *app = QvApplication::Current();
+    return app ? app->CommandLine() : std::string();
+}
+
+// Opens a view file; a failure the configuration list did not report itself is reported here,
+// and counts as a view that did not open.
+QvConfig *OpenReported(const std::string &file) {
+    try {
+        return OpenConfiguration(file.c_str());
+    } catch (...) {
+        ui::ReportException(std::current_exception(), "Opening a view");
+        return nullptr;
+    }
+}
+
+// The configuration list behind the start-up rules.
+class FrameStartupViews : public StartupViews {
+public:
+    bool Open(const std::string &file) override { return OpenReported(file) != nullptr; }
+    bool OpenAndCompile(const std::string &file) override {
+        QvConfig *config = OpenReported(file);
+        if (config)
+            GetConfigEngine().Compile(*config);
+        return config != nullptr;
+    }
+    bool OpenAndActivate(const std::string &file) override {
+        QvConfig *config = OpenReported(file);
+        if (config && g_hooks.activate)
+            g_hooks.activate(config);
+        return config != nullptr;
+    }
+    void NewUntitled() override { NewConfiguration(); }
+    bool IsOnRemovableDrive(const std::string &file) override { return ::IsOnRemovableDrive(file); }
+};
+
+// The test console's connect loop on the first open configuration, through the cinema
+// edition's hooks. Each step fails without its hook or once the configuration has been closed.
+class FirstConfigurationCycle : public ConnectCycleTarget {
+public:
+    explicit FirstConfigurationCycle(QvConfig *config) : config_(config) {}
+    bool ConnectToProcessor() override { return Step(g_hooks.connectToProcessor, true); }
+    bool DisconnectFromProcessor() override { return Step(g_hooks.disconnectFromProcessor, false); }
+
+private:
+    bool Step(void (*hook)(QvConfig *), bool connected) {
+        if (!hook || !StillOpen())
+            return false;
+        hook(config_);
+        return StillOpen() && config_->IsConnected() == connected;
+    }
+    bool StillOpen() const {
+        for (QvConfig *config : GetConfigurations())
+            if (config == config_)
+                return true;
+        return false;
+    }
+    QvConfig *config_;
+};
+
+BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
+    InvalidateRect(child, nullptr, TRUE);
+    return TRUE;
+}
+
+// The hourglass for the length of a start-up command.
+class WaitCursorScope {
+public:
+    WaitCursorScope() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+    ~WaitCursorScope() { SetCursor(previous_); }
+
+private:
+    HCURSOR previous_;
+};
+
+ui::Window *MakeFrame(const char *title) { return new QvFrameWindow(nullptr, title); }
+
+bool SendTerminalLine(const std::string &text) {
+    QvTerminalWindow *t = GetTerminalWindow();
+    if (!t)
+        return false;
+    t->PutOutString(text.c_str());
+    return true;
+}
+
+void SetMenuBarKind(int kind) { SetMenuBar(kind); }
+void RebuildMenuBars() { SetMenuBar(-1); }
+void FrameStartUpStep() {
+    if (g_frame && g_frame->Handle())
+        g_frame->StartUp();
+}
+void ShowSplashStep() { ShowSplash(); }
+void CloseSplashStep() { CloseSplash(); }
+
+}  // namespace
+
+QvFrameWindow *GetFrameWindow() { return g_frame; }
+FrameHooks &GetFrameHooks() { return g_hooks; }
+
+QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
+    parent_ = parent;
+    attr.title = title ? title : "";
+    attr.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    g_frame = this;
+
+    On(WM_DESTROY, [](ui::Message &) {
+        PostQuitMessage(0);
+        return false;
+    });
+    On(WM_ACTIVATEAPP, [this](ui::Message &m) {
+        EvActivateApp(m.wParam != 0);
+        return false;
+    });
+    On(WM_INITMENUPOPUP, [this](ui::Message &m) {
+        HMENU menu = reinterpret_cast<HMENU>(m.wParam);
+        int n = GetMenuItemCount(menu);
+        for (int i = 0; i < n; ++i) {
+            UINT id = GetMenuItemID(menu, i);
+            if (id != 0 && id != static_cast<UINT>(-1))
+                EnableCommand(menu, id);
+        }
+        // A view window sets its own items.
+        HWND focus = GetFocus();
+        if (focus && focus != hwnd_)
+            SendMessageA(focus, WM_INITMENUPOPUP, m.wParam, m.lParam);
+        return true;
+    });
+    On(WM_QUERYNEWPALETTE, [this](ui::Message &m) {
+        m.result = RealizePalette() ? TRUE : FALSE;
+        return true;
+    });
+    On(WM_PALETTECHANGED, [this](ui::Message &m) {
+        if (reinterpret_cast<HWND>(m.wParam) != hwnd_)
+            RealizePalette();
+        return true;
+    });
+    On(kDeleteClosedViewsMessage, [](ui::Message &) {
+        DeleteClosedViewWindows();
+        return true;
+    });
+
+    Command(kCmSaveAll, &QvFrameWindow::CmSaveAll);
+    Command(kCmShowTerminal, &QvFrameWindow::CmShowTerminal);
+    Command(kCmOpenAndCompile, &QvFrameWindow::CmOpenAndCompile);
+    Command(kCmOpenAndActivate, &QvFrameWindow::CmOpenAndActivate);
+    Command(kCmSwitch, &QvFrameWindow::CmSwitch);
+    Command(kCmNew, &QvFrameWindow::CmNew);
+    Command(kCmOpen, &QvFrameWindow::CmOpen);
+    for (int id = kCmRecentFile1; id <= kCmRecentFile5; ++id)
+        OnCommand(id, [this, id] {
+            if (MayRun(id))
+                CmOpenRecentFile(id - kCmRecentFile1);
+        });
+    OnCommand(kCmLogOn, [this] { LogOn(hwnd_); });
+    OnCommand(kCmLogOff, [this] { LogOff(hwnd_); });
+    OnCommand(kCmChangePassword, [this] { ChangeCurrentPassword(hwnd_); });
+    OnCommand(kCmEditUserList, [this] { EditUserList(hwnd_); });
+    OnCommand(kCmEditOperatorPrivileges, [this] { EditOperatorPrivileges(hwnd_); });
+    Command(kCmSoundEngineOptions, &QvFrameWindow::CmSoundEngineOptions);
+    Command(kCmUserInterfaceOptions, &QvFrameWindow::CmUserInterfaceOptions);
+    Command(kCmStartupOptions, &QvFrameWindow::CmStartupOptions);
+    Command(kCmPreferences, &QvFrameWindow::CmPreferences);
+    Command(kCmRepaint, &QvFrameWindow::CmRepaint);
+    OnCommand(kCmAutoDefineAll, [] {
+        if (MayRun(kCmAutoDefineAll))
+            AutoDefineAll();
+    });
+    OnCommand(kCmDiagnostics, [this] {
+        if (MayRun(kCmDiagnostics))
+            ::CmDiagnostics(hwnd_);
+    });
+    for (int id = kCmHelpContents; id <= kCmHelpUsingHelp; ++id)
+        OnCommand(id, [this, id] {
+            if (MayRun(id))
+                CmHelp(id);
+        });
+    Command(kCmAbout, &QvFrameWindow::CmAbout);
+    Command(kCmStartConnect, &QvFrameWindow::CmStartConnect);
+    Command(kCmStartLoadViews, &QvFrameWindow::CmStartLoadViews);
+    Command(kCmStartReady, &QvFrameWindow::CmStartReady);
+    Command(kCmStartSolvantic, &QvFrameWindow::CmStartSolvantic);
+    // The platform's MDI commands.
+    OnCommand(kCmExit, [this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); });
+    OnCommand(kCmCascadeChildren, [this] { SendMessageA(client_, WM_MDICASCADE, 0, 0); });
+    OnCommand(kCmTileChildren, [this] { SendMessageA(client_, WM_MDITILE, MDITILE_VERTICAL, 0); });
+    OnCommand(kCmArrangeIcons, [this] { SendMessageA(client_, WM_MDIICONARRANGE, 0, 0); });
+
+    statusBar_ = std::make_unique<QvStatusBar>(nullptr);
+}
+
+QvFrameWindow::~QvFrameWindow() {
+    terminal_.reset();
+    DeleteClosedViewWindows();
+    statusBar_.reset();
+    if (g_frame == this)
+        g_frame = nullptr;
+}
+
+void QvFrameWindow::Command(int id, void (QvFrameWindow::*handler)()) {
+    OnCommand(id, [this, id, handler] {
+        if (MayRun(id))
+            (this->*handler)();
+    });
+}
+
+void QvFrameWindow::GetWindowClass(WNDCLASSEXA &wc) {
+    ui::MdiFrame::GetWindowClass(wc);
+    wc.style = (wc.style | CS_BYTEALIGNWINDOW | CS_DBLCLKS) & ~(CS_HREDRAW | CS_VREDRAW);
+    wc.lpszMenuName = nullptr;
+    const char *icon = ReadIniBool("TolvanCursor", true) ? "tolvan" : "zquil";
+    wc.hIcon = LoadIconA(GetAppModuleHandle(), icon);
+    if (!wc.hIcon)
+        wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+}
+
+bool QvFrameWindow::Create() {
+    WindowAttr pos{attr.x, attr.y, attr.w, attr.h};
+    ReadIniPosition("FramePosition", &pos);
+    attr.x = pos.x;
+    attr.y = pos.y;
+    attr.w = pos.w;
+    attr.h = pos.h;
+    return ui::MdiFrame::Create();
+}
+
+void QvFrameWindow::SetupWindow() {
+    ui::MdiFrame::SetupWindow();
+    // Without a border: the client meets the status bar.
+    if (client_) {
+        SetWindowLongA(client_, GWL_EXSTYLE, GetWindowLongA(client_, GWL_EXSTYLE) & ~WS_EX_CLIENTEDGE);
+        SetWindowLongA(client_, GWL_STYLE, GetWindowLongA(client_, GWL_STYLE) & ~WS_BORDER);
+    }
+    statusBar_->SetParentHandle(hwnd_);
+    statusBar_->Create();
+}
+
+void QvFrameWindow::LayoutChildren(int cw, int ch) {
+    int barHeight = statusBar_ && statusBar_->Handle() ? statusBar_->BarHeight() : 0;
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    if (client_)
+        SetWindowPos(client_, nullptr, 0, 0, cw, ch - barHeight, flags);
+    if (barHeight) {
+        SetWindowPos(statusBar_->Handle(), nullptr, 0, ch - barHeight, cw, barHeight, flags);
+        statusBar_->LayoutPanes();
+    }
+    if (client_)
+        InvalidateRect(client_, nullptr, FALSE);
+    if (barHeight)
+        InvalidateRect(statusBar_->Handle(), nullptr, TRUE);
+}
+
+void QvFrameWindow::EvActivateApp(bool active) {
+    if (active)
+        SpeedUpPollTimer();
+    else
+        SlowDownPollTimer();
+}
+
+bool QvFrameWindow::RealizePalette() {
+    HPALETTE palette = GetAppPalette();
+    if (!palette || !hwnd_)
+        return false;
+    HDC dc = GetDC(hwnd_);
+    HPALETTE old = SelectPalette(dc, palette, FALSE);
+    UINT changed = ::RealizePalette(dc);
+    SelectPalette(dc, old, FALSE);
+    ReleaseDC(hwnd_, dc);
+    if (changed)
+        EnumChildWindows(hwnd_, InvalidateChild, 0);
+    return changed != 0;
+}
+
+void QvFrameWindow::StartUp() {
+    UpdateWindow(hwnd_);
+    PostMessageA(hwnd_, WM_COMMAND, GetEdition() == EditionCinema ? kCmStartSolvantic : kCmStartConnect, 0);
+}
+
+bool QvFrameWindow::IsViewMaximized() const {
+    if (client_) {
+        BOOL maximized = FALSE;
+        HWND active = reinterpret_cast<HWND>(
+            SendMessageA(client_, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized)));
+        if (active)
+            return maximized != FALSE;
+    }
+    return ReadIniBool("MaximizeView", true);
+}
+
+ui::MdiChild *QvFrameWindow::CreateMDIChild(ui::MdiChild *child) {
+    if (!child)
+        return child;
+    bool maximize = IsViewMaximized() || (child->attr.style & WS_MAXIMIZE);
+    child->attr.style &= ~WS_MAXIMIZE;
+    if (!CreateMdiChild(child))
+        return nullptr;
+    if (maximize)
+        SendMessageA(client_, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->Handle()), 0);
+    child->Update();
+    return child;
+}
+
+void QvFrameWindow::EnableCommand(HMENU menu, UINT id) {
+    const CommandInfo &info = FindCommand(static_cast<int>(id));
+    if (info.test == CommandTest::Unchanged)
+        return;
+    CommandState state = CurrentCommandState();
+    bool enabled = IsCommandEnabled(static_cast<int>(id), CurrentMask(), state);
+    if (id >= static_cast<UINT>(kCmRecentFile1) && id <= static_cast<UINT>(kCmRecentFile5)) {
+        std::string entry;
+        GetFileHistoryEntry(id - kCmRecentFile1, entry);
+        std::string text = RecentFileItemText(static_cast<int>(id), entry);
+        ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
+    }
+    EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void QvFrameWindow::ShowHelpKeyword(const char *keyword) {
+    QV_REQUIRE(keyword != nullptr, "keyword != NULL");
+    OpenHelpFileAtKeyword(hwnd_, keyword);
+    helpUsed_ = 1;
+}
+
+std::string QvFrameWindow::GetProgramDirectory() { return GetModuleDirectory(); }
+
+bool QvFrameWindow::CanClose() {
+    if (!HasPrivilege(PrivilegeCloseApplication)) {
+        ReportInsufficientPrivilege();
+        return false;
+    }
+    closing_ = 1;
+    StopPollTimer();
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(hwnd_, &wp);
+    const RECT &r = wp.rcNormalPosition;
+    WriteIniPosition("FramePosition", {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    WriteIniBool("MaximizeView", IsViewMaximized());
+    WriteIniBool("MaximizeFrame", IsZoomed(hwnd_) != FALSE);
+    ClearAutoLoadList();
+    if (QvTerminalWindow *t = GetTerminalWindow())
+        t->CanClose();  // stores its own settings; it never closes by itself
+    for (QvConfig *config : std::vector<QvConfig *>(GetConfigurations())) {
+        auto *window = dynamic_cast<ui::Window *>(config->GetWindow());
+        if (window && !window->CanClose()) {
+            closing_ = 0;
+            StartPollTimer();
+            return false;
+        }
+    }
+    // The cached bars must outlive the window.
+    SetMenu(hwnd_, nullptr);
+    if (helpUsed_)
+        WinHelpA(hwnd_, nullptr, HELP_QUIT, 0);
+    return true;
+}
+
+// ---- Commands ----
+
+// Each window's own Save, so an untitled view asks for its name.
+void QvFrameWindow::CmSaveAll() {
+    for (QvConfig *config : std::vector<QvConfig *>(GetConfigurations())) {
+        auto *window = dynamic_cast<ViewWindowBase *>(config->GetWindow());
+        if (window && window->Win().Handle())
+            SendMessageA(window->Win().Handle(), WM_COMMAND, kCmSave, 0);
+        else if (!config->IsUntitled())
+            config->Save();
+    }
+}
+
+void QvFrameWindow::CmShowTerminal() {
+    if (QvTerminalWindow *t = GetTerminalWindow()) {
+        if (t->Handle()) {
+            if (IsIconic(t->Handle()))
+                SendMessageA(client_, WM_MDIRESTORE, reinterpret_cast<WPARAM>(t->Handle()), 0);
+            else
+                BringWindowToTop(t->Handle());
+        }
+        return;
+    }
+    if (!ReadIniBool("ShowTerminalWindow", true))
+        return;
+    terminal_ = std::make_unique<QvTerminalWindow>(this);
+    if (!CreateMDIChild(terminal_.get()))
+        terminal_.reset();
+}
+
+std::string QvFrameWindow::AskViewFile(const char *title, bool withDevices) {
+    QvFileBrowser browser(hwnd_,
+                          withDevices ? "View Files (*.qvw),*.qvw,Device Files (*.dvc),*.dvc"
+                                      : "View Files (*.qvw),*.qvw",
+                          title, nullptr, withDevices ? "qvw" : "QVW", "LastViewDirectory", nullptr);
+    if (!browser.ShowOpenDialog())
+        return {};
+    return browser.fileName;
+}
+
+void QvFrameWindow::CmOpenAndCompile() {
+    std::string file = AskViewFile("Open And Compile View", false);
+    if (!file.empty())
+        FrameStartupViews().OpenAndCompile(file);
+}
+
+void QvFrameWindow::CmOpenAndActivate() {
+    std::string file = AskViewFile("Open And Activate View", false);
+    if (!file.empty())
+        FrameStartupViews().OpenAndActivate(file);
+}
+
+void QvFrameWindow::CmSwitch() {
+    std::string file = AskViewFile("Switch View", false);
+    if (file.empty())
+        return;
+    QvConfig *config = OpenConfiguration(file.c_str());
+    if (!config)
+        return;
+    GetConfigEngine().Compile(*config);
+    CloseOtherConfigurations(config);
+}
+
+void QvFrameWindow::CmNew() { NewConfiguration(); }
+
+void QvFrameWindow::CmOpen() {
+    std::string file = AskViewFile("Open View", true);
+    if (!file.empty())
+        OpenConfiguration(file.c_str());
+}
+
+void QvFrameWindow::CmOpenRecentFile(int n) {
+    std::string entry;
+    if (GetFileHistoryEntry(static_cast<size_t>(n), entry))
+        OpenConfiguration(entry.c_str());
+}
+
+void QvFrameWindow::CmRepaint() {
+    InvalidateAllChangeGroups();
+    EnumChildWindows(hwnd_, InvalidateChild, 0);
+}
+
+void QvFrameWindow::CmSoundEngineOptions() { RunSoundEngineOptionsDialog(hwnd_); }
+
+void QvFrameWindow::CmUserInterfaceOptions() {
+    if (RunUserInterfaceOptionsDialog(hwnd_))
+        EnumChildWindows(hwnd_, InvalidateChild, 0);
+}
+
+void QvFrameWindow::CmStartupOptions() { RunStartupOptionsDialog(hwnd_); }
+
+void QvFrameWindow::CmPreferences() {
+    std::unique_ptr<FirstConfigurationCycle> target;
+    RunPreferencesDialog(hwnd_, GetPrimaryCinemaLink(), [&target]() -> ConnectCycleTarget * {
+        const std::vector<QvConfig *> &open = GetConfigurations();
+        if (open.empty())
+            return nullptr;
+        target = std::make_unique<FirstConfigurationCycle>(open.front());
+        return target.get();
+    });
+}
+
+void QvFrameWindow::CmHelp(int id) {
+    std::string dir = GetProgramDirectory();
+    std::string file = dir + (id == kCmHelpDeviceReference ? "devices.hlp" : "rt450.hlp");
+    DWORD a = GetFileAttributesA(file.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) {
+        std::string text = "The help file " + file + " is missing.";
+        ShowMessageBox(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    BOOL ok = FALSE;
+    switch (id) {
+    case kCmHelpContents:
+    case kCmHelpDeviceReference:
+        ok = WinHelpA(hwnd_, file.c_str(), HELP_FINDER, 0);
+        break;
+    case kCmHelpSearch:
+        ok = WinHelpA(hwnd_, file.c_str(), HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(""));
+        break;
+    default:
+        ok = WinHelpA(hwnd_, file.c_str(), HELP_HELPONHELP, 0);
+        break;
+    }
+    if (ok)
+        helpUsed_ = 1;
+}
+
+void QvFrameWindow::CmAbout() {
+    QvAboutWindow about(hwnd_);
+    about.Execute();
+}
+
+void QvFrameWindow::CmStartConnect() {
+    WaitCursorScope wait;
+    SetStatusText(1, "Connecting to Dpu...");
+    DpuStubOpenLinks();
+    CmShowTerminal();
+    PostMessageA(hwnd_, WM_COMMAND, kCmStartLoadViews, 0);
+}
+
+void QvFrameWindow::CmStartLoadViews() {
+    WaitCursorScope wait;
+    SetStatusText(1, "Loading Views...");
+    FrameStartupViews views;
+    try {
+        LoadStartupViews(CommandLineText(), views);
+    } catch (...) {
+        // Whatever went wrong is reported; the start goes on to "Ready".
+        ui::ReportException(std::current_exception(), "Loading Views");
+    }
+    PostMessageA(hwnd_, WM_COMMAND, kCmStartReady, 0);
+}
+
+void QvFrameWindow::CmStartReady() {
+    WaitCursorScope wait;
+    StartPollTimer();
+    SetStatusText(1, "Ready");
+    starting_ = 0;
+}
+
+void QvFrameWindow::CmStartSolvantic() {
+    WaitCursorScope wait;
+    SolvanticCommandLine line =
+        ParseSolvanticCommandLine(CommandLineText(), ReadIniText("DefaultConfiguration", "RT450"), IsLinkSwitch);
+    std::string file = GetProgramDirectory() + "System\\" + line.name + ".cfg";
+    DpuStubOpenLinks();
+    if (ReadIniBool("ShowTerminalWindow", false))
+        CmShowTerminal();
+    QvConfig *config = OpenReported(file);
+    if (!config) {
+        PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+        starting_ = 0;
+        return;
+    }
+    if (line.noSave && g_hooks.setNoSave)
+        g_hooks.setNoSave(config);
+    if (g_hooks.connectToProcessor)
+        g_hooks.connectToProcessor(config);
+    StartPollTimer();
+    starting_ = 0;
+}
+
+// ---- Installation ----
+
+namespace {
+// A slot already filled (by a test, or a module that came first) keeps its step.
+void Fill(InitStep step, StepFn fn) {
+    if (!GetInitStep(step))
+        SetInitStep(step, fn);
+}
+void Fill(TermStep step, StepFn fn) {
+    if (!GetTermStep(step))
+        SetTermStep(step, fn);
+}
+}  // namespace
+
+void InstallFrame() {
+    SetMainWindowFactory(MakeFrame);
+    InstallViewWindows();
+    InstallViewWindowClasses();
+    InstallViewRoutes();
+    SetMenuRefresh(RebuildMenuBars);
+    SetTerminalMenuBarSelector(SetMenuBarKind);
+    SetTerminalOutput(SendTerminalLine);
+    SetHelpKeywordHandler([](HWND, const char *keyword) {
+        if (g_frame)
+            g_frame->ShowHelpKeyword(keyword);
+    });
+
+    Fill(InitStep::ShowSplash, ShowSplashStep);
+    Fill(InitStep::DpuStubStartup, DpuStubStartup);
+    Fill(InitStep::InitConfigManager, InitConfigManager);
+    Fill(InitStep::RegisterObjectTypes, RegisterObjectTypes);
+    Fill(InitStep::InitStyleTable, InitStyleTable);
+    Fill(InitStep::CreateEmptyMenuBar, CreateEmptyMenuBar);
+    Fill(InitStep::TerminalStartup, TerminalStartup);
+    Fill(InitStep::CloseSplash, CloseSplashStep);
+    Fill(InitStep::FrameStartUp, FrameStartUpStep);
+
+    Fill(TermStep::TerminalCleanup, TerminalCleanup);
+    Fill(TermStep::UnregisterObjectTypes, UnregisterObjectTypes);
+    Fill(TermStep::TermConfigManager, TermConfigManager);
+    Fill(TermStep::DestroyMenuBars, DestroyMenuBars);
+    Fill(TermStep::TermStyleTable, TermStyleTable);
+    Fill(TermStep::DpuStubCloseLinks, DpuStubCloseLinks);
+}

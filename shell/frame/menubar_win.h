@@ -1,0 +1,28 @@
+// The frame's cached menu bars: the view bar while a view window is active, the terminal bar
+// while the terminal window is, and the view windows' context menu; all rebuilt when the
+// current user or the Device menu changes.
+#pragma once
+#include <windows.h>
+
+#include "shell/frame/menu.h"
+
+// Builds into the platform's menus.
+class Win32MenuSink : public MenuSink {
+public:
+    MenuHandle CreateBar() override;
+    MenuHandle CreatePopup() override;
+    void AppendItem(MenuHandle menu, const char *text, int id) override;
+    void AppendPopup(MenuHandle menu, MenuHandle popup, const char *text) override;
+    void AppendSeparator(MenuHandle menu) override;
+    void Destroy(MenuHandle menu) override;
+};
+
+void CreateEmptyMenuBar();
+// 0 leaves the bar, 1 the view bar, 2 the terminal bar, -1 rebuilds and keeps the kind shown.
+void SetMenuBar(int kind);
+void RefreshMenusForDevices();
+// The context menu of the view windows, built on first use.
+HMENU MakeViewPopupMenu();
+void DestroyMenuBars();
+// The bar set on the frame now (null before the first).
+HMENU GetCurrentMenuBar();

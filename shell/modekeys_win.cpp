@@ -1,5 +1,0 @@
-#include <windows.h>
-
-#include "shell/modekeys.h"
-
-bool PlatformShiftOrRightButtonDown() { return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_RBUTTON) < 0; }

@@ -1,0 +1,206 @@
+#include "shell/users/security.h"
+
+#include "document/view.h"
+#include "foundation/settings.h"
+#include "foundation/statusbar.h"
+#include "shell/app/beep.h"
+#include "shell/app/seams.h"
+#include "shell/users/userfile.h"
+
+const char *const kPasswordLengthText = "Password must be at least 2 characters and cannot exceed 20 characters.";
+const char *const kPasswordNotConfirmedText = "Password not confirmed.";
+
+namespace {
+
+class NoDialogs : public UserDialogs {
+public:
+    bool Logon(ParentWindow, LogonEntry *) override { return false; }
+    bool ChangePassword(ParentWindow, std::string *) override { return false; }
+    bool EnterPassword(ParentWindow, std::string *) override { return false; }
+};
+
+NoDialogs g_noDialogs;
+UserDialogs *g_dialogs = &g_noDialogs;
+// The start-up user when it is not an account of the list.
+std::unique_ptr<QvUser> g_unlistedStartup;
+
+void HoldControlMode() {
+    // Before the view class exists there is no editor mode to change.
+    if (GetViewShell())
+        QvView::SetActiveMode(MODE_GESTURE);
+}
+
+}  // namespace
+
+UserDialogs::~UserDialogs() = default;
+
+void SetUserDialogs(UserDialogs *dialogs) { g_dialogs = dialogs ? dialogs : &g_noDialogs; }
+UserDialogs &GetUserDialogs() { return *g_dialogs; }
+
+bool IsValidPasswordLength(const std::string &password) {
+    return password.size() >= kMinPasswordLength && password.size() <= kMaxPasswordLength;
+}
+
+const char *CheckNewPassword(const std::string &entry, const std::string &repeat) {
+    if (!IsValidPasswordLength(entry))
+        return kPasswordLengthText;
+    if (repeat != entry)
+        return kPasswordNotConfirmedText;
+    return nullptr;
+}
+
+void LogActivity(const std::string &text) {
+    if (TerminalOutput out = GetTerminalOutput())
+        out("\n" + text);
+}
+
+QvUser *FindStartupUser() {
+    const std::string &def = GetDefaultPassword();
+    for (const auto &u : GetUserList())
+        if (u->password() == def)
+            return u.get();
+    g_unlistedStartup = std::make_unique<QvUser>("Default User", QvPassword(def), LevelDesigner);
+    return g_unlistedStartup.get();
+}
+
+QvUser *SetCurrentUser(QvUser *user) {
+    if (user && user == GetStartupUser()) {
+        SetStatusText(3, nullptr, 0);
+    } else if (user && user != GetCurrentUser()) {
+        SetStatusText(3, user->GetDisplayText(false).c_str(), 0);
+        LogActivity(user->name() + " - Logged ON");
+    }
+    SetCurrentUserPointer(user);
+    if (!HasPrivilege(PrivilegeDesigner))
+        HoldControlMode();
+    RefreshMenusForUser();
+    return user;
+}
+
+void StartSecurity() {
+    LogActivity(">>> System coming up");
+    LoadOperatorPrivileges();
+    LoadUsers();
+    SetStartupUserPointer(FindStartupUser());
+    SetCurrentUser(GetStartupUser());
+}
+
+void RefreshCurrentUser() { SetCurrentUser(GetCurrentUser()); }
+
+void StopSecurity() {
+    LogActivity("<<< System going down");
+    g_unlistedStartup.reset();
+    SetStartupUserPointer(nullptr);
+    SetCurrentUserPointer(nullptr);
+    GetUserList().clear();
+    ForgetUserFileState();
+}
+
+void LogOffUser(ParentWindow, bool forced) {
+    if (QvUser *u = GetCurrentUser())
+        LogActivity(u->name() + (forced ? " - Forced log OFF" : " - Logged OFF"));
+    SetCurrentUser(GetStartupUser());
+}
+
+bool CanLogOn() { return GetCurrentUser() == GetStartupUser() || ReadIniBool("LogoffOnLogon", false); }
+bool IsLoggedOn() { return IsUserLoggedOn(); }
+bool IsLoggedOnForPassword() { return IsUserLoggedOn(); }
+
+QvUser *RunLogonDialog(ParentWindow parent, QvUser *preset, bool *changePassword) {
+    LogonEntry entry;
+    bool ok = g_dialogs->Logon(parent, &entry);
+    if (changePassword)
+        *changePassword = ok && entry.changePassword;
+    if (!ok)
+        return preset;
+    return FindUser(GetUserList(), entry.name, entry.password);
+}
+
+bool RunChangePasswordDialog(ParentWindow parent, std::string *password) {
+    std::string p;
+    if (!g_dialogs->ChangePassword(parent, &p))
+        return false;
+    *password = p;
+    return true;
+}
+
+bool RunEnterPasswordDialog(ParentWindow parent, std::string *password) {
+    std::string p;
+    if (!g_dialogs->EnterPassword(parent, &p))
+        return false;
+    *password = p;
+    return true;
+}
+
+bool ChangeUserPassword(ParentWindow parent, QvUser *user) {
+    std::string p;
+    if (!user || !RunChangePasswordDialog(parent, &p))
+        return false;
+    user->SetPassword(p);
+    return true;
+}
+
+void LogOn(ParentWindow parent) {
+    if (!CanLogOn())
+        return;
+    bool change = false;
+    QvUser *result = RunLogonDialog(parent, GetCurrentUser(), &change);
+    if (change && result && ChangeUserPassword(parent, result))
+        SaveUsers();
+    if (!result) {
+        ShellBeep(kDefaultBeep);
+        LogActivity("Failed log on attempt!");
+        return;
+    }
+    if (result == GetCurrentUser())
+        return;
+    if (IsUserLoggedOn())
+        LogOffUser(parent, true);
+    SetCurrentUser(result);
+}
+
+void LogOff(ParentWindow parent) {
+    if (IsLoggedOn())
+        LogOffUser(parent, false);
+}
+
+void ChangeCurrentPassword(ParentWindow parent) {
+    if (IsLoggedOnForPassword() && ChangeUserPassword(parent, GetCurrentUser()))
+        SaveUsers();
+}
+
+void EditUserList(ParentWindow parent) {
+    if (!CanEditUserList())
+        return;
+    LogActivity(GetCurrentUser()->name() + " - Editing user database");
+    if (g_dialogs->AdministerAccounts(parent))
+        SaveUsers();
+}
+
+void EditOperatorPrivileges(ParentWindow parent) {
+    if (!CanEditOperatorPrivileges())
+        return;
+    uint32_t mask = GetOperatorPrivileges();
+    if (g_dialogs->EditOperatorMask(parent, &mask)) {
+        SetOperatorPrivileges(mask);
+        SaveOperatorPrivileges();
+    }
+}
+
+bool QueryLockPassword(std::string *password, ParentWindow parent, int mode) {
+    if (mode == 2)
+        return parent && RunChangePasswordDialog(parent, password);
+    if (!IsUserLoggedOn())
+        return mode == 1 && parent && RunChangePasswordDialog(parent, password);
+    *password = GetCurrentUser()->password();
+    return true;
+}
+
+bool CheckLockPassword(const std::string &lock, ParentWindow parent, int mode) {
+    std::string typed;
+    if (mode == 2)
+        return RunEnterPasswordDialog(parent, &typed) && typed == lock;
+    if (IsUserLoggedOn() && GetCurrentUser()->password() == lock)
+        return true;
+    return mode == 1 && parent && RunEnterPasswordDialog(parent, &typed) && typed == lock;
+}

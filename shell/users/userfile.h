@@ -1,0 +1,35 @@
+// The user file "users.sec": the accounts in section 6 of a data file, beside the program.
+//
+// Section 6, little-endian: u32 format 2, ':' u16 0x8033 '{' u32 N, N user records, '}'.
+// A user record: ':' u16 250 '{' u32 L, L name bytes, u16 P, P scrambled password bytes,
+// i32 level, '}'.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "shell/users/user.h"
+
+constexpr uint32_t kUserFileFormat = 2;
+constexpr uint16_t kUserListClassId = 0x8033;
+
+void EncodeUserList(ByteWriter &out, const QvUserList &list);
+
+struct UserListRead {
+    bool format = false;    // the section began with format 2
+    bool complete = false;  // every declared account was read
+    uint32_t declared = 0;  // N
+};
+// Appends the accounts read to `list`; stops at the first record that is not whole.
+UserListRead DecodeUserList(ByteReader &in, QvUserList *list);
+
+// The program's directory followed by "users.sec".
+std::string GetUsersFilePath();
+// The accounts from the user file, or a new file with "Default User" (standard edition); the
+// cinema edition's one "Solvantic User" (never saved).
+void LoadUsers();
+// Rewrites the user file, keeping the previous one when the write fails. False when it was not
+// written (reported in a box). A file that could not be read whole is never written over.
+bool SaveUsers();
+// True after a load that found the list cut short, until the user system stops.
+bool IsUserFileIncomplete();
+void ForgetUserFileState();

@@ -1,0 +1,71 @@
+#include "shell/view/print.h"
+
+#include <algorithm>
+
+PrintChoices &GetPrintChoices() {
+    static PrintChoices choices;
+    return choices;
+}
+
+void ResetPrintChoices(const QvRect &selectionBounds) {
+    PrintChoices &c = GetPrintChoices();
+    c.whiteBackground = true;
+    c.selectedOnly = false;
+    c.selectionExists = selectionBounds.right > 0;
+}
+
+PrintHookSetup PrintHookInit(const PrintChoices &c) {
+    PrintHookSetup s;
+    s.backgroundRadio = c.whiteBackground ? 101 : 102;
+    s.disableSelected = !c.selectionExists;
+    s.regionRadio = c.selectionExists && c.selectedOnly ? 107 : 106;
+    return s;
+}
+
+void PrintHookOk(PrintChoices &c, bool whiteTicked, bool entireTicked) {
+    c.whiteBackground = whiteTicked;
+    c.selectedOnly = !entireTicked;
+}
+
+std::vector<std::string> PrintHeaderLines(const std::string &fileName, const std::string &caption) {
+    std::vector<std::string> lines{"File: " + fileName};
+    std::string title = caption.substr(0, 255);
+    if (title != fileName)
+        lines.push_back("Block Title: " + title);
+    return lines;
+}
+
+QvRect PrintRegion(const PrintChoices &choices, QvPoint extent, const QvRect &selectionBounds) {
+    QvRect r = choices.selectedOnly ? selectionBounds : QvRect{0, 0, extent.x, extent.y};
+    r = r.Inflate(kPrintMargin, kPrintMargin);
+    r.left = std::max<int32_t>(r.left, 0);
+    r.top = std::max<int32_t>(r.top, 0);
+    return r;
+}
+
+PrintMapping MapPrintRegion(const QvRect &region, int32_t pageWidth, int32_t pageHeight, int32_t headerHeight) {
+    PrintMapping m;
+    m.windowOrigin = {region.left, region.top};
+    m.windowExtent = {region.Width(), region.Height()};
+    m.viewportOrigin = {0, headerHeight};
+    m.viewportExtent = {pageWidth, pageHeight - headerHeight};
+    return m;
+}
+
+QvRect PrintedPicture(const PrintMapping &m) {
+    const int64_t ww = std::max<int32_t>(m.windowExtent.x, 1), wh = std::max<int32_t>(m.windowExtent.y, 1);
+    const int64_t vw = std::max<int32_t>(m.viewportExtent.x, 0), vh = std::max<int32_t>(m.viewportExtent.y, 0);
+    // The smaller of the two scales, vw/ww or vh/wh, compared without division.
+    int64_t w, h;
+    if (vw * wh <= vh * ww) {
+        w = vw;
+        h = wh * vw / ww;
+    } else {
+        h = vh;
+        w = ww * vh / wh;
+    }
+    return {m.viewportOrigin.x, m.viewportOrigin.y, m.viewportOrigin.x + static_cast<int32_t>(w),
+            m.viewportOrigin.y + static_cast<int32_t>(h)};
+}
+
+std::string PrintFailureText(const std::string &reason) { return "Printing failed because " + reason; }

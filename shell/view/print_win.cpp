@@ -1,0 +1,163 @@
+#include "shell/view/print_win.h"
+
+#include <commdlg.h>
+
+#include "document/view.h"
+#include "foundation/palette_win.h"
+#include "foundation/pmdialog_win.h"
+#include "foundation/shellhooks.h"
+#include "qv/appctx_win.h"
+#include "shell/app/msgflags.h"
+#include "ui/gfx/gdidc_win.h"
+
+namespace {
+
+// The "Please Wait" window of the job that runs, for the abort procedure.
+QvcancelWindow *g_printWait = nullptr;
+
+enum { kWhite = 101, kCurrentColor = 102, kEntire = 106, kSelected = 107 };
+
+}  // namespace
+
+extern "C" UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    PrintChoices &c = GetPrintChoices();
+    if (message == WM_INITDIALOG) {
+        PrintHookSetup s = PrintHookInit(c);
+        CheckRadioButton(dialog, kWhite, kCurrentColor, s.backgroundRadio);
+        if (s.disableSelected)
+            EnableWindow(GetDlgItem(dialog, kSelected), FALSE);
+        CheckRadioButton(dialog, kEntire, kSelected, s.regionRadio);
+    } else if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        PrintHookOk(c, IsDlgButtonChecked(dialog, kWhite) == BST_CHECKED, IsDlgButtonChecked(dialog, kEntire) == BST_CHECKED);
+    }
+    return 0;
+}
+
+extern "C" BOOL CALLBACK PrintAbortProc(HDC, int code) {
+    if (code != 0)
+        return FALSE;
+    return g_printWait && g_printWait->WasCancelled() ? FALSE : TRUE;
+}
+
+int32_t PrintPage(HDC dc, int32_t pageWidth, int32_t pageHeight, QvView &view, const std::vector<std::string> &header,
+                  const QvRect &region, bool whiteBackground) {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    int32_t y = 0;
+    for (const std::string &line : header) {
+        TextOutA(dc, 0, y, line.c_str(), static_cast<int>(line.size()));
+        y += tm.tmHeight;
+    }
+    PrintMapping m = MapPrintRegion(region, pageWidth, pageHeight, y);
+    int oldMode = SetMapMode(dc, MM_ISOTROPIC);
+    SetWindowOrgEx(dc, m.windowOrigin.x, m.windowOrigin.y, nullptr);
+    SetWindowExtEx(dc, m.windowExtent.x, m.windowExtent.y, nullptr);
+    SetViewportOrgEx(dc, m.viewportOrigin.x, m.viewportOrigin.y, nullptr);
+    SetViewportExtEx(dc, m.viewportExtent.x, m.viewportExtent.y, nullptr);
+    HDC memory = CreateCompatibleDC(nullptr);
+    {
+        AppPaletteSelection palette(memory);
+        QvGdiDC out(dc), bitmaps(memory);
+        view.PaintForPrint(out, &bitmaps, region.left, region.top, region.right, region.bottom, whiteBackground);
+    }
+    DeleteDC(memory);
+    SetMapMode(dc, oldMode);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    return y;
+}
+
+bool PrintOnPrinter(HWND window, HDC printer, QvView &view, const std::string &fileName, const std::string &caption) {
+    bool docStarted = false, pageStarted = false;
+    HPALETTE oldPalette = nullptr, printPalette = nullptr;
+    std::string failure;
+    try {
+        printPalette = GetPrintPalette();
+        oldPalette = SelectPalette(printer, printPalette, FALSE);
+        RealizePalette(printer);
+        QvcancelWindow wait(window, 0, "Please Wait", "Printing in progress...");
+        g_printWait = &wait;
+        SetAbortProc(printer, PrintAbortProc);
+        try {
+            DOCINFOA doc{};
+            doc.cbSize = sizeof doc;
+            doc.lpszDocName = fileName.c_str();
+            if (StartDocA(printer, &doc) < 1)
+                throw PrintError("the StartDoc function returned an error.");
+            docStarted = true;
+            if (StartPage(printer) < 1)
+                throw PrintError("the StartPage function returned an error.");
+            pageStarted = true;
+            QvRect selection = view.GetSelectionBounds();
+            QvRect region = PrintRegion(GetPrintChoices(), view.GetExtent(), selection);
+            PrintPage(printer, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES), view,
+                      PrintHeaderLines(fileName, caption), region, GetPrintChoices().whiteBackground);
+            // The page and the document are only printed when these succeed.
+            pageStarted = false;
+            if (EndPage(printer) < 1)
+                throw PrintError("the EndPage function returned an error.");
+            docStarted = false;
+            if (EndDoc(printer) < 1)
+                throw PrintError("the EndDoc function returned an error.");
+        } catch (...) {
+            g_printWait = nullptr;
+            throw;
+        }
+        g_printWait = nullptr;
+    } catch (const PrintError &e) {
+        failure = e.reason();
+    }
+    if (pageStarted)
+        EndPage(printer);
+    if (docStarted)
+        AbortDoc(printer);
+    if (printPalette) {
+        SelectPalette(printer, oldPalette, FALSE);
+        DeletePrintPalette();
+    }
+    DeleteDC(printer);
+    if (failure.empty())
+        return true;
+    ShowMessageBox(window, PrintFailureText(failure).c_str(), "Print Error", kMbOk | kMbIconExclamation);
+    return false;
+}
+
+void PrintViewWindow(ParentWindow parentWindow, QvView *view, const std::string &fileName, const std::string &caption) {
+    if (!view)
+        return;
+    HWND window = static_cast<HWND>(parentWindow);
+    ResetPrintChoices(view->GetSelectionBounds());
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = window;
+    pd.hInstance = GetAppInstance();
+    pd.Flags = PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_ENABLEPRINTTEMPLATE | PD_NOPAGENUMS | PD_NONETWORKBUTTON |
+               PD_HIDEPRINTTOFILE;
+    pd.lpPrintTemplateName = "PRINTDLG";
+    pd.lpfnPrintHook = PrintHookProc;
+    // Cancel, or a dialog that failed, ends the command without a message.
+    BOOL chosen = PrintDlgA(&pd);
+    if (chosen) {
+        if (!pd.hDC)
+            ShowMessageBox(window, PrintFailureText("the PrintDlg function failed to return a device context.").c_str(),
+                           "Print Error", kMbOk | kMbIconExclamation);
+        else
+            PrintOnPrinter(window, pd.hDC, *view, fileName, caption);
+    }
+    if (pd.hDevMode)
+        GlobalFree(pd.hDevMode);
+    if (pd.hDevNames)
+        GlobalFree(pd.hDevNames);
+}
+
+void PrinterSetup(ParentWindow window) {
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = static_cast<HWND>(window);
+    pd.Flags = PD_PRINTSETUP;
+    PrintDlgA(&pd);
+    if (pd.hDevMode)
+        GlobalFree(pd.hDevMode);
+    if (pd.hDevNames)
+        GlobalFree(pd.hDevNames);
+}

@@ -1,4 +1,0 @@
-// Without windows no mouse button is held.
-#include "shell/viewwire.h"
-
-bool IsRightButtonDown() { return false; }
