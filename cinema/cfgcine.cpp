@@ -337,6 +337,82 @@ bool QvConfig::CheckSerialPort(std::string *portName, void *parent) {
 
 // ---- Connect and disconnect ----
 
+namespace {
+
+// Compiled first when it is not; a fresh compile has no changed settings.
+void CompileBeforeConnect(QvConfig &config, CinemaStepRunner &r) {
+    if (config.IsCompiled())
+        return;
+    r.Step("Compiling");
+    if (!Platform().Compile(config, *r.progress()))
+        FailWith("Could not compile the configuration");
+    config.cinemaWords[1] = config.cinemaWords[2] = 0;
+}
+
+// The port a processor answers on. With none the default settings are loaded to work off line
+// and the connect stops.
+std::string PortOrWorkOffline(QvConfig &config, CinemaStepRunner &r, CinemaLink *link,
+                              const std::string &defaults) {
+    r.Step("Port check");
+    std::string port;
+    if (!config.CheckSerialPort(&port, r.progress()->OwnerWindow())) {
+        // No processor: work off line on the default settings.
+        r.Step("Unpack settings");
+        UnpackSettingsArchive(config.GetFileName(), defaults);
+        r.Step("Load preset");
+        ProcessorLoadPreset(link, 0, true);
+        Stop();
+    }
+    return port;
+}
+
+// Continue goes on to reconfigure the processor; Cancel and Exit stop the connect.
+bool ContinueToReconfigure(CinemaStepRunner &r, const std::string &text, const std::string &title) {
+    if (Ui().AskContinueCancelExit(*r.progress(), text, title) != kContinue)
+        Stop();
+    return true;
+}
+
+// Whether the processor is to be configured anew: it is not configured, or it holds another
+// configuration, another version of this one, or settings that did not come back, and the
+// user chose to go on. Otherwise its settings are now the configuration's.
+bool MustReconfigure(CinemaStepRunner &r, CinemaLink *link, const std::string &configPath,
+                     const std::string &name) {
+    r.Step("Platform configured?");
+    if (!ProcessorIsConfigured(link))
+        return true;
+    r.Step("Retrieve configuration name");
+    std::string theirs = GetFileBaseName(ProcessorGetConfigurationName(link));
+    if (!SameNoCase(theirs, name))
+        return ContinueToReconfigure(r, NameMismatch(name, theirs), "Configuration Mismatch");
+    r.Step("Configurations match?");
+    if (!ProcessorConfigurationsMatch(link))
+        return ContinueToReconfigure(r, VersionMismatch(name), "Configuration Mismatch");
+    std::string problem = RetrieveSettings(r, link, configPath);
+    if (!problem.empty())
+        return ContinueToReconfigure(r, RetrievalProblem(problem), "Connect To Processor");
+    return false;
+}
+
+// The processor given this configuration's code and its default settings.
+void ReconfigureProcessor(CinemaStepRunner &r, CinemaLink *link, const std::string &configPath,
+                          const std::string &defaults) {
+    r.Step("Disengage");
+    ProcessorDisengage(link, false);
+    r.Step("Unpack settings");
+    UnpackSettingsArchive(configPath, defaults);
+    r.Step("Install code");
+    ProcessorInstallCode(link);
+    r.Step("Recreate presets");
+    ProcessorRecreatePresets(link);
+    r.Step("Install presets");
+    ProcessorInstallPresets(link);
+    r.Step("Engage");
+    ProcessorEngage(link);
+}
+
+}  // namespace
+
 bool QvConfig::ConnectToProcessor() {
     if (IsConnected())
         return true;
@@ -345,69 +421,21 @@ bool QvConfig::ConnectToProcessor() {
     const std::string name = GetFileBaseName(fileName_);
     const std::string defaults = GetDefaultSettingsPath(fileName_);
     bool reconfigure = false;
-    auto ask = [&](CinemaStepRunner &r, const std::string &text, const std::string &title) {
-        if (Ui().AskContinueCancelExit(*r.progress(), text, title) != kContinue)
-            Stop();
-        reconfigure = true;
-    };
     bool ok = c.runner.Run(
         [&](CinemaStepRunner &r) {
-            if (!IsCompiled()) {
-                r.Step("Compiling");
-                if (!Platform().Compile(*this, *r.progress()))
-                    FailWith("Could not compile the configuration");
-                cinemaWords[1] = cinemaWords[2] = 0;
-            }
+            CompileBeforeConnect(*this, r);
             r.Step("Changed settings alert");
             if (!ConfirmDiscardSettings())
                 Stop();
-            r.Step("Port check");
-            std::string port;
-            if (!CheckSerialPort(&port, r.progress()->OwnerWindow())) {
-                // No processor: work off line on the default settings.
-                r.Step("Unpack settings");
-                UnpackSettingsArchive(fileName_, defaults);
-                r.Step("Load preset");
-                ProcessorLoadPreset(link, 0, true);
-                Stop();
-            }
+            std::string port = PortOrWorkOffline(*this, r, link, defaults);
             r.Step("Connect");
             ProcessorConnect(link, port);
-            r.Step("Platform configured?");
-            if (!ProcessorIsConfigured(link))
-                reconfigure = true;
-            if (!reconfigure) {
-                r.Step("Retrieve configuration name");
-                std::string theirs = GetFileBaseName(ProcessorGetConfigurationName(link));
-                if (!SameNoCase(theirs, name))
-                    ask(r, NameMismatch(name, theirs), "Configuration Mismatch");
-            }
-            if (!reconfigure) {
-                r.Step("Configurations match?");
-                if (!ProcessorConfigurationsMatch(link))
-                    ask(r, VersionMismatch(name), "Configuration Mismatch");
-            }
-            if (!reconfigure) {
-                std::string problem = RetrieveSettings(r, link, fileName_);
-                if (!problem.empty())
-                    ask(r, RetrievalProblem(problem), "Connect To Processor");
-            }
+            reconfigure = MustReconfigure(r, link, fileName_, name);
             if (!reconfigure) {
                 r.Step("Sync");
                 ProcessorSync(link);
             } else {
-                r.Step("Disengage");
-                ProcessorDisengage(link, false);
-                r.Step("Unpack settings");
-                UnpackSettingsArchive(fileName_, defaults);
-                r.Step("Install code");
-                ProcessorInstallCode(link);
-                r.Step("Recreate presets");
-                ProcessorRecreatePresets(link);
-                r.Step("Install presets");
-                ProcessorInstallPresets(link);
-                r.Step("Engage");
-                ProcessorEngage(link);
+                ReconfigureProcessor(r, link, fileName_, defaults);
             }
             r.Step("Online");
             ProcessorOnline(link);

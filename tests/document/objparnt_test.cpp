@@ -513,9 +513,15 @@ TEST_F(Blocks, AlgorithmTraceSteps) {
 // ---- A trace across blocks ----
 
 // Algorithm A feeds a block B, whose output feeds channel 2 of a two-channel virtual set V, whose
-// channel-2 output feeds algorithm D; everything is traced back from D's input.
-TEST_F(Blocks, TraceFromAnAlgorithmThroughABlockAndAVirtualSet) {
-    QvView top;
+// channel-2 output feeds algorithm D: the four in `top` with their pins numbered and wired.
+struct BlockChain {
+    QvAlgorithmObject *a;
+    QvHierarchialParentObject *b;
+    QvVirtualSetParentObject *v;
+    QvAlgorithmObject *d;
+};
+
+BlockChain BuildBlockChain(QvView &top) {
     uint32_t ids = 1;
     auto pins = [&](QvParentWithNodesObject &b) {
         b.RectifyNodes();
@@ -548,6 +554,13 @@ TEST_F(Blocks, TraceFromAnAlgorithmThroughABlockAndAVirtualSet) {
     add(std::make_unique<QvWireObject>(a->GetNodes(2)[0]->GetNodeId(), b->GetNodes(0)[0]->GetNodeId()));
     add(std::make_unique<QvWireObject>(b->GetNodes(2)[0]->GetNodeId(), v->GetNodes(0)[1]->GetNodeId()));
     add(std::make_unique<QvWireObject>(v->GetNodes(2)[1]->GetNodeId(), d->GetNodes(0)[0]->GetNodeId()));
+    return {a, b, v, d};
+}
+
+// The chain above, everything traced back from D's input.
+TEST_F(Blocks, TraceFromAnAlgorithmThroughABlockAndAVirtualSet) {
+    QvView top;
+    const auto [a, b, v, d] = BuildBlockChain(top);
 
     RegisterInfo info = Info(nullptr, &top);
     top.Register(&info);  // the shell makes the inside nodes

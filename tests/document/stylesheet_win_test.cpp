@@ -40,25 +40,9 @@ std::string TextFor(const QvStyle &s) {
 
 uint32_t Rgb(QvColor c) { return Shown(c); }
 
-class StyleSheet : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CreateBitmapCache();
-        InitFonts();
-        InitStyleTable();
-    }
-    void TearDown() override {
-        TermStyleTable();
-        ReleaseFonts();
-        DeleteBitmapCache();
-    }
-};
-
-}  // namespace
-
-TEST_F(StyleSheet, EveryStyleAtItsValuesInOnePicture) {
-    // Lay the styles out in id order: a name line, then the four faces side by side (two by two
-    // when a row of four would not fit), flowing left to right.
+// The styles in id order: a name line, then the four faces side by side (two by two when a
+// row of four would not fit), flowing left to right. `height` is the sheet's that holds them.
+std::vector<Cell> LayOutFaces(int *height) {
     std::vector<Cell> cells;
     int x = kGap, y = kGap + kLabel, rowHeight = 0;
     for (int id = 0; id < kStyleCount; ++id) {
@@ -80,33 +64,59 @@ TEST_F(StyleSheet, EveryStyleAtItsValuesInOnePicture) {
         rowHeight = std::max(rowHeight, c.size.cy);
         cells.push_back(c);
     }
+    *height = y + rowHeight + kGap;
+    return cells;
+}
+
+// Each cell's name and its style framed at each value; the cells by style id.
+std::map<int, Cell> PaintSheet(Surface &sheet, const std::vector<Cell> &cells) {
+    std::map<int, Cell> at;
+    QvGdiDC dc(sheet.dc);
+    dc.TextAt({kGap, 2}, "Each style at min 0, mid 16383, max 32767 and out of range -1, left to right", kTaLeft,
+              GetFontLogFont(0), kQvBlack);
+    for (const Cell &c : cells) {
+        const QvStyle &s = *GetStyleById(c.id);
+        dc.TextAt({c.face[0].x, c.face[0].y - kLabel + 1}, std::to_string(c.id) + " " + s.name, kTaLeft,
+                  GetFontLogFont(0), kQvBlack);
+        for (int v = 0; v < 4; ++v) {
+            const QvRect frame{c.face[v].x - 1, c.face[v].y - 1, c.face[v].x + s.face.cx + 1,
+                               c.face[v].y + s.face.cy + 1};
+            dc.Rectangle(frame, QvPen::Frame(0x02A0A0A0), QvBrush::None());
+            s.Paint(dc, kValues[v], c.face[v].x, c.face[v].y, TextFor(s), kPaint, nullptr);
+        }
+        at[c.id] = c;
+    }
+    return at;
+}
+
+class StyleSheet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateBitmapCache();
+        InitFonts();
+        InitStyleTable();
+    }
+    void TearDown() override {
+        TermStyleTable();
+        ReleaseFonts();
+        DeleteBitmapCache();
+    }
+};
+
+}  // namespace
+
+TEST_F(StyleSheet, EveryStyleAtItsValuesInOnePicture) {
+    int height = 0;
+    const std::vector<Cell> cells = LayOutFaces(&height);
     ASSERT_EQ(cells.size(), 57u);
     // Every picture came from the program's picture directory, none is a placeholder.
     for (const Cell &c : cells)
         for (const auto &iv : GetStyleById(c.id)->Intervals())
             if (auto *p = dynamic_cast<QvPictureInterval *>(iv.get()))
                 EXPECT_FALSE(p->bitmap && p->bitmap->placeholder) << c.id << " " << p->bitmap->name;
-    const int height = y + rowHeight + kGap;
 
     Surface sheet(kSheetWidth, height, Rgb(kBack));
-    std::map<int, Cell> at;
-    {
-        QvGdiDC dc(sheet.dc);
-        dc.TextAt({kGap, 2}, "Each style at min 0, mid 16383, max 32767 and out of range -1, left to right", kTaLeft,
-                  GetFontLogFont(0), kQvBlack);
-        for (const Cell &c : cells) {
-            const QvStyle &s = *GetStyleById(c.id);
-            dc.TextAt({c.face[0].x, c.face[0].y - kLabel + 1}, std::to_string(c.id) + " " + s.name, kTaLeft,
-                      GetFontLogFont(0), kQvBlack);
-            for (int v = 0; v < 4; ++v) {
-                const QvRect frame{c.face[v].x - 1, c.face[v].y - 1, c.face[v].x + s.face.cx + 1,
-                                   c.face[v].y + s.face.cy + 1};
-                dc.Rectangle(frame, QvPen::Frame(0x02A0A0A0), QvBrush::None());
-                s.Paint(dc, kValues[v], c.face[v].x, c.face[v].y, TextFor(s), kPaint, nullptr);
-            }
-            at[c.id] = c;
-        }
-    }
+    std::map<int, Cell> at = PaintSheet(sheet, cells);
     const std::string path = sheet.Save("control_styles.bmp");
     EXPECT_FALSE(path.empty());
     std::printf("control style sheet: %s\n", path.c_str());

@@ -90,21 +90,29 @@ protected:
         UseTestPrivileges(0xFFFFFFFFu);
         EngineTest::TearDown();
     }
+
+    // Logging to `log` with time stamps on, a stand-in whose kernel says two lines on each of
+    // the two links, and the terminal window open in the frame with the poll running.
+    void OpenTerminalOnTwoLinks(const std::string &log, QvTerminalWindow *&terminal) {
+        SetIni("Orvel", "FileLogging", "on");
+        SetIni("Orvel", "LogFileName", log.c_str());
+        SetIni("Orvel", "TimeStamp", "on");
+        ASSERT_TRUE(StartServer("\"-kernel=boot ok\\nDSP kernel ready\\n\""));
+        OpenDpuLinksFrom("/loc1 /loc2");
+        terminal = new QvTerminalWindow(&frame);
+        ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
+        ASSERT_EQ(GetTerminalWindow(), terminal);
+        StartPollTimer();
+    }
+
     TestFrame frame;
 };
 
 TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     ScratchFolder dir("terminal");
     std::string log = dir.Path("Terminal.Log");
-    SetIni("Orvel", "FileLogging", "on");
-    SetIni("Orvel", "LogFileName", log.c_str());
-    SetIni("Orvel", "TimeStamp", "on");
-    ASSERT_TRUE(StartServer("\"-kernel=boot ok\\nDSP kernel ready\\n\""));
-    OpenDpuLinksFrom("/loc1 /loc2");
-    auto *terminal = new QvTerminalWindow(&frame);
-    ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
-    ASSERT_EQ(GetTerminalWindow(), terminal);
-    StartPollTimer();
+    QvTerminalWindow *terminal = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTerminalOnTwoLinks(log, terminal));
 
     auto text = [&] { return terminal->Text().buffer.Text(); };
     ASSERT_TRUE(PumpUntil([&] { return CountOf(text(), "DSP kernel ready") == 2; })) << text();

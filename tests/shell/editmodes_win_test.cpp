@@ -122,6 +122,38 @@ protected:
         DeleteFileA(log.c_str());
     }
 
+    // The sample mixer saved, opened and compiled into a stand-in that logs its calls, its
+    // view active in a window of outlines.
+    void CompileTheMixerOnTheStandIn() {
+        server = std::make_unique<ServerProcess>("qvdpu.exe", "-busy=compile:200 -log=" + log);
+        ASSERT_NE(server->WaitRegistered(), nullptr);
+        OpenDpuLinksFrom("/loc1");
+        ASSERT_TRUE(SaveViewFile(path, BuildMixerView().get()));
+        config = std::make_unique<QvConfig>(path);
+        ASSERT_TRUE(config->Open());
+        CompileConfig(*config);
+        ASSERT_TRUE(config->IsCompiled());
+
+        QvView &view = *config->GetView();
+        view.AttachWindow(std::make_unique<OutlineWindow>());
+        view.Activate();
+    }
+
+    // The two faders, each 24 x 120 at y 200: a band from the left of the first to the right
+    // of the second meets only them of what Control mode can select. Then Group.
+    void GroupTheFaders(QvControlObject *&left, QvControlObject *&right) {
+        QvView &view = *config->GetView();
+        view.MouseDown(20, 250);
+        view.MouseMove(170, 310);
+        view.MouseUp(170, 310);
+        ASSERT_EQ(view.GetSelection().size(), 2u);
+        left = dynamic_cast<QvControlObject *>(view.GetSelection()[0]);
+        right = dynamic_cast<QvControlObject *>(view.GetSelection()[1]);
+        ASSERT_TRUE(left && right);
+        ASSERT_TRUE(IsViewCommandHookEnabled(kCmGroup, view, config.get()));
+        RunViewCommandHook(kCmGroup, view, config.get());
+    }
+
     std::string dir, path, log;
     NullConfigShell shell;
     StartupCompileUi ui;
@@ -130,30 +162,10 @@ protected:
 };
 
 TEST_F(StandInEditing, GroupedFadersWriteBothAndAMovedLabelIsSavedOnTheGrid) {
-    server = std::make_unique<ServerProcess>("qvdpu.exe", "-busy=compile:200 -log=" + log);
-    ASSERT_NE(server->WaitRegistered(), nullptr);
-    OpenDpuLinksFrom("/loc1");
-    ASSERT_TRUE(SaveViewFile(path, BuildMixerView().get()));
-    config = std::make_unique<QvConfig>(path);
-    ASSERT_TRUE(config->Open());
-    CompileConfig(*config);
-    ASSERT_TRUE(config->IsCompiled());
-
+    ASSERT_NO_FATAL_FAILURE(CompileTheMixerOnTheStandIn());
     QvView &view = *config->GetView();
-    view.AttachWindow(std::make_unique<OutlineWindow>());
-    view.Activate();
-
-    // The two faders, each 24 x 120 at y 200: a band from the left of the first to the right
-    // of the second meets only them of what Control mode can select.
-    view.MouseDown(20, 250);
-    view.MouseMove(170, 310);
-    view.MouseUp(170, 310);
-    ASSERT_EQ(view.GetSelection().size(), 2u);
-    auto *left = dynamic_cast<QvControlObject *>(view.GetSelection()[0]);
-    auto *right = dynamic_cast<QvControlObject *>(view.GetSelection()[1]);
-    ASSERT_TRUE(left && right);
-    ASSERT_TRUE(IsViewCommandHookEnabled(kCmGroup, view, config.get()));
-    RunViewCommandHook(kCmGroup, view, config.get());
+    QvControlObject *left = nullptr, *right = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GroupTheFaders(left, right));
     ASSERT_NE(left->controlId, 0u);
     EXPECT_EQ(left->controlId, right->controlId);
 

@@ -67,7 +67,7 @@ TEST(MenuBars, MatchTheGoldenTexts) {
     cases.push_back({"context level 3", 0, 1, 3, false, false, false, false, true});
     cases.push_back({"context level 1", 0, 1, 1, false, false, false, false, true});
     cases.push_back({"context level 0", 0, 1, 0, false, false, false, false, true});
-    ASSERT_EQ(cases.size(), sizeof kGoldenMenus / sizeof *kGoldenMenus) << "every golden text has its case";
+    ASSERT_EQ(cases.size(), kGoldenMenus.size()) << "every golden text has its case";
     for (const Case &c : cases) {
         const char *golden = GoldenMenuText(c.name);
         ASSERT_NE(golden, nullptr) << c.name;

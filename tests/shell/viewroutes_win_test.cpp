@@ -12,37 +12,15 @@
 #include "document/cfgmgr.h"
 #include "document/config.h"
 #include "document/objprety.h"
-#include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
-#include "foundation/settings.h"
 #include "qv/edition.h"
-#include "samples/sampleviews.h"
-#include "shell/app/app_win.h"
 #include "shell/frame/cmdtable.h"
 #include "shell/frame/frame_win.h"
-#include "shell/view/parenthost_win.h"
-#include "shell/users/security.h"
-#include "shell/users/user.h"
 #include "shell/view/viewwindow_win.h"
+#include "tests/shell/viewwindowfixture_win.h"
 #include "tests/support/boxwatch_win.h"
-#include "tests/support/serverprocess_win.h"
 
 namespace {
-
-class TestApplication : public QvApplication {
-public:
-    TestApplication() : QvApplication(GetModuleHandleA(nullptr), nullptr, "", SW_SHOW) {}
-    bool Init() { return InitInstance(); }
-    void Term() { TermInstance(); }
-};
-
-std::string Directory() {
-    char path[MAX_PATH];
-    DWORD n = GetTempPathA(MAX_PATH, path);
-    std::string dir = std::string(path, n) + "qvviewroutes\\";
-    CreateDirectoryA(dir.c_str(), nullptr);
-    return dir;
-}
 
 // A visible dialog of this process with the caption, or null.
 HWND FindDialog(const char *caption) {
@@ -96,61 +74,14 @@ private:
     std::thread thread_;
 };
 
-class ViewRoutesInTheFrame : public ::testing::Test {
+// The frame with a stand-in started before it, views compiling through it.
+class ViewRoutesInTheFrame : public ViewWindowFixture {
 protected:
     static void SetUpTestSuite() {
         ResetEditionForTest(EditionFull);
-        WriteIniBool("MaximizeView", false);
-        WriteIniBool("ShowTerminalWindow", false);
-        WriteIniBool("qvdpu_open", false);  // the test starts the stand-in itself
-        server = new ServerProcess("qvdpu.exe", "");
-        ASSERT_NE(server->WaitRegistered(), nullptr);
-        InstallShellSteps();
-        app = new TestApplication;
-        ASSERT_TRUE(app->Init());
-        for (int i = 0; i < 100 && GetFrameWindow()->IsStarting(); ++i)
-            PumpMessagesFor(50);
-        static SampleParentHost samples;
-        SetParentHost(&samples);
-        dir = new std::string(Directory());
-        ASSERT_TRUE(WriteSampleViews(*dir));
-        InstallShellParentHost();
-        SetConfigEngine(&GetDpuConfigEngine());
-        SetCompileHandler(CompileConfig);
-        designer = new QvUser("Designer", QvPassword("pw"), LevelSuperUser);
-        SetCurrentUser(designer);
-    }
-    static void TearDownTestSuite() {
-        for (QvConfig *c : std::vector<QvConfig *>(GetConfigurations()))
-            CloseConfiguration(c);
-        PumpMessagesFor(100);
-        SetCompileHandler(nullptr);
-        SetConfigEngine(nullptr);
-        SetCurrentUser(GetStartupUser());
-        app->Term();
-        delete app;
-        delete server;
-    }
-    void TearDown() override {
-        for (QvConfig *c : std::vector<QvConfig *>(GetConfigurations()))
-            CloseConfiguration(c);
-        PumpMessagesFor(100);
-        QvView::SetGlobalMode(MODE_GESTURE);
+        StartFrame("qvviewroutes", true);
     }
 
-    static QvConfig *Open(const char *name) {
-        QvConfig *c = OpenConfiguration((*dir + name).c_str());
-        PumpMessagesFor(100);
-        return c;
-    }
-    static HWND WindowOf(QvView *view) {
-        auto *w = dynamic_cast<ViewWindowBase *>(view ? view->GetWindow() : nullptr);
-        return w ? w->Win().Handle() : nullptr;
-    }
-    static void Command(HWND h, int id) {
-        SendMessageA(h, WM_COMMAND, static_cast<WPARAM>(id), 0);
-        PumpMessagesFor(100);
-    }
     // Which of the ids the window's enabler leaves enabled in a popup of them.
     static std::vector<int> EnabledItems(HWND h, std::vector<int> ids) {
         HMENU popup = CreatePopupMenu();
@@ -164,16 +95,7 @@ protected:
         DestroyMenu(popup);
         return on;
     }
-
-    static TestApplication *app;
-    static ServerProcess *server;
-    static std::string *dir;
-    static QvUser *designer;
 };
-TestApplication *ViewRoutesInTheFrame::app = nullptr;
-ServerProcess *ViewRoutesInTheFrame::server = nullptr;
-std::string *ViewRoutesInTheFrame::dir = nullptr;
-QvUser *ViewRoutesInTheFrame::designer = nullptr;
 
 TEST_F(ViewRoutesInTheFrame, CompileResultsShowTheLastCompileAgainAndDeactivateFollowsActivity) {
     QvConfig *mixer = Open("mixer.qvw");

@@ -28,12 +28,7 @@
 #include "foundation/settings.h"
 #include "qv/edition.h"
 #include "tests/qv/scratch.h"
-#include "samples/sampleviews.h"
-#include "shell/app/app_win.h"
 #include "shell/frame/frame_win.h"
-#include "shell/view/parenthost_win.h"
-#include "shell/users/security.h"
-#include "shell/users/user.h"
 #include "shell/view/viewgeom.h"
 #include "shell/view/viewwin.h"
 #include "shell/view/viewwindow_win.h"
@@ -45,72 +40,20 @@
 #include "ui/app_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
+#include "tests/shell/viewwindowfixture_win.h"
 
 namespace {
 
-class TestApplication : public QvApplication {
-public:
-    TestApplication() : QvApplication(GetModuleHandleA(nullptr), nullptr, "", SW_SHOW) {}
-    bool Init() { return InitInstance(); }
-    void Term() { TermInstance(); }
-};
-
-std::string Directory() {
-    char path[MAX_PATH];
-    DWORD n = GetTempPathA(MAX_PATH, path);
-    std::string dir = std::string(path, n) + "qvviewwin\\";
-    CreateDirectoryA(dir.c_str(), nullptr);
-    return dir;
-}
-
-// The frame started as the program starts it, the sample views written beside, a designer on.
-class ViewWindows : public ::testing::Test {
+// The frame at 100 percent with fresh status panes, no stand-in unless a test starts one.
+class ViewWindows : public ViewWindowFixture {
 protected:
     static void SetUpTestSuite() {
         ResetEditionForTest(EditionFull);
         ResetStatusComplementForTest();  // decided again for this edition
-        WriteIniBool("MaximizeView", false);
-        WriteIniBool("ShowTerminalWindow", false);
-        WriteIniBool("qvdpu_open", false);
         WriteIniInt("ZoomPercent", 100);
-        InstallShellSteps();
-        app = new TestApplication;
-        ASSERT_TRUE(app->Init());
-        for (int i = 0; i < 100 && GetFrameWindow()->IsStarting(); ++i)
-            PumpMessagesFor(50);
-        // The samples are written as the generator writes them, with no node layout of ours.
-        static SampleParentHost samples;
-        SetParentHost(&samples);
-        dir = new std::string(Directory());
-        ASSERT_TRUE(WriteSampleViews(*dir));
-        InstallShellParentHost();
-        designer = new QvUser("Designer", QvPassword("pw"), LevelSuperUser);
-        SetCurrentUser(designer);
-    }
-    static void TearDownTestSuite() {
-        for (QvConfig *c : std::vector<QvConfig *>(GetConfigurations()))
-            CloseConfiguration(c);
-        PumpMessagesFor(100);
-        SetCurrentUser(GetStartupUser());
-        app->Term();
-        delete app;
-    }
-    void TearDown() override {
-        for (QvConfig *c : std::vector<QvConfig *>(GetConfigurations()))
-            CloseConfiguration(c);
-        PumpMessagesFor(100);
-        QvView::SetGlobalMode(MODE_GESTURE);
+        StartFrame("qvviewwin", false);
     }
 
-    static QvConfig *Open(const char *name) {
-        QvConfig *c = OpenConfiguration((*dir + name).c_str());
-        PumpMessagesFor(100);
-        return c;
-    }
-    static HWND WindowOf(QvView *view) {
-        auto *w = dynamic_cast<ViewWindowBase *>(view ? view->GetWindow() : nullptr);
-        return w ? w->Win().Handle() : nullptr;
-    }
     static RECT ClientOf(HWND h) {
         RECT r{};
         GetClientRect(h, &r);
@@ -128,18 +71,7 @@ protected:
         SetKeyboardState(keys);
         PumpMessagesFor(100);
     }
-    static void Command(HWND h, int id) {
-        SendMessageA(h, WM_COMMAND, static_cast<WPARAM>(id), 0);
-        PumpMessagesFor(100);
-    }
-
-    static TestApplication *app;
-    static std::string *dir;
-    static QvUser *designer;
 };
-TestApplication *ViewWindows::app = nullptr;
-std::string *ViewWindows::dir = nullptr;
-QvUser *ViewWindows::designer = nullptr;
 
 QvVirtualSetParentObject *FindSet(QvView &view) {
     for (const auto &o : view.Objects())

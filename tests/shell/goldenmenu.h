@@ -1,0 +1,7 @@
+// One golden text: a menu as RenderMenuTree writes it, under the name of its case.
+#pragma once
+
+struct GoldenMenu {
+    const char *name;
+    const char *text;
+};

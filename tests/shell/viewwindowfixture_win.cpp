@@ -1,0 +1,112 @@
+#include "tests/shell/viewwindowfixture_win.h"
+
+#include <vector>
+
+#include "document/cfgmgr.h"
+#include "document/config.h"
+#include "document/parenthost.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
+#include "foundation/settings.h"
+#include "samples/sampleviews.h"
+#include "shell/app/app_win.h"
+#include "shell/frame/frame_win.h"
+#include "shell/users/security.h"
+#include "shell/users/user.h"
+#include "shell/view/parenthost_win.h"
+#include "shell/view/viewwindow_win.h"
+#include "tests/support/boxwatch_win.h"
+#include "tests/support/serverprocess_win.h"
+
+namespace {
+
+class TestApplication : public QvApplication {
+public:
+    TestApplication() : QvApplication(GetModuleHandleA(nullptr), nullptr, "", SW_SHOW) {}
+    bool Init() { return InitInstance(); }
+    void Term() { TermInstance(); }
+};
+
+TestApplication *g_app = nullptr;
+ServerProcess *g_server = nullptr;
+QvUser *g_designer = nullptr;
+
+std::string Directory(const char *folder) {
+    char path[MAX_PATH];
+    DWORD n = GetTempPathA(MAX_PATH, path);
+    std::string dir = std::string(path, n) + folder + "\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir;
+}
+
+void CloseEveryView() {
+    for (QvConfig *c : std::vector<QvConfig *>(GetConfigurations()))
+        CloseConfiguration(c);
+    PumpMessagesFor(100);
+}
+
+}  // namespace
+
+std::string *ViewWindowFixture::dir = nullptr;
+
+void ViewWindowFixture::StartFrame(const char *folder, bool standIn) {
+    WriteIniBool("MaximizeView", false);
+    WriteIniBool("ShowTerminalWindow", false);
+    WriteIniBool("qvdpu_open", false);  // a suite that wants the stand-in starts it itself
+    if (standIn) {
+        g_server = new ServerProcess("qvdpu.exe", "");
+        ASSERT_NE(g_server->WaitRegistered(), nullptr);
+    }
+    InstallShellSteps();
+    g_app = new TestApplication;
+    ASSERT_TRUE(g_app->Init());
+    for (int i = 0; i < 100 && GetFrameWindow()->IsStarting(); ++i)
+        PumpMessagesFor(50);
+    // The samples are written as the generator writes them, with no node layout of ours.
+    static SampleParentHost samples;
+    SetParentHost(&samples);
+    dir = new std::string(Directory(folder));
+    ASSERT_TRUE(WriteSampleViews(*dir));
+    InstallShellParentHost();
+    if (standIn) {
+        SetConfigEngine(&GetDpuConfigEngine());
+        SetCompileHandler(CompileConfig);
+    }
+    g_designer = new QvUser("Designer", QvPassword("pw"), LevelSuperUser);
+    SetCurrentUser(g_designer);
+}
+
+void ViewWindowFixture::TearDownTestSuite() {
+    CloseEveryView();
+    if (g_server) {
+        SetCompileHandler(nullptr);
+        SetConfigEngine(nullptr);
+    }
+    SetCurrentUser(GetStartupUser());
+    g_app->Term();
+    delete g_app;
+    g_app = nullptr;
+    delete g_server;
+    g_server = nullptr;
+}
+
+void ViewWindowFixture::TearDown() {
+    CloseEveryView();
+    QvView::SetGlobalMode(MODE_GESTURE);
+}
+
+QvConfig *ViewWindowFixture::Open(const char *name) {
+    QvConfig *c = OpenConfiguration((*dir + name).c_str());
+    PumpMessagesFor(100);
+    return c;
+}
+
+HWND ViewWindowFixture::WindowOf(QvView *view) {
+    auto *w = dynamic_cast<ViewWindowBase *>(view ? view->GetWindow() : nullptr);
+    return w ? w->Win().Handle() : nullptr;
+}
+
+void ViewWindowFixture::Command(HWND h, int id) {
+    SendMessageA(h, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    PumpMessagesFor(100);
+}

@@ -1,0 +1,26 @@
+// The real frame for the view-window suites: started as the program starts it, the sample
+// views written to a scratch folder, a designer on, and every view closed after each test.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+class QvConfig;
+class QvView;
+
+class ViewWindowFixture : public ::testing::Test {
+protected:
+    // Call last in a suite's SetUpTestSuite, after the edition is chosen. The sample views go
+    // to `folder` under the temp path. With `standIn` a stand-in server is started before the
+    // frame and views compile through it.
+    static void StartFrame(const char *folder, bool standIn);
+    static void TearDownTestSuite();
+    void TearDown() override;
+
+    static QvConfig *Open(const char *name);
+    static HWND WindowOf(QvView *view);
+    static void Command(HWND h, int id);
+
+    static std::string *dir;  // the scratch folder, with its trailing backslash
+};
