@@ -39,85 +39,64 @@ enum : uint8_t {
     RPC_devctl = 112,
 };
 
+// The 27 calls, one entry each: X(result type, name, (parameters)). The interface's pure
+// virtuals and every implementation's overrides (QVDPU_DECLARE_OVERRIDES in its class body) are
+// declared from this list, so a call is added or changed here alone.
+#define QVDPU_CALLS(X)                                                                             \
+    X(int32_t, devctl, (uint32_t device, uint32_t operation, uint32_t inLength, const void *in,    \
+                        uint32_t outCapacity, void *out, uint32_t *returnedLength))                \
+    /* valueText: 13 bytes or null. */                                                             \
+    X(int16_t, prm_setvalue, (uint32_t id, uint16_t value, char *valueText, QV_ERROR *err,         \
+                              uint32_t ignoreAB, uint32_t *extra))                                 \
+    /* text: at least 13 bytes, receives the value text back. */                                   \
+    X(int16_t, prm_setstring, (uint32_t id, char *text, QV_ERROR *err, uint32_t ignoreAB,          \
+                               uint32_t *extra))                                                   \
+    X(int16_t, prm_getvalue, (uint32_t id, char *valueText, QV_ERROR *err))                        \
+    X(uint32_t, pcg_create, (uint32_t first, uint32_t *second, QV_ERROR *err))                     \
+    X(QV_ERROR, pcg_destroy, (uint32_t handle, QV_ERROR *err))                                     \
+    X(uint32_t, pcg_read, (uint32_t handle, uint32_t mode, void *buffer, uint32_t *size,           \
+                           QV_ERROR *err))                                                         \
+    X(uint32_t, pcg_invalidate, (uint32_t handle, QV_ERROR *err))                                  \
+    X(QV_ERROR, pcg_addparms, (uint32_t handle, const uint32_t *ids, uint32_t *count,              \
+                               QV_ERROR *err))                                                     \
+    X(QV_ERROR, pcg_parmsaddall, (uint32_t handle, uint32_t second, uint32_t *count,               \
+                                  QV_ERROR *err))                                                  \
+    X(QV_ERROR, pcg_removeparms, (uint32_t handle, const uint32_t *ids, uint32_t *count,           \
+                                  QV_ERROR *err))                                                  \
+    /* records: count records of 12 bytes. */                                                      \
+    X(QV_ERROR, cc_createAlg, (uint32_t first, uint32_t id, const char *text, const void *records, \
+                               uint32_t count, QV_ERROR *err))                                     \
+    X(QV_ERROR, cc_destroyAlg, (uint32_t first, uint32_t second, QV_ERROR *err))                   \
+    X(QV_ERROR, cc_compile, (uint32_t mode, const char *name, QV_ERROR *err))                      \
+    X(QV_ERROR, cc_decompile, (uint32_t arg, QV_ERROR *err))                                       \
+    X(QV_ERROR, cc_start, (uint32_t arg, QV_ERROR *err))                                           \
+    X(QV_ERROR, info_get, (uint32_t what, QvdpuInfoHead *info, QV_ERROR *err))                     \
+    X(QvdpuStatus, info_getStatus, (QV_ERROR *err))                                                \
+    X(QV_ERROR, dgs_runTest, (uint32_t operation, uint32_t test, QV_ERROR *err))                   \
+    X(QV_ERROR, pst_save, (uint32_t arg, QV_ERROR *err))                                           \
+    X(QV_ERROR, pst_load, (uint32_t arg, QV_ERROR *err))                                           \
+    X(uint32_t, tio_logon, (QV_ERROR *err))                                                        \
+    X(QV_ERROR, tio_logoff, (uint32_t handle, QV_ERROR *err))                                      \
+    X(uint32_t, tio_write, (uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err))  \
+    X(uint32_t, tio_read, (uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err))       \
+    X(uint32_t, tio_putchar, (uint32_t handle, uint8_t c, QV_ERROR *err))                          \
+    X(uint32_t, tio_putoutstr, (const char *text, QV_ERROR *err))
+
+#define QVDPU_DECLARE_PURE_(result, name, parameters) virtual result name parameters = 0;
+#define QVDPU_DECLARE_OVERRIDE_(result, name, parameters) result name parameters override;
+// The 27 overrides, for the body of a class that implements QvdpuVirtual.
+#define QVDPU_DECLARE_OVERRIDES QVDPU_CALLS(QVDPU_DECLARE_OVERRIDE_)
+
 class QvdpuVirtual {
 public:
     virtual ~QvdpuVirtual();
-    virtual int32_t devctl(uint32_t device, uint32_t operation, uint32_t inLength, const void *in,
-                           uint32_t outCapacity, void *out, uint32_t *returnedLength) = 0;
-    // valueText: 13 bytes or null.
-    virtual int16_t prm_setvalue(uint32_t id, uint16_t value, char *valueText, QV_ERROR *err,
-                                 uint32_t ignoreAB, uint32_t *extra) = 0;
-    // text: at least 13 bytes, receives the value text back.
-    virtual int16_t prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint32_t ignoreAB,
-                                  uint32_t *extra) = 0;
-    virtual int16_t prm_getvalue(uint32_t id, char *valueText, QV_ERROR *err) = 0;
-    virtual uint32_t pcg_create(uint32_t first, uint32_t *second, QV_ERROR *err) = 0;
-    virtual QV_ERROR pcg_destroy(uint32_t handle, QV_ERROR *err) = 0;
-    virtual uint32_t pcg_read(uint32_t handle, uint32_t mode, void *buffer, uint32_t *size,
-                              QV_ERROR *err) = 0;
-    virtual uint32_t pcg_invalidate(uint32_t handle, QV_ERROR *err) = 0;
-    virtual QV_ERROR pcg_addparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
-                                  QV_ERROR *err) = 0;
-    virtual QV_ERROR pcg_parmsaddall(uint32_t handle, uint32_t second, uint32_t *count,
-                                     QV_ERROR *err) = 0;
-    virtual QV_ERROR pcg_removeparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
-                                     QV_ERROR *err) = 0;
-    // records: count records of 12 bytes.
-    virtual QV_ERROR cc_createAlg(uint32_t first, uint32_t id, const char *text, const void *records,
-                                  uint32_t count, QV_ERROR *err) = 0;
-    virtual QV_ERROR cc_destroyAlg(uint32_t first, uint32_t second, QV_ERROR *err) = 0;
-    virtual QV_ERROR cc_compile(uint32_t mode, const char *name, QV_ERROR *err) = 0;
-    virtual QV_ERROR cc_decompile(uint32_t arg, QV_ERROR *err) = 0;
-    virtual QV_ERROR cc_start(uint32_t arg, QV_ERROR *err) = 0;
-    virtual QV_ERROR info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) = 0;
-    virtual QvdpuStatus info_getStatus(QV_ERROR *err) = 0;
-    virtual QV_ERROR dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) = 0;
-    virtual QV_ERROR pst_save(uint32_t arg, QV_ERROR *err) = 0;
-    virtual QV_ERROR pst_load(uint32_t arg, QV_ERROR *err) = 0;
-    virtual uint32_t tio_logon(QV_ERROR *err) = 0;
-    virtual QV_ERROR tio_logoff(uint32_t handle, QV_ERROR *err) = 0;
-    virtual uint32_t tio_write(uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err) = 0;
-    virtual uint32_t tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err) = 0;
-    virtual uint32_t tio_putchar(uint32_t handle, uint8_t c, QV_ERROR *err) = 0;
-    virtual uint32_t tio_putoutstr(const char *text, QV_ERROR *err) = 0;
+    QVDPU_CALLS(QVDPU_DECLARE_PURE_)
 };
 
 class QvdpuClient : public QvdpuVirtual, public virtual RIF {
 public:
     ~QvdpuClient() override;
-    int32_t devctl(uint32_t device, uint32_t operation, uint32_t inLength, const void *in,
-                   uint32_t outCapacity, void *out, uint32_t *returnedLength) override;
-    int16_t prm_setvalue(uint32_t id, uint16_t value, char *valueText, QV_ERROR *err,
-                         uint32_t ignoreAB, uint32_t *extra) override;
-    int16_t prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint32_t ignoreAB,
-                          uint32_t *extra) override;
-    int16_t prm_getvalue(uint32_t id, char *valueText, QV_ERROR *err) override;
-    uint32_t pcg_create(uint32_t first, uint32_t *second, QV_ERROR *err) override;
-    QV_ERROR pcg_destroy(uint32_t handle, QV_ERROR *err) override;
-    uint32_t pcg_read(uint32_t handle, uint32_t mode, void *buffer, uint32_t *size,
-                      QV_ERROR *err) override;
-    uint32_t pcg_invalidate(uint32_t handle, QV_ERROR *err) override;
-    QV_ERROR pcg_addparms(uint32_t handle, const uint32_t *ids, uint32_t *count, QV_ERROR *err) override;
-    QV_ERROR pcg_parmsaddall(uint32_t handle, uint32_t second, uint32_t *count, QV_ERROR *err) override;
-    QV_ERROR pcg_removeparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
-                             QV_ERROR *err) override;
-    QV_ERROR cc_createAlg(uint32_t first, uint32_t id, const char *text, const void *records,
-                          uint32_t count, QV_ERROR *err) override;
-    QV_ERROR cc_destroyAlg(uint32_t first, uint32_t second, QV_ERROR *err) override;
-    QV_ERROR cc_compile(uint32_t mode, const char *name, QV_ERROR *err) override;
-    QV_ERROR cc_decompile(uint32_t arg, QV_ERROR *err) override;
-    QV_ERROR cc_start(uint32_t arg, QV_ERROR *err) override;
-    QV_ERROR info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) override;
-    QvdpuStatus info_getStatus(QV_ERROR *err) override;
-    QV_ERROR dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) override;
-    QV_ERROR pst_save(uint32_t arg, QV_ERROR *err) override;
-    QV_ERROR pst_load(uint32_t arg, QV_ERROR *err) override;
-    uint32_t tio_logon(QV_ERROR *err) override;
-    QV_ERROR tio_logoff(uint32_t handle, QV_ERROR *err) override;
-    uint32_t tio_write(uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err) override;
-    uint32_t tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err) override;
-    uint32_t tio_putchar(uint32_t handle, uint8_t c, QV_ERROR *err) override;
-    uint32_t tio_putoutstr(const char *text, QV_ERROR *err) override;
+    QVDPU_DECLARE_OVERRIDES
 
 private:
     class Exchange;

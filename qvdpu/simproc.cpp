@@ -154,78 +154,28 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
         if (port < 1 || port > 4)
             return status(kPortNotAvailable);
     }
-    if (silent_) {
-        switch (op) {
-        case 1: return status(linkPort_ == port ? kAlreadyConnected : kOk);
-        case 4: return 594;
-        case 12: linkPort_ = 0; return status(kOk);
-        case 14: return 594;
-        default:
-            if (op >= 1 && op <= 14)
-                return status(kPortTimeout);
-            return QVE_UNKNOWN_DEVICE_COMMAND;
-        }
-    }
+    if (silent_)
+        return SilentLink(op, port, out, outCapacity, returned);
     bool module = port == options_.port;
     switch (op) {
     case 1:
         return status(linkPort_ == port ? kAlreadyConnected : kOk);
     case 3:
-        if (!module || (runs_ == SimProcessorOptions::Hung && !coldReady_))
-            return status(kPortTimeout);
-        if (runs_ == SimProcessorOptions::Hung)
-            return status(kRunningFromRom);
-        return status(runs_ == SimProcessorOptions::Flash ? kOk
-                      : runs_ == SimProcessorOptions::Rom ? kRunningFromRom
-                      : runs_ == SimProcessorOptions::RomMismatch ? kRomMismatch
-                                                                   : kProcessorFailure);
+        return status(ModuleStatus(module));
     case 4: {
         uint8_t info[kSimModuleInfoSize] = {options_.rom[0], options_.rom[1], flash_[0], flash_[1]};
         info[12] = selfTest_;
         Reply(info, sizeof info, out, outCapacity, returned);
         return 0;
     }
-    case 5: {
-        if (!module)
-            return status(kPortTimeout);
-        if (runs_ == SimProcessorOptions::RomMismatch)
-            return status(kRomMismatch);
-        if (runs_ == SimProcessorOptions::Hung && !coldReady_)
-            return status(kPortTimeout);
-        uint32_t outcome = options_.programTimes == 0 || writes_ < options_.programTimes
-                               ? options_.programStatus : kOk;
-        ++writes_;
-        if (outcome == kOk) {
-            // The old Flash contents are gone; the image's version is the Flash's now.
-            ++flashWrites_;
-            runs_ = SimProcessorOptions::Flash;
-            coldReady_ = false;
-            if (options_.image[0] || options_.image[1]) {
-                flash_[0] = options_.image[0];
-                flash_[1] = options_.image[1];
-            }
-            selfTest_ = 0;
-            configured_ = false;
-            configuration_.clear();
-            hasSettings_ = false;
-            settings_.clear();
-            online_ = false;
-            engaged_ = false;
-            linkPort_ = 0;
-        }
-        return status(outcome);
-    }
+    case 5:
+        return status(ProgramFlash(module));
     case 6:
         coldStarting_ = module;
         coldPolls_ = 0;
         return status(module ? kOk : kPortTimeout);
     case 7:
-        if (!coldStarting_)
-            return status(kNotColdStarted);
-        if (++coldPolls_ < options_.coldStartPolls)
-            return status(kNotColdStarted);
-        coldReady_ = true;
-        return status(kColdStarted);
+        return status(PollColdStart());
     case 8:
         coldStarting_ = false;
         return status(kOk);
@@ -237,32 +187,111 @@ int32_t SimProcessor::SerialLink(uint32_t op, uint32_t inLength, const uint8_t *
             return status(kNoProcessor);
         return status(op == 9 ? Download(in) : Upload(in));
     case 11:
-        if (linkPort_)
-            return status(linkPort_ == port ? kOk : kAlreadyConnected);
-        if (!module)
-            return status(kPortTimeout);
-        if (runs_ == SimProcessorOptions::Hung)
-            return status(kPortTimeout);
-        if (runs_ != SimProcessorOptions::Flash)
-            return status(runs_ == SimProcessorOptions::Rom ? kRunningFromRom
-                          : runs_ == SimProcessorOptions::RomMismatch ? kRomMismatch
-                                                                       : kProcessorFailure);
-        linkPort_ = port;
-        return status(kOk);
+        return status(OpenLink(port, module));
     case 12:
         linkPort_ = 0;
         online_ = false;
         return status(kOk);
-    case 14: {
-        std::string name;
-        if (!FieldText(in, inLength, &name))
-            return QVE_DEVICE_ARGUMENT;
-        bool found = hasSettings_ && (name == "SETTINGS.ZIP" || name == "settings.zip");
-        return found ? 0 : QVE_FILE_NOT_FOUND;
-    }
+    case 14:
+        return FindFile(inLength, in);
     default:
         return QVE_UNKNOWN_DEVICE_COMMAND;
     }
+}
+
+int32_t SimProcessor::SilentLink(uint32_t op, uint32_t port, uint8_t *out, uint32_t outCapacity,
+                                 uint32_t *returned) {
+    auto status = [&](uint32_t s) {
+        ReplyStatus(s, out, outCapacity, returned);
+        return 0;
+    };
+    switch (op) {
+    case 1: return status(linkPort_ == port ? kAlreadyConnected : kOk);
+    case 4: return 594;
+    case 12: linkPort_ = 0; return status(kOk);
+    case 14: return 594;
+    default:
+        if (op >= 1 && op <= 14)
+            return status(kPortTimeout);
+        return QVE_UNKNOWN_DEVICE_COMMAND;
+    }
+}
+
+uint32_t SimProcessor::RunsStatus() const {
+    return runs_ == SimProcessorOptions::Flash ? kOk
+           : runs_ == SimProcessorOptions::Rom ? kRunningFromRom
+           : runs_ == SimProcessorOptions::RomMismatch ? kRomMismatch
+                                                        : kProcessorFailure;
+}
+
+uint32_t SimProcessor::ModuleStatus(bool module) const {
+    if (!module || (runs_ == SimProcessorOptions::Hung && !coldReady_))
+        return kPortTimeout;
+    if (runs_ == SimProcessorOptions::Hung)
+        return kRunningFromRom;
+    return RunsStatus();
+}
+
+uint32_t SimProcessor::ProgramFlash(bool module) {
+    if (!module)
+        return kPortTimeout;
+    if (runs_ == SimProcessorOptions::RomMismatch)
+        return kRomMismatch;
+    if (runs_ == SimProcessorOptions::Hung && !coldReady_)
+        return kPortTimeout;
+    uint32_t outcome = options_.programTimes == 0 || writes_ < options_.programTimes
+                           ? options_.programStatus : kOk;
+    ++writes_;
+    if (outcome == kOk)
+        TakeNewImage();
+    return outcome;
+}
+
+void SimProcessor::TakeNewImage() {
+    // The old Flash contents are gone; the image's version is the Flash's now.
+    ++flashWrites_;
+    runs_ = SimProcessorOptions::Flash;
+    coldReady_ = false;
+    if (options_.image[0] || options_.image[1]) {
+        flash_[0] = options_.image[0];
+        flash_[1] = options_.image[1];
+    }
+    selfTest_ = 0;
+    configured_ = false;
+    configuration_.clear();
+    hasSettings_ = false;
+    settings_.clear();
+    online_ = false;
+    engaged_ = false;
+    linkPort_ = 0;
+}
+
+uint32_t SimProcessor::PollColdStart() {
+    if (!coldStarting_)
+        return kNotColdStarted;
+    if (++coldPolls_ < options_.coldStartPolls)
+        return kNotColdStarted;
+    coldReady_ = true;
+    return kColdStarted;
+}
+
+uint32_t SimProcessor::OpenLink(uint32_t port, bool module) {
+    if (linkPort_)
+        return linkPort_ == port ? kOk : kAlreadyConnected;
+    if (!module || runs_ == SimProcessorOptions::Hung)
+        return kPortTimeout;
+    if (runs_ != SimProcessorOptions::Flash)
+        return RunsStatus();
+    linkPort_ = port;
+    return kOk;
+}
+
+int32_t SimProcessor::FindFile(uint32_t inLength, const uint8_t *in) const {
+    std::string name;
+    if (!FieldText(in, inLength, &name))
+        return QVE_DEVICE_ARGUMENT;
+    bool found = hasSettings_ && (name == "SETTINGS.ZIP" || name == "settings.zip");
+    return found ? 0 : QVE_FILE_NOT_FOUND;
 }
 
 uint32_t SimProcessor::Download(const uint8_t *block) {

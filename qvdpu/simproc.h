@@ -50,6 +50,20 @@ public:
 private:
     int32_t SerialLink(uint32_t operation, uint32_t inLength, const uint8_t *in, uint8_t *out,
                        uint32_t outCapacity, uint32_t *returned);
+    // Device 1 once the processor stopped answering.
+    int32_t SilentLink(uint32_t operation, uint32_t port, uint8_t *out, uint32_t outCapacity,
+                       uint32_t *returned);
+    // Device 1's status words for the operations on the module; `module` says whether the
+    // operation named the module's port.
+    uint32_t ModuleStatus(bool module) const;
+    uint32_t ProgramFlash(bool module);
+    uint32_t PollColdStart();
+    uint32_t OpenLink(uint32_t port, bool module);
+    // What the module runs, for a module that answers.
+    uint32_t RunsStatus() const;
+    // A new image in the Flash: the module forgets its configuration, settings and link.
+    void TakeNewImage();
+    int32_t FindFile(uint32_t inLength, const uint8_t *in) const;
     int32_t Processor(uint32_t operation, uint32_t inLength, const uint8_t *in, uint8_t *out,
                       uint32_t outCapacity, uint32_t *returned, const std::string &program);
     uint32_t Download(const uint8_t *block);

@@ -20,41 +20,6 @@ std::string TempPath(const char *name) {
     return std::string(dir) + name;
 }
 
-// qvdpu.exe with switches, closed at the end of the scope.
-class Server {
-public:
-    explicit Server(const std::string &args) {
-        std::string cmd = "\"" + BinDir() + "qvdpu.exe\" " + args;
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
-            pi_ = {};
-    }
-    ~Server() {
-        if (!pi_.hProcess)
-            return;
-        if (HWND w = RegisteredServer(0))
-            PostMessageA(w, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0)
-            TerminateProcess(pi_.hProcess, 9);
-        CloseHandle(pi_.hProcess);
-        CloseHandle(pi_.hThread);
-    }
-    bool WaitRegistered() {
-        for (int waited = 0; pi_.hProcess && waited < 15000; waited += 20) {
-            HWND w = RegisteredServer(0);
-            DWORD pid = 0;
-            if (w && GetWindowThreadProcessId(w, &pid) && pid == pi_.dwProcessId)
-                return true;
-            Sleep(20);
-        }
-        return false;
-    }
-
-private:
-    PROCESS_INFORMATION pi_{};
-};
-
 std::string Outcome(void (*f)(CinemaLink *), CinemaLink *l) {
     try {
         f(l);
@@ -70,8 +35,8 @@ TEST(ProcessorOverSharedMemory, SessionWithBusyWaitAndAProcessorThatDropsOffLine
     std::string config = TempPath("RT450procwin.cfg");
     std::string preset = TempPath("RT450procwin.00p");
     DeleteFileA(preset.c_str());
-    Server server("-busy=preset:300 -busy=compile:50 -rt450=drop:2");
-    ASSERT_TRUE(server.WaitRegistered());
+    ServerProcess server("qvdpu.exe", "-busy=preset:300 -busy=compile:50 -rt450=drop:2");
+    ASSERT_NE(server.WaitRegistered(), nullptr);
     {
         QvdpuRIFCS client(0, 11);
         ClientCinemaLink link(&client);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,89 @@ namespace {
 
 std::vector<std::string> Lines(const SimCallLog &log) {
     return std::vector<std::string>(log.lines().begin(), log.lines().end());
+}
+
+// Arbitrary arguments from a fixed seed, so that a failing run repeats.
+class Draws {
+public:
+    uint32_t operator()() { return static_cast<uint32_t>(twister_()); }
+    uint32_t Pick(std::initializer_list<uint32_t> values) {
+        return *(values.begin() + (*this)() % values.size());
+    }
+
+private:
+    std::mt19937 twister_{7};
+};
+
+// One arbitrary request: its drawn arguments, a buffer with 16 guard bytes past the room the
+// request gives, and the error word the call leaves.
+struct ArbitraryRequest {
+    uint32_t id = 0;
+    uint32_t handle = 0;
+    uint32_t capacity = 0;
+    std::vector<uint8_t> buf;
+    QV_ERROR err = 0;
+};
+
+// Makes one of the requests (call `i` of the run), checking what its own results may be.
+void MakeRequest(QvdpuClient &c, Draws &rng, ArbitraryRequest &q, int i) {
+    switch (rng() % 9) {
+    case 0: {
+        uint32_t size = q.capacity;
+        uint32_t n = c.pcg_read(q.handle, 1, q.capacity ? q.buf.data() : nullptr, &size, &q.err);
+        if (!q.err) {
+            EXPECT_LE(size, q.capacity);
+            EXPECT_LE(n * 7, size);
+        }
+        break;
+    }
+    case 1: {
+        uint32_t kind = rng() % 2;
+        c.pcg_create(0, &kind, &q.err);
+        break;
+    }
+    case 2: {
+        uint32_t ids[4] = {q.id, 0x100, rng(), 0x101};
+        uint32_t count = rng() % 5;
+        c.pcg_addparms(q.handle, ids, &count, &q.err);
+        break;
+    }
+    case 3:
+        c.tio_read(rng.Pick({0x100, 0x101, rng()}), q.buf.data(), q.capacity, &q.err);
+        break;
+    case 4: {
+        QvdpuInfoHead head;
+        head.buffer = q.capacity ? q.buf.data() : nullptr;
+        head.capacity = q.capacity;
+        c.info_get(rng.Pick({0, 1, 2, 4, 8, 0x100, 0x200, rng()}), &head, &q.err);
+        break;
+    }
+    case 5: {
+        char text[32];
+        for (char &ch : text)
+            ch = static_cast<char>('0' + rng() % 40);
+        text[31] = 0;
+        c.prm_setstring(q.id, text, &q.err, 0, nullptr);
+        EXPECT_LT(strnlen(text, sizeof text), kValueTextSize);
+        break;
+    }
+    case 6: {
+        uint32_t returned = 0;
+        uint8_t in[8] = {static_cast<uint8_t>(rng()), 0, 0, 0, 1};
+        int32_t r = c.devctl(rng() % 4, rng() % 6, rng.Pick({0, 4, 8}), in, q.capacity,
+                             q.buf.data(), &returned);
+        EXPECT_NE(r, QVE_UNEXPECTED_RESPONSE) << "call " << i;
+        EXPECT_LE(returned, q.capacity);
+        break;
+    }
+    case 7:
+        c.dgs_runTest(rng.Pick({1, 2, 4, 8, rng()}), rng() % 10, &q.err);
+        break;
+    default:
+        c.tio_logon(&q.err);
+        c.tio_putchar(0x100, static_cast<uint8_t>(rng()), &q.err);
+        break;
+    }
 }
 
 }  // namespace
@@ -131,11 +215,7 @@ TEST(SimFaults, ScriptFileAddsSwitches) {
 TEST(SimFaults, ArbitraryRequestsStayWithinTheirBounds) {
     SimHarness h;
     auto c = h.Client();
-    std::mt19937 twister(7);
-    auto rng = [&twister] { return static_cast<uint32_t>(twister()); };
-    auto pick = [&](std::initializer_list<uint32_t> values) {
-        return *(values.begin() + rng() % values.size());
-    };
+    Draws rng;
     QV_ERROR e = 0;
     c->cc_createAlg(0, 0x100, "PEAKMETER", nullptr, 0, &e);
     c->cc_compile(0, "x.qvw", &e);
@@ -143,76 +223,20 @@ TEST(SimFaults, ArbitraryRequestsStayWithinTheirBounds) {
     c->cc_start(0, &e);
     for (int i = 0; i < 1500; ++i) {
         h.now += rng() % 300;
-        QV_ERROR err = 0;
-        uint32_t id = pick({0x101, 0x100, 0x81000201, rng(), 0x10F});
-        uint32_t handle = pick({1, 2, 3, 0xFFFFFFFF, rng()});
-        uint32_t capacity = pick({0, 1, 6, 7, 8, 19, 20, 255, rng() % 4096});
-        std::vector<uint8_t> buf(capacity + 16, 0xA5);
-        switch (rng() % 9) {
-        case 0: {
-            uint32_t size = capacity;
-            uint32_t n = c->pcg_read(handle, 1, capacity ? buf.data() : nullptr, &size, &err);
-            if (!err) {
-                EXPECT_LE(size, capacity);
-                EXPECT_LE(n * 7, size);
-            }
-            break;
-        }
-        case 1: {
-            uint32_t kind = rng() % 2;
-            c->pcg_create(0, &kind, &err);
-            break;
-        }
-        case 2: {
-            uint32_t ids[4] = {id, 0x100, rng(), 0x101};
-            uint32_t count = rng() % 5;
-            c->pcg_addparms(handle, ids, &count, &err);
-            break;
-        }
-        case 3:
-            c->tio_read(pick({0x100, 0x101, rng()}), buf.data(), capacity, &err);
-            break;
-        case 4: {
-            QvdpuInfoHead head;
-            head.buffer = capacity ? buf.data() : nullptr;
-            head.capacity = capacity;
-            c->info_get(pick({0, 1, 2, 4, 8, 0x100, 0x200, rng()}), &head, &err);
-            break;
-        }
-        case 5: {
-            char text[32];
-            for (char &ch : text)
-                ch = static_cast<char>('0' + rng() % 40);
-            text[31] = 0;
-            c->prm_setstring(id, text, &err, 0, nullptr);
-            EXPECT_LT(strnlen(text, sizeof text), kValueTextSize);
-            break;
-        }
-        case 6: {
-            uint32_t returned = 0;
-            uint8_t in[8] = {static_cast<uint8_t>(rng()), 0, 0, 0, 1};
-            int32_t r = c->devctl(rng() % 4, rng() % 6, pick({0, 4, 8}), in, capacity, buf.data(),
-                                  &returned);
-            EXPECT_NE(r, QVE_UNEXPECTED_RESPONSE) << "call " << i;
-            EXPECT_LE(returned, capacity);
-            break;
-        }
-        case 7:
-            c->dgs_runTest(pick({1, 2, 4, 8, rng()}), rng() % 10, &err);
-            break;
-        default:
-            c->tio_logon(&err);
-            c->tio_putchar(0x100, static_cast<uint8_t>(rng()), &err);
-            break;
-        }
-        EXPECT_NE(err, 16u);
-        EXPECT_NE(err, 19u);
-        EXPECT_NE(err, 34u);
+        ArbitraryRequest q;
+        q.id = rng.Pick({0x101, 0x100, 0x81000201, rng(), 0x10F});
+        q.handle = rng.Pick({1, 2, 3, 0xFFFFFFFF, rng()});
+        q.capacity = rng.Pick({0, 1, 6, 7, 8, 19, 20, 255, rng() % 4096});
+        q.buf.assign(q.capacity + 16, 0xA5);
+        MakeRequest(*c, rng, q, i);
+        EXPECT_NE(q.err, 16u);
+        EXPECT_NE(q.err, 19u);
+        EXPECT_NE(q.err, 34u);
         // 10: a reply or block that broke its bounds, which the client caught.
-        EXPECT_NE(err, static_cast<QV_ERROR>(QVE_UNEXPECTED_RESPONSE)) << "call " << i;
+        EXPECT_NE(q.err, static_cast<QV_ERROR>(QVE_UNEXPECTED_RESPONSE)) << "call " << i;
         // The bytes past the room given are never touched.
-        for (size_t k = capacity; k < buf.size(); ++k)
-            ASSERT_EQ(buf[k], 0xA5) << "call " << i;
+        for (size_t k = q.capacity; k < q.buf.size(); ++k)
+            ASSERT_EQ(q.buf[k], 0xA5) << "call " << i;
     }
     EXPECT_EQ(c->PendingError(), 0u);
 }

@@ -46,20 +46,12 @@ std::vector<std::string> LogLines(const std::string &path) {
 
 const char kFast[] = "-busy=compile:60 -busy=decompile:20 -busy=start:20 -busy=preset:20 -busy=test:60 ";
 
-}  // namespace
-
-TEST(QvdpuServer, ConsoleClientRunsAWholeSessionAndTheLogRecordsIt) {
-    std::string log = TempPath("qvdpu_session.log");
-    std::string view = TempPath("qvdpu_session.qvw");
-    std::string preset = TempPath("qvdpu_session.00p");
-    DeleteFileA(preset.c_str());
-    ServerProcess server("qvdpu.exe", kFast + ("-log=\"" + log + "\""));
-    ASSERT_TRUE(server.ok());
-    ASSERT_NE(server.WaitRegistered(), nullptr);
-    {
-        QvdpuRIFCS c(0, 11);
-        QV_ERROR e = 0;
-        uint32_t session = c.tio_logon(&e);
+// The console's side of a whole session, in the order the console makes its calls. The error
+// word is shared by the steps: a call that fails makes every later call do nothing.
+struct ConsoleSession {
+    // Logs on, builds a gain feeding a meter, compiles it and starts it.
+    void BuildAndStart(const std::string &view) {
+        session = c.tio_logon(&e);
         char text[256] = {};
         uint32_t n = c.tio_read(session, text, 255, &e);
         EXPECT_EQ(std::string(text, n), "QVDPU simulated sound engine on loc1\n");
@@ -73,6 +65,10 @@ TEST(QvdpuServer, ConsoleClientRunsAWholeSessionAndTheLogRecordsIt) {
         ASSERT_TRUE(WaitIdle(c));
         c.cc_start(0, &e);
         ASSERT_TRUE(WaitIdle(c));
+    }
+
+    // A change group sees a new value; a preset saved with the value brings it back.
+    void ValuesAndPresets() {
         uint32_t kind = 0;
         uint32_t g = c.pcg_create(0, &kind, &e);
         uint32_t ids[] = {0x103};
@@ -97,6 +93,10 @@ TEST(QvdpuServer, ConsoleClientRunsAWholeSessionAndTheLogRecordsIt) {
         EXPECT_EQ(c.devctl(2, 2, 8, block, 0, nullptr, nullptr), 0);
         ASSERT_TRUE(WaitIdle(c));
         EXPECT_EQ(c.prm_getvalue(0x103, value, &e), 42);
+    }
+
+    // Status, the diagnostics tests on a stopped engine, and the log-off.
+    void TestsAndLogOff() {
         QvdpuInfoHead head;
         c.info_get(0x100, &head, &e);
         EXPECT_EQ(head.status[1] & 0x03, 0x01);
@@ -108,23 +108,31 @@ TEST(QvdpuServer, ConsoleClientRunsAWholeSessionAndTheLogRecordsIt) {
         c.dgs_runTest(2, 0, &e);
         c.info_get(0x200, &head, &e);
         c.tio_logoff(session, &e);
-        EXPECT_EQ(e, 0u);
     }
-    server.Close();
-    EXPECT_EQ(server.Wait(10000), 0u);
-    std::vector<std::string> expected = {
+
+    QvdpuRIFCS c{0, 11};
+    QV_ERROR e = 0;
+    uint32_t session = 0;
+};
+
+// A text as the call log quotes it.
+std::string LoggedText(const std::string &text) {
+    std::string q;
+    for (char ch : text)
+        q += ch == '\\' ? std::string("\\x5c") : std::string(1, ch);
+    return q;
+}
+
+// The server's log of a ConsoleSession, a wait's repeated polls as one line.
+std::vector<std::string> SessionLog(const std::string &view) {
+    return {
         "loc1 tio_logon -> 256",
         "loc1 pcg_destroy all",
         "loc1 cc_decompile 0",
         "loc1 info_get what=0x1",
         "loc1 cc_createAlg kind=0 id=0x00000100 text=\"GAIN\" conns=0",
         "loc1 cc_createAlg kind=0 id=0x00000200 text=\"PEAKMETER\" conns=1 0x00000100:0",
-        "loc1 cc_compile mode=0 name=\"" + [&] {
-            std::string q;
-            for (char ch : view)
-                q += ch == '\\' ? std::string("\\x5c") : std::string(1, ch);
-            return q;
-        }() + "\"",
+        "loc1 cc_compile mode=0 name=\"" + LoggedText(view) + "\"",
         "loc1 info_get what=0x1",
         "loc1 cc_start 0",
         "loc1 info_get what=0x1",
@@ -149,7 +157,28 @@ TEST(QvdpuServer, ConsoleClientRunsAWholeSessionAndTheLogRecordsIt) {
         "loc1 info_get what=0x200",
         "loc1 tio_logoff handle=256",
     };
-    EXPECT_EQ(LogLines(log), expected);
+}
+
+}  // namespace
+
+TEST(QvdpuServer, ConsoleClientRunsAWholeSessionAndTheLogRecordsIt) {
+    std::string log = TempPath("qvdpu_session.log");
+    std::string view = TempPath("qvdpu_session.qvw");
+    std::string preset = TempPath("qvdpu_session.00p");
+    DeleteFileA(preset.c_str());
+    ServerProcess server("qvdpu.exe", kFast + ("-log=\"" + log + "\""));
+    ASSERT_TRUE(server.ok());
+    ASSERT_NE(server.WaitRegistered(), nullptr);
+    {
+        ConsoleSession s;
+        ASSERT_NO_FATAL_FAILURE(s.BuildAndStart(view));
+        ASSERT_NO_FATAL_FAILURE(s.ValuesAndPresets());
+        ASSERT_NO_FATAL_FAILURE(s.TestsAndLogOff());
+        EXPECT_EQ(s.e, 0u);
+    }
+    server.Close();
+    EXPECT_EQ(server.Wait(10000), 0u);
+    EXPECT_EQ(LogLines(log), SessionLog(view));
     DeleteFileA(preset.c_str());
     DeleteFileA(log.c_str());
 }

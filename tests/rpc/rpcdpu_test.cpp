@@ -399,114 +399,144 @@ TEST(RpcLoopback, AnUnknownCommandAnswers18) {
     EXPECT_EQ(err, QVE_UNKNOWN_COMMAND);
 }
 
-// Every call through client, loopback and server's half to the test engine and back.
-TEST(RpcLoopback, AllCallsRoundTrip) {
+// Every call through client, loopback and server's half to the test engine and back, a family
+// of calls per step. One client and one error word serve all the steps, so a call that leaves an
+// error behind also fails the calls after it.
+class RoundTrip {
+public:
+    void Devctl() {
+        char in[] = "abcde";
+        char out[8] = {};
+        uint32_t ret = 0;
+        EXPECT_EQ(c->devctl(2, 4, 5, in, 8, out, &ret), 204);
+        EXPECT_EQ(ret, 5u);
+        EXPECT_EQ(std::string(out, 5), "edcba");
+        EXPECT_EQ(engine.last, "devctl 2 4 5 1 8 1");
+    }
+
+    void Values() {
+        char text[32] = {};
+        uint32_t extra = 0;
+        EXPECT_EQ(c->prm_setvalue(0x123, 9, text, &err, 1, &extra), 10);
+        EXPECT_STREQ(text, "s9");
+        EXPECT_EQ(extra, 0x123u ^ 0xFF);
+        EXPECT_EQ(engine.last, "prm_setvalue 291 9 1 1");
+
+        std::strcpy(text, "a text of 20 chars..");
+        EXPECT_EQ(c->prm_setstring(0x55, text, &err, 0, &extra), 12);  // 12 characters arrive
+        EXPECT_EQ(engine.last, "prm_setstring 85 0 a text of 20");
+        EXPECT_STREQ(text, "<a text of >");
+        EXPECT_EQ(extra, 7u);
+
+        EXPECT_EQ(c->prm_getvalue(0x81000201, text, &err), 0x0201);
+        EXPECT_STREQ(text, "v2164261377");
+        EXPECT_EQ(c->prm_getvalue(kUnknownParameter, text, &err), 0);
+        EXPECT_EQ(err, 145u);
+        err = 0;
+    }
+
+    void ChangeGroups() {
+        uint32_t second = 1;
+        EXPECT_EQ(c->pcg_create(0, &second, &err), 1000u);
+        EXPECT_EQ(second, 2u);
+        EXPECT_EQ(c->pcg_destroy(0xFFFFFFFF, &err), 0u);
+        EXPECT_EQ(engine.last, "pcg_destroy 4294967295");
+
+        uint8_t buf[25] = {};
+        uint32_t size = sizeof buf;
+        EXPECT_EQ(c->pcg_read(1000, 1, buf, &size, &err), 2u);
+        EXPECT_EQ(size, 20u);
+        EXPECT_STREQ(reinterpret_cast<char *>(buf + 16), "abc");
+        size = 64;
+        EXPECT_EQ(c->pcg_read(1000, 1, nullptr, &size, &err), 0u);
+        EXPECT_EQ(engine.last, "pcg_read 1000 1 0 64");
+
+        EXPECT_EQ(c->pcg_invalidate(1000, &err), 0u);  // the server does not send its result
+        const uint32_t ids[] = {5, 6, 7};
+        uint32_t count = 3;
+        EXPECT_EQ(c->pcg_addparms(1000, ids, &count, &err), 0u);
+        EXPECT_EQ(count, 6u);
+        EXPECT_EQ(engine.last, "pcg_addparms 1000 3 5 6 7");
+        count = 10;
+        EXPECT_EQ(c->pcg_parmsaddall(1000, 3, &count, &err), 0u);
+        EXPECT_EQ(engine.last, "pcg_parmsaddall 1000 3 567");
+        EXPECT_EQ(count, 12u);
+        count = 1;
+        EXPECT_EQ(c->pcg_removeparms(1000, ids, &count, &err), 0u);
+        EXPECT_EQ(engine.last, "pcg_removeparms 1000 1 5");
+    }
+
+    void Configuration() {
+        const uint8_t rec[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+        EXPECT_EQ(c->cc_createAlg(16, 0x40000100, "alg", rec, 2, &err), 0u);
+        EXPECT_EQ(engine.last.substr(0, 36), "cc_createAlg 16 1073742080 2 alg 1 2");
+        EXPECT_EQ(c->cc_destroyAlg(1, 2, &err), 0u);
+        EXPECT_EQ(c->cc_compile(0, "C:\\views\\v.qvw", &err), 0u);
+        EXPECT_EQ(engine.last, "cc_compile 0 C:\\views\\v.qvw");
+        EXPECT_EQ(c->cc_decompile(0, &err), 0u);
+        EXPECT_EQ(c->cc_start(5, &err), 0u);
+        EXPECT_EQ(engine.last, "cc_start 5");
+    }
+
+    void Info() {
+        uint8_t entries[64] = {};
+        QvdpuInfoHead head;
+        head.buffer = entries;
+        head.capacity = sizeof entries;
+        EXPECT_EQ(c->info_get(1, &head, &err), 0u);
+        EXPECT_EQ(engine.last, "info_get 1 1 1 64");
+        EXPECT_EQ(head.status[0], 1);
+        EXPECT_EQ(head.error, 2u);
+        EXPECT_EQ(head.errorId, 77u);
+        EXPECT_EQ(head.count, 2u);
+        EXPECT_EQ(head.more, 1);
+        EXPECT_STREQ(reinterpret_cast<char *>(entries + 6), "two");
+        QvdpuInfoHead bare;
+        EXPECT_EQ(c->info_get(2, &bare, &err), 0u);
+        EXPECT_EQ(engine.last, "info_get 2 1 0 0");
+        EXPECT_EQ(bare.count, 0u);
+        EXPECT_EQ(c->info_get(0x100, nullptr, &err), 0u);
+        EXPECT_EQ(engine.last, "info_get 256 0");
+        EXPECT_EQ(c->info_getStatus(&err), (QvdpuStatus{0x04, 0x11, 0x02}));
+    }
+
+    void TestsAndPresets() {
+        EXPECT_EQ(c->dgs_runTest(4, 9, &err), 563u);
+        err = 0;
+        EXPECT_EQ(c->pst_save(3, &err), 0u);
+        EXPECT_EQ(c->pst_load(4, &err), 0u);
+        EXPECT_EQ(engine.last, "pst_load 4");
+    }
+
+    void Terminal() {
+        EXPECT_EQ(c->tio_logon(&err), 42u);
+        EXPECT_EQ(c->tio_logoff(42, &err), 0u);
+        EXPECT_EQ(c->tio_write(42, "xyz", 3, &err), 3u);
+        EXPECT_EQ(engine.last, "tio_write 42 3 xyz");
+        char tbuf[255];
+        EXPECT_EQ(c->tio_read(42, tbuf, sizeof tbuf, &err), 6u);
+        EXPECT_EQ(std::string(tbuf, 6), "hello\n");
+        EXPECT_EQ(c->tio_putchar(42, 'a', &err), uint32_t('b'));
+        EXPECT_EQ(c->tio_putoutstr("journal", &err), 7u);
+    }
+
     EchoEngine engine;
-    RpcLoopback loop(&engine);
-    auto c = loop.NewClient();
+    RpcLoopback loop{&engine};
+    std::unique_ptr<QvdpuRIFCB> c = loop.NewClient();
     QV_ERROR err = 0;
+};
 
-    char in[] = "abcde";
-    char out[8] = {};
-    uint32_t ret = 0;
-    EXPECT_EQ(c->devctl(2, 4, 5, in, 8, out, &ret), 204);
-    EXPECT_EQ(ret, 5u);
-    EXPECT_EQ(std::string(out, 5), "edcba");
-    EXPECT_EQ(engine.last, "devctl 2 4 5 1 8 1");
-
-    char text[32] = {};
-    uint32_t extra = 0;
-    EXPECT_EQ(c->prm_setvalue(0x123, 9, text, &err, 1, &extra), 10);
-    EXPECT_STREQ(text, "s9");
-    EXPECT_EQ(extra, 0x123u ^ 0xFF);
-    EXPECT_EQ(engine.last, "prm_setvalue 291 9 1 1");
-
-    std::strcpy(text, "a text of 20 chars..");
-    EXPECT_EQ(c->prm_setstring(0x55, text, &err, 0, &extra), 12);  // 12 characters arrive
-    EXPECT_EQ(engine.last, "prm_setstring 85 0 a text of 20");
-    EXPECT_STREQ(text, "<a text of >");
-    EXPECT_EQ(extra, 7u);
-
-    EXPECT_EQ(c->prm_getvalue(0x81000201, text, &err), 0x0201);
-    EXPECT_STREQ(text, "v2164261377");
-    EXPECT_EQ(c->prm_getvalue(kUnknownParameter, text, &err), 0);
-    EXPECT_EQ(err, 145u);
-    err = 0;
-
-    uint32_t second = 1;
-    EXPECT_EQ(c->pcg_create(0, &second, &err), 1000u);
-    EXPECT_EQ(second, 2u);
-    EXPECT_EQ(c->pcg_destroy(0xFFFFFFFF, &err), 0u);
-    EXPECT_EQ(engine.last, "pcg_destroy 4294967295");
-
-    uint8_t buf[25] = {};
-    uint32_t size = sizeof buf;
-    EXPECT_EQ(c->pcg_read(1000, 1, buf, &size, &err), 2u);
-    EXPECT_EQ(size, 20u);
-    EXPECT_STREQ(reinterpret_cast<char *>(buf + 16), "abc");
-    size = 64;
-    EXPECT_EQ(c->pcg_read(1000, 1, nullptr, &size, &err), 0u);
-    EXPECT_EQ(engine.last, "pcg_read 1000 1 0 64");
-
-    EXPECT_EQ(c->pcg_invalidate(1000, &err), 0u);  // the server does not send its result
-    const uint32_t ids[] = {5, 6, 7};
-    uint32_t count = 3;
-    EXPECT_EQ(c->pcg_addparms(1000, ids, &count, &err), 0u);
-    EXPECT_EQ(count, 6u);
-    EXPECT_EQ(engine.last, "pcg_addparms 1000 3 5 6 7");
-    count = 10;
-    EXPECT_EQ(c->pcg_parmsaddall(1000, 3, &count, &err), 0u);
-    EXPECT_EQ(engine.last, "pcg_parmsaddall 1000 3 567");
-    EXPECT_EQ(count, 12u);
-    count = 1;
-    EXPECT_EQ(c->pcg_removeparms(1000, ids, &count, &err), 0u);
-    EXPECT_EQ(engine.last, "pcg_removeparms 1000 1 5");
-
-    const uint8_t rec[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
-    EXPECT_EQ(c->cc_createAlg(16, 0x40000100, "alg", rec, 2, &err), 0u);
-    EXPECT_EQ(engine.last.substr(0, 36), "cc_createAlg 16 1073742080 2 alg 1 2");
-    EXPECT_EQ(c->cc_destroyAlg(1, 2, &err), 0u);
-    EXPECT_EQ(c->cc_compile(0, "C:\\views\\v.qvw", &err), 0u);
-    EXPECT_EQ(engine.last, "cc_compile 0 C:\\views\\v.qvw");
-    EXPECT_EQ(c->cc_decompile(0, &err), 0u);
-    EXPECT_EQ(c->cc_start(5, &err), 0u);
-    EXPECT_EQ(engine.last, "cc_start 5");
-
-    uint8_t entries[64] = {};
-    QvdpuInfoHead head;
-    head.buffer = entries;
-    head.capacity = sizeof entries;
-    EXPECT_EQ(c->info_get(1, &head, &err), 0u);
-    EXPECT_EQ(engine.last, "info_get 1 1 1 64");
-    EXPECT_EQ(head.status[0], 1);
-    EXPECT_EQ(head.error, 2u);
-    EXPECT_EQ(head.errorId, 77u);
-    EXPECT_EQ(head.count, 2u);
-    EXPECT_EQ(head.more, 1);
-    EXPECT_STREQ(reinterpret_cast<char *>(entries + 6), "two");
-    QvdpuInfoHead bare;
-    EXPECT_EQ(c->info_get(2, &bare, &err), 0u);
-    EXPECT_EQ(engine.last, "info_get 2 1 0 0");
-    EXPECT_EQ(bare.count, 0u);
-    EXPECT_EQ(c->info_get(0x100, nullptr, &err), 0u);
-    EXPECT_EQ(engine.last, "info_get 256 0");
-
-    EXPECT_EQ(c->info_getStatus(&err), (QvdpuStatus{0x04, 0x11, 0x02}));
-    EXPECT_EQ(c->dgs_runTest(4, 9, &err), 563u);
-    err = 0;
-    EXPECT_EQ(c->pst_save(3, &err), 0u);
-    EXPECT_EQ(c->pst_load(4, &err), 0u);
-    EXPECT_EQ(engine.last, "pst_load 4");
-    EXPECT_EQ(c->tio_logon(&err), 42u);
-    EXPECT_EQ(c->tio_logoff(42, &err), 0u);
-    EXPECT_EQ(c->tio_write(42, "xyz", 3, &err), 3u);
-    EXPECT_EQ(engine.last, "tio_write 42 3 xyz");
-    char tbuf[255];
-    EXPECT_EQ(c->tio_read(42, tbuf, sizeof tbuf, &err), 6u);
-    EXPECT_EQ(std::string(tbuf, 6), "hello\n");
-    EXPECT_EQ(c->tio_putchar(42, 'a', &err), uint32_t('b'));
-    EXPECT_EQ(c->tio_putoutstr("journal", &err), 7u);
-    EXPECT_EQ(err, 0u);
+TEST(RpcLoopback, AllCallsRoundTrip) {
+    RoundTrip t;
+    t.Devctl();
+    t.Values();
+    t.ChangeGroups();
+    t.Configuration();
+    t.Info();
+    t.TestsAndPresets();
+    t.Terminal();
+    EXPECT_EQ(t.err, 0u);
 }
 
 }  // namespace
