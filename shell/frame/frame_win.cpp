@@ -1,5 +1,6 @@
 #include "shell/frame/frame_win.h"
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -182,6 +183,19 @@ QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
     attr.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     g_frame = this;
 
+    AddMessages();
+    // The commands, a menu at a time.
+    AddFileCommands();
+    AddUserCommands();
+    AddToolsCommands();
+    AddHelpCommands();
+    AddStartupCommands();
+    AddWindowCommands();
+
+    statusBar_ = std::make_unique<QvStatusBar>(nullptr);
+}
+
+void QvFrameWindow::AddMessages() {
     On(WM_DESTROY, [](ui::Message &) {
         PostQuitMessage(0);
         return false;
@@ -217,29 +231,58 @@ QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
         DeleteClosedViewWindows();
         return true;
     });
+}
 
-    Command(kCmSaveAll, &QvFrameWindow::CmSaveAll);
-    Command(kCmShowTerminal, &QvFrameWindow::CmShowTerminal);
-    Command(kCmOpenAndCompile, &QvFrameWindow::CmOpenAndCompile);
-    Command(kCmOpenAndActivate, &QvFrameWindow::CmOpenAndActivate);
-    Command(kCmSwitch, &QvFrameWindow::CmSwitch);
-    Command(kCmNew, &QvFrameWindow::CmNew);
-    Command(kCmOpen, &QvFrameWindow::CmOpen);
+void QvFrameWindow::Commands(const CommandRow *begin, const CommandRow *end) {
+    for (const CommandRow *row = begin; row != end; ++row)
+        Command(row->id, row->handler);
+}
+
+// The File menu's commands, with Show Terminal.
+void QvFrameWindow::AddFileCommands() {
+    static const CommandRow rows[] = {
+        {kCmSaveAll, &QvFrameWindow::CmSaveAll},
+        {kCmShowTerminal, &QvFrameWindow::CmShowTerminal},
+        {kCmOpenAndCompile, &QvFrameWindow::CmOpenAndCompile},
+        {kCmOpenAndActivate, &QvFrameWindow::CmOpenAndActivate},
+        {kCmSwitch, &QvFrameWindow::CmSwitch},
+        {kCmNew, &QvFrameWindow::CmNew},
+        {kCmOpen, &QvFrameWindow::CmOpen},
+    };
+    Commands(std::begin(rows), std::end(rows));
     for (int id = kCmRecentFile1; id <= kCmRecentFile5; ++id)
         OnCommand(id, [this, id] {
             if (MayRun(id))
                 CmOpenRecentFile(id - kCmRecentFile1);
         });
-    OnCommand(kCmLogOn, [this] { LogOn(hwnd_); });
-    OnCommand(kCmLogOff, [this] { LogOff(hwnd_); });
-    OnCommand(kCmChangePassword, [this] { ChangeCurrentPassword(hwnd_); });
-    OnCommand(kCmEditUserList, [this] { EditUserList(hwnd_); });
-    OnCommand(kCmEditOperatorPrivileges, [this] { EditOperatorPrivileges(hwnd_); });
-    Command(kCmSoundEngineOptions, &QvFrameWindow::CmSoundEngineOptions);
-    Command(kCmUserInterfaceOptions, &QvFrameWindow::CmUserInterfaceOptions);
-    Command(kCmStartupOptions, &QvFrameWindow::CmStartupOptions);
-    Command(kCmPreferences, &QvFrameWindow::CmPreferences);
-    Command(kCmRepaint, &QvFrameWindow::CmRepaint);
+}
+
+// The User menu's commands, which run without the MayRun test.
+void QvFrameWindow::AddUserCommands() {
+    static const struct {
+        int id;
+        void (*run)(ParentWindow parent);
+    } rows[] = {
+        {kCmLogOn, LogOn},
+        {kCmLogOff, LogOff},
+        {kCmChangePassword, ChangeCurrentPassword},
+        {kCmEditUserList, EditUserList},
+        {kCmEditOperatorPrivileges, EditOperatorPrivileges},
+    };
+    for (const auto &row : rows)
+        OnCommand(row.id, [this, run = row.run] { run(hwnd_); });
+}
+
+// The Tools menu's commands, with the cinema edition's Preferences.
+void QvFrameWindow::AddToolsCommands() {
+    static const CommandRow rows[] = {
+        {kCmSoundEngineOptions, &QvFrameWindow::CmSoundEngineOptions},
+        {kCmUserInterfaceOptions, &QvFrameWindow::CmUserInterfaceOptions},
+        {kCmStartupOptions, &QvFrameWindow::CmStartupOptions},
+        {kCmPreferences, &QvFrameWindow::CmPreferences},
+        {kCmRepaint, &QvFrameWindow::CmRepaint},
+    };
+    Commands(std::begin(rows), std::end(rows));
     OnCommand(kCmAutoDefineAll, [] {
         if (MayRun(kCmAutoDefineAll))
             AutoDefineAll();
@@ -248,23 +291,34 @@ QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
         if (MayRun(kCmDiagnostics))
             ::CmDiagnostics(hwnd_);
     });
+}
+
+void QvFrameWindow::AddHelpCommands() {
     for (int id = kCmHelpContents; id <= kCmHelpUsingHelp; ++id)
         OnCommand(id, [this, id] {
             if (MayRun(id))
                 CmHelp(id);
         });
     Command(kCmAbout, &QvFrameWindow::CmAbout);
-    Command(kCmStartConnect, &QvFrameWindow::CmStartConnect);
-    Command(kCmStartLoadViews, &QvFrameWindow::CmStartLoadViews);
-    Command(kCmStartReady, &QvFrameWindow::CmStartReady);
-    Command(kCmStartSolvantic, &QvFrameWindow::CmStartSolvantic);
-    // The platform's MDI commands.
+}
+
+// The start-up chain, each step posting the next (StartUp posts the first).
+void QvFrameWindow::AddStartupCommands() {
+    static const CommandRow rows[] = {
+        {kCmStartConnect, &QvFrameWindow::CmStartConnect},
+        {kCmStartLoadViews, &QvFrameWindow::CmStartLoadViews},
+        {kCmStartReady, &QvFrameWindow::CmStartReady},
+        {kCmStartSolvantic, &QvFrameWindow::CmStartSolvantic},
+    };
+    Commands(std::begin(rows), std::end(rows));
+}
+
+// Exit, and the Window menu's commands, which the platform's MDI client carries out.
+void QvFrameWindow::AddWindowCommands() {
     OnCommand(kCmExit, [this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); });
     OnCommand(kCmCascadeChildren, [this] { SendMessageA(client_, WM_MDICASCADE, 0, 0); });
     OnCommand(kCmTileChildren, [this] { SendMessageA(client_, WM_MDITILE, MDITILE_VERTICAL, 0); });
     OnCommand(kCmArrangeIcons, [this] { SendMessageA(client_, WM_MDIICONARRANGE, 0, 0); });
-
-    statusBar_ = std::make_unique<QvStatusBar>(nullptr);
 }
 
 QvFrameWindow::~QvFrameWindow() {

@@ -49,7 +49,21 @@ protected:
     virtual void EvActivateApp(bool active);
 
 private:
+    // One of the frame's own commands: its id and the member run once the user may run it.
+    struct CommandRow {
+        int id;
+        void (QvFrameWindow::*handler)();
+    };
+    // The constructor's steps: the frame's messages, then its commands menu by menu.
+    void AddMessages();
+    void AddFileCommands();
+    void AddUserCommands();
+    void AddToolsCommands();
+    void AddHelpCommands();
+    void AddStartupCommands();
+    void AddWindowCommands();
     void Command(int id, void (QvFrameWindow::*handler)());
+    void Commands(const CommandRow *begin, const CommandRow *end);
     void CmSaveAll();
     void CmOpenAndCompile();
     void CmOpenAndActivate();
