@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/deps.sh
+echo "== layout rules"
+bash scripts/layout.sh
 jobs=$(nproc)
 
 echo "== native build (clang, ASan + UBSan)"
