@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchview.h"
 #include "document/qvwfile.h"
 #include "document/view.h"
 #include "samples/sampleviews.h"
@@ -30,40 +31,6 @@ double Median(int rounds, const std::function<void()> &run) {
     return ms[ms.size() / 2];
 }
 
-// Copies of the mixer sample's objects (algorithms with pins, wires, controls, labels), each
-// copy moved along, until the view holds `count` objects.
-std::unique_ptr<QvView> GenerateView(int count) {
-    std::unique_ptr<QvView> mixer = BuildMixerView();
-    auto view = std::make_unique<QvView>();
-    view->SetTitle("benchmark");
-    for (int copy = 0; static_cast<int>(view->Objects().size()) < count; ++copy) {
-        MoveInfo offset;
-        offset.x = (copy % 8) * 500;
-        offset.y = (copy / 8) * 400;
-        for (const auto &object : mixer->Objects()) {
-            if (static_cast<int>(view->Objects().size()) >= count)
-                break;
-            std::unique_ptr<QvObject> clone = object->Clone();
-            clone->Move(offset);
-            view->AppendObject(std::move(clone));
-        }
-    }
-    return view;
-}
-
-std::vector<char> ReadAll(const std::string &path) {
-    std::vector<char> bytes;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        std::fseek(f, 0, SEEK_END);
-        bytes.resize(static_cast<size_t>(std::ftell(f)));
-        std::fseek(f, 0, SEEK_SET);
-        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
-            bytes.clear();
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 bool WriteAll(const std::string &path, const std::vector<char> &bytes) {
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -80,12 +47,12 @@ int main(int argc, char **argv) {
     StartSampleClasses();
 
     std::string path = "bench_viewfile.qvw", copy = "bench_viewfile_copy.qvw";
-    std::unique_ptr<QvView> view = GenerateView(count);
+    std::unique_ptr<QvView> view = GenerateBenchView(count);
     bool ok = true;
     double save = Median(rounds, [&] { ok = SaveViewFile(path, view.get()) && ok; });
     double load = Median(rounds, [&] { ok = LoadViewFile(path, false) != nullptr && ok; });
     std::vector<char> bytes;
-    double read = Median(rounds, [&] { bytes = ReadAll(path); });
+    double read = Median(rounds, [&] { bytes = ReadFileBytes(path); });
     double write = Median(rounds, [&] { ok = WriteAll(copy, bytes) && ok; });
     for (const std::string &p : {path, copy, std::string("bench_viewfile.BAK")})
         std::remove(p.c_str());

@@ -111,10 +111,8 @@ const std::vector<ConnectingPoint *> &ConnectingPointTable::BucketOf(uint32_t id
 }
 
 ConnectingPoint *ConnectingPointTable::Find(uint32_t id) const {
-    for (ConnectingPoint *point : BucketOf(id))
-        if (point->GetId() == id)
-            return point;
-    return nullptr;
+    auto found = index_.find(id);
+    return found == index_.end() ? nullptr : found->second;
 }
 
 void ConnectingPointTable::AddMember(uint32_t id, QvObject *object) {
@@ -122,6 +120,7 @@ void ConnectingPointTable::AddMember(uint32_t id, QvObject *object) {
     if (!point) {
         point = new ConnectingPoint(id);
         BucketOf(id).push_back(point);
+        index_.emplace(id, point);
     }
     point->AddMember(object);
 }
@@ -131,6 +130,7 @@ void ConnectingPointTable::AddReferrer(uint32_t id, QvObject *object) {
     if (!point) {
         point = new ConnectingPoint(id);
         BucketOf(id).push_back(point);
+        index_.emplace(id, point);
     }
     point->AddReferrer(object);
 }
@@ -146,6 +146,7 @@ void ConnectingPointTable::Remove(uint32_t id, QvObject *object, bool member) {
     if (point->IsUnused()) {
         auto &bucket = BucketOf(id);
         bucket.erase(std::find(bucket.begin(), bucket.end(), point));
+        index_.erase(id);
         delete point;
     }
 }

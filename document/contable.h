@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "document/objinfo.h"
@@ -122,6 +123,9 @@ private:
     void Remove(uint32_t id, QvObject *object, bool member);
 
     std::vector<std::vector<ConnectingPoint *>> buckets_;  // owns the points
+    // The same points by id: the buckets keep the walk order, this keeps a lookup constant when
+    // a view holds far more ids than the table has buckets.
+    std::unordered_map<uint32_t, ConnectingPoint *> index_;
 };
 
 // One ConnectingPointTable per id kind. The base of every configuration, and a scratch table

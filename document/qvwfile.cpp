@@ -142,10 +142,10 @@ bool RestoreInfoWithProgress::Cancelled() {
     if (!hasCancelWindow)
         return false;
     int32_t p = ProgressPercent(count, total);
-    if (p != lastShown) {
-        lastShown = p;
-        ShowProgress("Restored", p);
-    }
+    if (p == lastShown)
+        return false;  // asking pumps the window's messages: once a percent is plenty
+    lastShown = p;
+    ShowProgress("Restored", p);
     return GetViewFileUi().CancelWindowCancelled();
 }
 

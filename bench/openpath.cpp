@@ -1,0 +1,179 @@
+// The console's open path of a view in stages: read and parse the file, register the view, show
+// its objects (preferred sizes, node placement, the extent), the first paint of a window-sized
+// area into an off-screen context, and closing the view. Each stage's time per object and its
+// growth from one size to the next, against the raw read of the same bytes. Not a test: it
+// prints, it does not judge.
+//   bench_openpath [rounds] [objects...]     (default: 5 rounds of 1000 10000 80000)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/benchview.h"
+#include "document/contable.h"
+#include "document/liveconfig.h"
+#include "document/objinfo.h"
+#include "document/qvwfile.h"
+#include "document/view.h"
+#include "foundation/fonts.h"
+#include "samples/sampleviews.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "ui/gfx/gdidc_win.h"
+#else
+#include "ui/gfx/recdc.h"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWindowW = 1280, kWindowH = 1024;
+enum Stage { Read, Register, Show, Paint, Close, Raw, StageCount };
+const char *const kStageNames[StageCount] = {"read+parse", "register", "show", "first paint", "close",
+                                             "raw read"};
+
+double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+// The registration tables of a configuration whose engine takes every write and answers none.
+class BenchTable : public QvRegTable, public QvLiveConfig {
+public:
+    void SetValue(uint32_t, int16_t) override {}
+    void SetString(uint32_t, const std::string &) override {}
+    void AddToChangeGroup(uint32_t) override {}
+    void RemoveFromChangeGroup(uint32_t) override {}
+};
+
+// An off-screen context the size of a console window.
+class OffScreen {
+public:
+#ifdef _WIN32
+    OffScreen() {
+        HDC screen = GetDC(nullptr);
+        mem_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, kWindowW, kWindowH);
+        ReleaseDC(nullptr, screen);
+        old_ = SelectObject(mem_, bitmap_);
+        dc_ = std::make_unique<QvGdiDC>(mem_);
+    }
+    ~OffScreen() {
+        dc_.reset();
+        SelectObject(mem_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(mem_);
+    }
+    QvDC &dc() { return *dc_; }
+
+private:
+    HDC mem_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+    std::unique_ptr<QvGdiDC> dc_;
+#else
+    QvDC &dc() { return dc_; }
+
+private:
+    QvRecordingDC dc_;
+#endif
+};
+
+// One open of the file, each stage timed; false when the file does not load.
+bool OpenOnce(const std::string &path, double *ms) {
+    Clock::time_point t = Clock::now();
+    std::unique_ptr<QvView> view = LoadViewFile(path, false);
+    ms[Read] += Ms(t);
+    if (!view)
+        return false;
+    BenchTable table;
+    t = Clock::now();
+    RegisterInfo info;
+    info.table = &table;
+    view->Register(&info);
+    ms[Register] += Ms(t);
+    t = Clock::now();
+    view->ShowAll();
+    view->GetExtent();
+    ms[Show] += Ms(t);
+    {
+        OffScreen screen;
+        t = Clock::now();
+        view->Paint(screen.dc(), nullptr, 0, 0, kWindowW, kWindowH);
+        ms[Paint] += Ms(t);
+    }
+    t = Clock::now();
+    // As a configuration closes: its tables emptied at once, then the view unregistered.
+    view->HideAll();
+    table.Clear();
+    view->Unregister();
+    view.reset();
+    ms[Close] += Ms(t);
+    t = Clock::now();
+    bool read = !ReadFileBytes(path).empty();
+    ms[Raw] += Ms(t);
+    return read;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {1000, 10000, 80000};
+    StartSampleClasses();
+    InitFonts();  // the console's fonts, as its start-up makes them
+    const std::string path = "bench_openpath.qvw";
+    std::vector<std::vector<double>> perObject;
+    bool ok = true;
+    for (int count : sizes) {
+        std::unique_ptr<QvView> view = GenerateBenchView(count);
+        ok = SaveViewFile(path, view.get()) && ok;
+        view.reset();
+        double ms[StageCount] = {};
+        for (int r = 0; r < rounds && ok; ++r)
+            ok = OpenOnce(path, ms);
+        std::vector<double> us(StageCount);
+        for (int s = 0; s < StageCount; ++s)
+            us[s] = ms[s] * 1000.0 / rounds / count;
+        perObject.push_back(us);
+    }
+    for (const std::string &p : {path, std::string("bench_openpath.BAK")})
+        std::remove(p.c_str());
+    ReleaseFonts();
+    StopSampleClasses();
+    if (!ok) {
+        std::fprintf(stderr, "bench_openpath: a view did not save or load\n");
+        return 1;
+    }
+    std::printf("open path, mean of %d rounds; us per object (growth of the stage's total from the size before)\n",
+                rounds);
+    std::printf("%-12s", "stage");
+    for (int count : sizes)
+        std::printf(" %18d", count);
+    std::printf("\n");
+    for (int s = 0; s < StageCount; ++s) {
+        std::printf("%-12s", kStageNames[s]);
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            double total = perObject[i][s] * sizes[i];
+            if (i == 0)
+                std::printf(" %8.3f          ", perObject[i][s]);
+            else
+                std::printf(" %8.3f (%5.1fx)", perObject[i][s], total / std::max(perObject[i - 1][s] * sizes[i - 1], 1e-9));
+        }
+        std::printf("\n");
+    }
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        double open = 0;
+        for (int s = Read; s <= Paint; ++s)
+            open += perObject[i][s];
+        std::printf("%d objects: read to first paint %.1fx the read stage, %.1fx the raw read\n", sizes[i],
+                    open / std::max(perObject[i][Read], 1e-9), open / std::max(perObject[i][Raw], 1e-9));
+    }
+    return 0;
+}
