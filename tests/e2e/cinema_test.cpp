@@ -267,7 +267,12 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     for (const char *name : {"RT450.cfg", "RT450.def", "RT450.00p", "RT450.00s"})
         before.push_back({name, FileBytes(system + name)});
 
-    PostMessageA(frame, WM_COMMAND, 804, 0);  // Open Settings
+    // Open Settings, to the configuration's window: the frame does not pass its view commands on
+    // to the active view yet.
+    HWND client = Process::FindChild(frame, "MDIClient");
+    HWND view = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    ASSERT_NE(view, nullptr);
+    PostMessageA(view, WM_COMMAND, 804, 0);
     ASSERT_TRUE(AnswerFileDialog("Open Settings", hostile));
     BoxAnswerer answer(IDOK, p.pid());
     ASSERT_TRUE(WaitForBox(answer, 30000));
