@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "cinema/zipkit.h"
 #include "tests/e2e/e2e_win.h"
@@ -170,13 +171,27 @@ TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
     Installation inst;
     ASSERT_TRUE(inst.ok);
     std::string log = inst.dir.path + "calls.log";
-    StandIn server("-log=\"" + log + "\"", inst.dir.path);
+    // The engine's compile takes a while, so the dialog can be read meanwhile.
+    StandIn server("-log=\"" + log + "\" -busy=compile:1500", inst.dir.path);
     Process p(inst.exe, "", inst.dir.path);
     ASSERT_TRUE(p.ok());
     BoxAnswerer answer(IDOK, p.pid());
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1) << Boxes(answer.Seen());
+    // While the engine compiles, the connect's progress dialog shows the step "Compiling".
+    std::set<std::string> stepsWhileCompiling;
+    for (int i = 0; i < 600 && StatusPaneText(frame, 1) != "Connected"; ++i, Sleep(50)) {
+        std::vector<std::string> sofar = Calls(log);
+        size_t compiling = NextCall(sofar, "cc_compile mode=0", 0);
+        HWND dialog = FindWindowA("#32770", "Connect To Processor");
+        if (dialog && compiling != std::string::npos && NextCall(sofar, "cc_start", compiling) == std::string::npos) {
+            char step[100] = "";
+            GetDlgItemTextA(dialog, 101, step, sizeof step);
+            stepsWhileCompiling.insert(step);
+        }
+    }
+    ASSERT_EQ(StatusPaneText(frame, 1), "Connected") << Boxes(answer.Seen());
+    EXPECT_EQ(stepsWhileCompiling, std::set<std::string>{"Status: Compiling"});
     std::vector<std::string> calls = Calls(log);
     size_t connected = 0;
     EXPECT_EQ(MissingInOrder(calls, kCompileThenConnect, &connected), "") << Joined(calls);
