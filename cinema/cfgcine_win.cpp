@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cinema/cinemapm_win.h"
+#include "cinema/compinfopm.h"
 #include "cinema/dpucinlink.h"
 #include "document/config.h"
 #include "engine/dpulink.h"
@@ -85,7 +86,7 @@ public:
         return l.get();
     }
     bool Compile(QvConfig &config, CinemaProgress &progress) override {
-        return g_plugins.compile && g_plugins.compile(config, progress);
+        return CompileForConnect(config, CinemaPrimaryLink(config), progress);
     }
     std::string ReadPort() override { return ReadSharedIniText("ZELK", "zelk1port", ""); }
     void WritePort(const std::string &portName) override {

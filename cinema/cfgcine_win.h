@@ -39,11 +39,10 @@ private:
     bool offer_;
 };
 
-// What the neighbouring modules plug into the cinema edition: the compile of Connect, and the
-// serial port's check, dialog and Flash upgrade. Until they do, a connect cannot compile, the
-// stored port is taken as it stands, and the port dialog and the Flash upgrade are not run.
+// What the neighbouring modules plug into the cinema edition: the serial port's check, dialog
+// and Flash upgrade. Until they do, the stored port is taken as it stands, and the port dialog
+// and the Flash upgrade are not run.
 struct CinemaPlugins {
-    std::function<bool(QvConfig &config, CinemaProgress &progress)> compile;
     std::function<bool(HWND parent, CinemaLink *link, std::string *portName)> checkPort;
     std::function<bool(HWND parent, CinemaLink *link, std::string *portName)> choosePort;
     std::function<bool(HWND parent, CinemaLink *link, const std::string &portName)> upgradeFlash;

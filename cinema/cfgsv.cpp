@@ -34,6 +34,19 @@ bool StartsWithNoCase(const std::string &text, const std::string &prefix) {
     return true;
 }
 
+bool SameNoCase(const std::string &a, const std::string &b) {
+    return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+// A preset or schedule work file of the configuration: its name, ".", two characters, then
+// "p" or "s".
+bool IsWorkFileName(const std::string &member, const std::string &configName) {
+    if (member.size() != configName.size() + 4 || !StartsWithNoCase(member, configName))
+        return false;
+    char last = static_cast<char>(std::tolower(static_cast<unsigned char>(member.back())));
+    return member[configName.size()] == '.' && (last == 'p' || last == 's');
+}
+
 // Copies a file through a temporary beside the target, so the target is whole or untouched.
 bool CopyFileReplacing(const std::string &from, const std::string &to) {
     std::FILE *in = std::fopen(from.c_str(), "rb");
@@ -63,6 +76,10 @@ bool CopyFileReplacing(const std::string &from, const std::string &to) {
 [[noreturn]] void Fail(const std::string &text) { QV_THROW(CinemaFailureText(text)); }
 
 }  // namespace
+
+std::string NotASettingsMember(const std::string &member, const std::string &configName) {
+    return "The file contains " + member + ", which is not a settings file of the " + configName + " program";
+}
 
 std::string GetUserFilesDirectory() { return AddTrailingBackslash(GetModuleDirectory()) + "User Files\\"; }
 
@@ -113,7 +130,10 @@ void PackSettingsArchive(const std::string &configPath, const std::string &archi
     if (files.empty())
         Fail(ZipStatusText(ZipStatus::NoFiles));
     std::string old = GetPreviousVersionPath(archivePath);
-    bool copied = FileExists(archivePath) && CopyFileReplacing(archivePath, old);
+    // An archive whose own name ends in ".old" is its previous version: copying it onto itself
+    // and deleting the copy afterwards would delete the new archive. The kit replaces the
+    // archive only once the new one is whole, so no copy is needed for it.
+    bool copied = !SameNoCase(old, archivePath) && FileExists(archivePath) && CopyFileReplacing(archivePath, old);
     ZipStatus s = CreateZipArchive(archivePath, files);
     if (s != ZipStatus::Ok) {
         if (copied)
@@ -136,10 +156,14 @@ void UnpackSettingsArchive(const std::string &configPath, const std::string &arc
     std::string dir = DirectoryOf(configPath);
     bool any = false;
     for (ZipMember &m : members) {
-        if (m.name.size() == name.size() + 4 && StartsWithNoCase(m.name, name)) {
-            m.outputPath = dir + m.name;
-            any = true;
-        }
+        if (m.name.size() != name.size() + 4 || !StartsWithNoCase(m.name, name))
+            continue;
+        // Named like the configuration's own files (its view file, its factory settings) but
+        // no work file: a settings file never replaces those, so nothing is unpacked.
+        if (!IsWorkFileName(m.name, name))
+            Fail(NotASettingsMember(m.name, name));
+        m.outputPath = dir + m.name;
+        any = true;
     }
     if (!any)
         Fail("The file does not contain settings applicable to the " + name + " program");

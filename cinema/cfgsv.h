@@ -35,12 +35,16 @@ std::string CinemaTitleText(const std::string &configName, const std::string &se
 bool PathContainsDirectory(const std::string &path, const std::string &directory);
 
 // Writes the configuration's work files into the archive. An archive already there is first
-// copied to its ".old" path; a failed write puts it back and leaves the ".old" copy, a good
-// one deletes the copy. With no work files at all nothing is touched, neither the archive
-// nor a ".old" file left by an earlier failure.
+// copied to its ".old" path (unless that is the archive's own path, in any letter case); a
+// failed write puts it back and leaves the ".old" copy, a good one deletes the copy. With no
+// work files at all nothing is touched, neither the archive nor a ".old" file left by an
+// earlier failure.
 void PackSettingsArchive(const std::string &configPath, const std::string &archivePath);
 
-// Extracts the members named like the configuration (its name and four more characters, any
-// letter case) into the configuration's directory, replacing files there; other members are
-// skipped.
+// Extracts the configuration's work-file members (its name, ".", two characters, "p" or "s",
+// any letter case) into the configuration's directory, replacing files there; members of
+// other names are skipped. An archive that also holds another file named like the
+// configuration and four more characters (its view file or factory settings, say) is refused
+// whole (NotASettingsMember): a settings file never replaces the system files.
 void UnpackSettingsArchive(const std::string &configPath, const std::string &archivePath);
+std::string NotASettingsMember(const std::string &member, const std::string &configName);

@@ -6,23 +6,31 @@
 # The programs run from build/windows/run, which holds their settings (rt450.ini), user file,
 # sample views and the cinema edition's system configuration. Without a display both editions
 # run in turn under Xvfb and screenshots are saved to build/screenshots/console.png and
-# build/screenshots/cinema.png.
+# build/screenshots/cinema.png; in the cinema run a fader is moved before the screenshot.
+# With QV_RUN_FOLDER_ONLY=1 (and the run folder in QV_RUN_DIR) it only makes the run folder,
+# in the Wine session already running, from the programs already built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+folder_only=${QV_RUN_FOLDER_ONLY:-}
+if [ -z "$folder_only" ]; then
 bash scripts/deps.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "${QV_JOBS:-$(nproc)}" --target orvel qvdpu samplegen
+cmake --build --preset windows -j "${QV_JOBS:-$(nproc)}" --target orvel qvdpu samplegen samplemove
+fi
 had_display=${DISPLAY:-}
 source scripts/wine-session.sh
+if [ -z "$folder_only" ]; then
 qv_wine_start "$root/build/windows"
 trap qv_wine_stop EXIT
+fi
 bin="$root/build/windows/bin"
-run="$root/build/windows/run"
+run="${QV_RUN_DIR:-$root/build/windows/run}"
 mkdir -p "$run/Views" "$run/System"
 cp "$bin/orvel.exe" "$bin/rt450.exe" "$run/"
 wine "$bin/samplegen.exe" "$(winepath -w "$run/Views")" >/dev/null 2>&1 </dev/null
-cp "$run/Views/mixer.qvw" "$run/System/RT450.cfg"
+# The cinema edition's system configuration and factory settings.
+wine "$bin/samplegen.exe" -cinema RT450 "$(winepath -w "$run/System")" >/dev/null 2>&1 </dev/null
 view="$(winepath -w "$run/Views/mixer.qvw")"
 # Written afresh unless it already names the devices and a start-up view choice (which the
 # Startup Options dialog may have changed since): the sample view opens and compiles at start.
@@ -30,6 +38,11 @@ ini="$run/rt450.ini"
 if [ ! -f "$ini" ] || ! grep -q '^DevicePath=' "$ini" || ! grep -q '^CompileInitialView=' "$ini"; then
   printf '[Orvel]\r\nCompileInitialView=%s\r\n[Directories]\r\nexepath=%s\\\r\nBitmapPath=%s\\Bmps\\\r\nDevicePath=%s\\Devices\\\r\nViewPath=%s\\Views\\\r\n' \
     "$view" "$(winepath -w "$bin")" "$(winepath -w "$bin")" "$(winepath -w "$bin")" "$(winepath -w "$run")" >"$ini"
+fi
+# The port the stand-in's cinema processor answers on, so the cinema edition connects at once.
+grep -q '^zelk1port=' "$ini" || printf '[ZELK]\r\nzelk1port=COM1\r\n' >>"$ini"
+if [ -n "$folder_only" ]; then
+  exit 0
 fi
 if [ -n "$had_display" ]; then
   if [ "${QV_EDITION:-orvel}" = rt450 ]; then
@@ -44,6 +57,10 @@ else
     shift 2
     (cd "$run" && wine "$exe" "$@" >/dev/null 2>&1 </dev/null &)
     sleep "${QV_RUN_SECONDS:-10}"
+    if [ "$exe" = rt450.exe ]; then  # a control moved once connected
+      wine "$bin/samplemove.exe" >/dev/null 2>&1 </dev/null || echo "run: the cinema edition did not connect" >&2
+      sleep 1
+    fi
     import -window root "$root/build/screenshots/$name"
     echo "screenshot: build/screenshots/$name"
     wineserver -k >/dev/null 2>&1 || true

@@ -61,7 +61,6 @@ protected:
         config = std::make_unique<QvConfig>(configPath);
         config->linkA = link.get();
         InstallCinemaEdition();
-        GetCinemaPlugins().compile = [this](QvConfig &c, CinemaProgress &) { return Compile(c); };
         // The factory settings, as the server writes its work files.
         ASSERT_TRUE(Compile(*config));
         DpuCinemaLink l(link.get());
@@ -76,7 +75,7 @@ protected:
         link.reset();
         server.reset();
     }
-    // The compile's part that the cinema commands rely on: the server holds the configuration.
+    // The server holds the configuration, for the factory settings it writes.
     bool Compile(QvConfig &c) {
         if (DpuStub_cc_compile(link.get(), 0, c.GetFileName().c_str()) != 0)
             return false;

@@ -163,13 +163,13 @@ TEST(SettingsFiles, UnpackSelectsTheConfigurationsMembersAndRefusesTheRest) {
     std::string config = dir.Path("cfg/RT450.cfg");
     std::string archive = dir.Path("in.scn");
     MakeArchive(dir, archive, {{"RT450.00p", "exact"}, {"rt450.07S", "other case"}, {"RT450.0p", "short"},
-                               {"RT450.000p", "long"}, {"OTHER.00p", "foreign"}, {"RT4500000", "prefix"}});
+                               {"RT450.000p", "long"}, {"OTHER.00p", "foreign"}});
     ASSERT_EQ(Failure([&] { UnpackSettingsArchive(config, archive); }), "ok");
     std::vector<std::string> out;
     for (auto &e : std::filesystem::directory_iterator(dir.Path("cfg")))
         out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
-    EXPECT_EQ(out, (std::vector<std::string>{"RT450.00p", "RT4500000", "rt450.07S"}));
+    EXPECT_EQ(out, (std::vector<std::string>{"RT450.00p", "rt450.07S"}));
     EXPECT_EQ(ReadBytes(dir.Path("cfg/rt450.07S")), Text("other case"));
 
     MakeArchive(dir, archive, {{"OTHER.00p", "foreign"}, {"OTHER.00s", "foreign"}});
@@ -183,9 +183,61 @@ TEST(SettingsFiles, UnpackSelectsTheConfigurationsMembersAndRefusesTheRest) {
 
     // A member named like a work file but with a path in it is refused, and nothing is written.
     std::filesystem::remove(dir.Path("cfg/RT450.00p"));
-    MakeArchive(dir, archive, {{"RT450.00p", "good"}, {"RT450/..p", "escape"}});
+    MakeArchive(dir, archive, {{"RT450.00p", "good"}, {"RT450./.p", "escape"}});
     EXPECT_EQ(Failure([&] { UnpackSettingsArchive(config, archive); }), ZipStatusText(ZipStatus::BadName));
     EXPECT_FALSE(FileExists(dir.Path("cfg/RT450.00p")));
+}
+
+// A settings file that also carries the configuration's own files (named like it and four
+// more characters, as the work files are) is refused whole: the system folder stays as it was.
+TEST(SettingsFiles, UnpackNeverReplacesTheSystemFiles) {
+    ScratchFolder dir("cfgsv_system");
+    std::filesystem::create_directories(dir.Path("System"));
+    std::string config = dir.Path("System/RT450.cfg");
+    const std::vector<std::pair<std::string, std::string>> system = {
+        {"RT450.cfg", "the view file"}, {"RT450.def", "the factory settings"}, {"RT450.00p", "preset 0"}};
+    for (const auto &f : system)
+        WriteBytes(dir.Path("System/" + f.first), Text(f.second));
+    std::string archive = dir.Path("hostile.scn");
+    for (const char *member : {"RT450.cfg", "rt450.DEF", "RT4500000", "RT450.00x", "RT450x00p"}) {
+        MakeArchive(dir, archive, {{"RT450.00p", "replaced preset"}, {member, "replaced"}});
+        EXPECT_EQ(Failure([&] { UnpackSettingsArchive(config, archive); }), NotASettingsMember(member, "RT450"))
+            << member;
+        std::vector<std::string> names;
+        for (auto &e : std::filesystem::directory_iterator(dir.Path("System")))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names.size(), system.size()) << member;
+        for (const auto &f : system)
+            EXPECT_EQ(ReadBytes(dir.Path("System/" + f.first)), Text(f.second)) << member << " " << f.first;
+    }
+    EXPECT_EQ(NotASettingsMember("RT450.cfg", "RT450"),
+              "The file contains RT450.cfg, which is not a settings file of the RT450 program");
+}
+
+// A settings file named like its own previous version is rewritten in place and kept.
+TEST(SettingsFiles, AnArchiveNamedLikeItsPreviousVersionIsKept) {
+    ScratchFolder dir("cfgsv_oldname");
+    std::string config = dir.Path("RT450.cfg");
+    for (const char *name : {"show.old", "SHOW.OLD", "Show.Old"}) {
+        std::string archive = dir.Path(name);
+        WriteBytes(dir.Path("RT450.00p"), Text(std::string("first ") + name));
+        ASSERT_EQ(Failure([&] { PackSettingsArchive(config, archive); }), "ok") << name;
+        ASSERT_TRUE(FileExists(archive)) << name;
+        EXPECT_EQ(MemberNames(archive), (std::vector<std::string>{"RT450.00p"})) << name;
+        // Written again over itself: still there, with the new content.
+        std::vector<uint8_t> first = ReadBytes(archive);
+        WriteBytes(dir.Path("RT450.00p"), Text(std::string("second ") + name));
+        ASSERT_EQ(Failure([&] { PackSettingsArchive(config, archive); }), "ok") << name;
+        ASSERT_TRUE(FileExists(archive)) << name;
+        EXPECT_NE(ReadBytes(archive), first) << name;
+        // A rewrite that cannot be written leaves it as it was.
+        std::vector<uint8_t> second = ReadBytes(archive);
+        std::filesystem::create_directories(archive + ".~zt");
+        EXPECT_EQ(Failure([&] { PackSettingsArchive(config, archive); }), ZipStatusText(ZipStatus::CannotCreate));
+        EXPECT_EQ(ReadBytes(archive), second) << name;
+        std::filesystem::remove(archive + ".~zt");
+        std::filesystem::remove(archive);
+    }
 }
 
 }  // namespace

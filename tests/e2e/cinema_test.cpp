@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "cinema/zipkit.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 
@@ -42,6 +48,72 @@ std::string ViewTitle(HWND frame) {
     HWND client = Process::FindChild(frame, "MDIClient");
     HWND w = client ? GetWindow(client, GW_CHILD) : nullptr;
     return w ? Text(w) : std::string();
+}
+
+// The lines of the stand-in's call log.
+std::vector<std::string> Calls(const std::string &log) {
+    std::ifstream in(log);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);)
+        calls.push_back(line);
+    return calls;
+}
+
+// Where each call begins in the log after `from`, in the given order; npos for the first that
+// does not come. A call is "<name> <arguments it begins with>".
+size_t NextCall(const std::vector<std::string> &calls, const std::string &call, size_t from) {
+    for (size_t i = from; i < calls.size(); ++i)
+        if (calls[i].find(" " + call) != std::string::npos)
+            return i;
+    return std::string::npos;
+}
+
+// The first of the calls that is missing from the log in that order, or "".
+std::string MissingInOrder(const std::vector<std::string> &calls, const std::vector<std::string> &order,
+                           size_t *end = nullptr) {
+    size_t at = 0;
+    for (const std::string &call : order) {
+        at = NextCall(calls, call, at);
+        if (at == std::string::npos)
+            return call;
+        ++at;
+    }
+    if (end)
+        *end = at;
+    return std::string();
+}
+
+std::string Joined(const std::vector<std::string> &calls) {
+    std::string all;
+    for (const std::string &c : calls)
+        all += c + "\n";
+    return all;
+}
+
+// The compile of the system configuration, then the processor connected and put on line.
+const std::vector<std::string> kCompileThenConnect = {
+    "info_get what=0x100",  // lock
+    "pcg_destroy",          "cc_decompile", "cc_createAlg", "cc_compile mode=0",
+    "prm_setstring",  // the control values
+    "cc_start",             "prm_getvalue",  // all mute
+    "info_get what=0x200",  // unlock
+    "pcg_create",           "devctl device=1 op=11",  // connect
+    "devctl device=3 op=3",                           // on line
+};
+
+// Drags the mixer's left fader as the run command does, once the frame says "Connected".
+bool MoveAControl(const std::string &dir) {
+    Process drag(BinDirectory() + "samplemove.exe", "", dir);
+    return drag.ok() && drag.Wait(90000) == 0;
+}
+
+// After `from`, the live writes of the log and whether each was answered without an error.
+std::vector<std::string> LiveWrites(const std::vector<std::string> &calls, size_t from) {
+    std::vector<std::string> writes;
+    for (size_t i = from; i < calls.size(); ++i)
+        if (calls[i].find(" prm_setvalue ") != std::string::npos || calls[i].find(" prm_setstring ") != std::string::npos)
+            writes.push_back(calls[i]);
+    return writes;
 }
 
 // A scratch installation of the cinema edition: the system configuration, its factory
@@ -93,6 +165,145 @@ TEST(Cinema, StartsOpensItsSystemConfigurationAndConnects) {
     EXPECT_EQ(leave.Seen()[0].title, "Save Settings Before Closing?");
 }
 
+// The start's connect compiles the system configuration for real, so the controls are live:
+// a fader moved afterwards reaches the stand-in and is answered without an error.
+TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
+    Installation inst;
+    ASSERT_TRUE(inst.ok);
+    std::string log = inst.dir.path + "calls.log";
+    // The engine's compile takes a while, so the dialog can be read meanwhile.
+    StandIn server("-log=\"" + log + "\" -busy=compile:1500", inst.dir.path);
+    Process p(inst.exe, "", inst.dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    // While the engine compiles, the connect's progress dialog shows the step "Compiling".
+    std::set<std::string> stepsWhileCompiling;
+    for (int i = 0; i < 600 && StatusPaneText(frame, 1) != "Connected"; ++i, Sleep(50)) {
+        std::vector<std::string> sofar = Calls(log);
+        size_t compiling = NextCall(sofar, "cc_compile mode=0", 0);
+        HWND dialog = FindWindowA("#32770", "Connect To Processor");
+        if (dialog && compiling != std::string::npos && NextCall(sofar, "cc_start", compiling) == std::string::npos) {
+            char step[100] = "";
+            GetDlgItemTextA(dialog, 101, step, sizeof step);
+            stepsWhileCompiling.insert(step);
+        }
+    }
+    ASSERT_EQ(StatusPaneText(frame, 1), "Connected") << Boxes(answer.Seen());
+    EXPECT_EQ(stepsWhileCompiling, std::set<std::string>{"Status: Compiling"});
+    std::vector<std::string> calls = Calls(log);
+    size_t connected = 0;
+    EXPECT_EQ(MissingInOrder(calls, kCompileThenConnect, &connected), "") << Joined(calls);
+    for (size_t i = 0; i < connected; ++i)
+        EXPECT_EQ(calls[i].find(" => "), std::string::npos) << calls[i];
+
+    ASSERT_TRUE(MoveAControl(inst.dir.path));
+    std::vector<std::string> writes;
+    for (int i = 0; i < 50 && writes.empty(); ++i, Sleep(100))
+        writes = LiveWrites(Calls(log), connected);
+    ASSERT_FALSE(writes.empty()) << Joined(Calls(log));
+    for (const std::string &w : writes)
+        EXPECT_EQ(w.find(" => "), std::string::npos) << w;
+    EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
+    BoxAnswerer leave(IDNO, p.pid());
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
+// A compile that fails ends the connect with its box; the processor is left alone apart from
+// the quiet off-line and disconnect calls.
+TEST(Cinema, AFailedCompileEndsConnectWithItsBox) {
+    Installation inst;
+    ASSERT_TRUE(inst.ok);
+    std::string log = inst.dir.path + "calls.log";
+    StandIn server("-log=\"" + log + "\" -compileerror=259", inst.dir.path);
+    Process p(inst.exe, "", inst.dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForBox(answer, 60000));
+    std::vector<SeenBox> seen = MessageBoxes(answer);
+    ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
+    EXPECT_EQ(seen[0].title, "Connect To Processor Failed");
+    EXPECT_EQ(seen[0].text, "Connect To Processor failed: Could not compile the configuration.");
+    EXPECT_NE(StatusPaneText(frame, 1), "Connected");
+    std::vector<std::string> calls = Calls(log);
+    size_t compiled = 0;
+    ASSERT_EQ(MissingInOrder(calls, {"cc_compile mode=0", "info_get what=0x200"}, &compiled), "") << Joined(calls);
+    std::vector<std::string> processor;
+    for (size_t i = compiled; i < calls.size(); ++i)
+        if (calls[i].find(" devctl device=1 ") != std::string::npos || calls[i].find(" devctl device=3 ") != std::string::npos)
+            processor.push_back(calls[i].substr(calls[i].find("devctl"), 22));
+    EXPECT_EQ(processor, (std::vector<std::string>{"devctl device=3 op=4 i", "devctl device=1 op=12 "}))
+        << Joined(calls);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
+std::string FileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Types a path into the file dialog titled `title` of the process once it is up, and presses OK.
+bool AnswerFileDialog(const char *title, const std::string &path) {
+    for (int i = 0; i < 1000; ++i) {
+        HWND d = FindWindowA("#32770", title);
+        if (d && IsWindowVisible(d)) {
+            Sleep(300);  // the dialog fills its controls after it shows
+            SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
+// Open Settings of a file that carries the system configuration and factory settings besides
+// a preset: refused with its box, and the system folder stays as it was.
+TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
+    Installation inst;
+    ASSERT_TRUE(inst.ok);
+    StandIn server("", inst.dir.path);
+    Process p(inst.exe, "", inst.dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    const std::string system = inst.dir.path + "System\\";
+    std::string junk = inst.dir.WriteFile("junk.txt", "not what the system needs");
+    std::string hostile = inst.dir.path + "hostile.scn";
+    ASSERT_EQ(CreateZipArchive(hostile, {{junk, "RT450.00p"}, {junk, "RT450.cfg"}, {junk, "RT450.def"}}),
+              ZipStatus::Ok);
+    std::vector<std::pair<std::string, std::string>> before;
+    for (const char *name : {"RT450.cfg", "RT450.def", "RT450.00p", "RT450.00s"})
+        before.push_back({name, FileBytes(system + name)});
+
+    // Open Settings, to the configuration's window: the frame does not pass its view commands on
+    // to the active view yet.
+    HWND client = Process::FindChild(frame, "MDIClient");
+    HWND view = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    ASSERT_NE(view, nullptr);
+    PostMessageA(view, WM_COMMAND, 804, 0);
+    ASSERT_TRUE(AnswerFileDialog("Open Settings", hostile));
+    BoxAnswerer answer(IDOK, p.pid());
+    ASSERT_TRUE(WaitForBox(answer, 30000));
+    std::vector<SeenBox> seen = MessageBoxes(answer);
+    ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
+    EXPECT_EQ(seen[0].title, "Open Settings Failed");
+    EXPECT_EQ(seen[0].text,
+              "Open Settings failed: The file contains RT450.cfg, which is not a settings file of the RT450 program.");
+    for (const auto &f : before)
+        EXPECT_EQ(FileBytes(system + f.first), f.second) << f.first;
+    EXPECT_EQ(ViewTitle(frame), "RT450 - no name");
+    BoxAnswerer leave(IDNO, p.pid());
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
 TEST(Cinema, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
     Installation inst;
     ASSERT_TRUE(inst.ok);
@@ -132,6 +343,52 @@ TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     BoxAnswerer leave(IDNO, p.pid());  // the settings the connect sent were never stored
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The run command's cinema installation: tests/e2e/runfolder_test.sh has the script make a
+// clean run folder and names it in QV_RUN_FOLDER. Its start connects without any dialog, and a
+// fader moved as the run command moves it reaches the stand-in without an error.
+TEST(RunFolder, TheCinemaEditionConnectsWithoutADialogAndItsControlsAreLive) {
+    const char *folder = std::getenv("QV_RUN_FOLDER");
+    if (!folder || !*folder)
+        GTEST_SKIP() << "run by tests/e2e/runfolder_test.sh";
+    std::string dir = folder;
+    if (dir.back() != '\\')
+        dir += '\\';
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string log = std::string(temp) + "qv-runfolder-" + std::to_string(GetCurrentProcessId()) + ".log";
+    DeleteFileA(log.c_str());
+    {
+        StandIn server("-log=\"" + log + "\"", dir);
+        Process p(dir + "rt450.exe", "", dir);
+        ASSERT_TRUE(p.ok());
+        BoxAnswerer answer(IDOK, p.pid());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1) << Boxes(answer.Seen());
+        // No box and no dialog but the connect's own progress dialog.
+        for (const SeenBox &b : answer.Seen())
+            EXPECT_EQ(b.title, "Connect To Processor") << Boxes(answer.Seen());
+        std::vector<std::string> calls = Calls(log);
+        size_t connected = 0;
+        EXPECT_EQ(MissingInOrder(calls, kCompileThenConnect, &connected), "") << Joined(calls);
+        ASSERT_TRUE(MoveAControl(dir));
+        std::vector<std::string> writes;
+        for (int i = 0; i < 50 && writes.empty(); ++i, Sleep(100))
+            writes = LiveWrites(Calls(log), connected);
+        ASSERT_FALSE(writes.empty()) << Joined(Calls(log));
+        for (const std::string &w : writes)
+            EXPECT_EQ(w.find(" => "), std::string::npos) << w;
+        BoxAnswerer leave(IDNO, p.pid());
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.Wait(20000), 0u);
+    }
+    DeleteFileA(log.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "tests/e2e/e2e_win.h"
 
-#include "cinema/zipkit.h"
-
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -85,16 +83,9 @@ bool ScratchDir::WriteSamples() {
 
 bool ScratchDir::WriteSystemConfiguration(const char *name) {
     CreateDirectoryA((path + "System").c_str(), nullptr);
-    if (GetFileAttributesA((path + "mixer.qvw").c_str()) == INVALID_FILE_ATTRIBUTES && !WriteSamples())
-        return false;
-    if (!CopyFileA((path + "mixer.qvw").c_str(), (path + "System\\" + name + ".cfg").c_str(), FALSE))
-        return false;
-    // Its factory settings, and the processor's port in the settings, so the start connects.
-    std::string preset = WriteFile("factory.00p", "QVDPU-PRESET 1\n");
-    std::string schedule = WriteFile("factory.00s", "QVDPU-SCHEDULE 1\n");
-    std::string member = name;
-    if (CreateZipArchive(path + "System\\" + name + ".def", {{schedule, member + ".00s"}, {preset, member + ".00p"}}) !=
-        ZipStatus::Ok)
+    // The generator's system files, as the run command installs them, and the processor's port.
+    Process gen(BinDirectory() + "samplegen.exe", std::string("-cinema ") + name + " \"" + path + "System\"", path);
+    if (!gen.ok() || gen.Wait(30000) != 0)
         return false;
     return WritePrivateProfileStringA("ZELK", "zelk1port", "COM1", (path + "rt450.ini").c_str()) != 0;
 }

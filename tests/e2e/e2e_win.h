@@ -22,8 +22,8 @@ struct ScratchDir {
     std::string WriteIni(const std::string &orvelLines = "");
     // The sample views (mixer.qvw, channels.qvw, nested.qvw) made by the generator.
     bool WriteSamples();
-    // The cinema edition's system configuration System\<name>.cfg, a copy of a sample view,
-    // with its factory settings System\<name>.def and the processor's port COM1 in rt450.ini.
+    // The cinema edition's system configuration System\<name>.cfg and its factory settings
+    // System\<name>.def, made by the generator, and the processor's port COM1 in rt450.ini.
     bool WriteSystemConfiguration(const char *name = "RT450");
     std::string path;  // with trailing backslash
 };
