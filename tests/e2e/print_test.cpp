@@ -1,7 +1,7 @@
 // Printing a view as a user does, on the run's PDF printer: Print through its own dialog and
 // OK writes one page whose text holds the header line and the objects' labels; "Selected
 // Objects" prints only the selection; Cancel in "Please Wait" leaves no job and no box;
-// Printer Setup opens on the printer and keeps nothing.
+// Printer Setup opens on the printer and prints nothing, nor does a cancelled print dialog.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -59,26 +59,28 @@ std::string Title(HWND w) {
 
 bool Has(const std::string &text, const char *word) { return text.find(word) != std::string::npos; }
 
-// The console with the mixer sample open, ready, and its view window.
+// The console with a sample open, ready, and its view window.
 class PrintFromTheView : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = PdfFolder();
         if (folder.empty())
             GTEST_SKIP() << kNoPdfPrinter;
+    }
+    void Start(const char *sample = "mixer.qvw") {
         exe = dir.CopyProgram("orvel.exe", "orvel.exe");
         dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
         ASSERT_TRUE(dir.WriteSamples());
-        mixer = dir.path + "mixer.qvw";
-        process = std::make_unique<Process>(exe, mixer, dir.path);
+        process = std::make_unique<Process>(exe, dir.path + sample, dir.path);
         ASSERT_TRUE(process->ok());
         frame = process->WaitForWindow("QvFrameWindow", 20000);
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
-        HWND client = Process::FindChild(frame, "MDIClient");
-        view = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+        client = Process::FindChild(frame, "MDIClient");
+        view = ActiveChild();
         ASSERT_NE(view, nullptr);
     }
+    HWND ActiveChild() { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); }
     void TearDown() override {
         if (!process)
             return;
@@ -108,12 +110,13 @@ protected:
     bool NoBoxFor(int ms) { return !WaitUntil([&] { return DialogOf(process->pid(), nullptr) != nullptr; }, ms); }
 
     ScratchDir dir{"print"};
-    std::string folder, exe, mixer;
+    std::string folder, exe;
     std::unique_ptr<Process> process;
-    HWND frame = nullptr, view = nullptr;
+    HWND frame = nullptr, client = nullptr, view = nullptr;
 };
 
 TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     auto before = PdfFiles(folder);
     Choose(kCmPrint);
     HWND dialog = WaitForDialogOf(process->pid(), "Print");
@@ -134,6 +137,7 @@ TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
 }
 
 TEST_F(PrintFromTheView, SelectedObjectsPrintOnlyTheSelection) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     // Edit mode, and a click on the label "Output" (view units are pixels at 100 %).
     Choose(kCmEditMode);
     PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(384 + 12, 96 + 8));
@@ -147,6 +151,7 @@ TEST_F(PrintFromTheView, SelectedObjectsPrintOnlyTheSelection) {
 }
 
 TEST_F(PrintFromTheView, CancelInPleaseWaitLeavesNoJobAndNoBox) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     auto before = PdfFiles(folder);
     // Cancel as soon as "Please Wait" shows.
     std::atomic<bool> stop{false}, pressed{false};
@@ -176,7 +181,8 @@ TEST_F(PrintFromTheView, CancelInPleaseWaitLeavesNoJobAndNoBox) {
     EXPECT_EQ(PdfFiles(folder).size(), before.size() + 1);
 }
 
-TEST_F(PrintFromTheView, PrinterSetupOpensOnThePrinterAndKeepsNothing) {
+TEST_F(PrintFromTheView, PrinterSetupAndACancelledPrintDialogPrintNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start());
     auto before = PdfFiles(folder);
     Choose(kCmPrinterSetup);
     HWND dialog = WaitForDialogOf(process->pid(), "Print Setup");
@@ -186,8 +192,7 @@ TEST_F(PrintFromTheView, PrinterSetupOpensOnThePrinterAndKeepsNothing) {
     ClickButton(dialog, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000));
     EXPECT_TRUE(NoBoxFor(1000));
-    // Nothing printed, and a print afterwards opens with its own defaults.
-    EXPECT_EQ(PdfFiles(folder), before);
+    // A print dialog cancelled: no message and no job.
     Choose(kCmPrint);
     HWND print = WaitForDialogOf(process->pid(), "Print");
     ASSERT_NE(print, nullptr);
@@ -195,7 +200,9 @@ TEST_F(PrintFromTheView, PrinterSetupOpensOnThePrinterAndKeepsNothing) {
     ClickButton(print, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(print) || !IsWindowVisible(print); }, 10000));
     EXPECT_TRUE(NoBoxFor(1000));
-    EXPECT_EQ(PdfFiles(folder), before);
+    // Jobs come out in turn: the next print is the only one.
+    EXPECT_TRUE(Has(PrintPage(kEntire), "Output"));
+    EXPECT_EQ(PdfFiles(folder).size(), before.size() + 1);
 }
 
 }  // namespace
