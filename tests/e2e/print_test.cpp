@@ -79,6 +79,10 @@ protected:
         client = Process::FindChild(frame, "MDIClient");
         view = ActiveChild();
         ASSERT_NE(view, nullptr);
+        // The document is the view's file: its folder's name, and the "_" that stands for the
+        // backslash after it, mark this test's pages.
+        mark = dir.path.substr(0, dir.path.size() - 1);
+        mark = mark.substr(mark.find_last_of('\\') + 1) + "_";
     }
     HWND ActiveChild() { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); }
     void TearDown() override {
@@ -93,7 +97,7 @@ protected:
     void Choose(int command) { PostMessageA(view, WM_COMMAND, command, 0); }
     // Print through the dialog with the region radio; the text of the page it printed.
     std::string PrintPage(int region) {
-        auto before = PdfFiles(folder);
+        auto before = PdfFiles(folder, mark);
         Choose(kCmPrint);
         HWND dialog = WaitForDialogOf(process->pid(), "Print");
         if (!dialog)
@@ -103,21 +107,21 @@ protected:
             WaitUntil([&] { return ButtonChecked(dialog, kSelected); }, 5000);
         }
         ClickButton(dialog, IDOK);
-        std::string pdf = WaitForNewPdf(folder, before);
+        std::string pdf = WaitForNewPdf(folder, mark, before);
         return pdf.empty() ? "(no PDF)" : PdfText(folder, pdf);
     }
     // True when no box came for `ms`.
     bool NoBoxFor(int ms) { return !WaitUntil([&] { return DialogOf(process->pid(), nullptr) != nullptr; }, ms); }
 
     ScratchDir dir{"print"};
-    std::string folder, exe;
+    std::string folder, exe, mark;
     std::unique_ptr<Process> process;
     HWND frame = nullptr, client = nullptr, view = nullptr;
 };
 
 TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    auto before = PdfFiles(folder);
+    auto before = PdfFiles(folder, mark);
     Choose(kCmPrint);
     HWND dialog = WaitForDialogOf(process->pid(), "Print");
     ASSERT_NE(dialog, nullptr);
@@ -126,14 +130,14 @@ TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
     EXPECT_TRUE(ButtonChecked(dialog, kEntire));
     EXPECT_FALSE(ControlEnabled(dialog, kSelected));
     ClickButton(dialog, IDOK);
-    std::string pdf = WaitForNewPdf(folder, before);
+    std::string pdf = WaitForNewPdf(folder, mark, before);
     ASSERT_FALSE(pdf.empty());
     std::string text = PdfText(folder, pdf);
     EXPECT_TRUE(Has(text, ("File: " + dir.path).c_str())) << text;
     for (const char *label : {"Mixer", "Input", "EQ", "Mix", "Output", "Meter", "Left", "Right"})
         EXPECT_TRUE(Has(text, label)) << label << " in " << text;
     EXPECT_TRUE(NoBoxFor(1000));
-    EXPECT_EQ(PdfFiles(folder).size(), before.size() + 1);
+    EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
 }
 
 TEST_F(PrintFromTheView, SelectedObjectsPrintOnlyTheSelection) {
@@ -152,7 +156,7 @@ TEST_F(PrintFromTheView, SelectedObjectsPrintOnlyTheSelection) {
 
 TEST_F(PrintFromTheView, CancelInPleaseWaitLeavesNoJobAndNoBox) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    auto before = PdfFiles(folder);
+    auto before = PdfFiles(folder, mark);
     // Cancel as soon as "Please Wait" shows.
     std::atomic<bool> stop{false}, pressed{false};
     std::thread canceller([&] {
@@ -178,12 +182,12 @@ TEST_F(PrintFromTheView, CancelInPleaseWaitLeavesNoJobAndNoBox) {
     // The printer takes jobs in turn: once the next print is out, a cancelled one would be too.
     std::string text = PrintPage(kEntire);
     EXPECT_TRUE(Has(text, "Output")) << text;
-    EXPECT_EQ(PdfFiles(folder).size(), before.size() + 1);
+    EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
 }
 
 TEST_F(PrintFromTheView, PrinterSetupAndACancelledPrintDialogPrintNothing) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    auto before = PdfFiles(folder);
+    auto before = PdfFiles(folder, mark);
     Choose(kCmPrinterSetup);
     HWND dialog = WaitForDialogOf(process->pid(), "Print Setup");
     ASSERT_NE(dialog, nullptr);
@@ -202,7 +206,7 @@ TEST_F(PrintFromTheView, PrinterSetupAndACancelledPrintDialogPrintNothing) {
     EXPECT_TRUE(NoBoxFor(1000));
     // Jobs come out in turn: the next print is the only one.
     EXPECT_TRUE(Has(PrintPage(kEntire), "Output"));
-    EXPECT_EQ(PdfFiles(folder).size(), before.size() + 1);
+    EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
 }
 
 }  // namespace

@@ -210,13 +210,16 @@ TEST(PrintOnThePdfPrinter, ACancelWhileThePageIsDrawnLeavesNoJob) {
     if (folder.empty())
         GTEST_SKIP() << kNoPdfPrinter;
     PrintBoxes boxes;
-    auto before = PdfFiles(folder);
+    // The documents' names mark this program's pages.
+    std::string mark = "print-win-" + std::to_string(GetCurrentProcessId());
+    std::string cancelled = "C:\\" + mark + "-cancelled.qvw", printed = "C:\\" + mark + "-printed.qvw";
+    auto before = PdfFiles(folder, mark);
     {
         QvView view;
         view.AppendObject(std::make_unique<CancellingBox>("c", QvRect{10, 10, 50, 50}));
         HDC printer = DefaultPrinterContext();
         ASSERT_NE(printer, nullptr);
-        EXPECT_FALSE(PrintOnPrinter(nullptr, printer, view, "C:\\CANCELLED.QVW", "C:\\CANCELLED.QVW"));
+        EXPECT_FALSE(PrintOnPrinter(nullptr, printer, view, cancelled, cancelled));
     }
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen()[0];
     // The printer takes jobs in turn: when the next one is out, a cancelled one would be too.
@@ -224,13 +227,12 @@ TEST(PrintOnThePdfPrinter, ACancelWhileThePageIsDrawnLeavesNoJob) {
     view.AppendObject(std::make_unique<BoxObject>("b", QvRect{10, 10, 50, 50}));
     HDC printer = DefaultPrinterContext();
     ASSERT_NE(printer, nullptr);
-    EXPECT_TRUE(PrintOnPrinter(nullptr, printer, view, "C:\\PRINTED.QVW", "C:\\PRINTED.QVW"));
-    std::string pdf = WaitForNewPdf(folder, before);
+    EXPECT_TRUE(PrintOnPrinter(nullptr, printer, view, printed, printed));
+    std::string pdf = WaitForNewPdf(folder, mark, before);
     ASSERT_FALSE(pdf.empty());
-    auto after = PdfFiles(folder);
-    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
     std::string text = PdfText(folder, pdf);
-    EXPECT_NE(text.find("File: C:\\PRINTED.QVW"), std::string::npos) << text;
+    EXPECT_NE(text.find("File: " + printed), std::string::npos) << text;
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ std::string PdfFolder() {
     return GetFileAttributesA(dos.c_str()) == INVALID_FILE_ATTRIBUTES ? "" : dos;
 }
 
-std::set<std::string> PdfFiles(const std::string &folder) {
+std::set<std::string> PdfFiles(const std::string &folder, const std::string &mark) {
     std::set<std::string> names;
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "*.pdf").c_str(), &fd);
+    HANDLE h = FindFirstFileA((folder + "*" + mark + "*.pdf").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE)
         return names;
     do
@@ -76,11 +76,12 @@ std::set<std::string> PdfFiles(const std::string &folder) {
     return names;
 }
 
-std::string WaitForNewPdf(const std::string &folder, const std::set<std::string> &before, int ms) {
+std::string WaitForNewPdf(const std::string &folder, const std::string &mark, const std::set<std::string> &before,
+                          int ms) {
     std::string found;
     WaitFor(
         [&] {
-            for (const std::string &name : PdfFiles(folder)) {
+            for (const std::string &name : PdfFiles(folder, mark)) {
                 if (before.count(name))
                     continue;
                 // The converter writes the file as it goes; it is done at the end-of-file mark.
