@@ -5,7 +5,7 @@ set -euo pipefail
 # wine, so --no-install-recommends leaves it out.
 pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine xvfb
       xauth x11-apps imagemagick googletest zlib1g-dev clang libclang-rt-14-dev socat
-      zip unzip)
+      zip unzip cups-daemon cups-client printer-driver-cups-pdf poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

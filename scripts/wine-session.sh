@@ -1,9 +1,14 @@
 # Sourced by the scripts: a scratch Wine prefix under the build folder and a display.
 #   qv_wine_start BUILD_DIR   exports WINEPREFIX, DISPLAY (Xvfb when none), starts wineserver
 #   qv_wine_stop              stops what qv_wine_start started
+# and, for the run, a print server with a PDF printer (scripts/print-session.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/print-session.sh"
+
 qv_wine_start() {
   local build=$1
   mkdir -p "$build"
+  # Before the prefix is made, so that Wine finds the printer as its default.
+  qv_print_start "$build/cups"
   export WINEPREFIX="$(cd "$build" && pwd)/wineprefix"
   export QV_WINEPREFIX="$WINEPREFIX"
   export WINEDEBUG=-all
@@ -60,4 +65,5 @@ qv_wine_stop() {
     kill "$QV_XVFB_PID" 2>/dev/null || true
     wait "$QV_XVFB_PID" 2>/dev/null || true
   fi
+  qv_print_stop
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "document/view.h"
+#include "shell/view/viewwin.h"
+
 PrintChoices &GetPrintChoices() {
     static PrintChoices choices;
     return choices;
@@ -41,6 +44,10 @@ QvRect PrintRegion(const PrintChoices &choices, QvPoint extent, const QvRect &se
     r.left = std::max<int32_t>(r.left, 0);
     r.top = std::max<int32_t>(r.top, 0);
     return r;
+}
+
+QvRect PrintRegionOf(const PrintChoices &choices, QvView &view) {
+    return PrintRegion(choices, GetScrollExtent(view), view.GetSelectionBounds());
 }
 
 PrintMapping MapPrintRegion(const QvRect &region, int32_t pageWidth, int32_t pageHeight, int32_t headerHeight) {

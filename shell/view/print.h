@@ -38,6 +38,9 @@ constexpr int32_t kPrintMargin = 18;
 // The selection's bounds or (0, 0) to the view's extent, widened by the margin on every side
 // with left and top not below 0.
 QvRect PrintRegion(const PrintChoices &choices, QvPoint extent, const QvRect &selectionBounds);
+// The same for a view: the entire window reaches to the view's scroll extent, which for a
+// prepared view is its window's size, not the objects' extent.
+QvRect PrintRegionOf(const PrintChoices &choices, QvView &view);
 
 // Isotropic mapping: the window is the region, the viewport the page below the header.
 struct PrintMapping {

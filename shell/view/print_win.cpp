@@ -12,8 +12,17 @@
 
 namespace {
 
-// The "Please Wait" window of the job that runs, for the abort procedure.
+// The "Please Wait" window of the job that runs, for the abort procedure, and whether its
+// Cancel ended the job (the window's own flag is cleared by every look).
 QvcancelWindow *g_printWait = nullptr;
+bool g_printCancelled = false;
+
+// The job's "Please Wait" window for the abort procedure while it lives.
+class PrintWaitScope {
+public:
+    explicit PrintWaitScope(QvcancelWindow &wait) { g_printWait = &wait; }
+    ~PrintWaitScope() { g_printWait = nullptr; }
+};
 
 enum { kWhite = 101, kCurrentColor = 102, kEntire = 106, kSelected = 107 };
 
@@ -36,7 +45,9 @@ extern "C" UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wPa
 extern "C" BOOL CALLBACK PrintAbortProc(HDC, int code) {
     if (code != 0)
         return FALSE;
-    return g_printWait && g_printWait->WasCancelled() ? FALSE : TRUE;
+    if (g_printWait && g_printWait->WasCancelled())
+        g_printCancelled = true;
+    return g_printCancelled ? FALSE : TRUE;
 }
 
 int32_t PrintPage(HDC dc, int32_t pageWidth, int32_t pageHeight, QvView &view, const std::vector<std::string> &header,
@@ -49,7 +60,10 @@ int32_t PrintPage(HDC dc, int32_t pageWidth, int32_t pageHeight, QvView &view, c
         y += tm.tmHeight;
     }
     PrintMapping m = MapPrintRegion(region, pageWidth, pageHeight, y);
-    int oldMode = SetMapMode(dc, MM_ISOTROPIC);
+    // Objects that reach into the region are painted whole: keep them off the header lines.
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, 0, y, pageWidth, pageHeight);
+    SetMapMode(dc, MM_ISOTROPIC);
     SetWindowOrgEx(dc, m.windowOrigin.x, m.windowOrigin.y, nullptr);
     SetWindowExtEx(dc, m.windowExtent.x, m.windowExtent.y, nullptr);
     SetViewportOrgEx(dc, m.viewportOrigin.x, m.viewportOrigin.y, nullptr);
@@ -61,64 +75,84 @@ int32_t PrintPage(HDC dc, int32_t pageWidth, int32_t pageHeight, QvView &view, c
         view.PaintForPrint(out, &bitmaps, region.left, region.top, region.right, region.bottom, whiteBackground);
     }
     DeleteDC(memory);
-    SetMapMode(dc, oldMode);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
+    RestoreDC(dc, saved);
     return y;
 }
 
-bool PrintOnPrinter(HWND window, HDC printer, QvView &view, const std::string &fileName, const std::string &caption) {
+namespace {
+
+// The document of one page; what was started is ended (or abandoned) by Finish.
+struct PrintJob {
+    HDC printer;
     bool docStarted = false, pageStarted = false;
+
+    void Run(QvView &view, const std::string &fileName, const std::string &caption) {
+        DOCINFOA doc{};
+        doc.cbSize = sizeof doc;
+        doc.lpszDocName = fileName.c_str();
+        if (StartDocA(printer, &doc) < 1)
+            throw PrintError("the StartDoc function returned an error.");
+        docStarted = true;
+        if (StartPage(printer) < 1)
+            throw PrintError("the StartPage function returned an error.");
+        pageStarted = true;
+        PrintPage(printer, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES), view,
+                  PrintHeaderLines(fileName, caption), PrintRegionOf(GetPrintChoices(), view),
+                  GetPrintChoices().whiteBackground);
+        // The platform may ask the abort procedure only when the document starts; a Cancel
+        // pressed while the page was drawn is heard here, before the page goes out.
+        if (!PrintAbortProc(printer, 0))
+            throw PrintError("");
+        // The page and the document are only printed when these succeed.
+        pageStarted = false;
+        if (EndPage(printer) < 1)
+            throw PrintError("the EndPage function returned an error.");
+        docStarted = false;
+        if (EndDoc(printer) < 1)
+            throw PrintError("the EndDoc function returned an error.");
+    }
+    // A cancelled job is abandoned whole; a failed one ends its page and is abandoned.
+    void Finish(bool cancelled) {
+        if (pageStarted && !cancelled)
+            EndPage(printer);
+        if (docStarted)
+            AbortDoc(printer);
+    }
+};
+
+}  // namespace
+
+bool PrintOnPrinter(HWND window, HDC printer, QvView &view, const std::string &fileName, const std::string &caption) {
+    PrintJob job{printer};
     HPALETTE oldPalette = nullptr, printPalette = nullptr;
+    bool failed = false, cancelled = false;
     std::string failure;
+    g_printCancelled = false;
     try {
         printPalette = GetPrintPalette();
         oldPalette = SelectPalette(printer, printPalette, FALSE);
         RealizePalette(printer);
         QvcancelWindow wait(window, 0, "Please Wait", "Printing in progress...");
-        g_printWait = &wait;
+        PrintWaitScope scope(wait);
         SetAbortProc(printer, PrintAbortProc);
-        try {
-            DOCINFOA doc{};
-            doc.cbSize = sizeof doc;
-            doc.lpszDocName = fileName.c_str();
-            if (StartDocA(printer, &doc) < 1)
-                throw PrintError("the StartDoc function returned an error.");
-            docStarted = true;
-            if (StartPage(printer) < 1)
-                throw PrintError("the StartPage function returned an error.");
-            pageStarted = true;
-            QvRect selection = view.GetSelectionBounds();
-            QvRect region = PrintRegion(GetPrintChoices(), view.GetExtent(), selection);
-            PrintPage(printer, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES), view,
-                      PrintHeaderLines(fileName, caption), region, GetPrintChoices().whiteBackground);
-            // The page and the document are only printed when these succeed.
-            pageStarted = false;
-            if (EndPage(printer) < 1)
-                throw PrintError("the EndPage function returned an error.");
-            docStarted = false;
-            if (EndDoc(printer) < 1)
-                throw PrintError("the EndDoc function returned an error.");
-        } catch (...) {
-            g_printWait = nullptr;
-            throw;
-        }
-        g_printWait = nullptr;
+        job.Run(view, fileName, caption);
     } catch (const PrintError &e) {
-        failure = e.reason();
+        failed = true;
+        // A step refused because the abort procedure said so: the user's Cancel.
+        cancelled = g_printCancelled;
+        failure = cancelled ? std::string() : e.reason();
     }
-    if (pageStarted)
-        EndPage(printer);
-    if (docStarted)
-        AbortDoc(printer);
+    job.Finish(cancelled);
     if (printPalette) {
         SelectPalette(printer, oldPalette, FALSE);
         DeletePrintPalette();
     }
     DeleteDC(printer);
-    if (failure.empty())
+    if (!failed)
         return true;
-    ShowMessageBox(window, PrintFailureText(failure).c_str(), "Print Error", kMbOk | kMbIconExclamation);
+    // Cancel in "Please Wait" ends the job without a message.
+    if (!failure.empty())
+        ShowMessageBox(window, PrintFailureText(failure).c_str(), "Print Error", kMbOk | kMbIconExclamation);
     return false;
 }
 

@@ -16,5 +16,6 @@ int32_t PrintPage(HDC dc, int32_t pageWidth, int32_t pageHeight, QvView &view, c
                   const QvRect &region, bool whiteBackground);
 
 // Steps after the dialog: the job on a printer context the dialog returned, which is deleted
-// at the end. A failure is shown in the "Print Error" box; false then.
+// at the end. A failure is shown in the "Print Error" box; false then, and false without a box
+// when Cancel in "Please Wait" abandoned the job.
 bool PrintOnPrinter(HWND window, HDC printer, QvView &view, const std::string &fileName, const std::string &caption);

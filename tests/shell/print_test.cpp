@@ -2,7 +2,9 @@
 // the choices the print dialog starts from and stores.
 #include <gtest/gtest.h>
 
+#include "document/view.h"
 #include "shell/view/print.h"
+#include "tests/document/viewfixture.h"
 
 namespace {
 
@@ -14,6 +16,43 @@ TEST(PrintGeometry, TheRegionIsWidenedByTheMarginAndClampedAtZero) {
     EXPECT_EQ(PrintRegion(selected, {400, 300}, {100, 50, 200, 80}), (QvRect{82, 32, 218, 98}));
     // An object at the view's corner: the margin on that side is smaller.
     EXPECT_EQ(PrintRegion(selected, {400, 300}, {5, 0, 60, 40}), (QvRect{0, 0, 78, 58}));
+}
+
+// Selecting needs a view shell.
+struct RecordingShellInstalled {
+    RecordingShellInstalled() : previous(GetViewShell()) { SetViewShell(&shell); }
+    ~RecordingShellInstalled() { SetViewShell(previous); }
+    RecordingShell shell;
+    QvViewShell *previous;
+};
+
+TEST(PrintGeometry, TheEntireWindowIsTheViewsScrollExtentAndASelectionItsBounds) {
+    RecordingShellInstalled installed;
+    // Objects reach to (300, 200); a prepared view's window may be larger or smaller.
+    const struct {
+        int32_t sizeMode;
+        QvPoint windowSize;
+        QvRect entire;
+    } cases[] = {
+        {QvView::SizeSizeable, {640, 480}, {0, 0, 318, 218}},  // the objects' extent
+        {QvView::SizeFixed, {640, 480}, {0, 0, 658, 498}},     // prepared: the window's size
+        {QvView::SizeFixed, {120, 90}, {0, 0, 138, 108}},      // prepared smaller than the objects
+    };
+    for (const auto &c : cases) {
+        QvView view;
+        view.AppendObject(std::make_unique<BoxObject>("a", QvRect{40, 30, 300, 200}));
+        auto b = std::make_unique<BoxObject>("b", QvRect{100, 50, 200, 80});
+        QvObject *selected = b.get();
+        view.AppendObject(std::move(b));
+        view.SetWindowSize(c.windowSize.x, c.windowSize.y);
+        view.SetSizeMode(c.sizeMode);
+        PrintChoices entire;
+        EXPECT_EQ(PrintRegionOf(entire, view), c.entire) << c.sizeMode << " " << c.windowSize.x;
+        view.Select(selected);
+        PrintChoices selection;
+        selection.selectedOnly = true;
+        EXPECT_EQ(PrintRegionOf(selection, view), (QvRect{82, 32, 218, 98}));
+    }
 }
 
 TEST(PrintGeometry, TheRegionFitsThePageBelowTheHeaderKeepingItsProportions) {

@@ -1,0 +1,212 @@
+// Printing a view as a user does, on the run's PDF printer: Print through its own dialog and
+// OK writes one page whose text holds the header line and the objects' labels; "Selected
+// Objects" prints only the selection; Cancel in "Please Wait" leaves no job and no box;
+// Printer Setup opens on the printer and prints nothing, nor does a cancelled print dialog.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/dialogdriver_win.h"
+#include "tests/support/pdfprinter_win.h"
+
+namespace {
+
+enum { kCmPrint = 110, kCmPrinterSetup = 111, kCmEditMode = 602 };
+enum { kWhite = 101, kEntire = 106, kSelected = 107 };
+
+struct Find {
+    DWORD pid;
+    const char *caption;  // null: any dialog
+    HWND found;
+};
+
+BOOL CALLBACK FindDialogOf(HWND w, LPARAM lp) {
+    auto *f = reinterpret_cast<Find *>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[32] = "", title[256] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    GetWindowTextA(w, title, sizeof title);
+    if (pid == f->pid && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0 &&
+        (!f->caption || lstrcmpA(title, f->caption) == 0)) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible dialog of the process with the caption (any when null), or null.
+HWND DialogOf(DWORD pid, const char *caption) {
+    Find f{pid, caption, nullptr};
+    EnumWindows(FindDialogOf, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+HWND WaitForDialogOf(DWORD pid, const char *caption, int ms = 20000) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = DialogOf(pid, caption)) != nullptr; }, ms);
+    return found;
+}
+
+std::string Title(HWND w) {
+    char buf[256] = "";
+    GetWindowTextA(w, buf, sizeof buf);
+    return buf;
+}
+
+bool Has(const std::string &text, const char *word) { return text.find(word) != std::string::npos; }
+
+// The console with a sample open, ready, and its view window.
+class PrintFromTheView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = PdfFolder();
+        if (folder.empty())
+            GTEST_SKIP() << kNoPdfPrinter;
+    }
+    void Start(const char *sample = "mixer.qvw") {
+        exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+        dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
+        ASSERT_TRUE(dir.WriteSamples());
+        process = std::make_unique<Process>(exe, dir.path + sample, dir.path);
+        ASSERT_TRUE(process->ok());
+        frame = process->WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+        client = Process::FindChild(frame, "MDIClient");
+        view = ActiveChild();
+        ASSERT_NE(view, nullptr);
+        // The document is the view's file: its folder's name, and the "_" that stands for the
+        // backslash after it, mark this test's pages.
+        mark = dir.path.substr(0, dir.path.size() - 1);
+        mark = mark.substr(mark.find_last_of('\\') + 1) + "_";
+    }
+    HWND ActiveChild() { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); }
+    void TearDown() override {
+        if (!process)
+            return;
+        if (HWND box = DialogOf(process->pid(), nullptr))
+            ADD_FAILURE() << "a dialog was left open: " << Title(box);
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(process->Wait(20000), 0u);
+    }
+    // The menu choice: the view window is the active child that holds the command.
+    void Choose(int command) { PostMessageA(view, WM_COMMAND, command, 0); }
+    // Print through the dialog with the region radio; the text of the page it printed.
+    std::string PrintPage(int region) {
+        auto before = PdfFiles(folder, mark);
+        Choose(kCmPrint);
+        HWND dialog = WaitForDialogOf(process->pid(), "Print");
+        if (!dialog)
+            return "(no Print dialog)";
+        if (region == kSelected) {
+            ClickControl(dialog, kSelected);
+            WaitUntil([&] { return ButtonChecked(dialog, kSelected); }, 5000);
+        }
+        ClickButton(dialog, IDOK);
+        std::string pdf = WaitForNewPdf(folder, mark, before);
+        return pdf.empty() ? "(no PDF)" : PdfText(folder, pdf);
+    }
+    // True when no box came for `ms`.
+    bool NoBoxFor(int ms) { return !WaitUntil([&] { return DialogOf(process->pid(), nullptr) != nullptr; }, ms); }
+
+    ScratchDir dir{"print"};
+    std::string folder, exe, mark;
+    std::unique_ptr<Process> process;
+    HWND frame = nullptr, client = nullptr, view = nullptr;
+};
+
+TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto before = PdfFiles(folder, mark);
+    Choose(kCmPrint);
+    HWND dialog = WaitForDialogOf(process->pid(), "Print");
+    ASSERT_NE(dialog, nullptr);
+    // Nothing is selected: white, the entire window, and no choice of the selection.
+    EXPECT_TRUE(ButtonChecked(dialog, kWhite));
+    EXPECT_TRUE(ButtonChecked(dialog, kEntire));
+    EXPECT_FALSE(ControlEnabled(dialog, kSelected));
+    ClickButton(dialog, IDOK);
+    std::string pdf = WaitForNewPdf(folder, mark, before);
+    ASSERT_FALSE(pdf.empty());
+    std::string text = PdfText(folder, pdf);
+    EXPECT_TRUE(Has(text, ("File: " + dir.path).c_str())) << text;
+    for (const char *label : {"Mixer", "Input", "EQ", "Mix", "Output", "Meter", "Left", "Right"})
+        EXPECT_TRUE(Has(text, label)) << label << " in " << text;
+    EXPECT_TRUE(NoBoxFor(1000));
+    EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
+}
+
+TEST_F(PrintFromTheView, SelectedObjectsPrintOnlyTheSelection) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Edit mode, and a click on the label "Output" (view units are pixels at 100 %).
+    Choose(kCmEditMode);
+    PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(384 + 12, 96 + 8));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(384 + 12, 96 + 8));
+    std::string text = PrintPage(kSelected);
+    EXPECT_TRUE(Has(text, ("File: " + dir.path).c_str())) << text;
+    EXPECT_TRUE(Has(text, "Output")) << text;
+    for (const char *label : {"Input", "EQ", "Left", "Right", "Meter"})
+        EXPECT_FALSE(Has(text, label)) << label << " in " << text;
+    EXPECT_TRUE(NoBoxFor(1000));
+}
+
+TEST_F(PrintFromTheView, CancelInPleaseWaitLeavesNoJobAndNoBox) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto before = PdfFiles(folder, mark);
+    // Cancel as soon as "Please Wait" shows.
+    std::atomic<bool> stop{false}, pressed{false};
+    std::thread canceller([&] {
+        while (!stop && !pressed) {
+            if (HWND wait = DialogOf(process->pid(), "Please Wait")) {
+                PostMessageA(wait, WM_COMMAND, IDCANCEL, 0);
+                pressed = true;
+            }
+            Sleep(1);
+        }
+    });
+    Choose(kCmPrint);
+    HWND dialog = WaitForDialogOf(process->pid(), "Print");
+    if (dialog)
+        ClickButton(dialog, IDOK);
+    bool cancelled = WaitUntil([&] { return pressed.load(); }, 20000);
+    stop = true;
+    canceller.join();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(process->pid(), "Please Wait") == nullptr; }, 20000));
+    EXPECT_TRUE(NoBoxFor(2000)) << Title(DialogOf(process->pid(), nullptr));
+    // The printer takes jobs in turn: once the next print is out, a cancelled one would be too.
+    std::string text = PrintPage(kEntire);
+    EXPECT_TRUE(Has(text, "Output")) << text;
+    EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
+}
+
+TEST_F(PrintFromTheView, PrinterSetupAndACancelledPrintDialogPrintNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto before = PdfFiles(folder, mark);
+    Choose(kCmPrinterSetup);
+    HWND dialog = WaitForDialogOf(process->pid(), "Print Setup");
+    ASSERT_NE(dialog, nullptr);
+    // The printer's name box (cmb1) names the run's printer.
+    EXPECT_EQ(ControlText(dialog, 0x470), "PDF");
+    ClickButton(dialog, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000));
+    EXPECT_TRUE(NoBoxFor(1000));
+    // A print dialog cancelled: no message and no job.
+    Choose(kCmPrint);
+    HWND print = WaitForDialogOf(process->pid(), "Print");
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(ButtonChecked(print, kEntire));
+    ClickButton(print, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(print) || !IsWindowVisible(print); }, 10000));
+    EXPECT_TRUE(NoBoxFor(1000));
+    // Jobs come out in turn: the next print is the only one.
+    EXPECT_TRUE(Has(PrintPage(kEntire), "Output"));
+    EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "tests/support/pdfprinter_win.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <functional>
+
+const char kNoPdfPrinter[] =
+    "no PDF printer for this run: scripts/wine-session.sh starts one when it runs as root with the packages "
+    "cups-daemon, cups-client, printer-driver-cups-pdf and poppler-utils (it says why when it cannot)";
+
+namespace {
+
+std::string UnixFolder() {
+    const char *dir = std::getenv("QV_PRINT_PDF_DIR");
+    return dir && *dir ? std::string(dir) + "/" : std::string();
+}
+
+// Wine's own mapping of a Unix path to a Windows one.
+std::string DosPath(const std::string &unixPath) {
+    using ToDos = WCHAR *(CDECL *)(const char *);
+    auto toDos = reinterpret_cast<ToDos>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name"));
+    if (!toDos)
+        return "";
+    WCHAR *w = toDos(unixPath.c_str());
+    if (!w)
+        return "";
+    char buf[MAX_PATH * 2] = "";
+    WideCharToMultiByte(CP_ACP, 0, w, -1, buf, sizeof buf, nullptr, nullptr);
+    HeapFree(GetProcessHeap(), 0, w);
+    return buf;
+}
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WaitFor(const std::function<bool()> &done, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PdfFolder() {
+    std::string unix = UnixFolder();
+    if (unix.empty())
+        return "";
+    std::string dos = DosPath(unix);
+    if (!dos.empty() && dos.back() != '\\')
+        dos += '\\';
+    return GetFileAttributesA(dos.c_str()) == INVALID_FILE_ATTRIBUTES ? "" : dos;
+}
+
+std::set<std::string> PdfFiles(const std::string &folder, const std::string &mark) {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "*" + mark + "*.pdf").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.insert(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+std::string WaitForNewPdf(const std::string &folder, const std::string &mark, const std::set<std::string> &before,
+                          int ms) {
+    std::string found;
+    WaitFor(
+        [&] {
+            for (const std::string &name : PdfFiles(folder, mark)) {
+                if (before.count(name))
+                    continue;
+                // The converter writes the file as it goes; it is done at the end-of-file mark.
+                std::string bytes = ReadAll(folder + name);
+                size_t tail = bytes.size() > 64 ? bytes.size() - 64 : 0;
+                if (bytes.find("%%EOF", tail) != std::string::npos) {
+                    found = name;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+std::string PdfText(const std::string &folder, const std::string &name) {
+    // Wine starts a Unix program as it is given, without a handle to wait on: the text goes to
+    // a part file that is renamed when complete.
+    std::string unixPdf = UnixFolder() + name, unixText = unixPdf + ".txt";
+    std::string sh = DosPath("/bin/sh");
+    if (sh.empty())
+        return "";
+    std::string command = "\"" + sh + "\" -c \"pdftotext \\\"$1\\\" \\\"$2.part\\\" && mv \\\"$2.part\\\" \\\"$2\\\"\" sh \"" +
+                          unixPdf + "\" \"" + unixText + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return "";
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::string text = folder + name + ".txt";
+    if (!WaitFor([&] { return GetFileAttributesA(text.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000))
+        return "";
+    return ReadAll(text);
+}
