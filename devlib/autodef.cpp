@@ -1,6 +1,7 @@
 #include "devlib/autodef.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "devlib/devdialog.h"
@@ -43,6 +44,9 @@ public:
     void FormDevices();
     int written = 0;
     QvObject *current = nullptr;
+    // Devices or files left out, each with the objects of its device.
+    std::vector<std::string> notes;
+    ObjectList noted;
 
 private:
     void FormDevice(QvObject *candidate);
@@ -51,9 +55,12 @@ private:
                         const char *none) const;
     void Write(const QvView &device, const std::vector<std::string> &releases, const std::string &library,
                const std::string &category, const std::string &name);
+    void Note(const std::string &text);
 
     QvView &view_;
     Annotations a_;
+    // The files of this run, by lower-case path, with the device each was written for.
+    std::map<std::string, std::string> files_;
 };
 
 void Run::Scan() {
@@ -161,12 +168,18 @@ void Run::FormDevice(QvObject *candidate) {
     if (view_.GetSelection().size() > 1 && !byRegion)
         Stop(std::string("grouped objects must be identified with a ") + kAnnotationKeywords[kDeviceRegion] +
              " identifier");
+    name = NormaliseName(name);
+    // A name without a letter or digit would make the file ".dvc", which every such device shares.
+    if (IsBlankDeviceName(name)) {
+        Note("the device at " + std::to_string(rect.left) + ", " + std::to_string(rect.top) +
+             " has no name for its file");
+        return;
+    }
     std::unique_ptr<QvView> device = view_.CopySelected();
     if (!device)
         Stop("CopySelected failed unexpectedly");
     library = CanonicalLibraryName(NormaliseName(library));
     category = CanonicalCategoryName(NormaliseName(category));
-    name = NormaliseName(name);
     LearnLibraryName(library);
     LearnCategoryName(category);
     Write(*device, releases, library, category, name);
@@ -180,15 +193,29 @@ void Run::Write(const QvView &device, const std::vector<std::string> &releases, 
             path = JoinPath(path, ShortenName(*level, kDiskNameLimit));
             MakeDirectory(path);  // an existing one is fine
         }
-        // A name of blanks only is no name: the file is ".dvc", as for an empty text.
-        path = JoinPath(path, IsBlankDeviceName(name) ? std::string() : ShortenName(name, kDiskNameLimit)) + ".dvc";
+        path = JoinPath(path, ShortenName(name, kDiskNameLimit)) + ".dvc";
         SetStatusText(1, path.c_str(), 0);
         if (Ui().Cancelled())
             Stop("user cancel");
+        // Two names may shorten alike; the first device keeps the file.
+        std::string key = path;
+        std::transform(key.begin(), key.end(), key.begin(), Lower);
+        auto [file, added] = files_.try_emplace(key, name);
+        if (!added) {
+            Note("\"" + name + "\" would replace " + path + " of \"" + file->second + "\"");
+            continue;
+        }
         if (!SaveViewFileWithInfo(path, &device, name, category, library))
             Stop("write failed on " + path);
         ++written;
     }
+}
+
+void Run::Note(const std::string &text) {
+    notes.push_back(text);
+    for (QvObject *object : view_.GetSelection())
+        if (std::find(noted.begin(), noted.end(), object) == noted.end())
+            noted.push_back(object);
 }
 
 }  // namespace
@@ -313,6 +340,15 @@ bool AutoDefineDevices(QvView &view) {
     }
     view.ClearSelection();
     cancel.Close();
-    SetStatusText(1, (std::to_string(run.written) + " devices auto defined.").c_str(), 0);
+    const std::string done = std::to_string(run.written) + " devices auto defined.";
+    SetStatusText(1, done.c_str(), 0);
+    if (!run.notes.empty()) {
+        for (QvObject *object : run.noted)
+            view.Select(object);
+        std::string text = done + " These devices were not written (they are left selected):";
+        for (const std::string &note : run.notes)
+            text += "\n" + note;
+        GetDevlibUi().ShowMessage(&view, "Auto Define Devices", text, true);
+    }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/terminal_win.h"
 
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <algorithm>
 
@@ -42,6 +43,18 @@ QvColor FromRef(COLORREF c) {
 void ReportInsufficientPrivilege() {
     MessageBeep(static_cast<UINT>(-1));
     SetStatusText(1, "Insufficient Privilege");
+}
+
+// The font dialog here leaves lpszStyle as it was given, so its hook reads the style box as OK
+// is pressed: that is the style chosen, which the next dialog is given back.
+char *g_chosenStyle = nullptr;
+
+UINT_PTR CALLBACK FontDialogHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG)
+        return TRUE;
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDOK && g_chosenStyle)
+        GetDlgItemTextA(dialog, cmb2, g_chosenStyle, 32);
+    return 0;
 }
 
 const char kLogFilter[] =
@@ -275,7 +288,7 @@ void QvTerminalWindow::AppendText(const char *text) {
     UpdateCaret();
 }
 
-void QvTerminalWindow::PutOutString(const char *text) { DpuStub_tio_putoutstr(primary_, text); }
+int32_t QvTerminalWindow::PutOutString(const char *text) { return DpuStub_tio_putoutstr(primary_, text); }
 
 void QvTerminalWindow::Clear() { text_.Clear(); }
 
@@ -418,6 +431,7 @@ void QvTerminalWindow::CmLogToFile() {
     for (;;) {
         QvFileBrowser browser(hwnd_, kLogFilter, "Select Log File", text_.log.name().c_str(), "log",
                               "LastLogFileDirectory", nullptr);
+        browser.promptOverwrite = false;  // the terminal asks its own question, with Append
         if (!browser.ShowSaveDialog())
             return;
         bool overwrite = false;
@@ -452,9 +466,16 @@ void QvTerminalWindow::CmTextFont() {
     cf.lpszStyle = style;
     cf.rgbColors = ToRef(g_look.text);
     cf.Flags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_ANSIONLY | CF_NOSIMULATIONS | CF_EFFECTS |
-               CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT | CF_USESTYLE;
-    if (!ChooseFontA(&cf))
+               CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT | CF_USESTYLE | CF_ENABLEHOOK;
+    cf.lpfnHook = FontDialogHook;
+    char chosen[32] = "";
+    g_chosenStyle = chosen;
+    const BOOL ok = ChooseFontA(&cf);
+    g_chosenStyle = nullptr;
+    if (!ok)
         return;
+    if (chosen[0])
+        lstrcpynA(style, chosen, sizeof style);
     g_look.text = FromRef(cf.rgbColors);
     g_look.logFont = lf;
     lstrcpynA(g_look.style, style, sizeof g_look.style);

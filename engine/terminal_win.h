@@ -22,8 +22,9 @@ public:
     // Reads the kernel text of both links (also from waits of the compile and diagnostics).
     void ReadLinks();
     void AppendText(const char *text);
-    // To the server's terminal output through the primary link.
-    void PutOutString(const char *text);
+    // To the server's terminal output through the primary link; the call's error code (0
+    // when it went out), never an exception.
+    int32_t PutOutString(const char *text);
     void Clear();
     void LoadSettings();
     void InitLogging();

@@ -27,3 +27,19 @@ void WriteStatusRecord(std::ostream &os, const StatusRecord &record);
 // The bounds of status classes 0 and 2.
 constexpr uint32_t kStatusClass0First = 0x80000000u, kStatusClass0Last = 0x80FFFFFFu;
 constexpr uint32_t kStatusClass2First = 0x82000000u, kStatusClass2Last = 0x82FFFFFFu;
+// Class 1: the second byte is the group (0-5), the low byte numbers its entries.
+constexpr uint32_t kStatusClass1 = 0x81000000u;
+constexpr uint32_t kStatusGroup1 = 0x81000100u, kStatusGroup2 = 0x81000200u, kStatusGroup3 = 0x81000300u;
+constexpr uint32_t kStatusGroup4 = 0x81000400u, kStatusGroup5 = 0x81000500u;
+// Every status constant: the bounds of class 0, the 23 of class 1 group by group, the bounds
+// of class 2.
+constexpr uint32_t kStatusConstants[27] = {
+    kStatusClass0First, kStatusClass0Last,
+    kStatusClass1,
+    kStatusGroup1, kStatusGroup1 + 1, kStatusGroup1 + 2, kStatusGroup1 + 3, kStatusGroup1 + 4, kStatusGroup1 + 5,
+    kStatusGroup2, kStatusGroup2 + 1, kStatusGroup2 + 2,
+    kStatusGroup3, kStatusGroup3 + 1, kStatusGroup3 + 2,
+    kStatusGroup4, kStatusGroup4 + 1, kStatusGroup4 + 2, kStatusGroup4 + 3, kStatusGroup4 + 4, kStatusGroup4 + 5,
+    kStatusGroup5, kStatusGroup5 + 1, kStatusGroup5 + 2, kStatusGroup5 + 3,
+    kStatusClass2First, kStatusClass2Last,
+};

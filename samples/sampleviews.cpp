@@ -256,6 +256,14 @@ std::unique_ptr<QvView> BuildDeviceSheetView() {
     // Notes that are no device.
     AddRegion(*view, "Exclude: notes", 8, 224, 616, 300);
     AddLabel(*view, "Sketch of a limiter", 24, 248);
+
+    // Regions and blocks keep the size they are drawn at when the view is shown: a region cut
+    // down to its text would cover nothing.
+    for (const auto &object : view->Objects())
+        if (auto *pretty = dynamic_cast<QvPrettyObject *>(object.get())) {
+            pretty->SetFlags(pretty->GetFlags() | QvPrettyObject::FlagFixedSize);
+            pretty->SetFixedSize(pretty->GetWidth(), pretty->GetHeight());
+        }
     return view;
 }
 

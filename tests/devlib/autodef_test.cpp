@@ -150,6 +150,8 @@ TEST_F(AutoDefine, TheSampleSheetBecomesItsReleaseTrees) {
     ASSERT_TRUE(SaveViewFile(views.Path("devsheet.qvw"), sheet.get()));
     QvConfig *config = OpenConfiguration(views.Path("devsheet.qvw").c_str());
     ASSERT_TRUE(config);
+    // Shown as the console's view window shows it: every object takes its preferred size.
+    config->GetView()->ShowAll();
     Pane1();
     QvView::SetGlobalMode(MODE_GESTURE);
 
@@ -191,19 +193,57 @@ TEST_F(AutoDefine, ReleaseRegionsReplaceTheDefaultsAndExcludeRegionsTakeThemAway
         {"Release=\"beta\"", {190, 90, 310, 210}},
         {"IncludeRelease=\"c\"", {190, 90, 310, 210}},
         {"Dual\r\n   Fader", {210, 110, 250, 130}},
-        {"", {400, 0, 420, 10}},
-        {"- -", {430, 0, 450, 10}},
         {"Excluded notes", {500, 0, 600, 100}},
         {"Sketch", {510, 10, 550, 30}},
     });
     ASSERT_TRUE(AutoDefineDevices(*view));
     EXPECT_EQ(Written(), (std::set<std::string>{"a/standard/level/gain.dvc", "alpha/standard/level/dualfadr.dvc",
-                                                "beta/standard/level/dualfadr.dvc", "a/standard/level/.dvc",
-                                                "b/standard/level/.dvc"}));
+                                                "beta/standard/level/dualfadr.dvc"}));
     QvdeviceDescription names;
     ASSERT_TRUE(ReadDeviceInfo(File("beta/standard/level/dualfadr.dvc"), names));
     EXPECT_EQ(names.device, "Dual Fader");
-    EXPECT_EQ(Pane1().back(), "7 devices auto defined.");  // the two nameless ones share their files
+    EXPECT_EQ(Pane1().back(), "3 devices auto defined.");
+    EXPECT_TRUE(ui.lines.empty());
+}
+
+TEST_F(AutoDefine, ADeviceWithoutAFileNameOrOnAnotherOnesFileIsReportedAndNotWritten) {
+    QvView *view = ViewOf({
+        {"DefaultLibrary=\"Standard\"", {0, 0, 100, 10}},
+        {"DefaultCategory=\"Level\"", {0, 10, 100, 20}},
+        {"DefaultRelease=\"a\"", {0, 20, 100, 30}},
+        {"DefaultRelease=\"b\"", {0, 30, 100, 40}},
+        {"", {400, 0, 420, 10}},
+        {"Gain", {0, 50, 40, 60}},
+        {"- -", {430, 0, 450, 10}},
+        {"GAIN!", {0, 70, 40, 80}},
+        {"Trim", {0, 90, 40, 100}},
+    });
+    const std::vector<uint8_t> earlier = {'o', 'l', 'd'};
+    std::filesystem::create_directories(programRoot / "b" / "standard" / "level");
+    WriteBytes(File("b/standard/level/trim.dvc"), earlier);  // from an earlier run: replaced
+    ASSERT_TRUE(AutoDefineDevices(*view));
+    EXPECT_EQ(Written(), (std::set<std::string>{"a/standard/level/gain.dvc", "b/standard/level/gain.dvc",
+                                                "a/standard/level/trim.dvc", "b/standard/level/trim.dvc"}));
+    QvdeviceDescription names;
+    ASSERT_TRUE(ReadDeviceInfo(File("b/standard/level/gain.dvc"), names));
+    EXPECT_EQ(names.device, "Gain");  // the first one keeps its file
+    EXPECT_NE(ReadBytes(File("b/standard/level/trim.dvc")), earlier);
+    EXPECT_EQ(Pane1().back(), "4 devices auto defined.");
+    auto gainIn = [](const char *release) {
+        std::string path = GetModuleDirectory();
+        for (const char *level : {release, "standard", "level"})
+            path = JoinPath(path, level);
+        return JoinPath(path, "gain") + ".dvc";
+    };
+    const std::string gain = gainIn("a"), gainB = gainIn("b");
+    EXPECT_EQ(ui.lines, std::vector<std::string>{
+                            "Box Auto Define Devices | 4 devices auto defined. These devices were not written "
+                            "(they are left selected):\n"
+                            "the device at 400, 0 has no name for its file\n"
+                            "the device at 430, 0 has no name for its file\n"
+                            "\"GAIN!\" would replace " + gain + " of \"Gain\"\n"
+                            "\"GAIN!\" would replace " + gainB + " of \"Gain\""});
+    EXPECT_EQ(view->GetSelection(), (ObjectList{objects[4], objects[6], objects[7]}));
 }
 
 TEST_F(AutoDefine, AFailureSelectsTheObjectAtFaultAndWritesNothingAfterIt) {

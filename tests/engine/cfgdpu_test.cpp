@@ -2,6 +2,10 @@
 // simulated engines; the server's call log shows what reached which engine.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
+#include "qv/statusword.h"
 #include "tests/engine/cfgfixture.h"
 
 namespace {
@@ -23,6 +27,13 @@ protected:
 };
 
 }  // namespace
+
+TEST(EngineIds, TheEnginesSystemParametersAreTheSharedLibrarysStatusConstants) {
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(kEngineIdConstants), std::end(kEngineIdConstants)),
+              std::vector<uint32_t>(std::begin(kStatusConstants), std::end(kStatusConstants)));
+    EXPECT_EQ(EngineAllMuteId, kStatusGroup2 + 1);
+    EXPECT_EQ(EngineSelectId, kStatusGroup3 + 1);
+}
 
 TEST_F(CfgEngineTest, ActivateFindsTheProgramByFileNameAndDeactivateLeavesItRunning) {
     Probe(kGain);

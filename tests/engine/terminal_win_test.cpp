@@ -5,11 +5,15 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/diagdlg_win.h"
 #include "engine/dpulink.h"
+#include "engine/profiler.h"
 #include "engine/terminal_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
@@ -236,4 +240,177 @@ TEST_F(StandInWindows, DiagnosticsRunThreeTestsAndCancelStopsTheFourth) {
     EXPECT_EQ(seen.results[3], "Canceled");
     EXPECT_EQ(seen.pass1, "1");
     EXPECT_EQ(seen.fail2, "1");
+}
+
+namespace {
+
+// A person at the common dialogs of this process, on its own thread: every box with a No
+// button is a question, answered with `answer` when it is the terminal's own and with Yes
+// otherwise; the first file dialog gets `file` and OK, a later one Cancel; the font dialog
+// goes to `atFont`.
+class CommonDialogPerson {
+public:
+    CommonDialogPerson(std::string file, int answer, std::function<void(HWND)> atFont = nullptr)
+        : file_(std::move(file)), answer_(answer), atFont_(std::move(atFont)), thread_([this] { Run(); }) {}
+    ~CommonDialogPerson() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::vector<std::string> questions;  // "title | text", read once the person is done
+    std::atomic<int> fileDialogs{0}, fontDialogs{0};
+
+private:
+    static BOOL CALLBACK Each(HWND h, LPARAM lp) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        char cls[32] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(h) && std::string(cls) == "#32770") {
+            *reinterpret_cast<HWND *>(lp) = h;  // the topmost: a question over its dialog
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static std::string Text(HWND h, int id) {
+        char text[512] = {};
+        if (id < 0)
+            GetWindowTextA(h, text, sizeof text);
+        else
+            GetDlgItemTextA(h, id, text, sizeof text);
+        return text;
+    }
+    void Run() {
+        HWND seen = nullptr;
+        while (!stop_) {
+            HWND h = nullptr;
+            EnumWindows(Each, reinterpret_cast<LPARAM>(&h));
+            if (!h || h == seen) {
+                Sleep(50);
+                continue;
+            }
+            seen = h;
+            Sleep(300);
+            const std::string title = Text(h, -1);
+            if (GetDlgItem(h, IDNO)) {
+                questions.push_back(title + " | " + Text(h, 0xFFFF));
+                int button = title == "Overwrite Log File?" ? answer_ : IDYES;
+                PostMessageA(h, WM_COMMAND, static_cast<WPARAM>(button), 0);
+            } else if (GetDlgItem(h, 0x472)) {  // the size box of the font dialog
+                ++fontDialogs;
+                if (atFont_)
+                    atFont_(h);
+                PostMessageA(h, WM_COMMAND, IDOK, 0);
+            } else if (++fileDialogs == 1) {
+                for (int id : {0x47c, 0x480})
+                    SetDlgItemTextA(h, id, file_.c_str());
+                PostMessageA(h, WM_COMMAND, IDOK, 0);
+            } else {
+                PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+            }
+        }
+    }
+    std::string file_;
+    int answer_;
+    std::function<void(HWND)> atFont_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST_F(StandInWindows, LogToFileOnAnExistingFileAsksOnlyTheTerminalsQuestion) {
+    ScratchFolder dir("terminal_log");
+    const std::string log = dir.Path("Kept.Log");
+    {
+        std::ofstream earlier(log, std::ios::binary);
+        earlier << "earlier\r\n";
+    }
+    auto *terminal = new QvTerminalWindow(&frame);
+    ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
+    EXPECT_EQ(terminal->PutOutString("nobody hears\n"), QVE_INTERFACE_DISABLED);  // no link
+    std::vector<std::string> questions;
+    {
+        CommonDialogPerson person(log, IDNO);
+        SendMessageA(terminal->Handle(), WM_COMMAND, 51, 0);
+        PumpMessagesFor(300);
+        EXPECT_EQ(person.fileDialogs.load(), 1);
+        questions = person.questions;
+    }
+    EXPECT_EQ(questions, std::vector<std::string>{"Overwrite Log File? | The file " + log +
+                                                  " already exists. Choose Yes to Overwrite the file, No to "
+                                                  "Append to the file, or Cancel to choose a new file."});
+    EXPECT_TRUE(terminal->Logging());
+    EXPECT_TRUE(ReadIniBool("FileLogging", false));
+    // No appends: what was there stays, the new text follows.
+    const std::string logged = FileText(log);
+    EXPECT_EQ(logged.rfind("earlier\r\n", 0), 0u) << logged;
+    EXPECT_NE(logged.find("Terminal file logging enabled."), std::string::npos) << logged;
+    SendMessageA(terminal->Handle(), WM_COMMAND, 51, 0);
+    frame.Destroy();
+    delete terminal;
+}
+
+TEST_F(StandInWindows, TextFontKeepsTheHeightAndTheStyleChosen) {
+    SetIni("Orvel", "TerminalFont", "Courier");
+    SetIni("Orvel", "TerminalFontStyle", "");
+    SetIni("Orvel", "TerminalFontHeight", "17");
+    SetIni("Orvel", "TerminalFontWeight", "400");
+    auto *terminal = new QvTerminalWindow(&frame);
+    ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+
+    std::vector<std::string> shown;  // style and size as each dialog opened
+    auto choose = [&shown](bool change) {
+        return [&shown, change](HWND d) {
+            char style[64] = {}, size[16] = {};
+            GetDlgItemTextA(d, 0x471, style, sizeof style);
+            GetDlgItemTextA(d, 0x472, size, sizeof size);
+            shown.push_back(std::string(style) + " " + size);
+            if (!change)
+                return;
+            HWND styles = GetDlgItem(d, 0x471);
+            LRESULT bold = SendMessageA(styles, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>("Bold"));
+            SendMessageA(styles, CB_SETCURSEL, static_cast<WPARAM>(bold), 0);
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(0x471, CBN_SELCHANGE), reinterpret_cast<LPARAM>(styles));
+            HWND sizes = GetDlgItem(d, 0x472);
+            SetWindowTextA(sizes, "15");
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(0x472, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(sizes));
+            Sleep(200);
+        };
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        {
+            CommonDialogPerson person("", IDCANCEL, choose(round == 0));
+            SendMessageA(terminal->Handle(), WM_COMMAND, 55, 0);
+            PumpMessagesFor(200);
+            EXPECT_EQ(person.fontDialogs.load(), 1);
+        }
+        EXPECT_EQ(ReadIniInt("TerminalFontHeight", 0), MulDiv(15, dpi, 72));  // 15 points
+        EXPECT_EQ(ReadIniText("TerminalFontStyle", ""), "Bold");
+        EXPECT_EQ(ReadIniInt("TerminalFontWeight", 0), 700);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Regular 13", "Bold 15", "Bold 15"}));
+    frame.Destroy();
+    delete terminal;
+}
+
+TEST_F(StandInWindows, TheProcessWideProfilersResultsGoToTheTerminal) {
+    SetIni("Orvel", "TimeStamp", "off");
+    auto *terminal = new QvTerminalWindow(&frame);
+    ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
+    terminal->Clear();
+    {
+        QvProfiler profiler("start-up");
+        ProfileEnter("load");
+        ProfileLeave();
+    }
+    const std::string text = terminal->Text().buffer.Text();
+    EXPECT_NE(text.find("\n\nProfile results: start-up\nload = "), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
+    frame.Destroy();
+    delete terminal;
 }

@@ -131,6 +131,23 @@ TEST(StatusWord, Fields) {
     EXPECT_EQ(DecrementStatusField(0x00400000u, 2), 0x00000000u);
 }
 
+TEST(StatusWord, TheConstantsAreTheBoundsAndTheEntriesOfTheirClasses) {
+    // Class 1 group by group: the group's base, then its numbered entries.
+    const std::pair<uint32_t, int> groups[] = {{0x81000000u, 0}, {0x81000100u, 5}, {0x81000200u, 2},
+                                               {0x81000300u, 2}, {0x81000400u, 5}, {0x81000500u, 3}};
+    std::vector<uint32_t> expected = {0x80000000u, 0x80FFFFFFu};
+    for (const auto &[base, entries] : groups)
+        for (int n = 0; n <= entries; ++n)
+            expected.push_back(base + static_cast<uint32_t>(n));
+    expected.insert(expected.end(), {0x82000000u, 0x82FFFFFFu});
+    ASSERT_EQ(expected.size(), 27u);
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(kStatusConstants), std::end(kStatusConstants)), expected);
+    for (uint32_t word : kStatusConstants) {
+        EXPECT_EQ(GetStatusField(word, 5), 1u) << std::hex << word;
+        EXPECT_LE(GetStatusField(word, 3), 2u) << std::hex << word;
+    }
+}
+
 TEST(StatusWord, Texts) {
     std::ostringstream os;
     WriteStatusWord(os, 0x81000A05u);

@@ -1,0 +1,4 @@
+// Without windows there is no terminal to show the results.
+#include "engine/profiler.h"
+
+void WriteProfileResults(const std::string &) {}
