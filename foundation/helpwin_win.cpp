@@ -18,7 +18,7 @@ enum : int {
 
 constexpr int kMargin = 8;
 constexpr int kColumn = 230;
-constexpr int kLabel = 16;
+constexpr int kLabel = 18;
 constexpr int kRow = 24;
 
 class HelpWindow : public ui::Window {
@@ -32,6 +32,7 @@ public:
 protected:
     const char *GetClassName() const override { return "QvHelpWindow"; }
     void SetupWindow() override;
+    void CleanupWindow() override;
 
 private:
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
@@ -49,6 +50,7 @@ private:
     std::string path_;
     int shown_ = -1;
     bool filling_ = false;
+    HFONT titleFont_ = nullptr;
 };
 
 std::unique_ptr<HelpWindow> g_help;
@@ -96,7 +98,14 @@ void HelpWindow::SetupWindow() {
         WS_EX_CLIENTEDGE);
     Add("BUTTON", "&Display", WS_TABSTOP | BS_PUSHBUTTON, kHelpDisplayButton);
     Add("BUTTON", "Using &Help", WS_TABSTOP | BS_PUSHBUTTON, kHelpUsingHelpButton);
-    Add("STATIC", "", SS_LEFT | SS_NOPREFIX, kHelpTopicTitle);
+    HWND title = Add("STATIC", "", SS_LEFT | SS_NOPREFIX, kHelpTopicTitle);
+    LOGFONTA font{};
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+    font.lfWeight = FW_BOLD;
+    font.lfHeight = font.lfHeight * 4 / 3;
+    titleFont_ = CreateFontIndirectA(&font);
+    if (titleFont_)
+        SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_), FALSE);
     Add(RICHEDIT_CLASSA, "", WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
         kHelpTopicText, WS_EX_CLIENTEDGE);
     Add("STATIC", "&Related topics", SS_LEFT, kRelatedLabel);
@@ -105,6 +114,12 @@ void HelpWindow::SetupWindow() {
     RECT r;
     GetClientRect(hwnd_, &r);
     Layout(r.right, r.bottom);
+}
+
+void HelpWindow::CleanupWindow() {
+    if (titleFont_)
+        DeleteObject(titleFont_);
+    titleFont_ = nullptr;
 }
 
 void HelpWindow::Layout(int width, int height) {

@@ -61,10 +61,10 @@ struct ZipMember {
 struct ZipSource {
     std::string path;
     std::string name;
-    bool inMemory = false;
-    std::string content;
     uint16_t time = 0;
     uint16_t date = (1 << 5) | 1;  // 1980-01-01
+    bool inMemory = false;
+    std::string content;
 };
 
 // True when the name is a bare file name: not empty, no "\", "/", ":", "..", no control byte.

@@ -20,7 +20,7 @@ trap qv_wine_stop EXIT
 bin="$root/build/windows/bin"
 run="$root/build/windows/run"
 mkdir -p "$run/Views" "$run/System"
-cp "$bin/orvel.exe" "$bin/rt450.exe" "$run/"
+cp "$bin/orvel.exe" "$bin/rt450.exe" "$bin/rt450.hlp" "$bin/devices.hlp" "$run/"
 wine "$bin/samplegen.exe" "$(winepath -w "$run/Views")" >/dev/null 2>&1 </dev/null
 cp "$run/Views/mixer.qvw" "$run/System/RT450.cfg"
 view="$(winepath -w "$run/Views/mixer.qvw")"
