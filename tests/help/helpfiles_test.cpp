@@ -101,6 +101,7 @@ TEST_F(HelpFiles, TheManualHasTheTopicsANewUserNeedsInItsContents) {
 }
 
 void ExpectSame(const HelpFile &kept, const HelpFile &made) {
+    SCOPED_TRACE("after editing a topic: build/native/bin/helpgen help samples/devices help");
     EXPECT_EQ(kept.title, made.title);
     EXPECT_EQ(kept.contents, made.contents);
     ASSERT_EQ(kept.topics.size(), made.topics.size());
