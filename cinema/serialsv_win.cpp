@@ -1,13 +1,14 @@
 #include "cinema/serialsv_win.h"
 
 #include "cinema/flashup_win.h"
+#include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
 #include "resources/cinema_ids.h"
 
 SerialPortDialog::SerialPortDialog(HWND parent, CinemaLink *link, std::string *portName, bool noTest)
     : ui::Dialog(parent, "SERIALPORTDIALOG"), link_(link), logic_(link, *this, portName, noTest) {
     OnCommand(IDOK, [this] { logic_.Ok(); });
-    OnCommand(IDC_CINEMA_HELP, [] { ShowHelpTopic("Serial Port Setup"); });
+    OnCommand(IDC_CINEMA_HELP, [] { ShowHelpTopic(helpkey::kSerialPort); });
     for (int n = kFirstPort; n <= kLastPort; ++n)
         OnCommand(IDC_SERIAL_TEST1 + n - 1, [this, n] { logic_.TestPort(n); });
 }

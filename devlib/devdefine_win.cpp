@@ -1,11 +1,12 @@
 #include "devlib/devdefine_win.h"
 
 #include "devlib/devdefine.h"
+#include "foundation/helpkeys.h"
 #include "foundation/pmdialog_win.h"
 
 QvdefineDeviceDialog::QvdefineDeviceDialog(HWND parent, const QvdevicePath &initial, const QvView *view,
                                            int *result)
-    : QvdeviceDialog(parent, "DEVICE_DEFINE_DIALOG", "Define Device Dialog", initial, result), view_(view) {
+    : QvdeviceDialog(parent, "DEVICE_DEFINE_DIALOG", helpkey::kDefineDevice, initial, result), view_(view) {
     OnCommand(IDOK, [this] { CmOk(); });
     for (int id : {kDeviceLibraryBox, kDeviceCategoryBox}) {
         OnComboNotify(id, CBN_SELCHANGE, [this, id] {

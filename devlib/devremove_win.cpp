@@ -1,10 +1,11 @@
 #include "devlib/devremove_win.h"
 
 #include "devlib/devremove.h"
+#include "foundation/helpkeys.h"
 #include "foundation/pmdialog_win.h"
 
 QvremoveDeviceDialog::QvremoveDeviceDialog(HWND parent, const QvdevicePath &initial, int *result)
-    : QvdeviceDialog(parent, "DEVICE_REMOVE_DIALOG", "Remove Device Dialog", initial, result) {
+    : QvdeviceDialog(parent, "DEVICE_REMOVE_DIALOG", helpkey::kRemoveDevice, initial, result) {
     OnCommand(kDeviceRemoveButton, [this] { CmRemove(); });
     OnComboNotify(kDeviceLibraryBox, CBN_SELCHANGE, [this] {
         ReadFields(kDeviceLibraryBox);

@@ -2,6 +2,7 @@
 
 #include "engine/dpulink.h"
 #include "engine/terminal_win.h"
+#include "foundation/helpkeys.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
@@ -23,7 +24,7 @@ QvDiagnosticsDialog::QvDiagnosticsDialog(HWND parent) : QvPMDialog(parent, "DIAG
     OnCommand(kDone, [this] { donePressed = 1; });
     OnCommand(kAllTests, [this] { EnableTestBoxes(); });
     OnCommand(kSelectedTests, [this] { EnableTestBoxes(); });
-    OnCommand(kHelp, [] { ShowHelpTopic("Hardware Diagnostics Dialog"); });
+    OnCommand(kHelp, [] { ShowHelpTopic(helpkey::kHardwareDiagnostics); });
 }
 
 void QvDiagnosticsDialog::SetupWindow() {

@@ -1,6 +1,7 @@
 #include "engine/hwfaildlg_win.h"
 
 #include "engine/cfgdpu.h"
+#include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
 #include "qv/msgbox_win.h"
 
@@ -8,7 +9,7 @@ HardwareFailDialog::HardwareFailDialog(HWND owner, const std::string &text)
     : ui::Dialog(owner, "HARDWAREFAILDIALOG"), text_(text) {
     OnCommand(kRecompile, [this] { EndModal(kRecompile); });
     OnCommand(IDCANCEL, [this] { EndModal(IDCANCEL); });
-    OnCommand(kHelp, [] { ShowHelpTopic("Hardware Failure Dialog"); });
+    OnCommand(kHelp, [] { ShowHelpTopic(helpkey::kHardwareFailure); });
 }
 
 void HardwareFailDialog::SetupWindow() {

@@ -1,5 +1,6 @@
 #include "foundation/statbox_win.h"
 
+#include "foundation/helpkeys.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "foundation/statbox.h"
@@ -14,7 +15,7 @@ QvStatusBox::QvStatusBox(HWND parent, const char *title)
     : QvPMPSDialog(parent, "STATBOX_16_DIALOG"), title(title ? title : "") {
     OnCommand(IDC_STATBOX_MORE, [this] { ShowMore(); });
     OnCommand(IDC_STATBOX_LESS, [this] { ShowLess(); });
-    OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic("Compile Status Window"); });
+    OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kCompileStatus); });
 }
 
 void QvStatusBox::CmOk() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/helpwin_win.h"
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
 #include "qv/msgbox_win.h"
@@ -10,7 +11,8 @@
 #include "ui/window_win.h"
 
 namespace {
-HelpKeywordHandler g_helpKeyword = OpenHelpFileAtKeyword;
+void OpenHelpAtKeyword(HWND frame, const char *keyword) { OpenHelpFileAtKeyword(frame, keyword); }
+HelpKeywordHandler g_helpKeyword = OpenHelpAtKeyword;
 
 HWND FrameHandle() {
     ui::MdiFrame *f = ui::GetMainFrame();
@@ -33,18 +35,15 @@ int ShellMessageBox(HWND owner, const char *text, const char *title, UINT flags)
                             text ? text : "");
 }
 
-void SetHelpKeywordHandler(HelpKeywordHandler handler) { g_helpKeyword = handler ? handler : OpenHelpFileAtKeyword; }
+void SetHelpKeywordHandler(HelpKeywordHandler handler) { g_helpKeyword = handler ? handler : OpenHelpAtKeyword; }
 
-void OpenHelpFileAtKeyword(HWND frame, const char *keyword) {
-    std::string path = GetModuleDirectory() + "rt450.hlp";
-    DWORD a = GetFileAttributesA(path.c_str());
-    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) {
-        std::string text = "The help file " + path + " is missing, so the help topic \"" +
-                           std::string(keyword ? keyword : "") + "\" cannot be shown.";
-        ShowMessageBox(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    WinHelpA(frame, path.c_str(), HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(keyword ? keyword : ""));
+bool OpenHelpFileAtKeyword(HWND frame, const char *keyword) {
+    std::string error;
+    if (OpenHelp(frame, GetModuleDirectory() + "rt450.hlp", HelpRequest::PartialKey, keyword ? keyword : "", &error))
+        return true;
+    std::string text = error + " The help topic \"" + std::string(keyword ? keyword : "") + "\" cannot be shown.";
+    ShowMessageBox(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
+    return false;
 }
 
 void ShowHelp(const char *keyword) {

@@ -17,7 +17,9 @@ void ShowHelp(const char *keyword);
 void CloseMainWindow();
 
 // The frame's help operation, installed by the frame; the default opens "rt450.hlp" of the
-// program's directory at the keyword, or says that the file is missing.
+// program's directory at the keyword.
 using HelpKeywordHandler = void (*)(HWND frame, const char *keyword);
 void SetHelpKeywordHandler(HelpKeywordHandler handler);
-void OpenHelpFileAtKeyword(HWND frame, const char *keyword);
+// Opens the help window of "rt450.hlp" of the program's directory at the keyword; when the file
+// is missing or unreadable, says so and returns false.
+bool OpenHelpFileAtKeyword(HWND frame, const char *keyword);

@@ -15,6 +15,7 @@
 #include "engine/dpustub.h"
 #include "engine/terminal_win.h"
 #include "foundation/filebrowser_win.h"
+#include "foundation/helpwin_win.h"
 #include "foundation/palette_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
@@ -449,8 +450,8 @@ void QvFrameWindow::EnableCommand(HMENU menu, UINT id) {
 
 void QvFrameWindow::ShowHelpKeyword(const char *keyword) {
     QV_REQUIRE(keyword != nullptr, "keyword != NULL");
-    OpenHelpFileAtKeyword(hwnd_, keyword);
-    helpUsed_ = 1;
+    if (OpenHelpFileAtKeyword(hwnd_, keyword))
+        helpUsed_ = 1;
 }
 
 std::string QvFrameWindow::GetProgramDirectory() { return GetModuleDirectory(); }
@@ -483,7 +484,7 @@ bool QvFrameWindow::CanClose() {
     // The cached bars must outlive the window.
     SetMenu(hwnd_, nullptr);
     if (helpUsed_)
-        WinHelpA(hwnd_, nullptr, HELP_QUIT, 0);
+        QuitHelp();
     return true;
 }
 
@@ -590,29 +591,15 @@ void QvFrameWindow::CmPreferences() {
 }
 
 void QvFrameWindow::CmHelp(int id) {
-    std::string dir = GetProgramDirectory();
-    std::string file = dir + (id == kCmHelpDeviceReference ? "devices.hlp" : "rt450.hlp");
-    DWORD a = GetFileAttributesA(file.c_str());
-    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) {
-        std::string text = "The help file " + file + " is missing.";
-        ShowMessageBox(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    BOOL ok = FALSE;
-    switch (id) {
-    case kCmHelpContents:
-    case kCmHelpDeviceReference:
-        ok = WinHelpA(hwnd_, file.c_str(), HELP_FINDER, 0);
-        break;
-    case kCmHelpSearch:
-        ok = WinHelpA(hwnd_, file.c_str(), HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(""));
-        break;
-    default:
-        ok = WinHelpA(hwnd_, file.c_str(), HELP_HELPONHELP, 0);
-        break;
-    }
-    if (ok)
+    std::string file = GetProgramDirectory() + (id == kCmHelpDeviceReference ? "devices.hlp" : "rt450.hlp");
+    HelpRequest request = id == kCmHelpSearch      ? HelpRequest::PartialKey
+                          : id == kCmHelpUsingHelp ? HelpRequest::UsingHelp
+                                                   : HelpRequest::Contents;
+    std::string error;
+    if (OpenHelp(hwnd_, file, request, "", &error))
         helpUsed_ = 1;
+    else
+        ShowMessageBox(nullptr, error.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
 }
 
 void QvFrameWindow::CmAbout() {

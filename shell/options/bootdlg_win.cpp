@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "foundation/filebrowser_win.h"
+#include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx.h"
 #include "shell/app/beep.h"
@@ -24,7 +25,7 @@ public:
         for (int id : {ViewEmpty, ViewRestore})
             OnCommand(id, [this] { EnableFile(false); });
         OnCommand(IDC_BROWSE, [this] { CmBrowse(); });
-        OnCommand(kHelpButton, [] { ShowHelp("Startup Options Dialog"); });
+        OnCommand(kHelpButton, [] { ShowHelp(helpkey::kStartupOptions); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 

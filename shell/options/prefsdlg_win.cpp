@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cinema/waitcur.h"
+#include "foundation/helpkeys.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "qv/qverror.h"
@@ -25,7 +26,7 @@ PreferencesDialog::PreferencesDialog(HWND parent, CinemaLink *link, FirstConfigu
     OnCommand(kConnectORama, [this] { ConnectORama(); });
     OnCommand(IDOK, [this] { Close(IDOK); });
     OnCommand(IDCANCEL, [this] { Close(IDCANCEL); });
-    OnCommand(IDC_CINEMA_HELP, [] { ShowHelpTopic("Preferences"); });
+    OnCommand(IDC_CINEMA_HELP, [] { ShowHelpTopic(helpkey::kTestConsole); });
 }
 
 void PreferencesDialog::SetupWindow() {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "shell/options/optionsdlg_win.h"
+#include "foundation/helpkeys.h"
 #include "shell/options/sndopts.h"
 #include "shell/app/wintools_win.h"
 
@@ -19,7 +20,7 @@ public:
             touched_ = true;
             return true;
         });
-        OnCommand(9, [] { ShowHelp("Sound Engine Options Dialog"); });
+        OnCommand(9, [] { ShowHelp(helpkey::kSoundEngineOptions); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "shell/options/colorlist_win.h"
+#include "foundation/helpkeys.h"
 #include "shell/options/optionsdlg_win.h"
 #include "shell/options/uiopts.h"
 #include "shell/app/wintools_win.h"
@@ -15,7 +16,7 @@ class UserInterfaceOptionsDialog : public OptionsDialog {
 public:
     explicit UserInterfaceOptionsDialog(HWND parent) : OptionsDialog(parent, "USERINTERFACEOPTIONS") {
         HandleColorList(IDC_BACKGROUND);
-        OnCommand(9, [] { ShowHelp("User Interface Options Dialog"); });
+        OnCommand(9, [] { ShowHelp(helpkey::kUserInterfaceOptions); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 

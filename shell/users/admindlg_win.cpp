@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "foundation/shellhooks.h"
+#include "foundation/helpkeys.h"
 #include "shell/users/admindlg.h"
 #include "shell/app/beep.h"
 #include "shell/users/userdlg.h"
@@ -23,7 +24,7 @@ public:
         OnCommand(IDC_NEW, [this] { CmNew(); });
         OnCommand(IDC_EDIT, [this] { CmEdit(); });
         OnCommand(IDC_DELETE, [this] { CmDelete(); });
-        OnCommand(kHelpButton, [] { ShowHelp("Account Administration Dialog"); });
+        OnCommand(kHelpButton, [] { ShowHelp(helpkey::kAccountAdministration); });
         OnCommand(IDOK, [this] { EndModal(session_->changed() ? IDOK : IDCANCEL); });
     }
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "shell/users/authdlg.h"
+#include "foundation/helpkeys.h"
 #include "shell/app/wintools_win.h"
 #include "ui/dialog_win.h"
 
@@ -10,7 +11,7 @@ namespace {
 class AuthorizationDialog : public ui::Dialog {
 public:
     AuthorizationDialog(HWND parent, uint32_t *mask) : ui::Dialog(parent, "AUTHORIZATION_DIALOG"), mask_(mask) {
-        OnCommand(9, [] { ShowHelp("Operator Privileges Dialog"); });
+        OnCommand(9, [] { ShowHelp(helpkey::kOperatorPrivileges); });
         OnCommand(IDOK, [this] {
             bool ticks[kOperatorBitRows];
             for (int i = 0; i < kOperatorBitRows; ++i)

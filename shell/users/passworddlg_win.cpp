@@ -1,5 +1,6 @@
 #include "shell/users/passworddlg_win.h"
 
+#include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
 #include "shell/users/admindlg.h"
 #include "shell/users/authdlg.h"
@@ -12,7 +13,7 @@ QvLogonDialog::QvLogonDialog(HWND parent, LogonEntry *result) : ui::Dialog(paren
         result_->changePassword = IsDlgButtonChecked(hwnd_, IDC_LOGON_CHANGE) == BST_CHECKED;
         EndModal(IDOK);
     });
-    OnCommand(IDC_DIALOG_HELP, [] { ShowHelp("Log On Dialog"); });
+    OnCommand(IDC_DIALOG_HELP, [] { ShowHelp(helpkey::kLogOn); });
 }
 
 void QvLogonDialog::SetupWindow() { CenterWindow(hwnd_); }
@@ -38,7 +39,7 @@ void PasswordDialog::Refuse(const char *text) {
 }
 
 ChangePasswordDialog::ChangePasswordDialog(HWND parent, std::string *result)
-    : PasswordDialog(parent, "CHANGE_PASSWORD", "Change Password Dialog", result) {
+    : PasswordDialog(parent, "CHANGE_PASSWORD", helpkey::kChangePassword, result) {
     OnCommand(IDOK, [this] {
         std::string entry = GetItemText(IDC_PASSWORD_ENTRY);
         if (!IsValidLength(entry))
@@ -51,7 +52,7 @@ ChangePasswordDialog::ChangePasswordDialog(HWND parent, std::string *result)
 }
 
 EnterPasswordDialog::EnterPasswordDialog(HWND parent, std::string *result)
-    : PasswordDialog(parent, "ENTER_PASSWORD", "Enter Password Dialog", result) {
+    : PasswordDialog(parent, "ENTER_PASSWORD", helpkey::kEnterPassword, result) {
     OnCommand(IDOK, [this] {
         *result_ = GetItemText(IDC_PASSWORD_ENTRY);
         EndModal(IDOK);

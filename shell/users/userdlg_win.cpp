@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "foundation/shellhooks.h"
+#include "foundation/helpkeys.h"
 #include "shell/app/msgflags.h"
 #include "shell/users/userdlg.h"
 #include "shell/app/wintools_win.h"
@@ -16,7 +17,7 @@ public:
     UserDialog(HWND parent, std::unique_ptr<QvUser> *slot, QvUser *existing, int32_t maxLevel)
         : ui::Dialog(parent, "USER_PROPERTIES"), slot_(slot), existing_(existing), maxLevel_(maxLevel) {
         OnCommand(IDC_NEWPASSWORD, [this] { NewPassword(); });
-        OnCommand(kHelpButton, [] { ShowHelp("Account Properties Dialog"); });
+        OnCommand(kHelpButton, [] { ShowHelp(helpkey::kAccountProperties); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 

@@ -1,5 +1,6 @@
 #include "shell/view/windowdlg_win.h"
 
+#include "foundation/helpkeys.h"
 #include "shell/app/wintools_win.h"
 
 namespace {
@@ -18,7 +19,7 @@ WindowDialog::WindowDialog(HWND parent, WindowDialogRecord *record)
             *Field(*record_, i) = IsDlgButtonChecked(hwnd_, kButtons[i]) == BST_CHECKED ? 1 : 0;
         EndModal(1);
     });
-    OnCommand(IDC_WINDOW_HELP, [] { ShowHelp("Window Properties Dialog"); });
+    OnCommand(IDC_WINDOW_HELP, [] { ShowHelp(helpkey::kWindowProperties); });
 }
 
 void WindowDialog::SetupWindow() {

@@ -6,6 +6,8 @@
 #include "document/config.h"
 #include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
+#include "foundation/helpkeys.h"
+#include "foundation/helpwin_win.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
@@ -74,15 +76,20 @@ TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
         PumpMessagesFor(50);
         EXPECT_TRUE(answer.Seen().empty());
     }
+    EXPECT_EQ(GetHelpWindowHandle(), nullptr);
     Frame frame;
     ASSERT_TRUE(frame.Create());
     {
+        // The program's own rt450.hlp beside it: the help window opens at the topic.
         BoxAnswerer answer(IDOK);
-        ShowHelp("Log On Dialog");
-        auto seen = answer.Seen();
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].text, "The help file " + GetModuleDirectory() +
-                                    "rt450.hlp is missing, so the help topic \"Log On Dialog\" cannot be shown.");
+        ShowHelp(helpkey::kLogOn);
+        EXPECT_TRUE(answer.Seen().empty());
+        HWND help = GetHelpWindowHandle();
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(GetWindow(help, GW_OWNER), frame.Handle());
+        char title[100] = "";
+        GetDlgItemTextA(help, kHelpTopicTitle, title, sizeof title);
+        EXPECT_STREQ(title, "Log On Dialog");
     }
     HWND h = frame.Handle();
     CloseMainWindow();
@@ -90,6 +97,7 @@ TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
     for (int i = 0; i < 100 && IsWindow(h); ++i)
         PumpMessagesFor(10);
     EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(GetHelpWindowHandle(), nullptr);  // closed with the frame
     ResetEditionForTest();
 }
 

@@ -1,4 +1,4 @@
-#include "cinema/zipkit.h"
+#include "qv/zipkit.h"
 
 #include <zlib.h>
 
@@ -164,9 +164,15 @@ ZipStatus BuildZipArchive(const std::vector<ZipSource> &files, std::vector<uint8
         if (!IsBareMemberName(f.name) || f.name.size() > 0xFFFF)
             return ZipStatus::BadName;
         std::vector<uint8_t> data, packed;
-        ZipStatus s = ReadWholeFile(f.path, kZipMaxMemberSize, ZipStatus::CannotReadFile, &data);
-        if (s != ZipStatus::Ok)
-            return s;
+        if (f.inMemory) {
+            if (f.content.size() > kZipMaxMemberSize)
+                return ZipStatus::TooLarge;
+            data.assign(f.content.begin(), f.content.end());
+        } else {
+            ZipStatus s = ReadWholeFile(f.path, kZipMaxMemberSize, ZipStatus::CannotReadFile, &data);
+            if (s != ZipStatus::Ok)
+                return s;
+        }
         if (!Deflate(data, &packed))
             return ZipStatus::CompressFailed;
         uint32_t crc = Crc(data);

@@ -1,0 +1,96 @@
+// Help as a person meets it: the Log On dialog's Help button opens the console's help window at
+// the dialog's topic, the Help menu's commands reuse that window, and it ends with the program.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "foundation/helpwin_win.h"
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/dialogdriver_win.h"
+
+namespace {
+
+// Sent, so that it reads across processes (also from the rich-edit control).
+std::string ItemText(HWND w, int id) {
+    char buf[4096] = "";
+    SendMessageA(GetDlgItem(w, id), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf));
+    return buf;
+}
+
+// A visible top-level window of the process with the class and caption, or null after `ms`.
+HWND WaitForTopLevel(DWORD pid, const char *cls, const char *caption, int ms) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w = FindWindowExA(nullptr, nullptr, cls, caption); w;
+                 w = FindWindowExA(nullptr, w, cls, caption)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner == pid && IsWindowVisible(w)) {
+                    found = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+TEST(Help, TheLogOnDialogsHelpButtonOpensItsTopicAndTheHelpMenuReusesTheWindow) {
+    ScratchDir dir("help");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.CopyProgram("rt450.hlp", "rt450.hlp");
+    dir.CopyProgram("devices.hlp", "devices.hlp");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 760\r\n");
+    Process p(exe, "", dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+
+    PostMessageA(frame, WM_COMMAND, 401, 0);  // User, Log On...
+    HWND logOn = WaitForTopLevel(p.pid(), "#32770", "Log On", 10000);
+    ASSERT_NE(logOn, nullptr);
+    PostMessageA(GetDlgItem(logOn, 9), BM_CLICK, 0, 0);
+    HWND help = WaitForTopLevel(p.pid(), "QvHelpWindow", nullptr, 10000);
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ItemText(help, kHelpTopicTitle) == "Log On Dialog"; }, 5000))
+        << ItemText(help, kHelpTopicTitle);
+    std::string text = ItemText(help, kHelpTopicText);
+    EXPECT_NE(text.find("Change Password"), std::string::npos) << text;
+    EXPECT_EQ(ItemText(help, kHelpSearchEdit), "Log On Dialog");
+    EXPECT_EQ(GetWindow(help, GW_OWNER), frame);
+    SetWindowPos(help, HWND_TOP, 200, 150, 760, 540, SWP_SHOWWINDOW);
+    UpdateWindow(help);
+    Sleep(300);
+    EXPECT_TRUE(SaveScreenshot("help-logon.png"));
+    PostMessageA(logOn, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(logOn); }, 5000));
+
+    struct Step {
+        int command;
+        const char *title;
+        const char *caption;
+    } steps[] = {
+        {700, "Welcome to the Console", "Console Help"},  // Contents
+        {702, "Search", "Console Help"},                  // Search for Help On...
+        {703, "Using Help", "Console Help"},              // Using Help
+        {701, "Device Reference", "Device Reference"},    // Device Reference
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.command);
+        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(s.command), 0);
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(help, kHelpTopicTitle) == s.title; }, 5000))
+            << ItemText(help, kHelpTopicTitle);
+        char caption[100] = "";
+        SendMessageA(help, WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption));
+        EXPECT_STREQ(caption, s.caption);
+        EXPECT_EQ(WaitForTopLevel(p.pid(), "QvHelpWindow", nullptr, 100), help);  // the same window
+    }
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+    EXPECT_FALSE(IsWindow(help));
+}
+
+}  // namespace
