@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "devlib/devview.h"
-#include "document/view.h"
 #include "foundation/pmdialog_win.h"
 #include "qv/msgbox_win.h"
 
@@ -16,20 +15,16 @@ public:
         if (!cursors_.empty())
             cursors_.pop_back();
     }
-    bool AskYesNo(QvView *view, const std::string &title, const std::string &text) override {
-        return InvokeMessageBox(OwnerOf(view), MB_YESNO | MB_ICONQUESTION, title.c_str(), text.c_str()) == IDYES;
+    bool AskYesNo(QvView *, const std::string &title, const std::string &text) override {
+        return InvokeMessageBox(GetOwnerWindow(nullptr), MB_YESNO | MB_ICONQUESTION, title.c_str(), text.c_str()) ==
+               IDYES;
     }
-    void ShowMessage(QvView *view, const std::string &title, const std::string &text, bool warning) override {
-        InvokeMessageBox(OwnerOf(view), MB_OK | (warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION), title.c_str(),
-                         text.c_str());
+    void ShowMessage(QvView *, const std::string &title, const std::string &text, bool warning) override {
+        InvokeMessageBox(GetOwnerWindow(nullptr), MB_OK | (warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION),
+                         title.c_str(), text.c_str());
     }
 
 private:
-    // The view's window, else the shared library's rule (the main window).
-    static HWND OwnerOf(QvView *view) {
-        HWND window = view ? static_cast<HWND>(view->GetWindowHandle()) : nullptr;
-        return GetOwnerWindow(window);
-    }
     std::vector<std::unique_ptr<QvcursorWait>> cursors_;
 };
 

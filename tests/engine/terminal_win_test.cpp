@@ -250,9 +250,10 @@ TEST_F(StandInWindows, SavedSelectedTestsOpenWithTheNamedBoxesEnabled) {
             dlg = FindWindowA(nullptr, "Hardware Diagnostics");
         if (!dlg)
             return;
+        // The description comes after the names and the idle state that follows them.
         char b[64] = "";
-        for (int i = 0; i < 500 && std::string(b) != "Untested"; ++i, Sleep(20))
-            GetDlgItemTextA(dlg, 200, b, sizeof b);
+        for (int i = 0; i < 500 && !b[0]; ++i, Sleep(20))
+            GetDlgItemTextA(dlg, 98, b, sizeof b);
         for (int id = 100; id < 108; ++id) {
             enabled += IsWindowEnabled(GetDlgItem(dlg, id)) ? '1' : '0';
             ticked += IsDlgButtonChecked(dlg, id) == BST_CHECKED ? '1' : '0';
