@@ -2,15 +2,18 @@
 #include <memory>
 
 #include "devlib/autodef.h"
+#include "document/view.h"
 #include "foundation/pmdialog_win.h"
 
 namespace {
 
 class WinAutoDefineUi : public AutoDefineUi {
 public:
-    // Owned by the main window, which it keeps disabled while it is open.
-    void OpenCancelWindow(QvView &) override {
-        window_ = std::make_unique<QvcancelWindow>(nullptr, 0, "Please Wait", "Auto defining devices");
+    // Owned by the view's window (the frame when it has none); it keeps the main window
+    // disabled while it is open.
+    void OpenCancelWindow(QvView &view) override {
+        window_ = std::make_unique<QvcancelWindow>(static_cast<HWND>(view.GetWindowHandle()), 0, "Please Wait",
+                                                   "Auto defining devices");
     }
     bool Cancelled() override { return window_ && window_->WasCancelled(); }
     void CloseCancelWindow() override {

@@ -5,6 +5,7 @@
 #include "devlib/devdefine_win.h"
 #include "devlib/devremove_win.h"
 #include "devlib/devview.h"
+#include "document/view.h"
 #include "foundation/pmdialog_win.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
@@ -92,17 +93,23 @@ bool QvdeviceDialog::Ask(const std::string &title, const std::string &text) {
 
 namespace {
 
+// The view's window owns the dialogs; the main window when the view has none.
+HWND OwnerOf(const QvView &view) {
+    HWND window = static_cast<HWND>(view.GetWindowHandle());
+    return window ? window : GetMainWindowHandle();
+}
+
 class WinDeviceDialogs : public DeviceDialogs {
 public:
-    bool DefineDevice(QvView &, const QvdevicePath &defaultPath, QvView &device) override {
+    bool DefineDevice(QvView &owner, const QvdevicePath &defaultPath, QvView &device) override {
         int written = 0;
-        QvdefineDeviceDialog dialog(GetMainWindowHandle(), defaultPath, &device, &written);
+        QvdefineDeviceDialog dialog(OwnerOf(owner), defaultPath, &device, &written);
         dialog.Execute();
         return written != 0;
     }
-    bool RemoveDevice(QvView &, const QvdevicePath &defaultPath) override {
+    bool RemoveDevice(QvView &owner, const QvdevicePath &defaultPath) override {
         int removed = 0;
-        QvremoveDeviceDialog dialog(GetMainWindowHandle(), defaultPath, &removed);
+        QvremoveDeviceDialog dialog(OwnerOf(owner), defaultPath, &removed);
         dialog.Execute();
         return removed != 0;
     }

@@ -160,9 +160,10 @@ void QvConfig::RemoveFromChangeGroup(uint32_t parameterId) {
 
 int32_t QvConfig::PollTimerAction(void *config) {
     QvConfig &c = *static_cast<QvConfig *>(config);
+    // The engine's poll ends with the processor's link check, inside its re-entry guard: a
+    // second check here would read the status twice a tick, and its "Connection Broken" box
+    // would let nested ticks run whole polls behind it.
     GetConfigEngine().Poll(c);
-    // Every poll of every configuration ends with the processor's link check.
-    c.CheckProcessorConnection();
     return 1;
 }
 

@@ -30,8 +30,6 @@ public:
     virtual void BringForward() = 0;
     // The window's own close request; it may prompt to save and refuse.
     virtual void RequestClose() = 0;
-    // The platform's window handle, which owns the configuration's boxes; null when none.
-    virtual void *GetHandle() { return nullptr; }
 };
 
 class QvConfigShell {

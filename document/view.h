@@ -57,6 +57,8 @@ public:
     // A context of the window that maps view coordinates; null when none can be had.
     virtual QvDC *GetViewDC() = 0;
     virtual void ReleaseViewDC(QvDC *dc) = 0;
+    // The platform's window handle, which owns the view's boxes; null when none.
+    virtual void *GetHandle() { return nullptr; }
 };
 
 // The handler of one editor mode. Press, Drag and Release take view coordinates. A press that
@@ -243,6 +245,8 @@ public:
     // The window.
     void AttachWindow(std::unique_ptr<QvViewWindow> window);
     QvViewWindow *GetWindow() const { return window_.get(); }
+    // The handle of the view's window, the owner of its boxes; null without a window.
+    void *GetWindowHandle() const { return window_ ? window_->GetHandle() : nullptr; }
     // Forgets a window that is being destroyed by itself, without deleting it.
     QvViewWindow *ReleaseWindow() { return window_.release(); }
     // Through the shell's side of blocks, when the view has none; the view must be registered.
@@ -308,6 +312,9 @@ public:
     void SetTyping(bool on) { typing_ = on; }
     bool HoverSelects() const { return hoverSelects_; }
     void SetHoverSelects(bool on) { hoverSelects_ = on; }
+    // After a selection by a modified click or key: hover selection stays off while anything
+    // is selected, and is the mode's again once nothing is.
+    void SuspendHoverSelects() { hoverSelects_ = selection_.empty() && ModeHoverSelects(); }
     QvModeRecord *gestureRecord = nullptr;
     QvModeRecord *wireRecord = nullptr;
     QvModeRecord *moveRecord = nullptr;

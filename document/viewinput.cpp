@@ -79,11 +79,11 @@ void QvView::MouseDown(int32_t x, int32_t y) {
         BeginRubberBand(x, y, shift, control);
     } else if (shift) {
         Select(hit);
-        hoverSelects_ = false;
+        SuspendHoverSelects();
         statusObject_ = hit;
     } else if (control) {
         ToggleSelected(hit);
-        hoverSelects_ = false;
+        SuspendHoverSelects();
         statusObject_ = nullptr;
     } else {
         if (!hit->IsSelected()) {
@@ -201,6 +201,9 @@ void QvView::SetSelected(QvObject *object, bool on) {
             selection_.push_back(object);
     } else {
         selection_.erase(std::remove(selection_.begin(), selection_.end(), object), selection_.end());
+        // An empty selection brings hover selection back, however it came to be empty.
+        if (selection_.empty())
+            hoverSelects_ = ModeHoverSelects();
     }
     object->SetSelected(on);
 }
@@ -247,7 +250,7 @@ void QvView::SelectObjects(const ObjectList &list, bool toggle) {
     }
     for (QvObject *object : toDeselect)
         SetSelected(object, false);
-    hoverSelects_ = selection_.empty() ? ModeHoverSelects() : false;
+    SuspendHoverSelects();
 }
 
 void QvView::ClearSelection() {

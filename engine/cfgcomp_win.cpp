@@ -3,6 +3,7 @@
 #include "document/config.h"
 #include "engine/cfgcomp.h"
 #include "engine/compinfo_win.h"
+#include "engine/hwfaildlg_win.h"
 #include "engine/terminal_win.h"
 #include "foundation/statbox_win.h"
 
@@ -18,8 +19,6 @@ public:
     bool InStartup() override { return false; }
 };
 
-// The boxes belong to the main window: the configuration's window has no handle here.
-HWND OwnerOf(QvConfig &) { return nullptr; }
 
 }  // namespace
 
@@ -29,14 +28,14 @@ CompileUi &PlatformCompileUi(CompileUi &) {
 }
 
 void CompileConfig(QvConfig &config) {
-    CompileInfoBox box(&config, config.linkA, "Compiling Configuration", OwnerOf(config));
+    CompileInfoBox box(&config, config.linkA, "Compiling Configuration", ConfigWindowHandle(config));
     bool compiled = RunCompileSteps(config, box);
     if (!(compiled && GetCompileUi().InStartup()))
         box.WaitForOk();
 }
 
 void ShowCompileResults(QvConfig &config) {
-    StatusBoxIF box(OwnerOf(config), "Compile Results");
+    StatusBoxIF box(ConfigWindowHandle(config), "Compile Results");
     for (const QvConfig::CompileResultItem &item : config.compileResults)
         box.SetItemText(item.number, item.text.c_str());
     box.WaitForOk();

@@ -61,6 +61,8 @@ private:
             view.SetTestName(n, found ? name : "");
             view.SetResult(n, found ? "Untested" : "");
         }
+        // The idle state again, now that the boxes carry names: it enables the named ones.
+        view.SetRunning(false);
         QvdpuInfo description(256);
         Raise(DpuStub_info_get(primary, 8, &description));
         for (int line = 0; line < 2; ++line) {

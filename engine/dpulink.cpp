@@ -64,19 +64,18 @@ DpuLink::DpuLink(const std::string &name) : name_(name) {
 DpuLink::~DpuLink() {
     RemoveTimerAction(retryAction_);
     retryAction_ = nullptr;
-    if (client_) {
-        if (!dead_) {
-            DpuCall guard;
-            try {
-                if (logon_)
-                    client_->tio_logoff(logon_, nullptr);
-                client_->pcg_destroy(0xFFFFFFFFu, nullptr);
-            } catch (...) {
-            }
+    if (client_ && !dead_) {
+        DpuCall guard;
+        try {
+            if (logon_)
+                client_->tio_logoff(logon_, nullptr);
+            client_->pcg_destroy(0xFFFFFFFFu, nullptr);
+        } catch (...) {
         }
-        delete client_;
-        client_ = nullptr;
+        logon_ = 0;
     }
+    delete client_;
+    client_ = nullptr;
     if (!launchFailed_) {
         try {
             AutoCloseDpuServer(nullptr, name_);
@@ -96,18 +95,40 @@ void DpuLink::ShowState() {
         SetStatusText(pane, DeadLinkText(*this).c_str(), 1);
 }
 
-int DpuLink::Open(int launch) {
-    dead_ = 1;
-    launchFailed_ = 1;
+void DpuLink::ReleaseClient(bool logOff) {
+    if (logOff && client_ && logon_ && !client_->PendingError()) {
+        DpuCall guard;
+        try {
+            client_->tio_logoff(logon_, nullptr);
+        } catch (...) {
+        }
+    }
     delete client_;
     client_ = nullptr;
     logon_ = 0;
+}
+
+int DpuLink::Open(int launch) {
+    if (opening_)
+        return 0;
+    struct Opening {
+        bool &flag;
+        explicit Opening(bool &f) : flag(f) { flag = true; }
+        ~Opening() { flag = false; }
+    } opening(opening_);
+    // A dead link's server is not asked: it may not answer.
+    ReleaseClient(!dead_);
+    dead_ = 1;
+    launchFailed_ = 1;
     try {
         DpuCall guard;
         if (launch && ReadSharedIniBool("Orvel", "qvdpu_open", 1))
             StartDpuServer(name_);
         launchFailed_ = 0;
-        client_ = CreateDpuClient(name_, name_, &DpuWaitCallback);
+        QvdpuClient *client = CreateDpuClient(name_, name_, &DpuWaitCallback);
+        // Never over a live client: it would leak with its session logged on.
+        ReleaseClient(true);
+        client_ = client;
         if (!client_) {
             // The "????" row passes the name check but names no transport.
             QV_THROW(Qverror(QVE_BAD_CONNECTION, name_));
@@ -152,12 +173,12 @@ QvdpuClient *DpuLink::GetClient() {
 int DpuLink::Retry(int launch) {
     if (!dead_)
         return 1;
+    if (opening_)
+        return 0;
     DpuPlatform &p = GetDpuPlatform();
     void *previous = p.ShowWaitCursor();
     SetStatusText(GetDpuLinkStatusPane(this), RetryLinkText(*this).c_str(), 1);
-    delete client_;
-    client_ = nullptr;
-    logon_ = 0;
+    ReleaseClient(false);
     Open(launch);
     ShowState();
     p.RestoreCursor(previous);

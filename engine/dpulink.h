@@ -40,12 +40,17 @@ public:
 
 private:
     void ShowState();
+    // Frees the client, logging its session off first when asked.
+    void ReleaseClient(bool logOff);
 
     std::string name_;
     QvdpuClient *client_ = nullptr;
     uint32_t logon_ = 0;
     int dead_ = 1;
     int launchFailed_ = 0;
+    // Set while Open runs: the server start's wait dispatches messages, and a retry tick must
+    // not open the link a second time inside it.
+    bool opening_ = false;
     TimerAction *retryAction_ = nullptr;
 };
 

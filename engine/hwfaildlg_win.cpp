@@ -1,5 +1,6 @@
 #include "engine/hwfaildlg_win.h"
 
+#include "document/config.h"
 #include "engine/cfgdpu.h"
 #include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
@@ -17,19 +18,25 @@ void HardwareFailDialog::SetupWindow() {
     SetItemText(kText, text_);
 }
 
+HWND ConfigWindowHandle(const QvConfig &config) {
+    QvConfigWindow *window = config.GetWindow();
+    return window ? static_cast<HWND>(window->GetHandle()) : nullptr;
+}
+
 namespace {
 
 class PlatformEngineUi : public EngineUi {
 public:
-    bool AskBreakLock(QvConfig &, const std::string &caption, const std::string &text) override {
-        return ShowMessageBox(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-               IDYES;
+    bool AskBreakLock(QvConfig &config, const std::string &caption, const std::string &text) override {
+        return ShowMessageBox(ConfigWindowHandle(config), text.c_str(), caption.c_str(),
+                              MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     }
-    void ShowNotLocked(QvConfig &, const std::string &caption, const std::string &text) override {
-        ShowMessageBox(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    void ShowNotLocked(QvConfig &config, const std::string &caption, const std::string &text) override {
+        ShowMessageBox(ConfigWindowHandle(config), text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
-    int RunHardwareFailDialog(QvConfig &, const std::string &text) override {
-        HardwareFailDialog dialog(GetOwnerWindow(nullptr), text);
+    int RunHardwareFailDialog(QvConfig &config, const std::string &text) override {
+        HWND owner = ConfigWindowHandle(config);
+        HardwareFailDialog dialog(owner ? owner : GetOwnerWindow(nullptr), text);
         return static_cast<int>(dialog.Execute());
     }
 };

@@ -4,6 +4,12 @@
 
 #include "ui/dialog_win.h"
 
+class QvConfig;
+
+// The configuration's window, which owns the configuration's boxes; null when it has none
+// (a box then goes to the main window).
+HWND ConfigWindowHandle(const QvConfig &config);
+
 class HardwareFailDialog : public ui::Dialog {
 public:
     enum : int { kText = 100, kRecompile = 101, kHelp = 9 };

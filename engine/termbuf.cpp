@@ -2,11 +2,6 @@
 
 #include <ctime>
 
-bool IsTerminalPrintable(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x20 && u < 0x7F;
-}
-
 // ---- the chunk chain ----------------------------------------------------------------------
 
 void TerminalBuffer::Put(char c) {
@@ -46,8 +41,8 @@ char LastOf(const std::list<TBFileBuffer> &chunks) {
 uint32_t TerminalBuffer::Backspace() {
     uint32_t n = 0;
     char c;
-    while (!Empty() && !IsTerminalPrintable(LastOf(chunks_)) && RemoveLast(&c))
-        ++n;
+    for (char last = LastOf(chunks_); !Empty() && (last == 2 || last == 3); last = LastOf(chunks_))
+        n += RemoveLast(&c) ? 1 : 0;
     if (!Empty() && RemoveLast(&c))
         ++n;
     return n;

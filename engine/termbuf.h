@@ -24,8 +24,8 @@ class TerminalBuffer {
 public:
     TerminalBuffer() { Clear(); }
     void Put(char c);
-    // Removes the trailing control characters and the visible character before them (what a
-    // user sees a backspace do); returns how many went.
+    // Removes the trailing highlight markers (2 and 3, which take no room on screen) and the
+    // one character before them, a line break or a tab included; returns how many went.
     uint32_t Backspace();
     // Removes the last line's characters back to its line break; returns how many went.
     uint32_t EraseLine();
@@ -43,9 +43,6 @@ private:
     bool RemoveLast(char *removed);
     std::list<TBFileBuffer> chunks_;
 };
-
-// Letters, digits, punctuation and the blank.
-bool IsTerminalPrintable(char c);
 
 // The ring buffer the window keeps: 65279 characters fit.
 class CharFifo {

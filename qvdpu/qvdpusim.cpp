@@ -105,6 +105,14 @@ public:
     SimEngine &engine;
 };
 
+// A terminal call names a session of its engine; another handle is refused.
+bool QvdpuSim::KnownSession(Call &c, uint32_t handle) {
+    if (c.engine.HasSession(handle))
+        return true;
+    c.err = QVE_BAD_SERVER_ID;
+    return false;
+}
+
 QvdpuSim::QvdpuSim(SimOptions options)
     : options_(std::move(options)), processor_(options_.processor) {
     if (options_.processorOnline)
@@ -384,14 +392,14 @@ uint32_t QvdpuSim::tio_logon(QV_ERROR *err) {
 
 QV_ERROR QvdpuSim::tio_logoff(uint32_t handle, QV_ERROR *err) {
     Call c(*this, "tio_logoff", err, "handle=" + Num(handle));
-    if (c.go())
+    if (c.go() && KnownSession(c, handle))
         c.engine.Logoff(handle);
     return c.err;
 }
 
 uint32_t QvdpuSim::tio_write(uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err) {
     Call c(*this, "tio_write", err, "handle=" + Num(handle) + " length=" + Num(length));
-    return length;
+    return c.go() && KnownSession(c, handle) ? length : 0;
 }
 
 uint32_t QvdpuSim::tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err) {
@@ -401,6 +409,8 @@ uint32_t QvdpuSim::tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV
     Engine(port_).Advance(clock());
     if (e == 0)
         e = TakeFailure("tio_read");
+    if (e == 0 && !Engine(port_).HasSession(handle))
+        e = QVE_BAD_SERVER_ID;
     if (e) {
         log_.Add(SimPortName(port_) + " tio_read handle=" + Num(handle) + " => " + Num(e));
         return 0;
@@ -410,7 +420,7 @@ uint32_t QvdpuSim::tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV
 
 uint32_t QvdpuSim::tio_putchar(uint32_t handle, uint8_t c, QV_ERROR *err) {
     Call call(*this, "tio_putchar", err, "handle=" + Num(handle) + " char=" + Num(c));
-    if (call.go())
+    if (call.go() && KnownSession(call, handle))
         call.engine.PutChar(handle, c);
     return 0;
 }

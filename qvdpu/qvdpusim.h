@@ -53,6 +53,7 @@ public:
 
 private:
     class Call;
+    static bool KnownSession(Call &c, uint32_t handle);
     // The call's scripted fault, or 0.
     QV_ERROR TakeFailure(const std::string &call);
     bool DiesNow(const std::string &call);

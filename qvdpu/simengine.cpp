@@ -329,7 +329,9 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
         return n.substr(0, n.find_first_of(" (")) == "virchnsel";
     };
     bool selector = word == "virchnsel";
-    if (busy_ != SimBusy::None || configured_) {
+    if (lockedElsewhere()) {
+        err = QVE_LOCK_FAILED;
+    } else if (busy_ != SimBusy::None || configured_) {
         err = QVE_BAD_MODE;
     } else if (kindWord != 0 && kindWord != 16) {
         err = QVE_BAD_FLAGS;
@@ -343,6 +345,8 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
                    return a.kindWord == kindWord && a.id == id && !isSelector(a.text);
                })) {
         err = simerr::kDuplicateAlgorithm;
+    } else if (!ConnectionsInRange(records, count)) {
+        err = simerr::kOutputOutOfRange;
     }
     if (err)
         return;
@@ -370,6 +374,26 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
     }
 }
 
+bool SimEngine::ConnectionsInRange(const uint8_t *records, uint32_t count) const {
+    for (uint32_t i = 0; records && i < count; ++i) {
+        const uint8_t *r = records + i * kConnectionRecordSize;
+        uint32_t source = ReadU32(r), output = ReadU32(r + 4);
+        // An unconnected input names no output.
+        if (output >= (source ? kOutputsPerAlgorithm : 1))
+            return false;
+    }
+    return true;
+}
+
+// The first algorithm fed by an instance that was never created; null when every source exists.
+const SimAlgorithm *SimEngine::MissingPredecessor() const {
+    for (const SimAlgorithm &a : algorithms_)
+        for (const auto &c : a.connections)
+            if (c[0] && !instances_.count(c[0]))
+                return &a;
+    return nullptr;
+}
+
 void SimEngine::ClearProgram() {
     configured_ = false;
     running_ = false;
@@ -388,6 +412,10 @@ void SimEngine::ClearProgram() {
 }
 
 void SimEngine::Compile(uint32_t mode, const std::string &name, QV_ERROR &err) {
+    if (lockedElsewhere()) {
+        err = QVE_LOCK_FAILED;
+        return;
+    }
     if (mode == 4) {
         if (busy_ == SimBusy::Compile)
             BeginBusy(SimBusy::Abort, options_.times.abort, busySubject_);
@@ -395,6 +423,10 @@ void SimEngine::Compile(uint32_t mode, const std::string &name, QV_ERROR &err) {
     }
     if (mode != 0 || busy_ != SimBusy::None) {
         err = QVE_BAD_MODE;
+        return;
+    }
+    if (MissingPredecessor()) {
+        err = simerr::kPredecessorNotFound;
         return;
     }
     configured_ = false;
@@ -406,6 +438,10 @@ void SimEngine::Compile(uint32_t mode, const std::string &name, QV_ERROR &err) {
 }
 
 void SimEngine::Decompile(QV_ERROR &err) {
+    if (lockedElsewhere()) {
+        err = QVE_LOCK_FAILED;
+        return;
+    }
     if (testRunning_) {
         err = QVE_BAD_MODE;
         return;
@@ -416,6 +452,10 @@ void SimEngine::Decompile(QV_ERROR &err) {
 }
 
 void SimEngine::Start(QV_ERROR &err) {
+    if (lockedElsewhere()) {
+        err = QVE_LOCK_FAILED;
+        return;
+    }
     if (busy_ != SimBusy::None || !configured_) {
         err = QVE_BAD_MODE;
         return;

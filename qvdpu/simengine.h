@@ -31,7 +31,9 @@ constexpr QV_ERROR kInvalidGroup = 129;
 constexpr QV_ERROR kOutOfGroups = 130;
 constexpr QV_ERROR kInvalidParameter = 145;
 constexpr QV_ERROR kUnknownDeviceName = 257;
+constexpr QV_ERROR kPredecessorNotFound = 214;
 constexpr QV_ERROR kDuplicateAlgorithm = 261;
+constexpr QV_ERROR kOutputOutOfRange = 275;
 constexpr QV_ERROR kBadDeviceArgument = 286;
 constexpr QV_ERROR kPresetNotFound = 513;
 constexpr QV_ERROR kPresetCorrupt = 514;
@@ -44,6 +46,8 @@ constexpr uint32_t kEngineAllMuteId = 0x81000201;
 constexpr uint32_t kEngineSelectId = 0x81000301;
 // The parameters an algorithm brings with it, numbered 1 to this in the id's low byte.
 constexpr uint32_t kParamsPerAlgorithm = 16;
+// The outputs of each kind (audio, control) of every algorithm, numbered from 0.
+constexpr uint32_t kOutputsPerAlgorithm = 16;
 constexpr uint32_t kMaxChangeGroups = 256;
 // Sessions never logged off make room for new ones, oldest first.
 constexpr uint32_t kMaxSessions = 64;
@@ -107,6 +111,7 @@ public:
 
     uint32_t Logon(QV_ERROR &err);
     void Logoff(uint32_t handle);
+    bool HasSession(uint32_t handle) const { return sessions_.count(handle) != 0; }
     uint32_t ReadText(uint32_t handle, uint8_t *buffer, uint32_t capacity);
     void PutChar(uint32_t handle, uint8_t c);
     // Text for every session: console activity lines and the engine's own messages, with line
@@ -125,6 +130,8 @@ public:
     size_t groupCount() const { return groups_.size(); }
     const std::map<uint32_t, SimChangeGroup> &groups() const { return groups_; }
     bool locked() const { return lock_ != 0; }
+    // The lock is held by a client of another console: the program may not be changed.
+    bool lockedElsewhere() const { return lock_ == 2; }
     bool IsKnownParam(uint32_t id) const;
     void SetHardwareFailure(bool on) { hardwareFailed_ = on; }
     std::string PresetPath(uint32_t preset) const;
@@ -136,6 +143,9 @@ private:
     void MarkAllPending(SimChangeGroup &g);
     void AddPending(SimChangeGroup &g, uint32_t id);
     bool IsKnownGroupId(uint32_t id) const;
+    // Every record names an output within its source's range (none for an unconnected input).
+    bool ConnectionsInRange(const uint8_t *records, uint32_t count) const;
+    const SimAlgorithm *MissingPredecessor() const;
     const SimAlgorithm *FindInstance(uint32_t id) const;
     bool Covered(const SimChangeGroup &g, uint32_t id) const;
     void AddPendingFor(SimChangeGroup &g, uint32_t groupId);

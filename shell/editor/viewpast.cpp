@@ -134,7 +134,8 @@ void PasteMode::PasteAtPoint(QvView &view, int32_t x, int32_t y) {
             shown += ' ';
         else if (c != '\r')
             shown += c;
-    int answer = ShowMessageBox(nullptr, shown.c_str(), "Replace Device?", kMbYesNoCancel | kMbIconQuestion);
+    int answer = ShowMessageBox(view.GetWindowHandle(), shown.c_str(), "Replace Device?",
+                                kMbYesNoCancel | kMbIconQuestion);
     if (answer == kIdYes) {
         Replace(view, set, group, oldBlock, newBlock);
     } else if (answer == kIdNo) {

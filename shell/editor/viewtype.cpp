@@ -244,7 +244,7 @@ void SelectNearest(QvView &view, unsigned key) {
         view.ToggleSelected(winner);
     else
         view.Select(winner);
-    view.SetHoverSelects(false);
+    view.SuspendHoverSelects();
     view.SetStatusObject(winner);
     if (g_scroll)
         g_scroll(view, winner->GetBounds());

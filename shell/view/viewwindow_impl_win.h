@@ -58,6 +58,7 @@ public:
     void Update() override { WinBase::Update(); }
     QvDC *GetViewDC() override;
     void ReleaseViewDC(QvDC *dc) override;
+    void *GetHandle() override { return this->hwnd_; }
 
     // ---- ViewWindowBase ----
     ui::Window &Win() override { return *this; }

@@ -221,6 +221,62 @@ TEST_F(DeviceDialogs, AutoDefineRunsWithThePlatformCancelWindow) {
     EXPECT_EQ(left.found, nullptr);
 }
 
+// The windows created on this thread that are not child windows, with the window each was
+// given as owner.
+std::vector<HWND> g_ownersGiven;
+LRESULT CALLBACK NoteOwner(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) {
+        const CREATESTRUCTA *cs = reinterpret_cast<CBT_CREATEWNDA *>(lp)->lpcs;
+        if (!(cs->style & WS_CHILD))
+            g_ownersGiven.push_back(cs->hwndParent);
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST_F(DeviceDialogs, TheDialogsAndTheCancelWindowBelongToTheViewsWindow) {
+    HWND mine = CreateWindowExA(0, "STATIC", "view", WS_OVERLAPPED | WS_VISIBLE, 40, 40, 240, 120, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    auto *window = static_cast<FakeConfigWindow *>(config->GetWindow());
+    ASSERT_NE(window, nullptr);
+    window->handle = mine;
+    auto label = std::make_unique<QvInertObject>();
+    label->SetFlags(QvPrettyObject::FlagText);
+    label->SetLabel("Pair");
+    label->SetSize(40, 16);
+    QvObject *raw = label.get();
+    view->InsertObjects({label.release()});
+    QvView::SetGlobalMode(MODE_EDIT);
+    view->Select(raw);
+
+    HWND defined = nullptr, removed = nullptr;
+    {
+        DialogDriver driver("Define Device", [&](HWND d) {
+            defined = GetWindow(d, GW_OWNER);
+            Press(d, IDCANCEL);
+        });
+        DefineDevice(*view);
+    }
+    {
+        DialogDriver driver("Remove Device", [&](HWND d) {
+            removed = GetWindow(d, GW_OWNER);
+            Press(d, IDCANCEL);
+        });
+        RemoveDevice(*view);
+    }
+    EXPECT_EQ(defined, mine);
+    EXPECT_EQ(removed, mine);
+
+    // The run's cancel window, watched as it is created.
+    g_ownersGiven.clear();
+    HHOOK hook = SetWindowsHookExA(WH_CBT, NoteOwner, nullptr, GetCurrentThreadId());
+    AutoDefineDevices(*view);
+    UnhookWindowsHookEx(hook);
+    ASSERT_FALSE(g_ownersGiven.empty());
+    EXPECT_EQ(g_ownersGiven[0], mine);
+    window->handle = nullptr;
+    DestroyWindow(mine);
+}
+
 TEST_F(DeviceDialogs, AutoDefineAllAsksForAFileOfTheSourceDirectory) {
     ScratchFolder sheets{"autoall_win_sheets"};
     std::unique_ptr<QvView> sheet = BuildDeviceSheetView();

@@ -45,9 +45,11 @@ public:
     void Update() override {}
     QvDC *GetViewDC() override { return nullptr; }
     void ReleaseViewDC(QvDC *) override {}
+    void *GetHandle() override { return handle; }
 
     QvConfig &config;
     CallLog &log;
+    void *handle = nullptr;  // a platform window the test gives it, to own its boxes
     bool reported = false;
     bool refuse = false;
     std::string caption;

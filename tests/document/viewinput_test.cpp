@@ -135,6 +135,21 @@ TEST_F(ViewInput, ShiftAddsAndControlTogglesGroups) {
     EXPECT_FALSE(a->IsSelected());
 }
 
+TEST_F(ViewInput, HoverSelectionComesBackWhenAControlClickEmptiesTheSelection) {
+    Add(view, "a", {0, 0, 10, 10});
+    Add(view, "b", {20, 0, 30, 10});
+    shell.control = true;
+    Click(5, 5);
+    EXPECT_EQ(Selected(view), "a");
+    EXPECT_FALSE(view.HoverSelects());
+    Click(5, 5);
+    shell.control = false;
+    EXPECT_EQ(Selected(view), "");
+    EXPECT_TRUE(view.HoverSelects());
+    view.MouseMove(25, 5);
+    EXPECT_EQ(Selected(view), "b");
+}
+
 TEST_F(ViewInput, ToggleBandSwapsWhatItMeets) {
     BoxObject *a = Add(view, "a", {0, 0, 10, 10});
     BoxObject *b = Add(view, "b", {20, 0, 30, 10});

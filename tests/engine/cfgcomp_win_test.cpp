@@ -15,6 +15,7 @@
 #include "engine/dpustub.h"
 #include "samples/sampleviews.h"
 #include "tests/engine/enginefixture.h"
+#include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/nullconfigshell.h"
@@ -192,6 +193,111 @@ TEST_F(StandInCompile, CancelWhileCompilingStopsCleanly) {
     int locked = 1;
     EXPECT_EQ(DpuStub_info_getStatus_Locked(config->linkA, &locked), 0);
     EXPECT_EQ(locked, 0);
+}
+
+// A configuration window that is a top-level window of its own, so the owner a box gets
+// tells this window from the main window.
+class TopLevelConfigWindow : public QvConfigWindow {
+public:
+    TopLevelConfigWindow() {
+        hwnd = CreateWindowExA(0, "STATIC", "mixer", WS_OVERLAPPED | WS_VISIBLE, 40, 40, 240, 120, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    ~TopLevelConfigWindow() override { DestroyWindow(hwnd); }
+    void SetCaption(const std::string &) override {}
+    void AdjustScroller() override {}
+    void SetScrollerAutoMode(bool) override {}
+    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void InvalidateAll() override {}
+    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void Update() override {}
+    QvDC *GetViewDC() override { return nullptr; }
+    void ReleaseViewDC(QvDC *) override {}
+    void *GetHandle() override { return hwnd; }
+    void BringForward() override {}
+    void RequestClose() override {}
+    HWND hwnd = nullptr;
+};
+
+class WindowedShell : public NullConfigShell {
+public:
+    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &, QvView &) override {
+        auto window = std::make_unique<TopLevelConfigWindow>();
+        made = window->hwnd;
+        return window;
+    }
+    HWND made = nullptr;
+};
+
+class WindowedCompile : public StandInCompile {
+protected:
+    void SetUp() override {
+        StandInCompile::SetUp();
+        SetConfigShell(&windowed);
+    }
+    void Open(const std::string &switches) {
+        Start(switches);
+        config->ShowWindow();
+        ASSERT_NE(windowed.made, nullptr);
+    }
+    WindowedShell windowed;
+};
+
+TEST_F(WindowedCompile, TheCompileBoxAndItsResultsBelongToTheConfigurationsWindow) {
+    Open("-busy=compile:200");
+    HWND compiling = nullptr, results = nullptr;
+    {
+        Person person("Compiling Configuration", [&](HWND box) { compiling = GetWindow(box, GW_OWNER); });
+        CompileConfig(*config);
+    }
+    {
+        Person person("Compile Results", [&](HWND box) { results = GetWindow(box, GW_OWNER); });
+        ShowCompileResults(*config);
+    }
+    EXPECT_EQ(compiling, windowed.made);
+    EXPECT_EQ(results, windowed.made);
+}
+
+TEST_F(WindowedCompile, TheHardwareFailureAndBreakLockBoxesBelongToTheConfigurationsWindow) {
+    Open("-hwfail=50");
+    {
+        Person person("Compiling Configuration");
+        CompileConfig(*config);
+    }
+    ASSERT_TRUE(config->IsCompiled());
+    std::vector<SeenBox> seen;
+    {
+        BoxAnswerer cancel(IDCANCEL);
+        for (int i = 0; i < 200 && cancel.Seen().empty(); ++i) {
+            Sleep(20);
+            Poll(*config);
+        }
+        seen = cancel.Seen();
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Hardware Failure!");
+    EXPECT_EQ(seen[0].owner, windowed.made);
+
+    // The engine is free: Break Lock says so.
+    {
+        BoxAnswerer ok(IDOK);
+        BreakLock(*config);
+        seen = ok.Seen();
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Sound Engine Not Locked");
+    EXPECT_EQ(seen[0].owner, windowed.made);
+    int locked = 0;
+    ASSERT_EQ(DpuStub_info_get_Lock(config->linkA, &locked), 0);
+    ASSERT_EQ(locked, 1);
+    {
+        BoxAnswerer no(IDNO);
+        BreakLock(*config);
+        seen = no.Seen();
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Break Sound Engine Lock - loc1 ?");
+    EXPECT_EQ(seen[0].owner, windowed.made);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // follow, the hardware watch and the read failures.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/engine/cfgfixture.h"
 
 namespace {
@@ -177,6 +179,53 @@ TEST_F(EnginePoll, ANestedTickDoesNothing) {
     config->pollBusy = false;
     Poll(*config);
     EXPECT_NE(Take(), "");
+}
+
+// The processor's link check of a connected cinema configuration. Like its "Connection
+// Broken" box, it can let a timer tick of the same configuration run while it is open.
+class TickingCinema : public QvConfigCinema {
+public:
+    explicit TickingCinema(std::function<std::string()> take) : take_(std::move(take)) {}
+    void CheckConnection(QvConfig &config) override {
+        ++checks;
+        if (!tickInside || inside_)
+            return;
+        inside_ = true;
+        take_();
+        QvConfig::PollTimerAction(&config);
+        callsOfNestedTick = take_();
+        inside_ = false;
+    }
+    std::string Title(const QvConfig &) override { return std::string(); }
+    int checks = 0;
+    bool tickInside = false;
+    std::string callsOfNestedTick = "(none)";
+
+private:
+    std::function<std::string()> take_;
+    bool inside_ = false;
+};
+
+TEST_F(EnginePoll, ATickChecksTheProcessorOnceInsideThePollsGuard) {
+    ActivateBoth();
+    TickingCinema cinema([this] { return Take(); });
+    SetConfigCinema(&cinema);
+    config->cinemaWords[0] = 1;  // connected
+    struct Uninstall {
+        QvConfig &config;
+        ~Uninstall() {
+            config.cinemaWords[0] = 0;
+            SetConfigCinema(nullptr);
+        }
+    } uninstall{*config};
+    EXPECT_EQ(QvConfig::PollTimerAction(config.get()), 1);
+    EXPECT_EQ(cinema.checks, 1);
+
+    cinema.checks = 0;
+    cinema.tickInside = true;
+    QvConfig::PollTimerAction(config.get());
+    EXPECT_EQ(cinema.checks, 1) << "a tick behind the check's box is skipped whole";
+    EXPECT_EQ(cinema.callsOfNestedTick, "");
 }
 
 TEST_F(EnginePoll, UpdatingShowsWhileMoreChangesWait) {

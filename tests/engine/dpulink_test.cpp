@@ -169,6 +169,43 @@ TEST_F(Links, ARetryThatStartsTheServerAgainMayBringAnUnlaunchedLinkUp) {
     EXPECT_EQ(Pane(6).text, "");
 }
 
+TEST_F(Links, ARetryTickInsideTheServerStartsWaitDoesNotOpenTheLinkTwice) {
+    SetIni("Orvel", "LinkPollTime", "200");
+    OpenDpuLinksFrom("/loc1");
+    DpuLink *a = nullptr;
+    GetDpuLinks(&a, nullptr);
+    SetServerUp(false);
+    QvdpuStatus s;
+    EXPECT_EQ(DpuStub_info_getStatus(a, &s), QVE_NOT_RESPONDING);
+    ASSERT_TRUE(a->IsDead());
+    SetServerUp(true);
+
+    // The compile's refresh starts the server again; its wait runs the link's due retry tick.
+    int ticks = 0;
+    platform.onAwait = [&] {
+        platform.now += 250;
+        PollTimerTick();
+        ++ticks;
+    };
+    size_t clients = platform.localClients.size();
+    Log().Clear();
+    EXPECT_EQ(a->Retry(1), 1);
+    platform.onAwait = nullptr;
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(a->IsDead());
+    EXPECT_EQ(platform.localClients.size(), clients + 1) << "one client for one open";
+    size_t logons = 0;
+    for (const std::string &l : Log().lines())
+        logons += l.rfind("loc1 tio_logon", 0) == 0;
+    EXPECT_EQ(logons, 1u);
+    EXPECT_EQ(Pane(6).text, "");
+
+    uint32_t session = a->LogonHandle();
+    Log().Clear();
+    CloseDpuLinks();
+    EXPECT_TRUE(LogHas(Log(), "loc1 tio_logoff handle=" + std::to_string(session)));
+}
+
 TEST_F(Links, ServerStartCanBeSwitchedOff) {
     SetIni("Orvel", "qvdpu_open", "off");
     OpenDpuLinksFrom("/loc1");

@@ -42,7 +42,12 @@ public:
         started.push_back(command);
         return startWorks;
     }
-    void AwaitServer(uint8_t side) override { awaited.push_back(side); }
+    // The real wait dispatches messages, timer ticks among them: onAwait stands for them.
+    void AwaitServer(uint8_t side) override {
+        awaited.push_back(side);
+        if (onAwait)
+            onAwait();
+    }
     QvdpuClient *NewLocalClient(uint8_t side, uint32_t portIndex) override {
         localClients.push_back({side, portIndex});
         return makeClient ? makeClient(portIndex) : sim->Client(portIndex).release();
@@ -73,6 +78,7 @@ public:
 
     SimHarness *sim = nullptr;
     std::function<QvdpuClient *(uint32_t port)> makeClient;
+    std::function<void()> onAwait;
     bool startWorks = true;
     std::vector<std::string> started;
     std::vector<uint8_t> awaited;

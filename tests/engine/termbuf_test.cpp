@@ -43,6 +43,9 @@ TEST(TerminalText, ControlCharactersDoWhatATerminalShows) {
         {"backspace removes the marker and the character before it", "ab\x02\b", false, "", "a"},
         {"backspace on an empty buffer is kept", "\bq", false, "", "\bq"},
         {"backspace takes one visible character", "abc\b\bd", false, "", "ad"},
+        {"backspace after a line break takes the break alone", "ab\n\b", false, "", "ab"},
+        {"backspace after a tab takes the tab alone", "x\t\b", false, "", "x"},
+        {"backspace over both markers", "ab\x02\x03\b", false, "", "a"},
         {"form feed leaves one stamp", "junk\nmore\f", true, "", kStamp},
         {"line feed starts a stamped, prefixed line", "k1\nk2", true, "(loc1)",
          std::string("k1\n") + kStamp + "(loc1)k2"},
@@ -131,9 +134,9 @@ TEST(TerminalBuffer, RemovalCrossesChunksAndKeepsLineCounts) {
     EXPECT_EQ(b.Chunks().size(), 1u);
     EXPECT_EQ(b.LineCount(), 1);
     EXPECT_EQ(b.EraseLine(), 0u) << "the last character is a line break";
-    EXPECT_EQ(b.Backspace(), 2u) << "the line break and the a before it";
+    EXPECT_EQ(b.Backspace(), 1u) << "the line break alone";
     EXPECT_EQ(b.LineCount(), 0);
-    EXPECT_EQ(b.EraseLine(), kChunkSize - 2);
+    EXPECT_EQ(b.EraseLine(), kChunkSize - 1);
     EXPECT_TRUE(b.Empty());
     EXPECT_EQ(b.Backspace(), 0u);
 }

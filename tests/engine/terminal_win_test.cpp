@@ -414,3 +414,31 @@ TEST_F(StandInWindows, TheProcessWideProfilersResultsGoToTheTerminal) {
     frame.Destroy();
     delete terminal;
 }
+
+TEST_F(StandInWindows, SavedSelectedTestsOpenWithTheNamedBoxesEnabled) {
+    SetIni("Orvel", "DiagnosticSettings", "515");  // selected tests: 1 and 2 ticked
+    ASSERT_TRUE(StartServer("-test=4:none -test=5:none -test=6:none -test=7:none -test=8:none"));
+    OpenDpuLinksFrom("/loc1");
+
+    std::string enabled, ticked;
+    std::thread user([&] {
+        HWND dlg = nullptr;
+        for (int i = 0; i < 500 && !dlg; ++i, Sleep(20))
+            dlg = FindWindowA(nullptr, "Hardware Diagnostics");
+        if (!dlg)
+            return;
+        // The description comes after the names and the idle state that follows them.
+        char b[64] = "";
+        for (int i = 0; i < 500 && !b[0]; ++i, Sleep(20))
+            GetDlgItemTextA(dlg, 98, b, sizeof b);
+        for (int id = 100; id < 108; ++id) {
+            enabled += IsWindowEnabled(GetDlgItem(dlg, id)) ? '1' : '0';
+            ticked += IsDlgButtonChecked(dlg, id) == BST_CHECKED ? '1' : '0';
+        }
+        PostMessageA(dlg, WM_COMMAND, 97, 0);  // Done
+    });
+    CmDiagnostics(frame.Handle());
+    user.join();
+    EXPECT_EQ(enabled, "11100000") << "the three tests the server names";
+    EXPECT_EQ(ticked, "11000000");
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -226,8 +227,9 @@ TEST_F(EngineTest, CompileIsBusyWithProgressThenConfigured) {
     std::vector<uint8_t> buf;
     EXPECT_TRUE(Info(0, &buf, 0).status[1] & 0x10);  // the diagnostics wait on this
     Wait(1000);
-    uint8_t rec[2 * kConnectionRecordSize] = {1};
+    uint8_t rec[2 * kConnectionRecordSize] = {0, 3, 0, 0, 1};  // output 1 of algorithm 3; nothing
     c->cc_createAlg(0, kGain, "GAIN", rec, 2, &e);
+    c->cc_createAlg(0, 0x300, "INPUT 2", nullptr, 0, &e);
     c->cc_createAlg(16, 0x40000100, "GAIN", nullptr, 0, &e);
     c->cc_compile(0, "C:\\views\\hall.qvw", &e);
     ASSERT_EQ(e, 0u);
@@ -235,7 +237,7 @@ TEST_F(EngineTest, CompileIsBusyWithProgressThenConfigured) {
     EXPECT_TRUE(head.status[1] & 0x10);
     EXPECT_TRUE(head.more & 1);
     std::map<int, std::string> lines = Entries(head, buf);
-    EXPECT_EQ(lines[2], "Algorithms: 2");
+    EXPECT_EQ(lines[2], "Algorithms: 3");
     EXPECT_EQ(lines[3], "Connections: 2");
     for (const auto &l : lines)
         EXPECT_LT(l.first, 14);
@@ -347,6 +349,112 @@ TEST_F(EngineTest, LockIsGrantedReleasedAndBrokenWhenHeldElsewhere) {
     hc->info_get(0x200, &head, &e);
     EXPECT_EQ(head.status[1] & 0x01, 0);
     EXPECT_EQ(e, 0u);
+}
+
+TEST_F(EngineTest, ALockHeldElsewhereRefusesEveryChangeOfTheProgram) {
+    SimOptions o;
+    o.lockedPorts = {11};
+    SimHarness held(o);
+    auto hc = held.Client();
+    struct Step {
+        const char *call;
+        std::function<void(QV_ERROR *)> run;
+    } steps[] = {
+        {"cc_decompile", [&](QV_ERROR *e) { hc->cc_decompile(0, e); }},
+        {"cc_createAlg", [&](QV_ERROR *e) { hc->cc_createAlg(0, kGain, "GAIN", nullptr, 0, e); }},
+        {"cc_compile", [&](QV_ERROR *e) { hc->cc_compile(0, "x.qvw", e); }},
+        {"cc_start", [&](QV_ERROR *e) { hc->cc_start(0, e); }},
+    };
+    for (const Step &s : steps) {
+        QV_ERROR e = 0;
+        s.run(&e);
+        EXPECT_EQ(e, QVE_LOCK_FAILED) << s.call;
+        EXPECT_EQ(held.sim.log().lines().back().rfind("loc1 " + std::string(s.call), 0), 0u);
+        EXPECT_NE(held.sim.log().lines().back().find(" => 39"), std::string::npos) << s.call;
+    }
+    EXPECT_EQ(held.Engine().algorithmCount(), 0u);
+
+    // Once the lock is broken, the same calls go through.
+    QvdpuInfoHead head;
+    QV_ERROR e = 0;
+    hc->info_get(0x200, &head, &e);
+    for (const Step &s : steps) {
+        s.run(&e);
+        held.now += 1000;
+        EXPECT_EQ(e, 0u) << s.call;
+    }
+    hc->info_getStatus(&e);
+    EXPECT_TRUE(held.Engine().running());
+}
+
+TEST_F(EngineTest, ConnectionsNameCreatedSourcesAndOutputsInRange) {
+    struct Case {
+        const char *what;
+        uint32_t source, output;
+        QV_ERROR created, compiled;
+    } cases[] = {
+        {"fed by the gain", kGain, 0, 0, 0},
+        {"its last output", kGain, kOutputsPerAlgorithm - 1, 0, 0},
+        {"an output beyond the last", kGain, kOutputsPerAlgorithm, 275, 0},
+        {"unconnected", 0, 0, 0, 0},
+        {"unconnected, yet naming an output", 0, 1, 275, 0},
+        {"a source created after it", 0x300, 0, 0, 0},
+        {"a source never created", 0x400, 0, 0, 214},
+        {"a parameter id as source", kGain | 1, 0, 0, 214},
+        {"a template as source", 0x40000500, 0, 0, 214},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        SimHarness fresh;
+        auto fc = fresh.Client();
+        QV_ERROR e = 0;
+        fc->cc_createAlg(0, kGain, "GAIN", nullptr, 0, &e);
+        fc->cc_createAlg(16, 0x40000500, "EQ", nullptr, 0, &e);
+        ASSERT_EQ(e, 0u);
+        uint8_t rec[kConnectionRecordSize] = {};
+        for (int i = 0; i < 4; ++i) {
+            rec[i] = static_cast<uint8_t>(k.source >> (8 * i));
+            rec[4 + i] = static_cast<uint8_t>(k.output >> (8 * i));
+        }
+        fc->cc_createAlg(0, kMeter, "METER", rec, 1, &e);
+        EXPECT_EQ(e, k.created);
+        e = 0;
+        fc->cc_createAlg(0, 0x300, "INPUT", nullptr, 0, &e);
+        fc->cc_compile(0, "x.qvw", &e);
+        EXPECT_EQ(e, k.compiled);
+        if (k.compiled)
+            EXPECT_NE(fresh.sim.log().lines().back().find("cc_compile mode=0 name=\"x.qvw\" => 214"),
+                      std::string::npos);
+    }
+}
+
+TEST_F(EngineTest, TerminalCallsWithAnUnknownHandleAreRefused) {
+    QV_ERROR e = 0;
+    uint32_t session = c->tio_logon(&e);
+    uint32_t stranger = session + 1;
+    char buf[256];
+    struct Step {
+        const char *call;
+        std::function<void(QV_ERROR *)> run;
+    } steps[] = {
+        {"tio_read", [&](QV_ERROR *err) { c->tio_read(stranger, buf, 255, err); }},
+        {"tio_putchar", [&](QV_ERROR *err) { c->tio_putchar(stranger, 'x', err); }},
+        {"tio_write", [&](QV_ERROR *err) { c->tio_write(stranger, "x", 1, err); }},
+        {"tio_logoff", [&](QV_ERROR *err) { c->tio_logoff(stranger, err); }},
+        {"tio_logoff", [&](QV_ERROR *err) { c->tio_logoff(0, err); }},
+    };
+    for (const Step &s : steps) {
+        QV_ERROR err = 0;
+        s.run(&err);
+        EXPECT_EQ(err, QVE_BAD_SERVER_ID) << s.call;
+        const std::string &line = h.sim.log().lines().back();
+        EXPECT_EQ(line.rfind("loc1 " + std::string(s.call), 0), 0u) << line;
+        EXPECT_NE(line.find(" => 33"), std::string::npos) << line;
+    }
+    c->tio_logoff(session, &e);
+    EXPECT_EQ(e, 0u);
+    c->tio_logoff(session, &e);
+    EXPECT_EQ(e, QVE_BAD_SERVER_ID) << "logged off once";
 }
 
 TEST_F(EngineTest, DiagnosticsRunScriptedOutcomes) {
@@ -495,8 +603,9 @@ TEST_F(EngineTest, TerminalSessionsGetGreetingKernelTextAndActivityLines) {
     EXPECT_EQ(readAll(a, 255), "User admin logged on\nx\n");
     EXPECT_EQ(readAll(b, 255), "QVDPU simulated sound engine on loc1\nboot\r\aUser admin logged on\n");
     tc->tio_logoff(a, &e);
-    EXPECT_EQ(readAll(a, 255), "");
     EXPECT_EQ(e, 0u);
+    EXPECT_EQ(readAll(a, 255), "");
+    EXPECT_EQ(e, QVE_BAD_SERVER_ID) << "the session is gone";
 }
 
 TEST_F(EngineTest, LogOnIsNeverRefusedWhenOldSessionsWereNotLoggedOff) {
@@ -509,7 +618,9 @@ TEST_F(EngineTest, LogOnIsNeverRefusedWhenOldSessionsWereNotLoggedOff) {
         ASSERT_NE(handles.back(), 0u) << i;
     }
     char buf[256];
-    EXPECT_EQ(c->tio_read(handles.front(), buf, 255, &e), 0u);  // the oldest made room
+    QV_ERROR gone = 0;
+    EXPECT_EQ(c->tio_read(handles.front(), buf, 255, &gone), 0u);  // the oldest made room
+    EXPECT_EQ(gone, QVE_BAD_SERVER_ID);
     uint32_t n = c->tio_read(handles.back(), buf, 255, &e);
     EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1\n");
     // A session logged off in between is not counted twice.

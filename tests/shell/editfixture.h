@@ -74,6 +74,7 @@ private:
 struct AskedBox {
     std::string text, title;
     unsigned flags = 0;
+    void *owner = nullptr;
 };
 
 class EditingTest : public ::testing::Test {
@@ -94,8 +95,8 @@ protected:
         QvView::InitClass();
         asked().clear();
         answer() = 6;
-        SetMessageBoxHandler([](void *, const char *text, const char *title, unsigned flags) {
-            asked().push_back({text, title ? title : "", flags});
+        SetMessageBoxHandler([](void *owner, const char *text, const char *title, unsigned flags) {
+            asked().push_back({text, title ? title : "", flags, owner});
             return answer();
         });
         config = NewConfig("edit.qvw");

@@ -196,6 +196,34 @@ TEST_F(PasteTest, NoInsertsOverTheOldDeviceAndCancelRecordsNothing) {
     EXPECT_TRUE(old->IsSelected());
 }
 
+// A window of the view with a handle of its own, so the owner of its boxes can be told.
+class HandleWindow : public QvViewWindow {
+public:
+    void SetCaption(const std::string &) override {}
+    void AdjustScroller() override {}
+    void SetScrollerAutoMode(bool) override {}
+    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void InvalidateAll() override {}
+    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
+    void Update() override {}
+    QvDC *GetViewDC() override { return nullptr; }
+    void ReleaseViewDC(QvDC *) override {}
+    void *GetHandle() override { return this; }
+};
+
+TEST_F(PasteTest, TheReplaceQuestionBelongsToTheViewsWindow) {
+    view->AttachWindow(std::make_unique<HandleWindow>());
+    Put(MakeBlock("Old", 1, 40, 24, 1, 1, 10));
+    Numbered();
+    answer() = 2;  // Cancel
+    GetPasteMode().StartPaste(*view, Device("New", 1, 1), "add device");
+    Click(45, 30);
+    ASSERT_EQ(asked().size(), 1u);
+    EXPECT_EQ(asked()[0].title, "Replace Device?");
+    EXPECT_NE(asked()[0].owner, nullptr);
+    EXPECT_EQ(asked()[0].owner, view->GetWindowHandle());
+}
+
 TEST_F(PasteTest, EscapeDropsThePendingSetAndASecondChoiceReplacesTheFirst) {
     GetPasteMode().StartPaste(*view, Device("First", 1, 1), "add device");
     GetPasteMode().StartPaste(*view, Device("Second", 1, 1), "add device");

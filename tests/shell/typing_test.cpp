@@ -179,6 +179,25 @@ TEST_F(TypingTest, ShiftAddsAndControlToggles) {
     InstallEditorShell();
 }
 
+TEST_F(TypingTest, ControlArrowThatEmptiesTheSelectionBringsHoverSelectionBack) {
+    KeysHeld keys;
+    SetViewShell(&keys);
+    QvControlObject *left = Put(MakeControl(3, 1, 10, 10));
+    QvControlObject *right = Put(MakeControl(3, 2, 100, 10));
+    view->SetMode(MODE_GESTURE);
+    keys.control = true;
+    GetTyping().ArrowKey(*view, kVkRight);  // from the corner: the left one joins
+    EXPECT_EQ(view->GetSelection(), ObjectList{left});
+    EXPECT_FALSE(view->HoverSelects());
+    GetTyping().ArrowKey(*view, kVkRight);
+    EXPECT_EQ(view->GetSelection(), (ObjectList{left, right}));
+    GetTyping().ArrowKey(*view, kVkLeft);  // toggles the left one off
+    GetTyping().ArrowKey(*view, kVkRight);  // and the right one: nothing is left
+    EXPECT_TRUE(view->GetSelection().empty());
+    EXPECT_TRUE(view->HoverSelects());
+    InstallEditorShell();
+}
+
 // A window whose stored size limits the Control-mode walk.
 class SizedWindow : public QvViewWindow {
 public:

@@ -60,7 +60,7 @@ void BoxAnswerer::Run() {
             GetWindowTextA(ctx.found, title, sizeof title);
             {
                 std::lock_guard<std::mutex> lock(mu_);
-                seen_.push_back({title, BoxText(ctx.found)});
+                seen_.push_back({title, BoxText(ctx.found), GetWindow(ctx.found, GW_OWNER)});
             }
             HWND b = GetDlgItem(ctx.found, button_);
             if (b)

@@ -12,6 +12,7 @@
 struct SeenBox {
     std::string title;
     std::string text;
+    HWND owner = nullptr;
 };
 
 class BoxAnswerer {
