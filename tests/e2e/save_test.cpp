@@ -1,5 +1,5 @@
-// Saving by the menu, as a user does: the console opens a file from its command line, File Save
-// is chosen in the frame and the console is closed; the files on disk are the witness.
+// Saving from the running console: it opens a file from its command line, File Save reaches the
+// active view window and the console is closed; the files on disk are the witness.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -33,8 +33,8 @@ std::string Boxes(const std::vector<SeenBox> &seen) {
     return all;
 }
 
-// Starts the console on `file`, chooses File Save and closes the console; the boxes it showed.
-std::vector<SeenBox> SaveFromTheMenu(ScratchDir &dir, const std::string &file) {
+// Starts the console on `file`, saves the view and closes the console; the boxes it showed.
+std::vector<SeenBox> SaveFromTheConsole(ScratchDir &dir, const std::string &file) {
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
     dir.WriteIni("MaximizeFrame=False\r\n");
     Process p(exe, file, dir.path);
@@ -46,7 +46,7 @@ std::vector<SeenBox> SaveFromTheMenu(ScratchDir &dir, const std::string &file) {
         return answer.Seen();
     }
     EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
-    // File Save goes to the active view window, as the frame hands it the view commands.
+    // File Save, sent where the frame hands on the view commands: the active view window.
     HWND client = Process::FindChild(frame, "MDIClient");
     HWND view = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
     EXPECT_NE(view, nullptr);
@@ -89,7 +89,7 @@ TEST(Save, ViewOpenedFromItsBakIsSavedInItsPlace) {
     ASSERT_GT(uncounted.size(), 100u);
     std::fill(uncounted.begin() + 96, uncounted.begin() + 100, 0);
     dir.WriteFile("mixer.bak", std::string(uncounted.begin(), uncounted.end()));
-    std::vector<SeenBox> boxes = SaveFromTheMenu(dir, bak);
+    std::vector<SeenBox> boxes = SaveFromTheConsole(dir, bak);
     EXPECT_TRUE(boxes.empty()) << Boxes(boxes);
     // Saved in its place: the count is back, and nothing else stands beside it.
     uint32_t records = 0, stored = 0;
@@ -118,7 +118,7 @@ TEST(Save, DeviceFileSavedFromTheConsoleKeepsItsInfoBlock) {
     };
     const Bytes block = info(device);
     ASSERT_FALSE(block.empty());
-    std::vector<SeenBox> boxes = SaveFromTheMenu(dir, device);
+    std::vector<SeenBox> boxes = SaveFromTheConsole(dir, device);
     EXPECT_TRUE(boxes.empty()) << Boxes(boxes);
     EXPECT_EQ(info(device), block);
     EXPECT_EQ(ReadAll(dir.path + "device.BAK"), before);
