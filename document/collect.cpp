@@ -19,18 +19,19 @@ bool InRange(int16_t tag, int range) { return tag / 1000 == range && tag >= 1000
     QV_FILE_ERROR(e.code == QVE_FILE_READ ? FileError::ReadFailed : FileError::Corrupt);
 }
 
-// Counts the nesting of records being read, also when one fails.
+// Counts the nesting of records being written or read, also when one fails. The writer and
+// the reader stop at the same depth, so no file is written that cannot be read.
 class DepthGuard {
 public:
-    explicit DepthGuard(RestoreInfo &info) : info_(info) {
-        if (info_.depth >= kMaxRecordDepth)
+    explicit DepthGuard(int &depth) : depth_(depth) {
+        if (depth_ >= kMaxRecordDepth)
             QV_FILE_ERROR(FileError::Corrupt);
-        ++info_.depth;
+        ++depth_;
     }
-    ~DepthGuard() { --info_.depth; }
+    ~DepthGuard() { --depth_; }
 
 private:
-    RestoreInfo &info_;
+    int &depth_;
 };
 
 }  // namespace
@@ -191,6 +192,7 @@ void QvCollectable::SaveObject(const QvCollectable *object, SaveInfo *info) {
         QV_FILE_ERROR(FileError::Internal);
     if (info->Cancelled())
         QV_FILE_ERROR(FileError::Canceled);
+    DepthGuard depth(info->depth);
     ++info->count;
     info->out.I16(kRecordVersion);
     info->out.I16(object->GetShortHand());
@@ -207,7 +209,7 @@ std::unique_ptr<QvCollectable> QvCollectable::RestoreObject(RestoreInfo *info) {
         QV_FILE_ERROR(FileError::Internal);
     if (info->Cancelled())
         QV_FILE_ERROR(FileError::Canceled);
-    DepthGuard depth(*info);
+    DepthGuard depth(info->depth);
     if (info->Short() != kRecordVersion)
         QV_FILE_ERROR(FileError::Corrupt);
     std::unique_ptr<QvCollectable> object = CreateObject(info->Short());

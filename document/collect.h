@@ -54,7 +54,7 @@ constexpr int16_t ShortHandNull = 0;
 constexpr int16_t ShortHandMax = 100;
 constexpr int16_t kRecordVersion = 1;
 // Records nest through parents and their child views; deeper than this is not a real view and
-// would otherwise run the reader out of stack.
+// would otherwise run the reader out of stack. The writer refuses such a view (FileError 3).
 constexpr int kMaxRecordDepth = 200;
 
 using QvCreatorFunc = QvCollectable *(*)();
@@ -79,6 +79,7 @@ public:
 
     ByteWriter &out;
     int32_t count = 0;
+    int depth = 0;  // records being written, the current one included
 };
 
 // The reading context. The payload readers turn missing bytes into FileError 4 and a bad

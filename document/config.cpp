@@ -187,6 +187,9 @@ bool QvConfig::Open() {
     view_ = LoadViewFile(fileName_, GetEdition() == EditionFull);
     if (!view_)
         return false;
+    auto info = std::make_unique<ViewFileInfo>();
+    if (ReadViewFileInfo(fileName_, info->textA, info->textB, info->textC))
+        fileInfo_ = std::move(info);
     untitled_ = false;
     QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Initializing...");
@@ -258,7 +261,7 @@ void QvConfig::WindowClosed(QvConfigWindow *window) {
 
 bool QvConfig::Save() {
     QV_REQUIRE(view_ != nullptr, "view != NULL");
-    if (!SaveViewFile(fileName_, view_.get()))
+    if (!SaveViewFile(fileName_, view_.get(), fileInfo_.get()))
         return false;
     untitled_ = false;
     modified_ = 0;

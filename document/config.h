@@ -22,6 +22,7 @@
 class DpuLink;
 class QvConfig;
 struct TimerAction;
+struct ViewFileInfo;
 
 // The shell's view window of a configuration (the MDI child). The view owns it.
 class QvConfigWindow : public QvViewWindow {
@@ -250,6 +251,8 @@ private:
     bool registered_ = false;
     int32_t modified_ = 0;
     std::unique_ptr<QvView> view_;
+    // The info block of the device file the view was read from; saving keeps it.
+    std::unique_ptr<ViewFileInfo> fileInfo_;
     QvConfigWindow *window_ = nullptr;  // the view owns it
     uint32_t counters_[IdKindCount];
     UndoList undo_;

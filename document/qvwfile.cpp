@@ -8,6 +8,7 @@
 #include "foundation/statusbar.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 
 namespace {
 
@@ -66,19 +67,38 @@ void CreateFile(QvFile &file) {
         QV_FILE_ERROR(FileError::WriteFailed);
 }
 
-// The complete new file takes the target's place; with `backup` the target becomes its ".BAK"
-// first and comes back when the move fails.
-void PlaceNewFile(NewFile &created, const std::string &fileName, bool backup) {
-    QvFile target(fileName);
-    bool backedUp = backup && target.Exists() && target.Backup();
-    if (backup && target.Exists() && !backedUp)
+// The complete new file takes the target's place; with `backup` the target becomes its ".BAK".
+void PutInPlace(NewFile &created, const std::string &fileName, bool backup) {
+    if (!PlaceNewFile(created.path, fileName, backup))
         QV_FILE_ERROR(FileError::WriteFailed);
-    if (!MoveFileReplacing(created.path, fileName)) {
-        if (backedUp)
-            target.Restore();
-        QV_FILE_ERROR(FileError::WriteFailed);
-    }
     created.placed = true;
+}
+
+void WriteInfoBlock(QvFile &file, const ViewFileInfo &info) {
+    WriteSection(file, QVSEC_VIEWINFO, [&info](ByteWriter &out) {
+        out.I16(kViewInfoVersion);
+        for (const std::string *text : {&info.textB, &info.textA, &info.textC}) {
+            if (text->size() > kMaxTextField)
+                QV_FILE_ERROR(FileError::WriteFailed);
+            WriteString(out, *text);
+        }
+        return 0u;
+    });
+}
+
+// The view's record with progress; the user value is the number of records written, which the
+// reader checks.
+void WriteViewWithProgress(QvFile &file, const QvView *view) {
+    WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {
+        SaveInfoWithProgress info(out, 0);
+        SetStatusText(kProgressPane, "Counting Objects...");
+        int32_t total = 0;
+        view->CountObjects(total);
+        info.total = total;
+        SetStatusText(kProgressPane, "Saving View...");
+        QvCollectable::SaveObject(view, &info);
+        return static_cast<uint32_t>(info.count);
+    });
 }
 
 // A section that cannot be opened although the table names it.
@@ -170,6 +190,10 @@ std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCance
             if (showCancelWindow)
                 info.OpenCancelWindow("Loading View File", fileName);
             root = QvCollectable::RestoreObject(&info);
+            // A top record cut short by damage still reads as a smaller whole; the bytes left
+            // over and the stored count tell it apart from the file that was written.
+            if (!in->AtEnd() || (total != 0 && static_cast<uint32_t>(info.count) != total))
+                QV_FILE_ERROR(FileError::Corrupt);
         }
         file.CloseSection();
         // Another class at the root is not a view file, however well formed.
@@ -184,7 +208,7 @@ std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCance
     }
 }
 
-bool SaveViewFile(const std::string &fileName, const QvView *view) {
+bool SaveViewFile(const std::string &fileName, const QvView *view, const ViewFileInfo *info) {
     if (fileName.empty() || !view)
         return false;
     TimerRetarder slow;
@@ -194,18 +218,11 @@ bool SaveViewFile(const std::string &fileName, const QvView *view) {
         {
             QvFile file(created.path);
             CreateFile(file);
-            WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {
-                SaveInfoWithProgress info(out, 0);
-                SetStatusText(kProgressPane, "Counting Objects...");
-                int32_t total = 0;
-                view->CountObjects(total);
-                info.total = total;
-                SetStatusText(kProgressPane, "Saving View...");
-                QvCollectable::SaveObject(view, &info);
-                return static_cast<uint32_t>(total);
-            });
+            if (info)
+                WriteInfoBlock(file, *info);
+            WriteViewWithProgress(file, view);
         }
-        PlaceNewFile(created, fileName, true);
+        PutInPlace(created, fileName, true);
         return true;
     } catch (const FileError &e) {
         SetStatusText(kProgressPane, "File Save Failed");
@@ -254,22 +271,14 @@ bool SaveViewFileWithInfo(const std::string &fileName, const QvView *view, const
         {
             QvFile file(created.path);
             CreateFile(file);
-            WriteSection(file, QVSEC_VIEWINFO, [&](ByteWriter &out) {
-                out.I16(kViewInfoVersion);
-                for (const std::string *text : {&textB, &textA, &textC}) {
-                    if (text->size() > kMaxTextField)
-                        QV_FILE_ERROR(FileError::WriteFailed);
-                    WriteString(out, *text);
-                }
-                return 0u;
-            });
+            WriteInfoBlock(file, ViewFileInfo{textA, textB, textC});
             WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {
                 SaveInfo info(out);
                 QvCollectable::SaveObject(view, &info);
                 return 0u;
             });
         }
-        PlaceNewFile(created, fileName, false);
+        PutInPlace(created, fileName, false);
         return true;
     } catch (const FileError &) {
         return false;

@@ -8,8 +8,11 @@
 //
 // A save never leaves a half-written file: the new file is written beside the old one and
 // takes its place only when it is complete, so a failed save leaves the old file (and its
-// ".BAK") as they were. A view save moves the previous version to ".BAK"; a device save keeps
-// no backup.
+// ".BAK") as they were. A view save moves the previous version to ".BAK" (not when the file is
+// its own ".BAK" name or the ".BAK" there is read-only); a device save keeps no backup.
+//
+// A load takes the file whole or not at all: a top record that ends before its section does,
+// or a record count other than the one stored (when one is), is damage (FileError 3).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -72,8 +75,14 @@ int32_t ProgressPercent(int32_t done, int32_t total);
 
 // The view of the file, owned by the caller, or null after the failure was shown.
 std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCancelWindow);
-// False after the failure was shown.
-bool SaveViewFile(const std::string &fileName, const QvView *view);
+// The three texts of a device file's info block.
+struct ViewFileInfo {
+    std::string textA, textB, textC;
+};
+
+// False after the failure was shown. With `info` the file gets that info block before the view,
+// so a view read from a device file is saved as one.
+bool SaveViewFile(const std::string &fileName, const QvView *view, const ViewFileInfo *info = nullptr);
 // Texts A, B and C of a device file; C is left as it was in a file of info version 1. False,
 // without a message, when the file has no info block or cannot be read.
 bool ReadViewFileInfo(const std::string &fileName, std::string &textA, std::string &textB, std::string &textC);

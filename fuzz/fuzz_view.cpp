@@ -1,7 +1,8 @@
 // deps: document
 // Arbitrary bytes read as a whole view file: header, section table, sections and the records
-// in them. Whatever reads back must save, and the saved file must read back and save to the
-// same bytes. The info reader of device files gets the same bytes.
+// in them. Whatever loads, loads whole: its top record fills section 7 and holds the number of
+// records stored there (when one is). It must save, and the saved file must read back and save
+// to the same bytes. The info reader of device files gets the same bytes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include "document/view.h"
 #include "document/objtypes.h"
 #include "fuzz/fuzzgraphic.h"
+#include "qv/qvfile.h"
 
 namespace {
 
@@ -46,6 +48,25 @@ std::vector<uint8_t> ReadFile(const std::string &path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// Reads section 7 record by record, apart from the loader: true when the top record ends where
+// the section does and the records read are the stored count, or no count is stored.
+bool LoadsWhole(const std::string &path) {
+    QvFile file(path);
+    uint32_t stored = 0;
+    if (!file.GetSectionUserValue(QVSEC_OBJECTS, &stored))
+        return false;
+    ByteReader *in = file.OpenSection(QVSEC_OBJECTS);
+    if (!in)
+        return false;
+    RestoreInfo info(*in);
+    try {
+        QvCollectable::RestoreObject(&info);
+    } catch (const FileError &) {
+        return false;
+    }
+    return in->AtEnd() && (stored == 0 || stored == static_cast<uint32_t>(info.count));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -68,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::unique_ptr<QvView> view = LoadViewFile(input, true);
     if (!view)
         return 0;
+    if (!LoadsWhole(input))
+        __builtin_trap();
     if (!SaveViewFile(first, view.get()))
         __builtin_trap();
     std::unique_ptr<QvView> again = LoadViewFile(first, false);

@@ -6,6 +6,7 @@
 
 #include "qv/qverror.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 
 const char kQvFileTitle[] = "Quill Tone Data File.";
 
@@ -372,8 +373,17 @@ bool QvFile::Backup() {
     if (!header_ || backedUp_ || IsWriteProtected())
         return backedUp_;
     backupName_ = MakeBackupName(fileName_);
-    RemoveFile(backupName_);
-    if (std::rename(PlatformPath(fileName_).c_str(), PlatformPath(backupName_).c_str()) == 0) {
+    // Clearing the backup name first would delete a file that is its own backup name.
+    if (IsOwnBackupName(fileName_)) {
+        Fail(QVE_FILE_ACCESS, "the file is its own backup name");
+        return false;
+    }
+    if (FileExists(backupName_) && !IsFileWritable(backupName_)) {
+        Fail(QVE_FILE_ACCESS, "the backup " + backupName_ + " is write-protected");
+        return false;
+    }
+    // One replacing move: when it fails, the previous backup is still there.
+    if (MoveFileReplacing(fileName_, backupName_)) {
         backedUp_ = true;
         header_.reset();
         headerBytes_ = 0;

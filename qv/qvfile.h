@@ -71,6 +71,8 @@ public:
     uint32_t SectionCount() const;
     QvSectionEntry Entry(uint32_t index) const;  // a zero entry without a header
 
+    // The file becomes its ".BAK", replacing the previous one in one step. Refused, touching
+    // nothing, for a file that is its own backup name or when the ".BAK" there is read-only.
     bool Backup();
     bool Restore();
     bool Commit();

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "document/qvwfile.h"
+#include "qv/qvfile.h"
 #include "qv/qvfs.h"
 #include "tests/document/configfixture.h"
 #include "tests/document/editobjects.h"
@@ -304,6 +305,32 @@ TEST_F(Configuration, FailedSaveAsKeepsTheOldNameAndTheRecentFiles) {
     EXPECT_EQ(config->GetView()->GetTitle(), "noname0.qvw");
     EXPECT_TRUE(config->IsUntitled());
     EXPECT_TRUE(GetFileHistory().empty());
+}
+
+// A view read from a device file is saved as one, under its name or another; a view file
+// stays a view file.
+TEST_F(Configuration, ViewReadFromADeviceFileKeepsItsInfoBlockWhenSaved) {
+    std::string device = dir.Path("eq.dvc");
+    {
+        QvView view;
+        view.AppendObject(std::make_unique<TestLabel>());
+        ASSERT_TRUE(SaveViewFileWithInfo(device, &view, "Eq", "Filters", "Deluxe"));
+    }
+    QvConfig *config = OpenConfiguration(device.c_str());
+    ASSERT_NE(config, nullptr);
+    ASSERT_TRUE(config->SaveAs(dir.Path("copy.dvc")));
+    ASSERT_TRUE(config->Save());
+    for (const std::string &path : {device, dir.Path("copy.dvc"), dir.Path("copy.BAK")}) {
+        SCOPED_TRACE(path);
+        std::string a, b, c;
+        ASSERT_TRUE(ReadViewFileInfo(path, a, b, c));
+        EXPECT_EQ(a + "|" + b + "|" + c, "Eq|Filters|Deluxe");
+    }
+
+    QvConfig *plain = OpenConfiguration(MakeViewFile("plain.qvw").c_str());
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(plain->SaveAs(dir.Path("plain.dvc")));
+    EXPECT_FALSE(QvFile(dir.Path("plain.dvc")).HasSection(QVSEC_VIEWINFO));
 }
 
 TEST_F(Configuration, ControlsWriteThroughTheirConfigurationToTheEngine) {

@@ -2,10 +2,14 @@
 // save leaves on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"
 #include "tests/qv/scratch.h"
@@ -58,6 +62,7 @@ protected:
     }
     void TearDown() override {
         qvfile_test::FailReplacementsAfter(-1);
+        qvfile_test::FailSaveSteps(0);
         SetViewFileUi(nullptr);
         ViewTest::TearDown();
     }
@@ -112,6 +117,40 @@ protected:
             w->Bytes(s.second.data(), s.second.size());
             ASSERT_TRUE(f.EndSection(0));
         }
+    }
+
+    // A data file whose section 7 holds `objects` with the given stored count.
+    void WriteObjects(const std::string &path, const Bytes &objects, uint32_t userValue) {
+        QvFile f(path);
+        ASSERT_TRUE(f.Create());
+        ByteWriter *w = f.BeginSection(QVSEC_OBJECTS);
+        ASSERT_NE(w, nullptr);
+        w->Bytes(objects.data(), objects.size());
+        ASSERT_TRUE(f.EndSection(userValue));
+    }
+
+    // The bytes a save of the view gives, from a file of its own.
+    Bytes SavedBytes(const QvView &view) {
+        std::string path = dir.Path("reference.qvw");
+        EXPECT_TRUE(SaveViewFile(path, &view));
+        Bytes bytes = ReadBytes(path);
+        QvFile::RemoveFile(path);
+        QvFile::RemoveFile(QvFile::MakeBackupName(path));
+        return bytes;
+    }
+
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir.root()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string SaveFailedBox(const std::string &path, const std::string &reason) {
+        return "Box File Save Failed | View file save failed because " + reason + ". " + path +
+               " was not saved to disk.";
     }
 
     // What a load or save left behind: the cursor put back, no window, the timer's rate back.
@@ -371,6 +410,238 @@ TEST_F(ViewFiles, FailedDeviceSaveKeepsThePreviousDeviceFile) {
     EXPECT_FALSE(FileExists(dir.Path("dev.BAK")));
     EXPECT_FALSE(SaveViewFileWithInfo(path, nullptr, "x", "y", "z"));
     EXPECT_TRUE(ui.log.empty());
+}
+
+// "mix.BAK" is its own backup name, and so is "mix.bak" on a platform that ignores case: the
+// file is replaced by the complete new one, with no backup, and a failed move leaves it alone.
+TEST_F(ViewFiles, FileThatIsItsOwnBakNameIsReplacedWithoutBackup) {
+    const Bytes newer = SavedBytes(*SampleView(3));
+    for (const char *name : {"mix.BAK", "mix.bak", "MIX.Bak"}) {
+        SCOPED_TRACE(name);
+        std::string path = dir.Path(name);
+        ASSERT_TRUE(IsOwnBackupName(path));
+        ASSERT_TRUE(SaveViewFile(path, SampleView(1).get()));
+        const Bytes older = ReadBytes(path);
+        ui.log.clear();
+
+        qvfile_test::FailSaveSteps(SaveStepMove);
+        EXPECT_FALSE(SaveViewFile(path, SampleView(3).get()));
+        qvfile_test::FailSaveSteps(0);
+        EXPECT_EQ(ReadBytes(path), older);
+        EXPECT_EQ(Names(), std::vector<std::string>{name});
+
+        ui.log.clear();
+        EXPECT_TRUE(SaveViewFile(path, SampleView(3).get()));
+        EXPECT_TRUE(ui.log.empty());
+        EXPECT_EQ(ReadBytes(path), newer);
+        EXPECT_EQ(Names(), std::vector<std::string>{name});
+        ASSERT_NE(LoadViewFile(path, false), nullptr);
+        QvFile::RemoveFile(path);
+    }
+    EXPECT_FALSE(IsOwnBackupName(dir.Path("mix.qvw")));
+    EXPECT_FALSE(IsOwnBackupName(dir.Path("mix.BAK.qvw")));
+}
+
+// A read-only ".BAK" is left as it is and the save goes on without a backup, saying nothing.
+TEST_F(ViewFiles, ReadOnlyBakMeansASaveWithoutBackup) {
+    std::string path = dir.Path("mix.qvw"), bak = dir.Path("mix.BAK");
+    ASSERT_TRUE(SaveViewFile(path, SampleView(1).get()));
+    const Bytes kept = {'k', 'e', 'p', 't'};
+    WriteBytes(bak, kept);
+    SetReadOnly(bak, true);
+    ASSERT_TRUE(SaveViewFile(path, SampleView(3).get()));
+    EXPECT_FALSE(IsFileWritable(bak));
+    SetReadOnly(bak, false);
+    EXPECT_TRUE(ui.log.empty());
+    EXPECT_EQ(ReadBytes(path), SavedBytes(*SampleView(3)));
+    EXPECT_EQ(ReadBytes(bak), kept);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"mix.BAK", "mix.qvw"}));
+}
+
+// A failure at each step of putting the new file in place: the old file stays readable, under
+// its name or as the ".BAK", and a save that went on without a step says so by its result only.
+TEST_F(ViewFiles, FailureAtEachStepLeavesTheOldFileOrItsBak) {
+    std::string path = dir.Path("step.qvw"), bak = dir.Path("step.BAK"), aside = SetAsideName(bak);
+    const Bytes newer = SavedBytes(*SampleView(3)), older = SavedBytes(*SampleView(1));
+    const Bytes previous = {'p', 'r', 'e', 'v'};
+    enum Holds { Nothing, Previous, Older, Newer };
+    struct Case {
+        const char *what;
+        unsigned failing;
+        bool hadBak;
+        bool saved;
+        Holds file, backup, setAside;
+    } cases[] = {
+        {"nothing fails", 0, true, true, Newer, Older, Nothing},
+        {"backup", SaveStepBackup, true, true, Newer, Previous, Nothing},
+        {"backup, no earlier .BAK", SaveStepBackup, false, true, Newer, Nothing, Nothing},
+        {"move", SaveStepMove, true, false, Older, Previous, Nothing},
+        {"move, no earlier .BAK", SaveStepMove, false, false, Older, Nothing, Nothing},
+        {"move, and bringing the old file back", SaveStepMove | SaveStepRestore, true, false, Nothing, Older,
+         Previous},
+        {"commit", SaveStepCommit, true, true, Newer, Older, Previous},
+    };
+    auto bytesOf = [&](Holds h) {
+        switch (h) {
+        case Previous: return previous;
+        case Older: return older;
+        case Newer: return newer;
+        default: return Bytes{};
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string &p : {path, bak, aside})
+            QvFile::RemoveFile(p);
+        WriteBytes(path, older);
+        if (c.hadBak)
+            WriteBytes(bak, previous);
+        ui.log.clear();
+        qvfile_test::FailSaveSteps(c.failing);
+        EXPECT_EQ(SaveViewFile(path, SampleView(3).get()), c.saved);
+        qvfile_test::FailSaveSteps(0);
+        EXPECT_EQ(FileExists(path), c.file != Nothing);
+        EXPECT_EQ(ReadBytes(path), bytesOf(c.file));
+        EXPECT_EQ(FileExists(bak), c.backup != Nothing);
+        EXPECT_EQ(ReadBytes(bak), bytesOf(c.backup));
+        EXPECT_EQ(ReadBytes(aside), bytesOf(c.setAside));
+        EXPECT_FALSE(FileExists(path + ".~new"));
+        if (c.saved)
+            EXPECT_TRUE(ui.log.empty());
+        else
+            EXPECT_EQ(ui.log, std::vector<std::string>{SaveFailedBox(
+                                  path, "file write failed, possibly due to a full disk")});
+        ExpectRestored();
+    }
+    // A set-aside file left by a failed commit is replaced by the next one.
+    ASSERT_TRUE(SaveViewFile(path, SampleView(1).get()));
+    ASSERT_TRUE(SaveViewFile(path, SampleView(3).get()));
+    EXPECT_FALSE(FileExists(aside));
+    EXPECT_EQ(ReadBytes(bak), older);
+}
+
+// Offsets, in a view's section 7, of the tag of each top-level object record.
+std::vector<size_t> TopLevelTagOffsets(const QvView &view, size_t sectionSize) {
+    std::vector<size_t> sizes;
+    size_t objects = 0;
+    for (const auto &o : view.Objects()) {
+        ByteWriter out;
+        SaveInfo info(out);
+        QvCollectable::SaveObject(o.get(), &info);
+        sizes.push_back(2 + out.size());
+        objects += sizes.back();
+    }
+    std::vector<size_t> offsets;
+    size_t at = sectionSize - 2 - objects;  // behind the view's own fields
+    for (size_t n : sizes) {
+        offsets.push_back(at);
+        at += n;
+    }
+    return offsets;
+}
+
+// What loads, loads whole: a top record that ends before its section, bytes behind a whole
+// record, or a stored count other than the records read is damage, never a smaller view.
+TEST_F(ViewFiles, LoadOfATopRecordThatEndsEarlyOrMissesItsCountFails) {
+    std::unique_ptr<QvView> view = SampleView(3);
+    std::string good = dir.Path("good.qvw");
+    ASSERT_TRUE(SaveViewFile(good, view.get()));
+    const Bytes section = SectionBytes(good, QVSEC_OBJECTS);
+    const uint32_t records = UserValue(good, QVSEC_OBJECTS);
+    const std::vector<size_t> tags = TopLevelTagOffsets(*view, section.size());
+    ASSERT_EQ(tags.size(), view->Objects().size());
+    Bytes endsEarly = section;
+    endsEarly[tags[2]] = endsEarly[tags[2] + 1] = 0;
+    Bytes trailing = section;
+    trailing.insert(trailing.end(), {0, 0});
+
+    struct Case {
+        const char *what;
+        Bytes bytes;
+        uint32_t stored;
+        bool loads;
+    } cases[] = {
+        {"whole, with its count", section, records, true},
+        {"whole, without a count", section, 0, true},
+        {"ends after two of its objects", endsEarly, records, false},
+        {"ends early, without a count", endsEarly, 0, false},
+        {"bytes behind the record", trailing, records, false},
+        {"one record more stored", section, records + 1, false},
+        {"one record fewer stored", section, records - 1, false},
+    };
+    const int live = Counted::live;  // the sample's own
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir.Path("damaged.qvw");
+        WriteObjects(path, c.bytes, c.stored);
+        ui.log.clear();
+        std::unique_ptr<QvView> loaded = LoadViewFile(path, false);
+        EXPECT_EQ(loaded != nullptr, c.loads);
+        if (c.loads) {
+            EXPECT_EQ(loaded->Objects().size(), view->Objects().size());
+            EXPECT_TRUE(ui.log.empty());
+        } else {
+            EXPECT_EQ(ui.log, std::vector<std::string>{"Box File Open Failed | View file open failed because file "
+                                                        "contains corrupt or invalid data while attempting to load " +
+                                                        path + "."});
+        }
+        loaded.reset();
+        EXPECT_EQ(Counted::live, live);
+        ExpectRestored();
+    }
+}
+
+// Views in parents, `levels` deep: each level a parent record and its view's record.
+std::unique_ptr<QvView> NestedView(int levels) {
+    auto top = std::make_unique<QvView>();
+    auto parent = std::make_unique<TestParent>();
+    TestParent *inner = parent.get();
+    top->AppendObject(std::move(parent));
+    for (int level = 1; level < levels; ++level) {
+        inner->child = std::make_unique<TestView>();
+        auto next = std::make_unique<TestParent>();
+        TestParent *p = next.get();
+        inner->child->objects.push_back(std::move(next));
+        inner = p;
+    }
+    inner->child = std::make_unique<TestView>();
+    return top;
+}
+
+// The writer knows the reader's depth limit: a view nested deeper is not written, and the file
+// it would have replaced stays.
+TEST_F(ViewFiles, ViewNestedDeeperThanTheReaderTakesIsNotWritten) {
+    std::string path = dir.Path("deep.qvw");
+    const int levels = (kMaxRecordDepth - 1) / 2;  // the view, then a parent and a view per level
+    ASSERT_TRUE(SaveViewFile(path, NestedView(levels).get()));
+    EXPECT_EQ(UserValue(path, QVSEC_OBJECTS), static_cast<uint32_t>(2 * levels + 1));
+    const Bytes saved = ReadBytes(path);
+    ui.log.clear();
+    EXPECT_FALSE(SaveViewFile(path, NestedView(levels + 1).get()));
+    EXPECT_EQ(ui.log, std::vector<std::string>{SaveFailedBox(path, "file contains corrupt or invalid data")});
+    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_FALSE(FileExists(path + ".~new"));
+    ExpectRestored();
+}
+
+// A view saved with an info block is a device file: the block first, as a device save writes
+// it, then the view with its count; the previous file becomes the ".BAK".
+TEST_F(ViewFiles, SaveWithAnInfoBlockWritesADeviceFile) {
+    std::string device = dir.Path("eq.dvc"), saved = dir.Path("copy.dvc");
+    ASSERT_TRUE(SaveViewFileWithInfo(device, SampleView(1).get(), "Eq", "Filters", "Deluxe"));
+    ASSERT_TRUE(SaveViewFile(saved, SampleView(1).get()));
+    const Bytes before = ReadBytes(saved);
+    const ViewFileInfo info{"Eq", "Filters", "Deluxe"};
+    ASSERT_TRUE(SaveViewFile(saved, SampleView(2).get(), &info));
+    EXPECT_EQ(QvFile(saved).Entry(0).id, QVSEC_VIEWINFO);
+    EXPECT_EQ(SectionBytes(saved, QVSEC_VIEWINFO), SectionBytes(device, QVSEC_VIEWINFO));
+    std::string a, b, c;
+    ASSERT_TRUE(ReadViewFileInfo(saved, a, b, c));
+    EXPECT_EQ(a + "|" + b + "|" + c, "Eq|Filters|Deluxe");
+    EXPECT_EQ(ReadBytes(dir.Path("copy.BAK")), before);
+    std::unique_ptr<QvView> back = LoadViewFile(saved, false);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Objects().size(), SampleView(2)->Objects().size());
 }
 
 }  // namespace

@@ -88,6 +88,42 @@ TEST_F(Records, NestedRecordsRoundTripAndAreCounted) {
     EXPECT_EQ(Save(*back), bytes);
 }
 
+// Views nested in parents, `records` deep in all (view, parent, view, ...).
+std::unique_ptr<TestView> NestedViews(int records) {
+    auto top = std::make_unique<TestView>();
+    TestView *view = top.get();
+    for (int depth = 1; depth + 2 <= records; depth += 2) {
+        auto parent = std::make_unique<TestParent>();
+        parent->child = std::make_unique<TestView>();
+        TestView *next = parent->child.get();
+        view->objects.push_back(std::move(parent));
+        view = next;
+    }
+    if (records % 2 == 0)
+        view->objects.push_back(std::make_unique<TestLabel>());
+    return top;
+}
+
+// The writer stops where the reader does: whatever saves, reads back.
+TEST_F(Records, WriterRefusesTheNestingTheReaderRefuses) {
+    for (int records : {kMaxRecordDepth - 1, kMaxRecordDepth}) {
+        SCOPED_TRACE(records);
+        Bytes bytes = Save(*NestedViews(records));
+        int32_t count = 0;
+        size_t end = 0;
+        EXPECT_NE(Restore(bytes, &end, &count), nullptr);
+        EXPECT_EQ(end, bytes.size());
+        EXPECT_EQ(count, records);
+    }
+    std::unique_ptr<TestView> tooDeep = NestedViews(kMaxRecordDepth + 1);
+    try {
+        Save(*tooDeep);
+        ADD_FAILURE() << "a view deeper than the reader takes was written";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.error, FileError::Corrupt);
+    }
+}
+
 TEST_F(Records, LaterLayerTagWins) {
     auto back = Restore(Record(10, [](ByteWriter &w) {
         w.I16(1001), w.I16(2);

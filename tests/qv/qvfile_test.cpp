@@ -374,6 +374,35 @@ TEST_F(QvFileTest, SuccessfulSaveKeepsTheBackupBeside) {
     EXPECT_FALSE(FileExists(dir.Path("a.BAK")));
 }
 
+// A backup that would delete the file itself, or replace a read-only ".BAK", is refused and
+// touches nothing.
+TEST_F(QvFileTest, BackupRefusesItsOwnNameAndAReadOnlyBak) {
+    for (const char *name : {"own.BAK", "own.bak"}) {
+        SCOPED_TRACE(name);
+        std::string path = MakeSample(name);
+        Bytes before = ReadBytes(path);
+        QvFile f(path);
+        EXPECT_FALSE(f.Backup());
+        EXPECT_EQ(f.error(), QVE_FILE_ACCESS);
+        EXPECT_FALSE(f.backedUp());
+        EXPECT_TRUE(f.IsValid());
+        EXPECT_EQ(ReadBytes(path), before);
+        QvFile::RemoveFile(path);
+    }
+    std::string path = MakeSample("b.qvw"), bak = dir.Path("b.BAK");
+    Bytes before = ReadBytes(path);
+    WriteBytes(bak, {'o', 'l', 'd'});
+    SetReadOnly(bak, true);
+    {
+        QvFile f(path);
+        EXPECT_FALSE(f.Backup());
+        EXPECT_TRUE(f.IsValid());
+    }
+    SetReadOnly(bak, false);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadBytes(bak), (Bytes{'o', 'l', 'd'}));
+}
+
 TEST_F(QvFileTest, RestoreAndRemoveWithoutABackup) {
     std::string path = MakeSample("r.qvw");
     QvFile f(path);

@@ -1,0 +1,127 @@
+// Saving from the running console: it opens a file from its command line, File Save reaches the
+// active view window and the console is closed; the files on disk are the witness.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "qv/qvfile.h"
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/boxwatch_win.h"
+
+namespace {
+
+constexpr WPARAM kCmSave = 112;
+
+using Bytes = std::vector<char>;
+
+Bytes ReadAll(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Boxes(const std::vector<SeenBox> &seen) {
+    std::string all;
+    for (const SeenBox &b : seen)
+        all += "[" + b.title + ": " + b.text + "] ";
+    return all;
+}
+
+// Starts the console on `file`, saves the view and closes the console; the boxes it showed.
+std::vector<SeenBox> SaveFromTheConsole(ScratchDir &dir, const std::string &file) {
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.WriteIni("MaximizeFrame=False\r\n");
+    Process p(exe, file, dir.path);
+    EXPECT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    if (!frame) {
+        ADD_FAILURE() << "no frame";
+        return answer.Seen();
+    }
+    EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+    // File Save, sent where the frame hands on the view commands: the active view window.
+    HWND client = Process::FindChild(frame, "MDIClient");
+    HWND view = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    EXPECT_NE(view, nullptr);
+    PostMessageA(view, WM_COMMAND, kCmSave, 0);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+    return answer.Seen();
+}
+
+// The first device file of the build's device library.
+std::string FindDeviceFile(const std::string &dir) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return {};
+    std::string found;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            found = FindDeviceFile(dir + name + "\\");
+        else if (name.size() > 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".dvc") == 0)
+            found = dir + name;
+    } while (found.empty() && FindNextFileA(h, &fd));
+    FindClose(h);
+    return found;
+}
+
+// A view opened under its own backup name (as when recovering from the .BAK) is saved in its
+// place; no backup would delete it.
+TEST(Save, ViewOpenedFromItsBakIsSavedInItsPlace) {
+    ScratchDir dir("savebak");
+    ASSERT_TRUE(dir.WriteSamples());
+    std::string bak = dir.path + "mixer.bak";
+    ASSERT_TRUE(MoveFileA((dir.path + "mixer.qvw").c_str(), bak.c_str()));
+    const Bytes original = ReadAll(bak);
+    // Without its stored record count, which the save writes back: the witness of the save.
+    Bytes uncounted = original;
+    ASSERT_GT(uncounted.size(), 100u);
+    std::fill(uncounted.begin() + 96, uncounted.begin() + 100, 0);
+    dir.WriteFile("mixer.bak", std::string(uncounted.begin(), uncounted.end()));
+    std::vector<SeenBox> boxes = SaveFromTheConsole(dir, bak);
+    EXPECT_TRUE(boxes.empty()) << Boxes(boxes);
+    // Saved in its place: the count is back, and nothing else stands beside it.
+    uint32_t records = 0, stored = 0;
+    std::memcpy(&records, original.data() + 96, 4);
+    ASSERT_TRUE(QvFile(bak).GetSectionUserValue(QVSEC_OBJECTS, &stored));
+    EXPECT_EQ(stored, records);
+    EXPECT_FALSE(Exists(bak + ".~new"));
+    EXPECT_FALSE(Exists(dir.path + "mixer.qvw"));
+}
+
+// A view opened from a device file stays a device file: its info block is saved with it.
+TEST(Save, DeviceFileSavedFromTheConsoleKeepsItsInfoBlock) {
+    ScratchDir dir("savedvc");
+    std::string source = FindDeviceFile(BinDirectory() + "Devices\\");
+    ASSERT_FALSE(source.empty());
+    std::string device = dir.path + "device.dvc";
+    ASSERT_TRUE(CopyFileA(source.c_str(), device.c_str(), FALSE));
+    const Bytes before = ReadAll(device);
+    auto info = [](const std::string &path) {
+        QvFile f(path);
+        ByteReader *in = f.OpenSection(QVSEC_VIEWINFO);
+        if (!in)
+            return Bytes{};
+        const uint8_t *p = in->Take(in->size(), "info");
+        return Bytes(p, p + in->size());
+    };
+    const Bytes block = info(device);
+    ASSERT_FALSE(block.empty());
+    std::vector<SeenBox> boxes = SaveFromTheConsole(dir, device);
+    EXPECT_TRUE(boxes.empty()) << Boxes(boxes);
+    EXPECT_EQ(info(device), block);
+    EXPECT_EQ(ReadAll(dir.path + "device.BAK"), before);
+}
+
+}  // namespace
