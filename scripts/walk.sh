@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs the random walk of the console for as long as asked, with a given seed:
+#   bash scripts/walk.sh [seconds] [seed]      (default 900 s, seed 1)
+# Builds the Windows build first; a failure prints the seed and the walk's last events.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash scripts/deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)"
+source scripts/wine-session.sh
+qv_wine_start "$root/build/windows"
+trap qv_wine_stop EXIT
+cd build/windows/bin
+QV_WALK_SECONDS="${1:-900}" QV_WALK_SEED="${2:-1}" wine test_walk.exe --gtest_color=no

@@ -1,0 +1,60 @@
+// A seeded random walk of the whole console: plausible input for a bounded time, every box
+// answered or escaped, the stand-in server killed, slowed and brought back now and then, and
+// the checks a user would call failures.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+// The walk's recent events, for the report of a failure.
+class WalkLog {
+public:
+    void Add(const std::string &event);
+    std::string Last() const;
+
+private:
+    std::deque<std::string> events_;
+};
+
+// Finds the console's dialogs and message boxes and answers each, as a person would: the
+// Log On box with an account's name and password, any other with one of its buttons.
+class BoxCloser {
+public:
+    BoxCloser(DWORD pid, WalkLog &log, std::mt19937 &random) : pid_(pid), log_(log), random_(random) {}
+    // The account the next Log On box takes: its name and password.
+    void SetLogOn(const std::string &name, const std::string &password) { name_ = name, password_ = password; }
+    // Answers the boxes up now; false when one stayed up through every answer for `ms`.
+    bool CloseAll(int ms, std::string *stuck);
+    // True when the last Log On box was answered with OK.
+    bool loggedOnAsked() const { return loggedOnAsked_; }
+    void ClearLoggedOnAsked() { loggedOnAsked_ = false; }
+    int answered() const { return answered_; }
+
+private:
+    std::vector<HWND> Boxes() const;
+    void Answer(HWND box, int attempt);
+
+    DWORD pid_;
+    WalkLog &log_;
+    std::mt19937 &random_;
+    std::string name_, password_;
+    bool loggedOnAsked_ = false;
+    int answered_ = 0;
+};
+
+// The lines of the stand-in's call log.
+std::vector<std::string> ReadCallLog(const std::string &path);
+
+// The command ids of the frame's live menu bar, with whether each is enabled now.
+struct MenuItemState {
+    int id;
+    bool enabled;
+};
+std::vector<MenuItemState> LiveMenuItems(HWND frame);
+
+// Writes users.sec in `dir` with one account per level 0-4: "walk0".."walk4", password "pw0".."pw4".
+bool WriteWalkUsers(const std::string &dir);

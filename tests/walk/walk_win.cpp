@@ -1,0 +1,177 @@
+#include "tests/walk/walk.h"
+
+#include <fstream>
+
+#include "qv/qvfile.h"
+#include "shell/users/userfile.h"
+
+void WalkLog::Add(const std::string &event) {
+    events_.push_back(event);
+    if (events_.size() > 40)
+        events_.pop_front();
+}
+
+std::string WalkLog::Last() const {
+    std::string all;
+    for (const std::string &e : events_)
+        all += "  " + e + "\n";
+    return all;
+}
+
+namespace {
+
+std::string TextOf(HWND w) {
+    char buf[512] = "";
+    SendMessageTimeoutA(w, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return buf;
+}
+
+std::string ClassOf(HWND w) {
+    char buf[64] = "";
+    GetClassNameA(w, buf, sizeof buf);
+    return buf;
+}
+
+struct FindBoxes {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectBox(HWND w, LPARAM arg) {
+    auto *find = reinterpret_cast<FindBoxes *>(arg);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == find->pid && IsWindowVisible(w) && ClassOf(w) == "#32770")
+        find->found.push_back(w);
+    return TRUE;
+}
+
+// The push buttons of a box that close it, as ids.
+std::vector<int> ClosingButtons(HWND box) {
+    static const int kClosing[] = {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE};
+    std::vector<int> ids;
+    for (int id : kClosing) {
+        HWND b = GetDlgItem(box, id);
+        if (b && IsWindowVisible(b) && IsWindowEnabled(b))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+}  // namespace
+
+std::vector<HWND> BoxCloser::Boxes() const {
+    FindBoxes find{pid_, {}};
+    EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+void BoxCloser::Answer(HWND box, int attempt) {
+    ++answered_;
+    std::string caption = TextOf(box);
+    if (caption == "Log On" && attempt == 0 && !name_.empty()) {
+        SendMessageTimeoutA(GetDlgItem(box, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name_.c_str()),
+                            SMTO_ABORTIFHUNG, 2000, nullptr);
+        SendMessageTimeoutA(GetDlgItem(box, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password_.c_str()),
+                            SMTO_ABORTIFHUNG, 2000, nullptr);
+        log_.Add("box \"Log On\": " + name_ + " OK");
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+        loggedOnAsked_ = true;
+        return;
+    }
+    std::vector<int> ids = ClosingButtons(box);
+    int id = IDCANCEL;
+    if (!ids.empty()) {
+        // Escape first, as a person leaving a dialog would; then any button the box offers.
+        bool hasCancel = GetDlgItem(box, IDCANCEL) != nullptr;
+        id = attempt == 0 && hasCancel ? IDCANCEL : ids[random_() % ids.size()];
+    }
+    HWND stat = GetDlgItem(box, 0xFFFF);
+    log_.Add("box \"" + caption + "\"" + (stat ? " \"" + TextOf(stat) + "\"" : "") + ": button " + std::to_string(id));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+}
+
+bool BoxCloser::CloseAll(int ms, std::string *stuck) {
+    DWORD start = GetTickCount();
+    std::vector<HWND> seen;
+    std::vector<int> attempts;
+    for (;;) {
+        std::vector<HWND> boxes = Boxes();
+        if (boxes.empty())
+            return true;
+        HWND box = boxes.front();
+        size_t i = 0;
+        while (i < seen.size() && seen[i] != box)
+            ++i;
+        if (i == seen.size()) {
+            seen.push_back(box);
+            attempts.push_back(0);
+        }
+        if (GetTickCount() - start > static_cast<DWORD>(ms)) {
+            *stuck = TextOf(box);
+            return false;
+        }
+        // A box still up after its answer gets another a little later (it may be busy).
+        Answer(box, attempts[i]++);
+        Sleep(attempts[i] < 3 ? 150 : 500);
+    }
+}
+
+std::vector<std::string> ReadCallLog(const std::string &path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+namespace {
+
+void CollectItems(HMENU menu, std::vector<MenuItemState> *items, int depth) {
+    int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE;
+        if (!GetMenuItemInfoA(menu, i, TRUE, &info) || (info.fType & MFT_SEPARATOR))
+            continue;
+        if (info.hSubMenu) {
+            if (depth < 4)
+                CollectItems(info.hSubMenu, items, depth + 1);
+            continue;
+        }
+        items->push_back({static_cast<int>(info.wID), !(info.fState & (MFS_DISABLED | MFS_GRAYED))});
+    }
+}
+
+}  // namespace
+
+std::vector<MenuItemState> LiveMenuItems(HWND frame) {
+    std::vector<MenuItemState> items;
+    // The frame brings its items up to date as a menu opens; the walk asks it the same way.
+    DWORD_PTR ignored;
+    if (HMENU bar = GetMenu(frame)) {
+        int n = GetMenuItemCount(bar);
+        for (int i = 0; i < n; ++i)
+            if (HMENU popup = GetSubMenu(bar, i))
+                SendMessageTimeoutA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), i, SMTO_ABORTIFHUNG,
+                                    5000, &ignored);
+        CollectItems(bar, &items, 0);
+    }
+    return items;
+}
+
+bool WriteWalkUsers(const std::string &dir) {
+    QvUserList list;
+    for (int level = 0; level <= 4; ++level)
+        list.push_back(std::make_unique<QvUser>("walk" + std::to_string(level),
+                                                QvPassword(("pw" + std::to_string(level)).c_str()), level));
+    QvFile file(dir + "users.sec");
+    if (!file.Create())
+        return false;
+    ByteWriter *out = file.BeginSection(QVSEC_USERS);
+    if (!out)
+        return false;
+    EncodeUserList(*out, list);
+    return file.EndSection(0) && file.Commit();
+}

@@ -1,0 +1,366 @@
+// The console under a seeded random walk with the stand-in server. QV_WALK_SEED and
+// QV_WALK_SECONDS choose the walk (scripts/walk.sh sets them); a failure prints the seed and the
+// last events, so the walk can be run again the same way.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+#include "document/qvwfile.h"
+#include "document/view.h"
+#include "samples/sampleviews.h"
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/serverprocess_win.h"
+#include "tests/walk/walk.h"
+
+namespace {
+
+constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
+constexpr int kCmExit = 24310;
+
+uint32_t EnvNumber(const char *name, uint32_t def) {
+    const char *v = std::getenv(name);
+    return v && *v ? static_cast<uint32_t>(std::strtoul(v, nullptr, 10)) : def;
+}
+
+std::string ClassName(HWND w) {
+    char buf[64] = "";
+    GetClassNameA(w, buf, sizeof buf);
+    return buf;
+}
+
+class Walk {
+public:
+    Walk(uint32_t seed, const ScratchDir &dir, DWORD pid, HANDLE process, HWND frame)
+        : seed_(seed), random_(seed), dir_(dir), process_(process), frame_(frame), boxes_(pid, log_, random_) {}
+
+    // One step; false with `why` set when the console failed.
+    bool Step(std::string *why);
+    // Whether a level-0 user's input reached the engine since its log-on.
+    bool CheckNoAccessWrites(std::string *why);
+    void StartServer(const std::string &switches);
+    void StopServer();
+    const WalkLog &log() const { return log_; }
+    // What the walk did, for the figures of a run.
+    std::string Summary() const {
+        return std::to_string(boxes_.answered()) + " boxes answered, " + std::to_string(noAccessSessions_) +
+               " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
+               std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log";
+    }
+    uint32_t seed() const { return seed_; }
+    int steps = 0;
+
+private:
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    HWND ActiveView();
+    void Click(HWND view, bool drag, bool twice);
+    void Key();
+    void Menu();
+    void LogOnOrOff();
+    void ServerEvent();
+    bool SaveAllAndReadBack(std::string *why);
+    bool Alive(std::string *why);
+
+    uint32_t seed_;
+    std::mt19937 random_;
+    const ScratchDir &dir_;
+    HANDLE process_;
+    HWND frame_;
+    WalkLog log_;
+    BoxCloser boxes_;
+    std::unique_ptr<ServerProcess> server_;
+    std::string callLog_;
+    int serverRound_ = 0;
+    // The level-0 user's session: from the log-on, the call-log lines that came before it.
+    bool noAccess_ = false;
+    size_t noAccessFrom_ = 0;
+    DWORD noAccessSince_ = 0;
+    int noAccessSessions_ = 0;
+};
+
+void Walk::StartServer(const std::string &switches) {
+    callLog_ = dir_.path + "calls" + std::to_string(++serverRound_) + ".log";
+    server_ = std::make_unique<ServerProcess>("qvdpu.exe", "-log=" + callLog_ + " " + switches);
+    server_->WaitRegistered();
+    log_.Add("server started " + switches);
+    noAccess_ = false;  // a fresh log: the session's check starts again with the next log-on
+}
+
+void Walk::StopServer() { server_.reset(); }
+
+HWND Walk::ActiveView() {
+    HWND client = Process::FindChild(frame_, "MDIClient");
+    DWORD_PTR active = 0;
+    if (!client || !SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_ABORTIFHUNG, 5000, &active))
+        return nullptr;
+    HWND w = reinterpret_cast<HWND>(active);
+    return w && ClassName(w) == "QvWindow" ? w : nullptr;
+}
+
+void Walk::Click(HWND view, bool drag, bool twice) {
+    RECT r{};
+    GetClientRect(view, &r);
+    if (r.right <= 0 || r.bottom <= 0)
+        return;
+    int x = Pick(r.right), y = Pick(r.bottom);
+    WPARAM keys = Pick(4) == 0 ? MK_CONTROL : Pick(6) == 0 ? MK_SHIFT : 0;
+    bool right = Pick(10) == 0;
+    UINT down = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, up = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+    WPARAM held = keys | (right ? MK_RBUTTON : MK_LBUTTON);
+    log_.Add(std::string(twice ? "double-click" : drag ? "drag" : right ? "right-click" : "click") + " at " +
+             std::to_string(x) + "," + std::to_string(y) + (keys ? " with keys " + std::to_string(keys) : ""));
+    PostMessageA(view, down, held, MAKELPARAM(x, y));
+    if (drag) {
+        int tx = Pick(r.right), ty = Pick(r.bottom);
+        for (int i = 1; i <= 5; ++i)
+            PostMessageA(view, WM_MOUSEMOVE, held, MAKELPARAM(x + (tx - x) * i / 5, y + (ty - y) * i / 5));
+        x = tx, y = ty;
+    }
+    PostMessageA(view, up, keys, MAKELPARAM(x, y));
+    if (twice && !right) {
+        PostMessageA(view, WM_LBUTTONDBLCLK, held, MAKELPARAM(x, y));
+        PostMessageA(view, WM_LBUTTONUP, keys, MAKELPARAM(x, y));
+    }
+}
+
+void SendKeys(const std::vector<WORD> &held, WORD key) {
+    std::vector<INPUT> in;
+    auto add = [&in](WORD vk, bool up) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        in.push_back(i);
+    };
+    for (WORD h : held)
+        add(h, false);
+    add(key, false);
+    add(key, true);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        add(*it, true);
+    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+void Walk::Key() {
+    struct KeyChoice {
+        const char *name;
+        bool ctrl;
+        WORD vk;
+    };
+    static const KeyChoice kKeys[] = {
+        {"Ctrl+Z", true, 'Z'},      {"Ctrl+D", true, 'D'},       {"Ctrl+A", true, 'A'},    {"Ctrl+X", true, 'X'},
+        {"Ctrl+C", true, 'C'},      {"Ctrl+V", true, 'V'},       {"Delete", false, VK_DELETE},
+        {"Left", false, VK_LEFT},   {"Right", false, VK_RIGHT},  {"Up", false, VK_UP},     {"Down", false, VK_DOWN},
+        {"Enter", false, VK_RETURN}, {"Escape", false, VK_ESCAPE}, {"Ctrl+E", true, 'E'},  {"Ctrl+W", true, 'W'},
+        {"7", false, '7'},          {"a", false, 'A'},           {"Back", false, VK_BACK},
+    };
+    const KeyChoice &k = kKeys[Pick(sizeof kKeys / sizeof *kKeys)];
+    SetForegroundWindow(frame_);
+    if (HWND view = ActiveView())
+        SendMessageTimeoutA(Process::FindChild(frame_, "MDIClient"), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view),
+                            0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    log_.Add(std::string("key ") + k.name);
+    SendKeys(k.ctrl ? std::vector<WORD>{VK_CONTROL} : std::vector<WORD>{}, k.vk);
+}
+
+void Walk::Menu() {
+    std::vector<MenuItemState> items = LiveMenuItems(frame_);
+    std::vector<int> enabled, all;
+    for (const MenuItemState &i : items) {
+        if (i.id == kCmExit || i.id <= 0)
+            continue;  // leaving the program ends the walk, not the console's fault
+        all.push_back(i.id);
+        if (i.enabled)
+            enabled.push_back(i.id);
+    }
+    // Mostly what a person can choose; now and then an item the menu greys, as another program
+    // could post it.
+    const std::vector<int> &from = Pick(10) == 0 || enabled.empty() ? all : enabled;
+    if (from.empty())
+        return;
+    int id = from[Pick(static_cast<int>(from.size()))];
+    log_.Add("menu command " + std::to_string(id) + (&from == &all ? " (any)" : ""));
+    PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void Walk::LogOnOrOff() {
+    if (Pick(3) == 0) {
+        log_.Add("log off");
+        noAccess_ = false;
+        PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
+        return;
+    }
+    int level = Pick(5);
+    bool wrong = Pick(8) == 0;
+    boxes_.SetLogOn("walk" + std::to_string(level), wrong ? "nope" : "pw" + std::to_string(level));
+    boxes_.ClearLoggedOnAsked();
+    log_.Add("log on as walk" + std::to_string(level) + (wrong ? " with a wrong password" : ""));
+    PostMessageA(frame_, WM_COMMAND, kCmLogOn, 0);
+    // The box comes when the frame gets to the command; a user without the right gets none.
+    for (int i = 0; i < 30 && !FindWindowA("#32770", "Log On"); ++i)
+        Sleep(100);
+    std::string stuck;
+    boxes_.CloseAll(10000, &stuck);
+    if (boxes_.loggedOnAsked()) {
+        // A wrong password keeps whoever was logged on; a level-0 session starts only on success.
+        if (!wrong) {
+            noAccess_ = level == 0;
+            noAccessSessions_ += noAccess_;
+            noAccessFrom_ = ReadCallLog(callLog_).size();
+            noAccessSince_ = GetTickCount();
+        }
+    }
+    boxes_.SetLogOn("", "");
+}
+
+void Walk::ServerEvent() {
+    if (noAccess_)
+        return;  // the level-0 check reads this server's log
+    static const char *const kSwitches[] = {"", "-slow=20", "-slow=prm_setvalue:150", "-slow=pcg_read:100"};
+    if (Pick(2) == 0) {
+        log_.Add("server killed");
+        server_.reset();
+        Sleep(500);
+    }
+    StopServer();
+    StartServer(kSwitches[Pick(4)]);
+}
+
+bool Walk::SaveAllAndReadBack(std::string *why) {
+    log_.Add("save all");
+    PostMessageA(frame_, WM_COMMAND, kCmSaveAll, 0);
+    std::string stuck;
+    if (!boxes_.CloseAll(15000, &stuck)) {
+        *why = "a box stayed up after Save All: " + stuck;
+        return false;
+    }
+    Sleep(300);
+    for (const char *name : {"mixer.qvw", "channels.qvw", "nested.qvw"}) {
+        std::string path = dir_.path + name;
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (!LoadViewFile(path, false)) {
+            *why = std::string("a saved view does not read back: ") + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Walk::Alive(std::string *why) {
+    if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(process_, &code);
+        *why = "the console's process is gone (exit code " + std::to_string(code) + ")";
+        return false;
+    }
+    DWORD_PTR ignored;
+    if (!SendMessageTimeoutA(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored)) {
+        *why = "the frame did not answer within 10 s";
+        return false;
+    }
+    return true;
+}
+
+bool Walk::CheckNoAccessWrites(std::string *why) {
+    if (!noAccess_ || GetTickCount() - noAccessSince_ < 2000)
+        return true;
+    std::vector<std::string> lines = ReadCallLog(callLog_);
+    bool compiled = false;
+    for (size_t i = noAccessFrom_; i < lines.size(); ++i) {
+        const std::string &l = lines[i];
+        compiled = compiled || l.find(" cc_") != std::string::npos;
+        bool write = l.find(" prm_setvalue") != std::string::npos || l.find(" prm_setstring") != std::string::npos;
+        // A compile sets the view's values itself; no level-0 user can start one.
+        if (write && !compiled) {
+            *why = "a level-0 user's input reached the engine: " + l;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Walk::Step(std::string *why) {
+    ++steps;
+    int r = Pick(100);
+    HWND view = ActiveView();
+    if (r < 28 && view)
+        Click(view, false, false);
+    else if (r < 42 && view)
+        Click(view, true, false);
+    else if (r < 46 && view)
+        Click(view, false, true);
+    else if (r < 66)
+        Key();
+    else if (r < 84)
+        Menu();
+    else if (r < 87 && view) {
+        log_.Add("close the active view");
+        PostMessageA(view, WM_CLOSE, 0, 0);
+    } else if (r < 90) {
+        int id = Pick(2) ? kCmRecentFile1 + Pick(5) : kCmNew;
+        log_.Add("open " + std::to_string(id));
+        PostMessageA(frame_, WM_COMMAND, id, 0);
+    } else if (r < 94)
+        LogOnOrOff();
+    else if (r < 96)
+        ServerEvent();
+    else if (!SaveAllAndReadBack(why))
+        return false;
+    Sleep(40 + Pick(120));
+    std::string stuck;
+    if (!boxes_.CloseAll(10000, &stuck)) {
+        *why = "a modal box stayed up that nothing answered: " + stuck;
+        return false;
+    }
+    return Alive(why) && CheckNoAccessWrites(why);
+}
+
+TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
+    uint32_t seed = EnvNumber("QV_WALK_SEED", 1);
+    uint32_t seconds = EnvNumber("QV_WALK_SECONDS", 60);
+    StartSampleClasses();
+    ScratchDir dir("walk");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    ASSERT_TRUE(WriteWalkUsers(dir.path));
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nCompileInitialView=" + dir.path +
+                 "mixer.qvw\r\n");
+    Process console(exe, "", dir.path);
+    ASSERT_TRUE(console.ok());
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, console.pid());
+    ASSERT_NE(process, nullptr);
+    {
+        HWND frame = console.WaitForWindow("QvFrameWindow", 60000);
+        ASSERT_NE(frame, nullptr);
+        Walk walk(seed, dir, console.pid(), process, frame);
+        walk.StartServer("");
+        WaitForStatus(frame, 1, "Ready", 60000);
+        std::string why;
+        DWORD end = GetTickCount() + seconds * 1000;
+        bool ok = true;
+        while (ok && GetTickCount() < end)
+            ok = walk.Step(&why);
+        EXPECT_TRUE(ok) << "random walk seed " << walk.seed() << ", step " << walk.steps << ": " << why
+                        << "\nlast events:\n" << walk.log().Last();
+        std::printf("random walk seed %u: %d steps in %u s, %s\nlast events:\n%s", walk.seed(), walk.steps, seconds,
+                    walk.Summary().c_str(), walk.log().Last().c_str());
+        // The walk ends as a person would end it: the frame closed, every question answered.
+        WalkLog closing;
+        std::mt19937 random(seed);
+        BoxCloser closer(console.pid(), closing, random);
+        for (int i = 0; i < 40 && WaitForSingleObject(process, 250) == WAIT_TIMEOUT; ++i) {
+            std::string stuck;
+            if (closer.CloseAll(2000, &stuck))
+                PostMessageA(frame, WM_CLOSE, 0, 0);
+        }
+        walk.StopServer();
+    }
+    console.Wait(15000);
+    CloseHandle(process);
+    StopSampleClasses();
+}
+
+}  // namespace
