@@ -236,10 +236,10 @@ bool QvFrameWindow::RouteCommand(ui::Message &m) {
         return false;  // a control's notification
     // A maximised child's system commands and the window list: the platform's frame handles
     // them, the window list by the same rule as its items.
-    if (static_cast<unsigned>(id) >= 0xF000u)
-        return false;
     if (static_cast<unsigned>(id) >= kFirstMdiChildId)
         return !MayRun(id);
+    if (static_cast<unsigned>(id) >= 0xF000u)
+        return false;
     if (HWND target = CommandTarget())
         SendMessageA(target, WM_COMMAND, m.wParam, 0);
     // Whether or not a window took it, nothing else happens.

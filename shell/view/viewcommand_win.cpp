@@ -269,15 +269,15 @@ void ViewWindowImpl<W, D>::EnableCommand(HMENU menu, UINT uid) {
     int id = static_cast<int>(uid);
     if (!view_ || !config_)
         return;
+    if (id >= kZoomFirst && id <= kZoomLast && !ZoomRowForCommand(id)) {
+        DeleteMenu(menu, uid, MF_BYCOMMAND);
+        return;
+    }
     if (!IsViewCommand(id)) {
         if (QvFrameWindow *frame = GetFrameWindow())
             frame->EnableCommand(menu, uid);
         else
             EnableMenuItem(menu, uid, MF_BYCOMMAND | (HasPrivilege(PrivilegeControlMode) ? MF_ENABLED : MF_GRAYED));
-        return;
-    }
-    if (id >= kZoomFirst && id <= kZoomLast && !ZoomRowForCommand(id)) {
-        DeleteMenu(menu, uid, MF_BYCOMMAND);
         return;
     }
     CommandState state = CommandStateOf(id);

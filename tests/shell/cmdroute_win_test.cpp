@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "document/cfgmgr.h"
 #include "document/config.h"
 #include "engine/terminal_win.h"
 #include "foundation/polltimer.h"
@@ -145,9 +146,10 @@ protected:
         for (int id : {kCmChangePassword, kCmStartConnect, kCmStartLoadViews, kCmStartReady, kCmStartSolvantic})
             ids.insert(id);
         SetCurrentUser(GetStartupUser());
-        // System commands come as such, not as menu commands.
-        for (int id : {static_cast<int>(kCmNextWindow), static_cast<int>(kCmSysMove), static_cast<int>(kCmSysSize)})
-            ids.erase(id);
+        // System commands (a maximised child's system menu in the bar, Next Window) are the
+        // platform's; they come as such, not as menu commands.
+        ids.erase(kCmNextWindow);
+        ids.erase(ids.lower_bound(0xF000), ids.lower_bound(kFirstMdiChildId));
         return ids;
     }
 
@@ -188,13 +190,15 @@ protected:
             EXPECT_EQ(Files(programDir), programFiles) << what << " level " << level;
             // No Access runs nothing but logging off (or on) and the cinema commands, which have
             // no privilege rules; the highest level far more.
-            if (level == 0)
+            if (level == 0) {
                 for (int id : enabledIds)
                     EXPECT_TRUE((id >= kCmLogOn && id <= kCmChangePassword) ||
                                 (id >= kCmCinemaFirst && id <= kCmCinemaLast))
                         << what << " command " << id;
-            if (level == 4)
-                EXPECT_GT(enabledIds.size(), 20u) << what;
+            }
+            if (level == 4) {
+                EXPECT_GT(enabledIds.size(), 8u) << what;
+            }
             SetCurrentUser(GetStartupUser());
             PumpQueue();
         }

@@ -212,8 +212,9 @@ TEST(CommandTable, OneRuleEnablesTheItemAndGuardsTheHandler) {
             EXPECT_EQ(JudgeCommand(r.id, mask, on, edition), bits ? Verdict::Run : refused) << r.id << " bit " << bit;
             EXPECT_EQ(IsCommandEnabled(r.id, mask, on, edition), bits) << r.id << " bit " << bit;
             bool needsState = r.test != T::None && r.test != T::AlwaysEnabled;
-            if (bits && needsState)
+            if (bits && needsState) {
                 EXPECT_EQ(JudgeCommand(r.id, mask, off, edition), Verdict::Ignore) << r.id << " bit " << bit;
+            }
         }
     }
     // Each recent file by its own entry.
