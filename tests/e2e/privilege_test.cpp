@@ -48,7 +48,7 @@ HWND ActiveView(HWND frame) {
 
 void Send(std::vector<INPUT> inputs) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    Sleep(150);
+    Sleep(60);
 }
 
 INPUT Key(WORD vk, bool up) {
@@ -124,8 +124,9 @@ std::string WorkTheLiveMixerAs(int level) {
     ControlKey('X');
     ControlKey('V');
     Type("12\r");
-    for (int y = r.top + 120; y < r.bottom - 40; y += 80)
-        for (int x = r.left + 40; x < r.right - 40; x += 60)
+    // Over the sample's faders and knobs, which lie in its top-left corner.
+    for (int y = r.top + 150; y < r.top + 420 && y < r.bottom; y += 40)
+        for (int x = r.left + 30; x < r.left + 280 && x < r.right; x += 40)
             Drag({x, y});
     Sleep(500);
     std::string during = ReadAll(log).substr(before);
@@ -150,6 +151,9 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptAndGrantsNothing) {
     // Another program's data file where the accounts should be.
     std::string users = dir.WriteFile("users.sec", std::string("QVDPU-PRESET 1\n\x01\x02\x03 not ours", 30));
     std::string bytes = ReadAll(users);
+    // Started here, so it goes with the test: the program cannot close itself for this user.
+    ServerProcess server("qvdpu.exe", "");
+    ASSERT_TRUE(server.WaitRegistered());
     {
         Process p(exe, "", dir.path);
         ASSERT_TRUE(p.ok());
