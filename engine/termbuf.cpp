@@ -303,3 +303,8 @@ TerminalItemState TerminalCommandState(int id, bool settingsPrivilege, bool logg
                 (id == kCmLineWrap && autoWrap);
     return s;
 }
+
+bool TerminalCommandAllowed(int id, bool settingsPrivilege, bool controlPrivilege) {
+    TerminalItemState s = TerminalCommandState(id, settingsPrivilege, false, false, false);
+    return s.ours ? s.enabled : controlPrivilege;
+}

@@ -137,6 +137,7 @@ enum : int {
     kCmTextFont = 55,
     kCmClearBuffer = 56,
 };
+constexpr uint32_t kPrivilegeAnyCommand = 0x01;  // the commands without a bit of their own
 constexpr uint32_t kPrivilegeTerminalType = 0x10;
 constexpr uint32_t kPrivilegeTerminalSettings = 0x20;
 
@@ -148,3 +149,6 @@ struct TerminalItemState {
 // How an item of a popup opened over the terminal looks.
 TerminalItemState TerminalCommandState(int id, bool settingsPrivilege, bool logging, bool timeStamp,
                                        bool autoWrap);
+// Whether the terminal's command `id` may run: what its item's enabler asks, bit 0x20 for its
+// own items and, for Clear Buffer, the frame's rule for the commands it does not know (bit 1).
+bool TerminalCommandAllowed(int id, bool settingsPrivilege, bool controlPrivilege);

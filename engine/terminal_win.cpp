@@ -132,20 +132,33 @@ QvTerminalWindow::QvTerminalWindow(ui::MdiFrame *frame)
         EvMDIActivate(reinterpret_cast<HWND>(m.lParam) == hwnd_);
         return false;
     });
-    OnCommand(kCmClearBuffer, [this] { Clear(); });
-    OnCommand(kCmLogToFile, [this] { CmLogToFile(); });
-    OnCommand(kCmLogToPrinter, [] {});
-    OnCommand(kCmTimeStamp, [this] {
+    Command(kCmClearBuffer, [this] { Clear(); });
+    Command(kCmLogToFile, [this] { CmLogToFile(); });
+    Command(kCmLogToPrinter, [] {});
+    Command(kCmTimeStamp, [this] {
         text_.timeStamp = !text_.timeStamp;
         SaveSettings();
     });
-    OnCommand(kCmLineWrap, [this] {
+    Command(kCmLineWrap, [this] {
         autoWrap_ = !autoWrap_;
         SaveSettings();
         AdjustScroller();
         Invalidate(true);
     });
-    OnCommand(kCmTextFont, [this] { CmTextFont(); });
+    Command(kCmTextFont, [this] { CmTextFont(); });
+}
+
+// A command of the window's menu, refused as its item would be greyed.
+void QvTerminalWindow::Command(int id, std::function<void()> run) {
+    OnCommand(id, [id, run] {
+        if (!TerminalCommandAllowed(id, CurrentUserHasPrivilege(kPrivilegeTerminalSettings),
+                                    CurrentUserHasPrivilege(kPrivilegeAnyCommand))) {
+            ReportInsufficientPrivilege();
+            return;
+        }
+        if (CommandProceeds(id))
+            run();
+    });
 }
 
 QvTerminalWindow::~QvTerminalWindow() {

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,7 @@ private:
     void EvChar(char c);
     bool EvKeyDown(WPARAM key);
     void EvInitMenuPopup(HMENU menu, bool systemMenu);
+    void Command(int id, std::function<void()> run);
     void EvMDIActivate(bool active);
     void CmLogToFile();
     void CmTextFont();

@@ -1,162 +1,149 @@
 #include "shell/frame/cmdtable.h"
 
+#include <iterator>
+
+#include "foundation/shellhooks.h"
+#include "qv/edition.h"
 #include "shell/users/user.h"
 
 namespace {
 
+constexpr uint32_t kNone = 0;
+constexpr uint32_t kControl = PrivilegeControlMode;
+constexpr uint32_t kCloseView = PrivilegeCloseView;
 constexpr uint32_t kDesigner = PrivilegeDesigner;
 constexpr uint32_t kSuper = PrivilegeSuperUser;
 constexpr uint32_t kSupervisor = PrivilegeSupervisor;
 
-// Rows are searched in order; the first whose range holds the id decides.
-const CommandInfo kCommands[] = {
-    // The cinema enabler takes only the test console; the rest of its range falls through.
-    {kCmPreferences, kCmPreferences, 0, CommandTest::AlwaysEnabled, 0, Refusal::None, EditionBitBoth},
-    {kCmSaveAll, kCmSaveAll, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitBoth},
-    // The menus grey these two; their handlers ask the same bit, so a command sent without a
-    // menu is refused as well.
-    {kCmShowTerminal, kCmShowTerminal, PrivilegeTerminal, CommandTest::None, PrivilegeTerminal, Refusal::Report,
-     EditionBitBoth},
-    {kCmOpenAndCompile, kCmSwitch, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report,
-     EditionBitBoth},
-    {kCmNew, kCmNew, kDesigner, CommandTest::None, kDesigner, Refusal::Report, EditionBitBoth},
-    {kCmOpen, kCmOpen, PrivilegeCloseView, CommandTest::None, PrivilegeCloseView, Refusal::Report, EditionBitBoth},
-    {kCmRecentFile1, kCmRecentFile5, PrivilegeCloseView, CommandTest::RecentFile, PrivilegeCloseView, Refusal::Report,
-     EditionBitBoth},
-    {kCmAutoDefineAll, kCmAutoDefineAll, kSuper, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {kCmLogOn, kCmLogOn, 0, CommandTest::CanLogOn, 0, Refusal::None, EditionBitBoth},
-    {kCmLogOff, kCmLogOff, 0, CommandTest::LoggedOn, 0, Refusal::None, EditionBitBoth},
-    {kCmChangePassword, kCmChangePassword, 0, CommandTest::LoggedOnForPassword, 0, Refusal::None, EditionBitBoth},
-    {kCmEditUserList, kCmEditOperatorPrivileges, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {kCmSoundEngineOptions, kCmUserInterfaceOptions, kDesigner, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {kCmStartupOptions, kCmStartupOptions, kSupervisor, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {kCmRepaint, kCmRepaint, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitBoth},
-    {kCmDiagnostics, kCmDiagnostics, PrivilegeDiagnostics, CommandTest::None, PrivilegeDiagnostics, Refusal::Report,
-     EditionBitBoth},
-    {kCmHelpContents, kCmAbout, PrivilegeHelp, CommandTest::None, PrivilegeHelp, Refusal::Silent, EditionBitBoth},
-    // The console's start-up chain, and the cinema edition's start in its place.
-    {kCmStartConnect, kCmStartReady, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitFull},
-    {kCmStartSolvantic, kCmStartSolvantic, PrivilegeControlMode, CommandTest::None, 0, Refusal::None,
-     EditionBitCinema},
-    {kCmExit, kCmExit, PrivilegeCloseApplication, CommandTest::None, PrivilegeCloseApplication, Refusal::Report,
-     EditionBitBoth},
+using T = CommandTest;
+constexpr Refusal R = Refusal::Report;
+constexpr Refusal S = Refusal::Silent;
+constexpr uint32_t kBoth = EditionBitBoth;
+
+// The view windows' commands.
+const CommandInfo kViewCommands[] = {
+    {kCmPrint, kCmSaveAs, kDesigner, T::None, R, kBoth},
+    {kCmUndo, kCmUndo, kDesigner, T::CanUndo, S, kBoth},
+    // Cut, Copy, Paste and Select All have no bit of their own: bit 1, as for every such
+    // command, or a user without it would blank and overwrite live values from the keys.
+    {kCmCut, kCmCut, kControl, T::CanCut, R, kBoth},
+    {kCmCopy, kCmCopy, kControl, T::CanCopy, R, kBoth},
+    {kCmPaste, kCmPaste, kControl, T::CanPaste, R, kBoth},
+    {kCmSelectAll, kCmSelectAll, kControl, T::CanSelectAll, R, kBoth},
+    {kCmDelete, kCmDelete, kDesigner, T::CanDelete, R, kBoth},
+    {kCmDuplicate, kCmDuplicate, kDesigner, T::CanDuplicate, R, kBoth},
+    {kCmProperties, kCmProperties, kDesigner, T::CanEditProperties, R, kBoth},
+    {kCmWindowProperties, kCmWindowUnprepare, kDesigner, T::CanEditWindowProperties, R, kBoth},
+    {kCmDefineDevice, kCmDefineDevice, kDesigner, T::CanDefineDevice, R, kBoth},
+    {kCmRemoveDevices, kCmRemoveDevices, kDesigner, T::CanRemoveDevice, R, kBoth},
+    {kCmRefreshDeviceMenu, kCmRefreshDeviceMenu, kDesigner, T::CanRefreshDeviceMenu, R, kBoth},
+    {kCmAutoDefineDevices, kCmAutoDefineDevices, kSuper, T::CanAutoDefine, R, kBoth},
+    {kCmAutoUpRevMeters, kCmAutoUpRevMeters, kSuper, T::CanAutoUpRev, R, kBoth},
+    {kCmAutoNumberDevices, kCmAutoNumberDevices, kSuper, T::CanAutoNumber, R, kBoth},
+    {kCmDumpDeviceMenuCatalog, kCmDumpDeviceMenuCatalog, kSuper, T::CanDumpDeviceMenu, R, kBoth},
+    {kCmCompile, kCmActivate, kCloseView, T::None, R, kBoth},
+    {kCmDeactivate, kCmDeactivate, kCloseView, T::IsActive, R, kBoth},
+    {kCmCompileResults, kCmCompileResults, kDesigner, T::HasCompileResults, R, kBoth},
+    {kCmFocus, kCmBreakLock, kCloseView, T::None, R, kBoth},
+    {kCmControlMode, kCmControlMode, kControl, T::None, R, kBoth},
+    {kCmWireMode, kCmEditMode, kDesigner, T::None, R, kBoth},
+    {kCmPaintMode, kCmPaintMode, kDesigner, T::None, R, kBoth},
+    {kCmZoomFirst, kCmZoomRowLast, kDesigner, T::ZoomRow, R, kBoth},
+    {kCmAlignLeft, kCmPackBottom, kDesigner, T::CanAlignPack, R, kBoth},
+    {kCmGroup, kCmGroup, kDesigner, T::CanGroup, R, kBoth},
+    {kCmUngroup, kCmUngroup, kDesigner, T::CanUngroup, R, kBoth},
+    {kCmNextWindow, kCmNextWindow, kNone, T::HasNextWindow, R, kBoth},
+    {kCmSysMove, kCmSysMove, kNone, T::IsMovable, R, kBoth},
+    {kCmSysSize, kCmSysSize, kNone, T::IsSizeable, R, kBoth},
+    // The device library's items, the object classes' included, are a designer's.
+    {kCmAgainFirst, kCmObjectLast, kDesigner, T::DeviceItem, R, kBoth},
+    {kCmDeviceFirst, kCmDeviceLast, kDesigner, T::DeviceItem, R, kBoth},
+    // The cinema bars have no privilege rules; the test console (809) is the frame's.
+    {kCmCinemaFirst, kCmPreferences - 1, kNone, T::CinemaItem, R, kBoth},
+    {kCmPreferences + 1, kCmCinemaLast, kNone, T::CinemaItem, R, kBoth},
+};
+
+// The frame's commands.
+const CommandInfo kFrameCommands[] = {
+    {kCmPreferences, kCmPreferences, kNone, T::AlwaysEnabled, R, kBoth},
+    {kCmSaveAll, kCmSaveAll, kDesigner, T::None, R, kBoth},
+    {kCmShowTerminal, kCmShowTerminal, PrivilegeTerminal, T::None, R, kBoth},
+    {kCmOpenAndCompile, kCmSwitch, kCloseView, T::None, R, kBoth},
+    {kCmNew, kCmNew, kDesigner, T::None, R, kBoth},
+    {kCmOpen, kCmOpen, kCloseView, T::None, R, kBoth},
+    {kCmRecentFile1, kCmRecentFile5, kCloseView, T::RecentFile, R, kBoth},
+    {kCmAutoDefineAll, kCmAutoDefineAll, kSuper, T::None, R, kBoth},
+    // The user commands' operations ask their enablers again and do nothing without them.
+    {kCmLogOn, kCmLogOn, kNone, T::CanLogOn, S, kBoth},
+    {kCmLogOff, kCmLogOff, kNone, T::LoggedOn, S, kBoth},
+    {kCmChangePassword, kCmChangePassword, kNone, T::LoggedOnForPassword, S, kBoth},
+    {kCmEditUserList, kCmEditOperatorPrivileges, kSupervisor, T::None, S, kBoth},
+    {kCmSoundEngineOptions, kCmUserInterfaceOptions, kDesigner, T::None, R, kBoth},
+    {kCmStartupOptions, kCmStartupOptions, kSupervisor, T::None, R, kBoth},
+    {kCmRepaint, kCmRepaint, kControl, T::None, R, kBoth},
+    {kCmDiagnostics, kCmDiagnostics, PrivilegeDiagnostics, T::None, R, kBoth},
+    {kCmHelpContents, kCmAbout, PrivilegeHelp, T::None, S, kBoth},
+    // The start-up chain runs once, whoever the start-up user is; posted later it does nothing.
+    {kCmStartConnect, kCmStartReady, kNone, T::Starting, R, EditionBitFull},
+    {kCmStartSolvantic, kCmStartSolvantic, kNone, T::Starting, R, EditionBitCinema},
+    {kCmExit, kCmExit, PrivilegeCloseApplication, T::None, R, kBoth},
 };
 
 // The maximise entry of a maximised child's system menu keeps its state.
-const CommandInfo kSystemMaximize = {0xF030, 0xF03F, 0, CommandTest::Unchanged, 0, Refusal::None, EditionBitBoth};
+const CommandInfo kSystemMaximize = {0xF030, 0xF03F, kNone, T::Unchanged, R, kBoth};
 // Every other id: privilege bit 1.
-const CommandInfo kOther = {0, 0, PrivilegeControlMode, CommandTest::None, 0, Refusal::None, EditionBitBoth};
+const CommandInfo kOther = {0, 0, kControl, T::None, R, kBoth};
+
+const CommandInfo *Lookup(const CommandInfo *begin, const CommandInfo *end, int id) {
+    for (const CommandInfo *c = begin; c != end; ++c)
+        if (id >= c->first && id <= c->last)
+            return c;
+    return nullptr;
+}
+
+const CommandInfo *FindViewRow(int id) { return Lookup(std::begin(kViewCommands), std::end(kViewCommands), id); }
+
+bool TestHolds(const CommandInfo &c, int id, const CommandState &state) {
+    switch (c.test) {
+    case T::None:
+    case T::AlwaysEnabled:
+    case T::Unchanged:
+        return true;
+    case T::RecentFile:
+        return state.recentFile[id - kCmRecentFile1];
+    default:
+        return state.Get(c.test);
+    }
+}
 
 }  // namespace
 
 const CommandInfo &FindCommand(int id) {
-    for (const CommandInfo &c : kCommands)
-        if (id >= c.first && id <= c.last)
-            return c;
+    if (const CommandInfo *c = FindViewRow(id))
+        return *c;
+    if (const CommandInfo *c = Lookup(std::begin(kFrameCommands), std::end(kFrameCommands), id))
+        return *c;
     if ((static_cast<unsigned>(id) & ~0xFu) == 0xF030u)
         return kSystemMaximize;
     return kOther;
 }
 
-bool IsCommandEnabled(int id, uint32_t userMask, const CommandState &state) {
+bool IsViewCommand(int id) { return FindViewRow(id) != nullptr; }
+
+Verdict JudgeCommand(int id, uint32_t userMask, const CommandState &state, int edition) {
     const CommandInfo &c = FindCommand(id);
-    bool bits = (userMask & c.enableBits) != 0;
-    switch (c.test) {
-    case CommandTest::None:
-        return bits;
-    case CommandTest::RecentFile:
-        return state.recentFile[id - kCmRecentFile1] && bits;
-    case CommandTest::CanLogOn:
-        return state.canLogOn;
-    case CommandTest::LoggedOn:
-        return state.loggedOn;
-    case CommandTest::LoggedOnForPassword:
-        return state.loggedOnForPassword;
-    case CommandTest::AlwaysEnabled:
-    case CommandTest::Unchanged:
-        return true;
-    }
-    return false;
+    if (!IsCommandOfEdition(id, edition))
+        return Verdict::Ignore;
+    if (c.bits != kNone && (userMask & c.bits) == 0)
+        return c.refusal == Refusal::Silent ? Verdict::RefuseSilently : Verdict::Refuse;
+    return TestHolds(c, id, state) ? Verdict::Run : Verdict::Ignore;
 }
 
-Refusal CheckCommandPrivilege(int id, uint32_t userMask) {
-    const CommandInfo &c = FindCommand(id);
-    if (c.refusal == Refusal::None || (userMask & c.handlerBits) != 0)
-        return Refusal::None;
-    return c.refusal;
+bool IsCommandEnabled(int id, uint32_t userMask, const CommandState &state, int edition) {
+    return JudgeCommand(id, userMask, state, edition) == Verdict::Run;
 }
 
-bool IsCommandOfEdition(int id, int edition) {
-    uint32_t bit = edition == 1 ? EditionBitCinema : EditionBitFull;
-    return (FindCommand(id).editions & bit) != 0;
-}
-
-std::string RecentFileItemText(int id, const std::string &fileName) {
-    return "&" + std::to_string(id - kCmRecentFile1 + 1) + " " + fileName;
-}
-
-// ---- The view window's commands ----
-
-namespace {
-
-constexpr uint32_t kNoBits = 0;
-
-const ViewCommandInfo kViewCommands[] = {
-    {kCmPrint, kCmSaveAs, kDesigner, ViewCheck::None, 0, Refusal::None},
-    {kCmUndo, kCmUndo, kDesigner, ViewCheck::CanUndo, kDesigner, Refusal::Silent},
-    {kCmCut, kCmCut, kNoBits, ViewCheck::CanCut, 0, Refusal::None},
-    {kCmCopy, kCmCopy, kNoBits, ViewCheck::CanCopy, 0, Refusal::None},
-    {kCmPaste, kCmPaste, kNoBits, ViewCheck::CanPaste, 0, Refusal::None},
-    {kCmDelete, kCmDelete, kNoBits, ViewCheck::CanDelete, 0, Refusal::None},
-    {kCmDuplicate, kCmDuplicate, kNoBits, ViewCheck::CanDuplicate, 0, Refusal::None},
-    {kCmSelectAll, kCmSelectAll, kNoBits, ViewCheck::CanSelectAll, 0, Refusal::None},
-    {kCmProperties, kCmProperties, kNoBits, ViewCheck::CanEditProperties, 0, Refusal::None},
-    {kCmWindowProperties, kCmWindowUnprepare, kDesigner, ViewCheck::CanEditWindowProperties, 0, Refusal::None},
-    {kCmDefineDevice, kCmDefineDevice, kDesigner, ViewCheck::CanDefineDevice, 0, Refusal::None},
-    {kCmRemoveDevices, kCmRemoveDevices, kDesigner, ViewCheck::CanRemoveDevice, 0, Refusal::None},
-    {kCmRefreshDeviceMenu, kCmRefreshDeviceMenu, kDesigner, ViewCheck::CanRefreshDeviceMenu, 0, Refusal::None},
-    {kCmAutoDefineDevices, kCmAutoDefineDevices, kSuper, ViewCheck::CanAutoDefine, 0, Refusal::None},
-    {kCmAutoUpRevMeters, kCmAutoUpRevMeters, kSuper, ViewCheck::CanAutoUpRev, 0, Refusal::None},
-    {kCmAutoNumberDevices, kCmAutoNumberDevices, kSuper, ViewCheck::CanAutoNumber, 0, Refusal::None},
-    {kCmDumpDeviceMenuCatalog, kCmDumpDeviceMenuCatalog, kSuper, ViewCheck::CanDumpDeviceMenu, 0, Refusal::None},
-    {kCmCompile, kCmActivate, PrivilegeCloseView, ViewCheck::None, 0, Refusal::None},
-    {kCmDeactivate, kCmDeactivate, PrivilegeCloseView, ViewCheck::IsActive, 0, Refusal::None},
-    {kCmCompileResults, kCmCompileResults, kNoBits, ViewCheck::HasCompileResults, 0, Refusal::None},
-    {kCmFocus, kCmBreakLock, PrivilegeCloseView, ViewCheck::None, 0, Refusal::None},
-    {kCmControlMode, kCmControlMode, PrivilegeControlMode, ViewCheck::None, PrivilegeControlMode, Refusal::Report},
-    {kCmWireMode, kCmEditMode, kDesigner, ViewCheck::None, kDesigner, Refusal::Report},
-    {kCmPaintMode, kCmPaintMode, kDesigner, ViewCheck::None, kDesigner, Refusal::Report},
-    {kCmAlignLeft, kCmPackBottom, kNoBits, ViewCheck::CanAlignPack, 0, Refusal::None},
-    {kCmGroup, kCmGroup, kNoBits, ViewCheck::CanGroup, 0, Refusal::None},
-    {kCmUngroup, kCmUngroup, kNoBits, ViewCheck::CanUngroup, 0, Refusal::None},
-    {kCmNextWindow, kCmNextWindow, kNoBits, ViewCheck::HasNextWindow, 0, Refusal::None},
-    {kCmSysMove, kCmSysMove, kNoBits, ViewCheck::IsMovable, 0, Refusal::None},
-    {kCmSysSize, kCmSysSize, kNoBits, ViewCheck::IsSizeable, 0, Refusal::None},
-    // The device library's items are a designer's; Insert (the newest "Again" device) comes
-    // from a key, past any greyed item, so its handler asks for the same bit.
-    {kCmAgainFirst, kCmAgainLast, kDesigner, ViewCheck::DeviceItem, kDesigner, Refusal::Report},
-    {kCmLibraryFirst, kCmObjectLast, kDesigner, ViewCheck::DeviceItem, 0, Refusal::None},
-    {kCmDeviceFirst, kCmDeviceLast, kDesigner, ViewCheck::DeviceItem, 0, Refusal::None},
-};
-
-}  // namespace
-
-const ViewCommandInfo *FindViewCommand(int id) {
-    for (const ViewCommandInfo &c : kViewCommands)
-        if (id >= c.first && id <= c.last)
-            return &c;
-    return nullptr;
-}
-
-bool IsViewCommandEnabled(int id, uint32_t userMask, const ViewCommandState &state) {
-    const ViewCommandInfo *c = FindViewCommand(id);
-    if (!c)
-        return false;
-    bool bits = c->enableBits == kNoBits || (userMask & c->enableBits) != 0;
-    return bits && state.Get(c->test);
-}
-
-bool IsViewCommandChecked(int id, const ViewCommandState &state) {
+bool IsCommandChecked(int id, const CommandState &state) {
     switch (id) {
     case kCmControlMode: return state.mode == 0;
     case kCmWireMode: return state.mode == 1;
@@ -166,9 +153,30 @@ bool IsViewCommandChecked(int id, const ViewCommandState &state) {
     }
 }
 
-Refusal CheckViewCommandPrivilege(int id, uint32_t userMask) {
-    const ViewCommandInfo *c = FindViewCommand(id);
-    if (!c || c->refusal == Refusal::None || (userMask & c->handlerBits) != 0)
-        return Refusal::None;
-    return c->refusal;
+bool IsCommandOfEdition(int id, int edition) {
+    uint32_t bit = edition == 1 ? EditionBitCinema : EditionBitFull;
+    return (FindCommand(id).editions & bit) != 0;
+}
+
+uint32_t CurrentUserMask() {
+    QvUser *user = GetCurrentUser();
+    return user ? GetLevelMask(user->level()) : 0;
+}
+
+bool MayRunCommand(int id, const CommandState &state) {
+    switch (JudgeCommand(id, CurrentUserMask(), state, GetEdition() == EditionCinema ? 1 : 0)) {
+    case Verdict::Run:
+        return CommandProceeds(id);
+    case Verdict::Refuse:
+        ReportInsufficientPrivilege();
+        return false;
+    case Verdict::RefuseSilently:
+    case Verdict::Ignore:
+        return false;
+    }
+    return false;
+}
+
+std::string RecentFileItemText(int id, const std::string &fileName) {
+    return "&" + std::to_string(id - kCmRecentFile1 + 1) + " " + fileName;
 }

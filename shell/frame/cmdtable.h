@@ -1,7 +1,9 @@
-// The frame's commands: for each id the privilege bits its menu item needs to be enabled,
-// the bits its handler asks again, the editions it belongs to and the state it depends on.
-// The menu enabler, the command handlers (reached from menus and accelerators alike) and the
-// tests all read the table through IsCommandEnabled and CheckCommandPrivilege.
+// The commands of the frame and of the view windows: for each id the privilege bits its menu
+// item needs, the state it depends on, how its handler refuses a user without the bits and the
+// editions it belongs to. One function, JudgeCommand, reads the table: the menu enablers grey
+// what it does not let run, and every handler asks it again before it runs, so a command that
+// comes from an accelerator, a context menu or another program meets the same rule as the
+// menu item.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -49,14 +51,6 @@ constexpr int kRecentFileCount = 5;
 // Edition bits of a command.
 enum : uint32_t { EditionBitFull = 1, EditionBitCinema = 2, EditionBitBoth = 3 };
 
-// What an enabler needs besides the user's privilege mask.
-struct CommandState {
-    bool canLogOn = false;              // CanLogOn
-    bool loggedOn = false;              // IsLoggedOn
-    bool loggedOnForPassword = false;   // IsLoggedOnForPassword
-    bool recentFile[kRecentFileCount] = {};  // recent-file entry n exists
-};
-
 // The state test of a command, beyond its privilege bits.
 enum class CommandTest : uint8_t {
     None,
@@ -64,37 +58,94 @@ enum class CommandTest : uint8_t {
     CanLogOn,
     LoggedOn,
     LoggedOnForPassword,
+    Starting,         // the start-up chain is running
     AlwaysEnabled,    // no privilege at all (the test console)
     Unchanged,        // the enabler leaves the item as it is
+    // The view window's.
+    CanUndo,
+    CanCut,
+    CanCopy,
+    CanPaste,
+    CanDelete,
+    CanDuplicate,
+    CanSelectAll,
+    CanEditProperties,
+    CanEditWindowProperties,
+    CanDefineDevice,
+    CanRemoveDevice,
+    CanRefreshDeviceMenu,
+    CanAutoDefine,
+    CanAutoUpRev,
+    CanAutoNumber,
+    CanDumpDeviceMenu,
+    IsActive,
+    HasCompileResults,
+    CanAlignPack,
+    CanGroup,
+    CanUngroup,
+    HasNextWindow,
+    IsMovable,
+    IsSizeable,
+    DeviceItem,   // the device library's answer for its item
+    ZoomRow,      // the id is a row of the zoom table
+    CinemaItem,   // the configuration's answer for a cinema command
+    Count
 };
 
-// How a handler refuses a user without its bits.
+// What the tests of the commands found; a window fills in the tests of the ids it asks about.
+struct CommandState {
+    bool test[static_cast<int>(CommandTest::Count)] = {};
+    bool recentFile[kRecentFileCount] = {};  // recent-file entry n exists
+    int32_t mode = 0;                        // the editor mode, for the ticks of 600-603
+    bool Get(CommandTest t) const { return test[static_cast<int>(t)]; }
+    void Set(CommandTest t, bool on) { test[static_cast<int>(t)] = on; }
+};
+
+// How a handler refuses a user without the bits of its command.
 enum class Refusal : uint8_t {
-    None,     // the handler asks nothing (or its own module asks)
     Report,   // ReportInsufficientPrivilege
     Silent,   // nothing happens, no message
 };
 
+// Rows carry the bits of the item's enabler; where the enabler names none, the bits under which
+// the item is shown, and bit 1 for a command that has no bit of its own.
 struct CommandInfo {
-    int first, last;        // id range
-    uint32_t enableBits;    // any of them enables the item; 0 with CommandTest::None: never
+    int first, last;     // id range
+    uint32_t bits;       // any of them lets the command run; 0: no bit is needed
     CommandTest test;
-    uint32_t handlerBits;   // asked again by the handler (with `refusal`)
     Refusal refusal;
     uint32_t editions;
 };
 
-// The row of an id: the frame's own commands, then the rule for every other id (bit 1).
+// What JudgeCommand decides for a command.
+enum class Verdict : uint8_t {
+    Run,
+    Refuse,         // the user lacks the bits: the handler reports it
+    RefuseSilently, // the user lacks the bits of a command that refuses without a word
+    Ignore,         // the state does not allow it now, or another edition's command
+};
+
+// The row of an id: the view windows' commands, the frame's, then the rule for every other id.
 const CommandInfo &FindCommand(int id);
+// Whether the view window carries the command (the frame passes it on to the window).
+bool IsViewCommand(int id);
 
-// Whether the item of command `id` is enabled for a user whose level mask is `userMask`.
-bool IsCommandEnabled(int id, uint32_t userMask, const CommandState &state);
-
-// What a handler does before it runs: Refusal::None when the user may go on.
-Refusal CheckCommandPrivilege(int id, uint32_t userMask);
-
-// Whether the command runs in the edition (0 the console, 1 the cinema edition).
+// The one rule of every command, for a user whose level mask is `userMask` in `edition`
+// (0 the console, 1 the cinema edition).
+Verdict JudgeCommand(int id, uint32_t userMask, const CommandState &state, int edition);
+// Whether the item of command `id` is enabled: JudgeCommand lets it run.
+bool IsCommandEnabled(int id, uint32_t userMask, const CommandState &state, int edition = 0);
+// Whether the item shows a check mark: the mode commands of the current mode.
+bool IsCommandChecked(int id, const CommandState &state);
+// Whether the command runs in the edition.
 bool IsCommandOfEdition(int id, int edition);
+
+// The guard every handler runs first: JudgeCommand for the current user in the running
+// edition; a refusal for missing bits is reported as the row says. False when the handler
+// must stop.
+bool MayRunCommand(int id, const CommandState &state);
+// The current user's level mask (0 without a current user).
+uint32_t CurrentUserMask();
 
 // The text of recent-file item `id` (130-134): "&", the number, a blank and the file name.
 std::string RecentFileItemText(int id, const std::string &fileName);
@@ -137,8 +188,12 @@ enum : int {
     kCmWireMode = 601,
     kCmEditMode = 602,
     kCmPaintMode = 603,
+    kCmZoomFirst = 625,
+    kCmZoomRowLast = 634,  // 635-644 are items the zoom popup drops
     kCmAlignLeft = 650,
     kCmPackBottom = 657,
+    kCmCinemaFirst = 801,
+    kCmCinemaLast = 810,
     kCmNextWindow = 750,
     kCmDeviceFirst = 1100,
     kCmDeviceLast = 1999,
@@ -151,56 +206,4 @@ enum : int {
     kCmSysMove = 0xF010,
 };
 
-// The state a view command's item depends on, beyond the user's bits.
-enum class ViewCheck : uint8_t {
-    None,
-    CanUndo,
-    CanCut,
-    CanCopy,
-    CanPaste,
-    CanDelete,
-    CanDuplicate,
-    CanSelectAll,
-    CanEditProperties,
-    CanEditWindowProperties,
-    CanDefineDevice,
-    CanRemoveDevice,
-    CanRefreshDeviceMenu,
-    CanAutoDefine,
-    CanAutoUpRev,
-    CanAutoNumber,
-    CanDumpDeviceMenu,
-    IsActive,
-    HasCompileResults,
-    CanAlignPack,
-    CanGroup,
-    CanUngroup,
-    HasNextWindow,
-    IsMovable,
-    IsSizeable,
-    DeviceItem,  // the device library's answer for its item
-    Count
-};
 
-struct ViewCommandState {
-    bool test[static_cast<int>(ViewCheck::Count)] = {};
-    int32_t mode = 0;  // the editor mode, for the ticks of 600-603
-    bool Get(ViewCheck t) const { return t == ViewCheck::None || test[static_cast<int>(t)]; }
-    void Set(ViewCheck t, bool on) { test[static_cast<int>(t)] = on; }
-};
-
-struct ViewCommandInfo {
-    int first, last;
-    uint32_t enableBits;  // one of them is needed; 0: no bit is needed
-    ViewCheck test;
-    uint32_t handlerBits;
-    Refusal refusal;
-};
-
-// The row of a view command, null for an id the view window leaves to the frame.
-const ViewCommandInfo *FindViewCommand(int id);
-// Whether the view window enables the item (only for ids FindViewCommand knows).
-bool IsViewCommandEnabled(int id, uint32_t userMask, const ViewCommandState &state);
-// Whether the item shows a check mark: the mode commands of the current mode.
-bool IsViewCommandChecked(int id, const ViewCommandState &state);
-Refusal CheckViewCommandPrivilege(int id, uint32_t userMask);

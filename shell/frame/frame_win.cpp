@@ -47,37 +47,22 @@ namespace {
 QvFrameWindow *g_frame = nullptr;
 FrameHooks g_hooks;
 
-uint32_t CurrentMask() {
-    QvUser *user = GetCurrentUser();
-    return user ? GetLevelMask(user->level()) : 0;
-}
-
-CommandState CurrentCommandState() {
+CommandState FrameCommandState() {
     CommandState s;
-    s.canLogOn = CanLogOn();
-    s.loggedOn = IsLoggedOn();
-    s.loggedOnForPassword = IsLoggedOnForPassword();
+    s.Set(CommandTest::CanLogOn, CanLogOn());
+    s.Set(CommandTest::LoggedOn, IsLoggedOn());
+    s.Set(CommandTest::LoggedOnForPassword, IsLoggedOnForPassword());
+    s.Set(CommandTest::Starting, g_frame && g_frame->IsStarting());
     std::string entry;
     for (int n = 0; n < kRecentFileCount; ++n)
         s.recentFile[n] = GetFileHistoryEntry(static_cast<size_t>(n), entry);
     return s;
 }
 
-// The handler's own test of the table's edition and bits; false when it must stop.
-bool MayRun(int id) {
-    if (!IsCommandOfEdition(id, GetEdition()))
-        return false;
-    switch (CheckCommandPrivilege(id, CurrentMask())) {
-    case Refusal::None:
-        return true;
-    case Refusal::Report:
-        ReportInsufficientPrivilege();
-        return false;
-    case Refusal::Silent:
-        return false;
-    }
-    return false;
-}
+// The handler's own test of the command table; false when it must stop.
+bool MayRun(int id) { return MayRunCommand(id, FrameCommandState()); }
+
+int RunningEdition() { return GetEdition() == EditionCinema ? 1 : 0; }
 
 std::string CommandLineText() {
     QvApplication *app = QvApplication::Current();
@@ -213,12 +198,13 @@ void QvFrameWindow::AddMessages() {
             if (id != 0 && id != static_cast<UINT>(-1))
                 EnableCommand(menu, id);
         }
-        // A view window sets its own items.
-        HWND focus = GetFocus();
-        if (focus && focus != hwnd_)
-            SendMessageA(focus, WM_INITMENUPOPUP, m.wParam, m.lParam);
+        // The window that carries the commands the frame does not sets its own items.
+        if (HWND target = CommandTarget())
+            SendMessageA(target, WM_INITMENUPOPUP, m.wParam, m.lParam);
         return true;
     });
+    // Searched after every command of the frame's own (entries added later come first).
+    On(WM_COMMAND, [this](ui::Message &m) { return RouteCommand(m); });
     On(WM_QUERYNEWPALETTE, [this](ui::Message &m) {
         m.result = RealizePalette() ? TRUE : FALSE;
         return true;
@@ -232,6 +218,34 @@ void QvFrameWindow::AddMessages() {
         DeleteClosedViewWindows();
         return true;
     });
+}
+
+HWND QvFrameWindow::CommandTarget() const {
+    if (!client_)
+        return nullptr;
+    // The focused window of ours inside the client, or the nearest of ours that holds it...
+    for (HWND h = GetFocus(); h && h != client_ && h != hwnd_; h = GetParent(h))
+        if (ui::Window::FromHandle(h) && IsChild(client_, h))
+            return h;
+    // ...else the active MDI child.
+    return reinterpret_cast<HWND>(SendMessageA(client_, WM_MDIGETACTIVE, 0, 0));
+}
+
+bool QvFrameWindow::RouteCommand(ui::Message &m) {
+    int id = m.CommandId();
+    if (m.lParam != 0)
+        return false;  // a control's notification
+    // A maximised child's system commands and the window list: the platform's frame handles
+    // them, the window list by the same rule as its items.
+    if (static_cast<unsigned>(id) >= kFirstMdiChildId)
+        return !MayRun(id);
+    if (static_cast<unsigned>(id) >= 0xF000u)
+        return false;
+    if (HWND target = CommandTarget())
+        SendMessageA(target, WM_COMMAND, m.wParam, 0);
+    // Whether or not a window took it, nothing else happens.
+    m.result = 0;
+    return true;
 }
 
 void QvFrameWindow::Commands(const CommandRow *begin, const CommandRow *end) {
@@ -258,7 +272,7 @@ void QvFrameWindow::AddFileCommands() {
         });
 }
 
-// The User menu's commands, which run without the MayRun test.
+// The User menu's commands; their operations ask their enablers once more.
 void QvFrameWindow::AddUserCommands() {
     static const struct {
         int id;
@@ -271,7 +285,10 @@ void QvFrameWindow::AddUserCommands() {
         {kCmEditOperatorPrivileges, EditOperatorPrivileges},
     };
     for (const auto &row : rows)
-        OnCommand(row.id, [this, run = row.run] { run(hwnd_); });
+        OnCommand(row.id, [this, id = row.id, run = row.run] {
+            if (MayRun(id))
+                run(hwnd_);
+        });
 }
 
 // The Tools menu's commands, with the cinema edition's Preferences.
@@ -316,10 +333,25 @@ void QvFrameWindow::AddStartupCommands() {
 
 // Exit, and the Window menu's commands, which the platform's MDI client carries out.
 void QvFrameWindow::AddWindowCommands() {
-    OnCommand(kCmExit, [this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); });
-    OnCommand(kCmCascadeChildren, [this] { SendMessageA(client_, WM_MDICASCADE, 0, 0); });
-    OnCommand(kCmTileChildren, [this] { SendMessageA(client_, WM_MDITILE, MDITILE_VERTICAL, 0); });
-    OnCommand(kCmArrangeIcons, [this] { SendMessageA(client_, WM_MDIICONARRANGE, 0, 0); });
+    static const struct {
+        int id;
+        UINT msg;
+        WPARAM wp;
+    } rows[] = {
+        {kCmExit, WM_CLOSE, 0},
+        {kCmCascadeChildren, WM_MDICASCADE, 0},
+        {kCmTileChildren, WM_MDITILE, MDITILE_VERTICAL},
+        {kCmArrangeIcons, WM_MDIICONARRANGE, 0},
+    };
+    for (const auto &row : rows)
+        OnCommand(row.id, [this, row] {
+            if (!MayRun(row.id))
+                return;
+            if (row.msg == WM_CLOSE)
+                PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+            else
+                SendMessageA(client_, row.msg, row.wp, 0);
+        });
 }
 
 QvFrameWindow::~QvFrameWindow() {
@@ -437,8 +469,13 @@ void QvFrameWindow::EnableCommand(HMENU menu, UINT id) {
     const CommandInfo &info = FindCommand(static_cast<int>(id));
     if (info.test == CommandTest::Unchanged)
         return;
-    CommandState state = CurrentCommandState();
-    bool enabled = IsCommandEnabled(static_cast<int>(id), CurrentMask(), state);
+    // A view window's command is greyed here; the view window, asked next, enables its own.
+    // Over the terminal nobody carries it, so it stays grey.
+    if (IsViewCommand(static_cast<int>(id))) {
+        EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+        return;
+    }
+    bool enabled = IsCommandEnabled(static_cast<int>(id), CurrentUserMask(), FrameCommandState(), RunningEdition());
     if (id >= static_cast<UINT>(kCmRecentFile1) && id <= static_cast<UINT>(kCmRecentFile5)) {
         std::string entry;
         GetFileHistoryEntry(id - kCmRecentFile1, entry);

@@ -1,6 +1,8 @@
 // The main frame: an MDI frame with its client and the status bar along its bottom edge,
 // the application's commands, the start-up command chain it posts itself once it is shown,
-// and the shutdown protocol of its CanClose.
+// and the shutdown protocol of its CanClose. A menu command the frame does not carry goes on to
+// the focused view window or terminal window (else the active MDI child), which is also asked
+// to enable its items when a popup opens; a command nobody carries is dropped without a word.
 #pragma once
 #include <windows.h>
 
@@ -63,6 +65,10 @@ private:
     void AddStartupCommands();
     void AddWindowCommands();
     void Command(int id, void (QvFrameWindow::*handler)());
+    // The window a command the frame does not carry goes to: the focused window in the client
+    // (a view window or the terminal), else the active MDI child; null when there is none.
+    HWND CommandTarget() const;
+    bool RouteCommand(ui::Message &m);
     void Commands(const CommandRow *begin, const CommandRow *end);
     void CmSaveAll();
     void CmOpenAndCompile();

@@ -59,7 +59,9 @@ QvUser *FindStartupUser() {
     for (const auto &u : GetUserList())
         if (u->password() == def)
             return u.get();
-    g_unlistedStartup = std::make_unique<QvUser>("Default User", QvPassword(def), LevelDesigner);
+    // A damaged user file grants nothing to an account it does not hold.
+    int32_t level = IsUserFileDamaged() ? LevelNoAccess : LevelDesigner;
+    g_unlistedStartup = std::make_unique<QvUser>("Default User", QvPassword(def), level);
     return g_unlistedStartup.get();
 }
 

@@ -38,7 +38,7 @@ void RefreshCurrentUser();
 void StopSecurity();
 
 // The first listed account that still has the default password, else a new unlisted
-// "Default User" of level 3.
+// "Default User" of level 3, or of level 0 when the user file could not be read whole.
 QvUser *FindStartupUser();
 QvUser *SetCurrentUser(QvUser *user);
 void LogOffUser(ParentWindow parent, bool forced);

@@ -5,11 +5,13 @@
 #include "qv/edition.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
+#include "qv/qvfs.h"
 #include "shell/app/msgflags.h"
 
 namespace {
 
-bool g_incomplete = false;
+// The user file on disk could not be read whole: it is kept as it is and never written over.
+bool g_damaged = false;
 
 bool Mark(ByteReader &in, uint8_t want, const char *what) { return in.U8(what) == want; }
 
@@ -60,8 +62,8 @@ UserListRead DecodeUserList(ByteReader &in, QvUserList *list) {
 
 std::string GetUsersFilePath() { return GetModuleDirectory() + "users.sec"; }
 
-bool IsUserFileIncomplete() { return g_incomplete; }
-void ForgetUserFileState() { g_incomplete = false; }
+bool IsUserFileDamaged() { return g_damaged; }
+void ForgetUserFileState() { g_damaged = false; }
 
 void LoadUsers() {
     QvUserList &list = GetUserList();
@@ -81,7 +83,7 @@ void LoadUsers() {
             file.CloseSection();
             loaded = r.format;
             if (loaded && !r.complete) {
-                g_incomplete = true;
+                g_damaged = true;
                 std::string read = r.declared ? std::to_string(list.size() - before) + " of its " +
                                                      std::to_string(r.declared) + " accounts could be read"
                                                : "its list of accounts could not be read";
@@ -92,6 +94,15 @@ void LoadUsers() {
     }
     if (loaded)
         return;
+    // Only a missing file is made anew: one that is there but unreadable may be the only copy
+    // of the accounts, and taking it for missing would hand out a new designer's account.
+    if (FileExists(path)) {
+        g_damaged = true;
+        Box("The user password file " + path +
+            " cannot be read. The file is kept as it is and will not be rewritten; nobody has any "
+            "privileges until it is mended or removed.");
+        return;
+    }
     if (ReadIniBool("SecurityFileCreated", false))
         Box("Password file missing or invalid, creating a new one...");
     else
@@ -107,7 +118,7 @@ bool SaveUsers() {
     if (GetEdition() == EditionCinema)
         return true;
     std::string path = GetUsersFilePath();
-    if (g_incomplete) {
+    if (g_damaged) {
         Box("The user password file " + path +
             " could not be read whole, so it is not rewritten: the changes last until the program ends.");
         return false;

@@ -24,12 +24,15 @@ UserListRead DecodeUserList(ByteReader &in, QvUserList *list);
 
 // The program's directory followed by "users.sec".
 std::string GetUsersFilePath();
-// The accounts from the user file, or a new file with "Default User" (standard edition); the
-// cinema edition's one "Solvantic User" (never saved).
+// The accounts from the user file, or, only when there is no file, a new file with "Default
+// User" (standard edition); the cinema edition's one "Solvantic User" (never saved). A file
+// that is there but cannot be read, or only in part, is reported and kept as it is.
 void LoadUsers();
 // Rewrites the user file, keeping the previous one when the write fails. False when it was not
 // written (reported in a box). A file that could not be read whole is never written over.
 bool SaveUsers();
-// True after a load that found the list cut short, until the user system stops.
-bool IsUserFileIncomplete();
+// True after a load that found the file unreadable or its list cut short, until the user system
+// stops: the file is then never written, and a start-up user that is not one of its accounts
+// has no privileges.
+bool IsUserFileDamaged();
 void ForgetUserFileState();

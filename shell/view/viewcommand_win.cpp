@@ -24,20 +24,6 @@
 namespace viewwindow {
 namespace {
 
-uint32_t CurrentMask() {
-    QvUser *user = GetCurrentUser();
-    return user ? GetLevelMask(user->level()) : 0;
-}
-
-bool MayRun(int id) {
-    switch (CheckViewCommandPrivilege(id, CurrentMask())) {
-    case Refusal::None: return true;
-    case Refusal::Report: ReportInsufficientPrivilege(); return false;
-    case Refusal::Silent: return false;
-    }
-    return false;
-}
-
 // The prompts of the file commands on screen.
 class WindowPrompts : public ViewFilePrompts {
 public:
@@ -145,7 +131,7 @@ bool ViewWindowImpl<W, D>::SysCommand(WPARAM wp) {
         return true;
     }
     if (wp == static_cast<WPARAM>(kCmWindowProperties)) {
-        if (nested_ && view_)
+        if (nested_ && view_ && MayRunCommand(kCmWindowProperties, CommandStateOf(kCmWindowProperties)))
             EditWindowProperties(*view_);
         return true;
     }
@@ -194,13 +180,14 @@ bool ViewWindowImpl<W, D>::CanClose() {
 
 template <class W, class D>
 bool ViewWindowImpl<W, D>::Command(int id) {
-    if (!view_)
+    if (!IsViewCommand(id))
+        return false;  // the frame's, or nobody's
+    if (!view_ || !MayRunCommand(id, CommandStateOf(id)))
         return true;
     QvView &view = *view_;
     QvConfig *config = config_;
     if (IsDeviceMenuCommand(id)) {
-        if (MayRun(id))
-            RunDeviceMenuCommand(id, view);
+        RunDeviceMenuCommand(id, view);
         return true;
     }
     if (id >= kZoomFirst && id <= kZoomLast) {
@@ -212,18 +199,14 @@ bool ViewWindowImpl<W, D>::Command(int id) {
             fn(*config);
     };
     switch (id) {
-    case kCmSave: {
-        WindowPrompts prompts(this->hwnd_);
-        ::CmSave(config, prompts);
-        return true;
-    }
+    case kCmSave:
     case kCmSaveAs: {
         WindowPrompts prompts(this->hwnd_);
-        ::CmSaveAs(config, prompts);
+        (id == kCmSave ? ::CmSave : ::CmSaveAs)(config, prompts);
         return true;
     }
     case kCmUndo:
-        if (MayRun(id) && config)
+        if (config)
             config->Undo();
         return true;
     case kCmWindowProperties: EditWindowProperties(view); return true;
@@ -231,26 +214,43 @@ bool ViewWindowImpl<W, D>::Command(int id) {
     case kCmWindowUnprepare: WindowUnprepare(view); return true;
     case kCmCompile: withConfig([](QvConfig &c) { GetConfigEngine().Compile(c); }); return true;
     case kCmActivate: withConfig(::Activate); return true;
-    case kCmDeactivate: withConfig(::Deactivate); return true;
-    case kCmFocus: withConfig(::Focus); return true;
-    case kCmBreakLock: withConfig(::BreakLock); return true;
-    case kCmControlMode:
-    case kCmWireMode:
-    case kCmEditMode:
-    case kCmPaintMode:
-        if (MayRun(id))
-            view.SetMode(id == kCmControlMode ? MODE_GESTURE : id == kCmWireMode ? MODE_WIRE
-                                                        : id == kCmEditMode  ? MODE_EDIT
-                                                                             : MODE_PAINT);
-        return true;
+    case kCmControlMode: view.SetMode(MODE_GESTURE); return true;
+    case kCmWireMode: view.SetMode(MODE_WIRE); return true;
+    case kCmEditMode: view.SetMode(MODE_EDIT); return true;
+    case kCmPaintMode: view.SetMode(MODE_PAINT); return true;
     default: break;
     }
-    if (FindViewCommandHook(id)) {
-        if (MayRun(id))
-            RunViewCommandHook(id, view, config);
-        return true;
+    RunViewCommandHook(id, view, config);
+    return true;
+}
+
+// What the item of command `id` and its handler depend on in this window, besides the bits.
+template <class W, class D>
+CommandState ViewWindowImpl<W, D>::CommandStateOf(int id) {
+    CommandState state;
+    state.mode = QvView::GetMode();
+    CommandTest test = FindCommand(id).test;
+    if (!view_)
+        return state;
+    QvView &view = *view_;
+    bool on = true;
+    switch (test) {
+    case CommandTest::None: break;
+    case CommandTest::CanUndo: on = config_ && config_->CanUndo(); break;
+    case CommandTest::CanEditWindowProperties: on = nested_ && CanEditWindowProperties(view); break;
+    case CommandTest::IsActive: on = IsActiveConfig(config_); break;
+    case CommandTest::HasCompileResults: on = config_ && !config_->compileResults.empty(); break;
+    case CommandTest::HasNextWindow:
+        on = this->hwnd_ && (nested_ ? GetParent(this->hwnd_) != nullptr : GetWindow(this->hwnd_, GW_CHILD) != nullptr);
+        break;
+    case CommandTest::IsMovable: on = IsWindowMovable(view); break;
+    case CommandTest::IsSizeable: on = IsWindowSizeable(view); break;
+    case CommandTest::ZoomRow: on = ZoomRowForCommand(id) != nullptr; break;
+    case CommandTest::DeviceItem: on = IsDeviceMenuItemLive(id); break;
+    default: on = IsViewCommandHookEnabled(id, view, config_); break;
     }
-    return false;  // the frame's
+    state.Set(test, on);
+    return state;
 }
 
 // ---- Enabling ----
@@ -267,76 +267,37 @@ void ViewWindowImpl<W, D>::InitMenuPopup(HMENU menu) {
 template <class W, class D>
 void ViewWindowImpl<W, D>::EnableCommand(HMENU menu, UINT uid) {
     int id = static_cast<int>(uid);
-    if (!nested_) {
-        if (id == kCmWindowProperties) {
-            EnableMenuItem(menu, uid, MF_BYCOMMAND | MF_GRAYED);
-            return;
-        }
-        if (id == kCmNextWindow) {
-            bool child = this->hwnd_ && GetWindow(this->hwnd_, GW_CHILD);
-            EnableMenuItem(menu, uid, MF_BYCOMMAND | (child ? MF_ENABLED : MF_GRAYED));
-            return;
-        }
-    }
-    EnableViewCommand(menu, uid);
-}
-
-template <class W, class D>
-void ViewWindowImpl<W, D>::EnableViewCommand(HMENU menu, UINT uid) {
-    int id = static_cast<int>(uid);
     if (!view_ || !config_)
         return;
-    auto set = [&](bool on) { EnableMenuItem(menu, uid, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
-    if (id >= kZoomFirst && id <= kZoomLast) {
-        if (const ZoomRow *row = ZoomRowForCommand(id)) {
-            ModifyMenuA(menu, uid, MF_BYCOMMAND | MF_STRING, uid, row->text);
-            CheckMenuItem(menu, uid, MF_BYCOMMAND | (row->percent == CurrentZoom().percent ? MF_CHECKED : 0));
-            set(IsCommandEnabled(id, CurrentMask(), CommandState{}));
-        } else {
-            DeleteMenu(menu, uid, MF_BYCOMMAND);
-        }
+    if (id >= kZoomFirst && id <= kZoomLast && !ZoomRowForCommand(id)) {
+        DeleteMenu(menu, uid, MF_BYCOMMAND);
         return;
     }
-    if (IsDeviceMenuCommand(id)) {
-        EnableDeviceMenuItem(menu, id, HasPrivilege(PrivilegeDesigner));
-        return;
-    }
-    if ((id >= 801 && id <= 808) || id == 810) {
-        set(IsViewCommandHookEnabled(id, *view_, config_));
-        return;
-    }
-    const ViewCommandInfo *row = FindViewCommand(id);
-    if (!row) {
+    if (!IsViewCommand(id)) {
         if (QvFrameWindow *frame = GetFrameWindow())
             frame->EnableCommand(menu, uid);
         else
-            set(HasPrivilege(PrivilegeControlMode));
+            EnableMenuItem(menu, uid, MF_BYCOMMAND | (HasPrivilege(PrivilegeControlMode) ? MF_ENABLED : MF_GRAYED));
         return;
     }
-    ViewCommandState state;
-    state.mode = QvView::GetMode();
-    bool on = true;
-    switch (row->test) {
-    case ViewCheck::None: break;
-    case ViewCheck::CanUndo: {
-        on = config_->CanUndo();
+    CommandState state = CommandStateOf(id);
+    bool on = IsCommandEnabled(id, CurrentUserMask(), state, GetEdition() == EditionCinema ? 1 : 0);
+    if (IsDeviceMenuCommand(id)) {
+        // The library rewrites its items' texts and ticks as it greys them.
+        EnableDeviceMenuItem(menu, id, on);
+        return;
+    }
+    EnableMenuItem(menu, uid, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    if (const ZoomRow *row = ZoomRowForCommand(id)) {
+        ModifyMenuA(menu, uid, MF_BYCOMMAND | MF_STRING | (on ? 0 : MF_GRAYED), uid, row->text);
+        CheckMenuItem(menu, uid, MF_BYCOMMAND | (row->percent == CurrentZoom().percent ? MF_CHECKED : 0));
+    } else if (id == kCmUndo) {
         std::string text;
         config_->GetUndoMenuText(text);
-        ModifyMenuA(menu, uid, MF_BYCOMMAND | MF_STRING, uid, text.c_str());
-        break;
+        ModifyMenuA(menu, uid, MF_BYCOMMAND | MF_STRING | (on ? 0 : MF_GRAYED), uid, text.c_str());
+    } else if (id >= kCmControlMode && id <= kCmPaintMode) {
+        CheckMenuItem(menu, uid, MF_BYCOMMAND | (IsCommandChecked(id, state) ? MF_CHECKED : 0));
     }
-    case ViewCheck::CanEditWindowProperties: on = CanEditWindowProperties(*view_); break;
-    case ViewCheck::IsActive: on = IsActiveConfig(config_); break;
-    case ViewCheck::HasCompileResults: on = !config_->compileResults.empty(); break;
-    case ViewCheck::HasNextWindow: on = this->hwnd_ && GetParent(this->hwnd_); break;
-    case ViewCheck::IsMovable: on = IsWindowMovable(*view_); break;
-    case ViewCheck::IsSizeable: on = IsWindowSizeable(*view_); break;
-    default: on = IsViewCommandHookEnabled(id, *view_, config_); break;
-    }
-    state.Set(row->test, on);
-    set(IsViewCommandEnabled(id, CurrentMask(), state));
-    if (id >= kCmControlMode && id <= kCmPaintMode)
-        CheckMenuItem(menu, uid, MF_BYCOMMAND | (IsViewCommandChecked(id, state) ? MF_CHECKED : 0));
 }
 
 }  // namespace viewwindow
@@ -344,3 +305,4 @@ void ViewWindowImpl<W, D>::EnableViewCommand(HMENU menu, UINT uid) {
 QV_VIEW_WINDOW_MEMBER(void, AddCommandMessages, ());
 QV_VIEW_WINDOW_MEMBER(bool, CanClose, ());
 QV_VIEW_WINDOW_MEMBER(void, EnableCommand, (HMENU, UINT));
+QV_VIEW_WINDOW_MEMBER(CommandState, CommandStateOf, (int));

@@ -1,5 +1,9 @@
 #include "shell/view/viewdevice_win.h"
 
+#include <memory>
+#include <string>
+
+#include "devlib/devmenu.h"
 #include "devlib/devmenu_win.h"
 #include "devlib/devview.h"
 #include "shell/frame/cmdtable.h"
@@ -30,6 +34,34 @@ void EnableDeviceMenuItem(HMENU menu, int id, bool designer) {
         EnableObjectItem(m, id, designer);
     else
         EnableDeviceItem(m, id, designer);
+}
+
+namespace {
+// Keeps what the library's enabler decided for the one item it is asked about.
+class EnableRecorder : public DevMenu {
+public:
+    std::unique_ptr<DevMenu> CreatePopup() override { return std::make_unique<EnableRecorder>(); }
+    void AppendItem(uint32_t, int, const std::string &) override {}
+    void AppendPopup(uint32_t, std::unique_ptr<DevMenu>, const std::string &) override {}
+    void AppendSeparator() override {}
+    void ModifyItem(int, const std::string &) override {}
+    void EnableItem(int, bool on) override { enabled = on; }
+    void CheckItem(int, bool) override {}
+    bool enabled = false;
+};
+}  // namespace
+
+bool IsDeviceMenuItemLive(int id) {
+    EnableRecorder m;
+    if (id >= kCmAgainFirst && id <= kCmAgainLast)
+        EnableRecentDeviceItem(m, id, true);
+    else if (id >= kCmLibraryFirst && id <= kCmLibraryLast)
+        EnableLibraryItem(m, id, true);
+    else if (id >= kCmObjectFirst && id <= kCmObjectLast)
+        EnableObjectItem(m, id, true);
+    else
+        EnableDeviceItem(m, id, true);
+    return m.enabled;
 }
 
 void InstallDeviceCommandHooks() {

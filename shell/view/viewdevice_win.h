@@ -8,5 +8,8 @@ class QvView;
 bool IsDeviceMenuCommand(int id);
 void RunDeviceMenuCommand(int id, QvView &view);
 void EnableDeviceMenuItem(HMENU menu, int id, bool designer);
+// What the library's enabler says of the item for a user who may use it (an empty Again slot,
+// an unknown library or object class is not).
+bool IsDeviceMenuItemLive(int id);
 // Define, remove, refresh and dump (201, 202, 203, 208) as view command hooks.
 void InstallDeviceCommandHooks();

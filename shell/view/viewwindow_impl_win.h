@@ -18,6 +18,7 @@
 #include <string>
 
 #include "document/config.h"
+#include "shell/frame/cmdtable.h"
 #include "shell/view/viewgeom.h"
 #include "shell/view/viewscroller_win.h"
 #include "shell/view/viewwindow_win.h"
@@ -147,7 +148,7 @@ protected:
     void AddCommandMessages();
     bool Command(int id);
     void EnableCommand(HMENU menu, UINT id) override;
-    void EnableViewCommand(HMENU menu, UINT id);
+    CommandState CommandStateOf(int id);
     void InitMenuPopup(HMENU menu);
     bool SysCommand(WPARAM wp);
     bool OnSysCommand(ui::Message &m);

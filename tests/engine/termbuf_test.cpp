@@ -215,3 +215,14 @@ TEST(TerminalMenu, SettingsCommandsNeedThePrivilegeAndShowTheirFlags) {
         EXPECT_EQ(s.checked, c.expected.checked) << c.id;
     }
 }
+
+// The handlers of the terminal's commands refuse what their items would grey: the settings bit
+// for its own items, bit 1 for Clear Buffer, which the frame enables by its rule.
+TEST(TerminalCommands, HandlersAskWhatTheirItemsAsk) {
+    for (int id = kCmLogToFile; id <= kCmTextFont; ++id) {
+        EXPECT_TRUE(TerminalCommandAllowed(id, true, false)) << id;
+        EXPECT_FALSE(TerminalCommandAllowed(id, false, true)) << id;
+    }
+    EXPECT_TRUE(TerminalCommandAllowed(kCmClearBuffer, false, true));
+    EXPECT_FALSE(TerminalCommandAllowed(kCmClearBuffer, true, false));
+}

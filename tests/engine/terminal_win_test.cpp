@@ -112,6 +112,18 @@ protected:
     TestFrame frame;
 };
 
+// What the items grey, their commands refuse: logging and time stamps stay as they are, and
+// without bit 1 the buffer is not cleared either.
+void ExpectGreyedCommandsRefused(QvTerminalWindow &terminal) {
+    for (UINT id : {51u, 53u})
+        SendMessageA(terminal.Handle(), WM_COMMAND, id, 0);
+    EXPECT_TRUE(terminal.Logging());
+    EXPECT_TRUE(terminal.TimeStampOn());
+    std::string shown = terminal.Text().buffer.Text();
+    SendMessageA(terminal.Handle(), WM_COMMAND, 56, 0);
+    EXPECT_EQ(terminal.Text().buffer.Text(), shown);
+}
+
 TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     ScratchFolder dir("terminal");
     std::string log = dir.Path("Terminal.Log");
@@ -167,6 +179,8 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     for (UINT id : {51u, 52u, 53u, 54u, 55u})
         EXPECT_TRUE(state(id) & MF_GRAYED) << id;
     DestroyMenu(popup);
+    ExpectGreyedCommandsRefused(*terminal);
+    UseTestPrivileges(0xFFFFFFFFu);
 
     // Command 51 while logging: the last words go into the log, then logging stops.
     SendMessageA(terminal->Handle(), WM_COMMAND, 51, 0);

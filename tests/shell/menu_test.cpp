@@ -158,82 +158,113 @@ TEST(MenuDescriptor, NestsFiveDeepAndTheEndsMustMatch) {
         "PostCondition failed: StackPtr == 0");
 }
 
-// The enabler per command id and privilege level: the table of the frame.
-TEST(CommandTable, EnablesEachCommandByItsBitAndState) {
-    CommandState none;
-    CommandState all;
-    all.canLogOn = all.loggedOn = all.loggedOnForPassword = true;
-    for (bool &r : all.recentFile)
-        r = true;
+// Every command's one rule, as its item's enabler and its handler both read it: the bits that
+// let it run, the state it needs besides, and how a user without the bits is refused.
+TEST(CommandTable, OneRuleEnablesTheItemAndGuardsTheHandler) {
+    using T = CommandTest;
+    constexpr uint32_t D = PrivilegeDesigner, S = PrivilegeSuperUser, V = PrivilegeCloseView,
+                       C = PrivilegeControlMode;
     struct Row {
         int id;
-        uint32_t bits;  // the bits that enable it (with the state given)
+        uint32_t bits;  // 0: none needed
+        T test;
+        bool silent;
     } rows[] = {
-        {100, PrivilegeDesigner}, {105, PrivilegeDesigner}, {501, PrivilegeDesigner}, {502, PrivilegeDesigner},
-        {101, PrivilegeTerminal}, {102, PrivilegeCloseView}, {103, PrivilegeCloseView}, {104, PrivilegeCloseView},
-        {106, PrivilegeCloseView}, {130, PrivilegeCloseView}, {134, PrivilegeCloseView}, {205, PrivilegeSuperUser},
-        {404, PrivilegeSupervisor}, {405, PrivilegeSupervisor}, {503, PrivilegeSupervisor},
-        {505, PrivilegeDiagnostics}, {700, PrivilegeHelp}, {704, PrivilegeHelp}, {24310, PrivilegeCloseApplication},
-        {504, PrivilegeControlMode}, {801, PrivilegeControlMode}, {810, PrivilegeControlMode},
-        {24361, PrivilegeControlMode}, {56, PrivilegeControlMode}, {1200, PrivilegeControlMode},
+        // The frame's.
+        {100, D, T::None, false}, {101, PrivilegeTerminal, T::None, false}, {102, V, T::None, false},
+        {104, V, T::None, false}, {105, D, T::None, false}, {106, V, T::None, false},
+        {130, V, T::RecentFile, false}, {134, V, T::RecentFile, false}, {205, S, T::None, false},
+        {401, 0, T::CanLogOn, true}, {402, 0, T::LoggedOn, true}, {403, 0, T::LoggedOnForPassword, true},
+        {404, PrivilegeSupervisor, T::None, true}, {405, PrivilegeSupervisor, T::None, true},
+        {501, D, T::None, false}, {502, D, T::None, false}, {503, PrivilegeSupervisor, T::None, false},
+        {504, C, T::None, false}, {505, PrivilegeDiagnostics, T::None, false}, {700, PrivilegeHelp, T::None, true},
+        {704, PrivilegeHelp, T::None, true}, {809, 0, T::AlwaysEnabled, false}, {900, 0, T::Starting, false},
+        {902, 0, T::Starting, false}, {24310, PrivilegeCloseApplication, T::None, false},
+        // The view windows'.
+        {110, D, T::None, false}, {112, D, T::None, false}, {113, D, T::None, false},
+        {24321, D, T::CanUndo, true}, {24322, C, T::CanCut, false}, {24323, C, T::CanCopy, false},
+        {24324, C, T::CanPaste, false}, {151, C, T::CanSelectAll, false}, {24325, D, T::CanDelete, false},
+        {150, D, T::CanDuplicate, false}, {152, D, T::CanEditProperties, false},
+        {153, D, T::CanEditWindowProperties, false}, {155, D, T::CanEditWindowProperties, false},
+        {201, D, T::CanDefineDevice, false}, {203, D, T::CanRefreshDeviceMenu, false},
+        {204, S, T::CanAutoDefine, false}, {208, S, T::CanDumpDeviceMenu, false}, {117, V, T::None, false},
+        {118, V, T::None, false}, {119, V, T::IsActive, false}, {120, D, T::HasCompileResults, false},
+        {121, V, T::None, false}, {122, V, T::None, false}, {600, C, T::None, false}, {601, D, T::None, false},
+        {603, D, T::None, false}, {625, D, T::ZoomRow, false}, {634, D, T::ZoomRow, false},
+        {650, D, T::CanAlignPack, false}, {657, D, T::CanAlignPack, false}, {450, D, T::CanGroup, false},
+        {451, D, T::CanUngroup, false}, {750, 0, T::HasNextWindow, false}, {0xF010, 0, T::IsMovable, false},
+        {0xF000, 0, T::IsSizeable, false}, {210, D, T::DeviceItem, false}, {240, D, T::DeviceItem, false},
+        {269, D, T::DeviceItem, false}, {1100, D, T::DeviceItem, false}, {1999, D, T::DeviceItem, false},
+        {801, 0, T::CinemaItem, false}, {808, 0, T::CinemaItem, false}, {810, 0, T::CinemaItem, false},
+        // Every other id: bit 1.
+        {24361, C, T::None, false}, {56, C, T::None, false}, {635, C, T::None, false}, {0xFF00, C, T::None, false},
     };
     for (const Row &r : rows) {
-        for (int bit = 0; bit < 32; ++bit) {
-            uint32_t mask = 1u << bit;
-            EXPECT_EQ(IsCommandEnabled(r.id, mask, all), (r.bits & mask) != 0) << r.id << " bit " << bit;
+        int edition = r.id == 903 ? 1 : 0;
+        CommandState on, off;
+        on.Set(r.test, true);
+        for (bool &entry : on.recentFile)
+            entry = true;
+        for (int bit = -1; bit < 32; ++bit) {
+            uint32_t mask = bit < 0 ? 0 : 1u << bit;
+            bool bits = r.bits == 0 || (mask & r.bits) != 0;
+            Verdict refused = r.silent ? Verdict::RefuseSilently : Verdict::Refuse;
+            EXPECT_EQ(JudgeCommand(r.id, mask, on, edition), bits ? Verdict::Run : refused) << r.id << " bit " << bit;
+            EXPECT_EQ(IsCommandEnabled(r.id, mask, on, edition), bits) << r.id << " bit " << bit;
+            bool needsState = r.test != T::None && r.test != T::AlwaysEnabled;
+            if (bits && needsState) {
+                EXPECT_EQ(JudgeCommand(r.id, mask, off, edition), Verdict::Ignore) << r.id << " bit " << bit;
+            }
         }
     }
-    // The state tests: recent entries, log-on, log-off, password.
-    EXPECT_FALSE(IsCommandEnabled(131, 0xFFFFFFFF, none));
+    // Each recent file by its own entry.
     CommandState second;
     second.recentFile[1] = true;
     EXPECT_TRUE(IsCommandEnabled(131, PrivilegeCloseView, second));
     EXPECT_FALSE(IsCommandEnabled(130, PrivilegeCloseView, second));
-    EXPECT_FALSE(IsCommandEnabled(131, PrivilegeDesigner, second));
-    for (int id : {401, 402, 403}) {
-        EXPECT_FALSE(IsCommandEnabled(id, 0xFFFFFFFF, none)) << id;
-        EXPECT_TRUE(IsCommandEnabled(id, 0, all)) << id;
-    }
-    // The test console is always enabled; a maximised child's maximise entry is left alone.
-    EXPECT_TRUE(IsCommandEnabled(809, 0, none));
-    EXPECT_TRUE(IsCommandEnabled(0xF032, 0, none));
-    EXPECT_FALSE(IsCommandEnabled(0xF060, 0, none));
+    // A maximised child's maximise entry is left alone; its other entries follow bit 1.
+    EXPECT_EQ(FindCommand(0xF032).test, T::Unchanged);
+    EXPECT_FALSE(IsCommandEnabled(0xF060, 0, CommandState{}));
 }
 
-TEST(CommandTable, HandlersReportOrStaySilentWithoutTheirBits) {
-    struct Row {
-        int id;
-        uint32_t bits;
-        Refusal refusal;
-    } rows[] = {
-        {100, PrivilegeDesigner, Refusal::Report},   {105, PrivilegeDesigner, Refusal::Report},
-        {102, PrivilegeCloseView, Refusal::Report},  {103, PrivilegeCloseView, Refusal::Report},
-        {104, PrivilegeCloseView, Refusal::Report},  {106, PrivilegeCloseView, Refusal::Report},
-        {132, PrivilegeCloseView, Refusal::Report},  {700, PrivilegeHelp, Refusal::Silent},
-        {703, PrivilegeHelp, Refusal::Silent},       {704, PrivilegeHelp, Refusal::Silent},
-        {24310, PrivilegeCloseApplication, Refusal::Report},
-        {101, PrivilegeTerminal, Refusal::Report},   {505, PrivilegeDiagnostics, Refusal::Report},
-    };
-    for (const Row &r : rows) {
-        EXPECT_EQ(CheckCommandPrivilege(r.id, ~r.bits), r.refusal) << r.id;
-        EXPECT_EQ(CheckCommandPrivilege(r.id, r.bits), Refusal::None) << r.id;
-    }
-    // Start-up and repaint ask nothing.
-    for (int id : {504, 900, 901, 902, 903})
-        EXPECT_EQ(CheckCommandPrivilege(id, 0), Refusal::None) << id;
+// A user who may run nothing: level 0, or an operator whose mask lacks bit 1. The keys of the
+// editing commands must not reach a live value past the greyed items.
+TEST(CommandTable, WithoutBitOneTheValueCommandsAreRefusedAloud) {
+    CommandState all;
+    for (int t = 0; t < static_cast<int>(CommandTest::Count); ++t)
+        all.Set(static_cast<CommandTest>(t), true);
+    for (uint32_t mask : {0u, GetLevelMask(LevelNoAccess), 0x72u})
+        for (int id : {151, 24322, 24323, 24324, 600, 504})
+            EXPECT_EQ(JudgeCommand(id, mask, all, 0), Verdict::Refuse) << id << " mask " << mask;
 }
 
-TEST(CommandTable, TheStartUpChainBelongsToItsEdition) {
+TEST(CommandTable, EachCommandBelongsToItsEditions) {
+    CommandState all;
+    all.Set(CommandTest::Starting, true);
     for (int id : {900, 901, 902}) {
         EXPECT_TRUE(IsCommandOfEdition(id, 0)) << id;
         EXPECT_FALSE(IsCommandOfEdition(id, 1)) << id;
+        EXPECT_EQ(JudgeCommand(id, 0xFFFFFFFF, all, 1), Verdict::Ignore) << id;
     }
     EXPECT_FALSE(IsCommandOfEdition(903, 0));
     EXPECT_TRUE(IsCommandOfEdition(903, 1));
-    for (int id : {100, 105, 130, 401, 504, 704, 809, 24310}) {
+    EXPECT_EQ(JudgeCommand(903, 0, all, 1), Verdict::Run);
+    for (int id : {100, 105, 112, 130, 401, 504, 704, 801, 809, 24310, 24322}) {
         EXPECT_TRUE(IsCommandOfEdition(id, 0)) << id;
         EXPECT_TRUE(IsCommandOfEdition(id, 1)) << id;
     }
+}
+
+TEST(CommandTable, ModeItemsAreTickedForTheCurrentMode) {
+    CommandState s;
+    for (auto [mode, id] : {std::pair{0, 600}, {1, 601}, {2, 602}, {4, 603}}) {
+        s.mode = mode;
+        for (int other = 600; other <= 603; ++other)
+            EXPECT_EQ(IsCommandChecked(other, s), other == id) << mode << " " << other;
+    }
+    s.mode = 3;  // Paste mode ticks none
+    for (int id = 600; id <= 603; ++id)
+        EXPECT_FALSE(IsCommandChecked(id, s));
 }
 
 TEST(CommandTable, RecentFileItemText) {

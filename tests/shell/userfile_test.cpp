@@ -92,20 +92,35 @@ TEST_F(SecurityTest, FirstStartCreatesTheDefaultAccountQuietlyThenWarnsOnRecreat
     EXPECT_EQ(GetStartupUser()->level(), LevelSuperUser);
 }
 
-TEST_F(SecurityTest, ForeignFormatsAreRebuilt) {
-    std::vector<std::vector<uint8_t>> files = {ListHead(3, 0), {0x02, 0x00}, {}};
-    for (auto &section : files) {
+// A file that is there but is no user file of ours (another format number, a section too short
+// for one, an empty section, not a data file at all) is never taken for a missing one: it stays
+// byte for byte, is reported, and the start grants nothing.
+TEST_F(SecurityTest, UnreadableFilesAreKeptReportedAndGrantNothing) {
+    std::vector<std::vector<uint8_t>> sections = {ListHead(3, 0), {0x02, 0x00}, {}};
+    std::vector<std::vector<uint8_t>> files;
+    for (auto &section : sections) {
         WriteUserFile(section);
-        StartSecurity();
-        ASSERT_EQ(GetUserList().size(), 1u);
-        EXPECT_EQ(GetUserList().front()->name(), "Default User");
-        StopSecurity();
+        files.push_back(ReadBytes(UsersPath()));
     }
-    WriteBytes(UsersPath(), {'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e'});
-    StartSecurity();
-    EXPECT_EQ(GetUserList().size(), 1u);
-    QvFile f(UsersPath());
-    EXPECT_TRUE(f.IsValid());
+    files.push_back({'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e'});
+    for (size_t i = 0; i < files.size(); ++i) {
+        WriteBytes(UsersPath(), files[i]);
+        Boxes().clear();
+        StartSecurity();
+        EXPECT_TRUE(GetUserList().empty()) << i;
+        ASSERT_EQ(Boxes().size(), 1u) << i;
+        EXPECT_NE(Boxes()[0].text.find(UsersPath() + " cannot be read"), std::string::npos) << Boxes()[0].text;
+        ASSERT_NE(GetCurrentUser(), nullptr);
+        EXPECT_EQ(GetCurrentUser()->level(), LevelNoAccess) << i;
+        EXPECT_FALSE(HasPrivilege(0xFFFFFFFF)) << i;
+        EXPECT_FALSE(SaveUsers()) << i;
+        EXPECT_EQ(ReadBytes(UsersPath()), files[i]) << i;
+        EXPECT_FALSE(std::ifstream(BackupPath()).good()) << i;
+        StopSecurity();
+        // The next start finds the same file and does the same.
+        EXPECT_EQ(ReadBytes(UsersPath()), files[i]) << i;
+    }
+    EXPECT_EQ(ReadSharedIniText("Orvel", "SecurityFileCreated", ""), "");
 }
 
 TEST_F(SecurityTest, CutShortListIsReportedAndNeverSavedOver) {
@@ -121,9 +136,11 @@ TEST_F(SecurityTest, CutShortListIsReportedAndNeverSavedOver) {
     EXPECT_NE(Boxes()[0].text.find("1 of its 3 accounts"), std::string::npos) << Boxes()[0].text;
     EXPECT_FALSE(SaveUsers());
     EXPECT_EQ(ReadBytes(UsersPath()), before);
-    // An unlisted start-up user stands in, since no listed account has the default password.
+    // An unlisted start-up user stands in, since no listed account has the default password;
+    // the damaged file grants it nothing.
     EXPECT_FALSE(IsListedUser(GetUserList(), GetStartupUser()));
-    EXPECT_EQ(GetStartupUser()->level(), LevelDesigner);
+    EXPECT_EQ(GetStartupUser()->level(), LevelNoAccess);
+    EXPECT_FALSE(HasPrivilege(0xFFFFFFFF));
     StopSecurity();
 
     // Format 2 with a list head that is not one: damaged as well, not foreign.

@@ -8,71 +8,13 @@
 
 namespace {
 
-TEST(ViewCommandTable, EnablesByBitAndState) {
-    struct Row {
-        int id;
-        uint32_t bits;  // 0: no bit needed
-        ViewCheck test;
-    } rows[] = {
-        {110, PrivilegeDesigner, ViewCheck::None},          {113, PrivilegeDesigner, ViewCheck::None},
-        {24321, PrivilegeDesigner, ViewCheck::CanUndo},     {24322, 0, ViewCheck::CanCut},
-        {24325, 0, ViewCheck::CanDelete},                   {151, 0, ViewCheck::CanSelectAll},
-        {152, 0, ViewCheck::CanEditProperties},             {153, PrivilegeDesigner, ViewCheck::CanEditWindowProperties},
-        {155, PrivilegeDesigner, ViewCheck::CanEditWindowProperties},
-        {201, PrivilegeDesigner, ViewCheck::CanDefineDevice}, {204, PrivilegeSuperUser, ViewCheck::CanAutoDefine},
-        {208, PrivilegeSuperUser, ViewCheck::CanDumpDeviceMenu}, {117, PrivilegeCloseView, ViewCheck::None},
-        {122, PrivilegeCloseView, ViewCheck::None},         {119, PrivilegeCloseView, ViewCheck::IsActive},
-        {120, 0, ViewCheck::HasCompileResults},             {600, PrivilegeControlMode, ViewCheck::None},
-        {603, PrivilegeDesigner, ViewCheck::None},          {650, 0, ViewCheck::CanAlignPack},
-        {657, 0, ViewCheck::CanAlignPack},                  {450, 0, ViewCheck::CanGroup},
-        {750, 0, ViewCheck::HasNextWindow},                 {0xF010, 0, ViewCheck::IsMovable},
-        {0xF000, 0, ViewCheck::IsSizeable},                 {210, PrivilegeDesigner, ViewCheck::DeviceItem},
-        {1500, PrivilegeDesigner, ViewCheck::DeviceItem},
-    };
-    for (const Row &r : rows) {
-        ViewCommandState on, off;
-        on.Set(r.test, true);
-        for (int bit = 0; bit < 32; ++bit) {
-            uint32_t mask = 1u << bit;
-            bool bits = r.bits == 0 || (mask & r.bits) != 0;
-            EXPECT_EQ(IsViewCommandEnabled(r.id, mask, on), bits) << r.id << " bit " << bit;
-            if (r.test != ViewCheck::None)
-                EXPECT_FALSE(IsViewCommandEnabled(r.id, 0xFFFFFFFF, off)) << r.id;
-        }
-    }
-    // The frame's commands and the zoom rows are not the view window's table.
-    for (int id : {100, 106, 625, 801, 24361})
-        EXPECT_EQ(FindViewCommand(id), nullptr) << id;
-}
-
-TEST(ViewCommandTable, ModeItemsAreTickedForTheCurrentMode) {
-    ViewCommandState s;
-    for (auto [mode, id] : {std::pair{0, 600}, {1, 601}, {2, 602}, {4, 603}}) {
-        s.mode = mode;
-        for (int other = 600; other <= 603; ++other)
-            EXPECT_EQ(IsViewCommandChecked(other, s), other == id) << mode << " " << other;
-    }
-    s.mode = 3;  // Paste mode ticks none
-    for (int id = 600; id <= 603; ++id)
-        EXPECT_FALSE(IsViewCommandChecked(id, s));
-}
-
-TEST(ViewCommandTable, HandlersAskAgainForModesUndoAndTheInsertKey) {
-    struct Row {
-        int id;
-        uint32_t bits;
-        Refusal refusal;
-    } rows[] = {
-        {600, PrivilegeControlMode, Refusal::Report}, {601, PrivilegeDesigner, Refusal::Report},
-        {603, PrivilegeDesigner, Refusal::Report},    {24321, PrivilegeDesigner, Refusal::Silent},
-        {210, PrivilegeDesigner, Refusal::Report},    {229, PrivilegeDesigner, Refusal::Report},
-    };
-    for (const Row &r : rows) {
-        EXPECT_EQ(CheckViewCommandPrivilege(r.id, ~r.bits), r.refusal) << r.id;
-        EXPECT_EQ(CheckViewCommandPrivilege(r.id, r.bits), Refusal::None) << r.id;
-    }
-    for (int id : {112, 24322, 152, 154, 230, 1100})
-        EXPECT_EQ(CheckViewCommandPrivilege(id, 0), Refusal::None) << id;
+// The view window carries its commands; the frame's and the dropped zoom items are not its.
+TEST(ViewCommandTable, TheViewWindowCarriesItsCommandsOnly) {
+    for (int id : {110, 113, 117, 122, 150, 155, 201, 208, 210, 269, 450, 600, 625, 634, 650, 657, 801, 808, 810,
+                   1100, 1999, 24321, 24325})
+        EXPECT_TRUE(IsViewCommand(id)) << id;
+    for (int id : {51, 56, 100, 106, 205, 504, 635, 644, 809, 900, 24310, 24361})
+        EXPECT_FALSE(IsViewCommand(id)) << id;
 }
 
 // An object grouped by a control id or a group id, registered under it.

@@ -49,12 +49,12 @@ void CloseEveryView() {
 
 std::string *ViewWindowFixture::dir = nullptr;
 
-void ViewWindowFixture::StartFrame(const char *folder, bool standIn) {
+void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::string &serverArgs) {
     WriteIniBool("MaximizeView", false);
     WriteIniBool("ShowTerminalWindow", false);
     WriteIniBool("qvdpu_open", false);  // a suite that wants the stand-in starts it itself
     if (standIn) {
-        g_server = new ServerProcess("qvdpu.exe", "");
+        g_server = new ServerProcess("qvdpu.exe", serverArgs);
         ASSERT_NE(g_server->WaitRegistered(), nullptr);
     }
     InstallShellSteps();

@@ -13,8 +13,8 @@ class ViewWindowFixture : public ::testing::Test {
 protected:
     // Call last in a suite's SetUpTestSuite, after the edition is chosen. The sample views go
     // to `folder` under the temp path. With `standIn` a stand-in server is started before the
-    // frame and views compile through it.
-    static void StartFrame(const char *folder, bool standIn);
+    // frame and views compile through it, given `serverArgs`.
+    static void StartFrame(const char *folder, bool standIn, const std::string &serverArgs = "");
     static void TearDownTestSuite();
     void TearDown() override;
 

@@ -1,0 +1,177 @@
+// Rights as a person meets them at the keyboard and the mouse of a live view, with the
+// stand-in's call log as the witness; and a user file that cannot be read, at the start.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qv/qvfile.h"
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/boxwatch_win.h"
+#include "tests/support/serverprocess_win.h"
+
+namespace {
+
+// users.sec holding only "Default User" with the default password at `level`: the start-up user.
+void WriteDefaultUserFile(const std::string &path, int level) {
+    std::vector<uint8_t> b = {2, 0, 0, 0, ':', 0x33, 0x80, '{', 1, 0, 0, 0, ':', 0xFA, 0x00, '{', 12, 0, 0, 0};
+    for (char c : std::string("Default User"))
+        b.push_back(static_cast<uint8_t>(c));
+    b.insert(b.end(), {7, 0, 0x3F, 0x2A, 0x24, 0xAC, 0xAE, 0xEE, 0x3C});
+    b.insert(b.end(), {static_cast<uint8_t>(level), 0, 0, 0, '}', '}'});
+    QvFile f(path);
+    ASSERT_TRUE(f.Create());
+    ByteWriter *out = f.BeginSection(QVSEC_USERS);
+    ASSERT_NE(out, nullptr);
+    out->Bytes(b.data(), b.size());
+    ASSERT_TRUE(f.EndSection(0));
+}
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t CountLines(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+HWND ActiveView(HWND frame) {
+    HWND client = Process::FindChild(frame, "MDIClient");
+    return client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+}
+
+void Send(std::vector<INPUT> inputs) {
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Sleep(60);
+}
+
+INPUT Key(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
+void ControlKey(char key) {
+    Send({Key(VK_CONTROL, false), Key(static_cast<WORD>(key), false), Key(static_cast<WORD>(key), true),
+          Key(VK_CONTROL, true)});
+}
+
+void Type(const std::string &text) {
+    for (char c : text) {
+        WORD vk = c == '\r' ? VK_RETURN : static_cast<WORD>(VkKeyScanA(c) & 0xFF);
+        Send({Key(vk, false), Key(vk, true)});
+    }
+}
+
+INPUT Mouse(POINT at, DWORD flags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    return in;
+}
+
+// A press, a drag of 60 pixels up and a release at `at`.
+void Drag(POINT at) {
+    POINT to{at.x, at.y - 60};
+    Send({Mouse(at, 0), Mouse(at, MOUSEEVENTF_LEFTDOWN)});
+    Send({Mouse({at.x, at.y - 20}, 0), Mouse({at.x, at.y - 40}, 0), Mouse(to, 0)});
+    Send({Mouse(to, MOUSEEVENTF_LEFTUP)});
+}
+
+// The sample mixer compiled and live for the start-up user of `level`; then what a person does
+// with it: click into it, Ctrl+A, Ctrl+X, Ctrl+V, type a value and drag over its controls.
+// Returns the part of the call log written while they did it.
+std::string WorkTheLiveMixerAs(int level) {
+    ScratchDir dir("rights");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    EXPECT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 900 700\r\nShowTerminalWindow=False\r\n"
+                 "CompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    WriteDefaultUserFile(dir.path + "users.sec", level);
+    std::string log = dir.path + "calls.log";
+    ServerProcess server("qvdpu.exe", "-log=" + log);
+    EXPECT_TRUE(server.WaitRegistered());
+    Process p(exe, "", dir.path);
+    EXPECT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    EXPECT_NE(frame, nullptr);
+    if (!frame)
+        return {};
+    EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
+    // Live: the poll reads the values back.
+    for (int i = 0; i < 100 && ReadAll(log).find("pcg_read") == std::string::npos; ++i)
+        Sleep(100);
+    HWND view = ActiveView(frame);
+    EXPECT_NE(view, nullptr);
+    SetForegroundWindow(frame);
+    RECT r{};
+    GetWindowRect(view, &r);
+    size_t before = ReadAll(log).size();
+    // Into the view, on its background near the top-left corner.
+    POINT corner{r.left + 30, r.top + 40};
+    Send({Mouse(corner, 0), Mouse(corner, MOUSEEVENTF_LEFTDOWN), Mouse(corner, MOUSEEVENTF_LEFTUP)});
+    ControlKey('A');
+    ControlKey('X');
+    ControlKey('V');
+    Type("12\r");
+    // Over the sample's faders and knobs, which lie in its top-left corner.
+    for (int y = r.top + 150; y < r.top + 420 && y < r.bottom; y += 40)
+        for (int x = r.left + 30; x < r.left + 280 && x < r.right; x += 40)
+            Drag({x, y});
+    Sleep(500);
+    std::string during = ReadAll(log).substr(before);
+    SaveScreenshot(("rights-level" + std::to_string(level) + ".png").c_str());
+    return during;
+}
+
+TEST(Rights, NoAccessKeysAndGesturesWriteNoValueToTheLiveView) {
+    // A designer's Ctrl+A and Ctrl+X blank the live values: the log sees each write.
+    std::string designer = WorkTheLiveMixerAs(3);
+    EXPECT_GT(CountLines(designer, " prm_setstring"), 0u) << designer;
+    // No Access: the same keys and drags leave the log without a single value write.
+    std::string none = WorkTheLiveMixerAs(0);
+    EXPECT_EQ(CountLines(none, " prm_setstring"), 0u) << none;
+    EXPECT_EQ(CountLines(none, " prm_setvalue"), 0u) << none;
+}
+
+TEST(Rights, AUserFileThatCannotBeReadIsKeptAndGrantsNothing) {
+    ScratchDir dir("damaged");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nSecurityFileCreated=True\r\n");
+    // Another program's data file where the accounts should be.
+    std::string users = dir.WriteFile("users.sec", std::string("QVDPU-PRESET 1\n\x01\x02\x03 not ours", 30));
+    std::string bytes = ReadAll(users);
+    // Started here, so it goes with the test: the program cannot close itself for this user.
+    ServerProcess server("qvdpu.exe", "");
+    ASSERT_TRUE(server.WaitRegistered());
+    {
+        Process p(exe, "", dir.path);
+        ASSERT_TRUE(p.ok());
+        BoxAnswerer answer(IDOK, p.pid());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+        std::vector<SeenBox> boxes = answer.Seen();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("users.sec cannot be read"), std::string::npos) << boxes[0].text;
+        // Nothing is granted: New is refused aloud, and so is closing the program.
+        PostMessageA(frame, WM_COMMAND, 105, 0);
+        EXPECT_TRUE(WaitForStatus(frame, 1, "Insufficient Privilege", 10000));
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.Wait(2000), static_cast<DWORD>(STILL_ACTIVE));
+    }
+    EXPECT_EQ(ReadAll(users), bytes);
+    EXPECT_EQ(GetFileAttributesA(QvFile::MakeBackupName(users).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace

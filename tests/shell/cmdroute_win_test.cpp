@@ -1,0 +1,270 @@
+// Menu choices as the platform delivers them: every command of the bars and the view's context
+// menu, posted to the frame with a view window (or the terminal window) focused, for each level
+// and both editions. A command reaches its handler exactly when its item is enabled, and
+// otherwise changes nothing: no call to the stand-in server, no file written, no dialog.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "document/cfgmgr.h"
+#include "document/config.h"
+#include "engine/terminal_win.h"
+#include "foundation/polltimer.h"
+#include "foundation/settings.h"
+#include "foundation/shellhooks.h"
+#include "qv/edition.h"
+#include "qv/profile.h"
+#include "shell/frame/cmdtable.h"
+#include "shell/frame/frame_win.h"
+#include "shell/frame/menu.h"
+#include "shell/frame/menubar_win.h"
+#include "shell/users/security.h"
+#include "shell/users/user.h"
+#include "tests/shell/viewwindowfixture_win.h"
+#include "tests/support/boxwatch_win.h"
+
+namespace {
+
+std::vector<int> &Reached() {
+    static std::vector<int> reached;
+    return reached;
+}
+
+// The handlers are told apart, not run: each one that is reached is noted and skipped.
+bool NoteAndSkip(int id) {
+    Reached().push_back(id);
+    return false;
+}
+
+std::string LogPath() {
+    char path[MAX_PATH];
+    DWORD n = GetTempPathA(MAX_PATH, path);
+    return std::string(path, n) + "qvcmdroute-calls.log";
+}
+
+size_t LogSize() {
+    std::ifstream in(LogPath(), std::ios::binary | std::ios::ate);
+    return in ? static_cast<size_t>(in.tellg()) : 0;
+}
+
+std::string LogFrom(size_t offset) {
+    std::ifstream in(LogPath(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str().substr(std::min(offset, s.str().size()));
+}
+
+// Every file of a folder with its size and time of writing.
+std::map<std::string, std::pair<uint64_t, uint64_t>> Files(const std::string &dir) {
+    std::map<std::string, std::pair<uint64_t, uint64_t>> files;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        uint64_t size = (uint64_t(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+        uint64_t time = (uint64_t(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
+        files[fd.cFileName] = {size, time};
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return files;
+}
+
+void CollectIds(HMENU menu, std::set<int> &ids) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            CollectIds(sub, ids);
+            continue;
+        }
+        UINT id = GetMenuItemID(menu, i);
+        if (id != 0 && id != static_cast<UINT>(-1))
+            ids.insert(static_cast<int>(id));
+    }
+}
+
+void PumpQueue() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+class CommandRouting : public ViewWindowFixture {
+protected:
+    static void StartFor(int edition) {
+        DeleteFileA(LogPath().c_str());
+        // Every switch on, so the bars hold every item they can.
+        for (const char *key : {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})
+            WriteIniBool(key, true);
+        ResetDevelopModeForTest();
+        ResetMenuSwitchesForTest();
+        ResetEditionForTest(EditionFull);
+        StartFrame("qvcmdroute", true, "-log=" + LogPath());
+        // The cinema edition is taken on after the start: its own start needs its processor.
+        if (edition == EditionCinema) {
+            ResetEditionForTest(EditionCinema);
+            LoadOperatorPrivileges();
+        }
+    }
+    static void TearDownTestSuite() {
+        ViewWindowFixture::TearDownTestSuite();
+        for (const char *key : {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})
+            DeleteSharedIniKey("Orvel", key);
+        ResetDevelopModeForTest();
+        ResetMenuSwitchesForTest();
+        ResetEditionForTest(EditionFull);
+    }
+
+    // Whether the item of `id` is enabled as a popup holding it opens over the frame.
+    static bool EnabledInMenu(HWND frame, int id) {
+        HMENU popup = CreatePopupMenu();
+        AppendMenuA(popup, MF_STRING, static_cast<UINT_PTR>(id), "item");
+        SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+        UINT state = GetMenuState(popup, static_cast<UINT>(id), MF_BYCOMMAND);
+        DestroyMenu(popup);
+        return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+    }
+
+    // The commands of the bar the frame shows while `window` is active, built for the highest
+    // level; for a view window its context menu too, and the commands without an item.
+    static std::set<int> CommandsOf(HWND frame, bool view) {
+        QvUser top("Top", QvPassword("top"), LevelSuperUser);
+        SetCurrentUser(&top);
+        SetMenuBar(view ? 1 : 2);
+        std::set<int> ids;
+        CollectIds(GetMenu(frame), ids);
+        if (view)
+            CollectIds(MakeViewPopupMenu(), ids);
+        for (int id : {kCmChangePassword, kCmStartConnect, kCmStartLoadViews, kCmStartReady, kCmStartSolvantic})
+            ids.insert(id);
+        SetCurrentUser(GetStartupUser());
+        // System commands (a maximised child's system menu in the bar, Next Window) are the
+        // platform's; they come as such, not as menu commands.
+        ids.erase(kCmNextWindow);
+        ids.erase(ids.lower_bound(0xF000), ids.lower_bound(kFirstMdiChildId));
+        return ids;
+    }
+
+    // Posts every command to the frame as a menu choice, `target` focused, for levels 0-4.
+    void Sweep(HWND target, const std::set<int> &ids, const char *what) {
+        HWND frame = GetFrameWindow()->Handle();
+        StopPollTimer();
+        SetCommandProbe(NoteAndSkip);
+        BoxAnswerer dialogs(IDCANCEL);
+        std::string folder = *dir;
+        std::string programDir = QvFrameWindow::GetProgramDirectory();
+        for (int level = 0; level < 5; ++level) {
+            QvUser user("Level user", QvPassword("lv"), level);
+            SetCurrentUser(&user);
+            SetMenuBar(target == WindowOf(config_->GetView()) ? 1 : 2);
+            PumpQueue();
+            size_t calls = LogSize();
+            auto files = Files(folder);
+            auto programFiles = Files(programDir);
+            std::vector<int> enabledIds;
+            for (int id : ids) {
+                SetFocus(target);
+                bool enabled = EnabledInMenu(frame, id);
+                if (enabled)
+                    enabledIds.push_back(id);
+                Reached().clear();
+                PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
+                PumpQueue();
+                std::vector<int> want;
+                if (enabled)
+                    want.push_back(id);
+                EXPECT_EQ(Reached(), want) << what << " level " << level << " command " << id;
+                EXPECT_EQ(LogSize(), calls) << what << " level " << level << " command " << id << ": "
+                                            << LogFrom(calls);
+                calls = LogSize();
+            }
+            EXPECT_EQ(Files(folder), files) << what << " level " << level;
+            EXPECT_EQ(Files(programDir), programFiles) << what << " level " << level;
+            // No Access runs nothing but logging off (or on) and the cinema commands, which have
+            // no privilege rules; the highest level far more.
+            if (level == 0) {
+                for (int id : enabledIds)
+                    EXPECT_TRUE((id >= kCmLogOn && id <= kCmChangePassword) ||
+                                (id >= kCmCinemaFirst && id <= kCmCinemaLast))
+                        << what << " command " << id;
+            }
+            if (level == 4) {
+                EXPECT_GT(enabledIds.size(), 8u) << what;
+            }
+            SetCurrentUser(GetStartupUser());
+            PumpQueue();
+        }
+        SetCommandProbe(nullptr);
+        StartPollTimer();
+        for (const SeenBox &b : dialogs.Seen())
+            ADD_FAILURE() << what << ": a dialog opened: " << b.title << " " << b.text;
+    }
+
+    void SweepViewAndTerminal() {
+        config_ = Open("mixer.qvw");
+        ASSERT_NE(config_, nullptr);
+        HWND view = WindowOf(config_->GetView());
+        ASSERT_NE(view, nullptr);
+        HWND frame = GetFrameWindow()->Handle();
+        std::set<int> viewIds = CommandsOf(frame, true);
+        Sweep(view, viewIds, "view window");
+
+        WriteIniBool("ShowTerminalWindow", true);
+        GetFrameWindow()->CmShowTerminal();
+        WriteIniBool("ShowTerminalWindow", false);
+        QvTerminalWindow *terminal = GetTerminalWindow();
+        ASSERT_NE(terminal, nullptr);
+        HWND client = GetFrameWindow()->Client();
+        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(terminal->Handle()), 0);
+        std::set<int> terminalIds = CommandsOf(frame, false);
+        EXPECT_TRUE(terminalIds.count(kCmClearBuffer) && terminalIds.count(kCmTextFont));
+        Sweep(terminal->Handle(), terminalIds, "terminal window");
+        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view), 0);
+        // Nothing was opened or closed on the way.
+        EXPECT_EQ(GetConfigurations().size(), 1u);
+    }
+
+    QvConfig *config_ = nullptr;
+};
+
+class ConsoleCommandRouting : public CommandRouting {
+protected:
+    static void SetUpTestSuite() { StartFor(EditionFull); }
+};
+
+class CinemaCommandRouting : public CommandRouting {
+protected:
+    static void SetUpTestSuite() { StartFor(EditionCinema); }
+};
+
+TEST_F(ConsoleCommandRouting, EveryMenuChoiceReachesItsHandlerExactlyWhenItsItemIsEnabled) {
+    SweepViewAndTerminal();
+}
+
+TEST_F(CinemaCommandRouting, EveryMenuChoiceReachesItsHandlerExactlyWhenItsItemIsEnabled) {
+    SweepViewAndTerminal();
+}
+
+// Without a probe the choice runs for real: a mode chosen from the menu bar reaches the view.
+TEST_F(ConsoleCommandRouting, AModeChosenFromTheMenuBarChangesTheMode) {
+    QvConfig *config = Open("mixer.qvw");
+    ASSERT_NE(config, nullptr);
+    HWND view = WindowOf(config->GetView());
+    SetFocus(view);
+    PostMessageA(GetFrameWindow()->Handle(), WM_COMMAND, kCmEditMode, 0);
+    PumpQueue();
+    EXPECT_EQ(QvView::GetMode(), MODE_EDIT);
+    PostMessageA(GetFrameWindow()->Handle(), WM_COMMAND, kCmControlMode, 0);
+    PumpQueue();
+    EXPECT_EQ(QvView::GetMode(), MODE_GESTURE);
+}
+
+}  // namespace
