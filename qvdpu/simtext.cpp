@@ -76,7 +76,7 @@ int16_t DefaultValue(SimUnit unit) {
     switch (unit) {
     case SimUnit::Gain: return 27306;
     case SimUnit::Boost: return 16384;
-    case SimUnit::Frequency: return 18522;  // 1 kHz
+    case SimUnit::Frequency: return 18556;  // 1 kHz
     default: return 0;
     }
 }
