@@ -6,7 +6,8 @@
 # The programs run from build/windows/run, which holds their settings (rt450.ini), user file,
 # sample views and the cinema edition's system configuration. Without a display both editions
 # run in turn under Xvfb and screenshots are saved to build/screenshots/console.png and
-# build/screenshots/cinema.png.
+# build/screenshots/cinema.png; a run without arguments also copies the console's to
+# docs/console.png, the picture at the top of README.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -50,5 +51,10 @@ else
     wineserver -p >/dev/null 2>&1 </dev/null || true
   }
   shoot orvel.exe console.png "$@"
+  # The default run is the README's picture of the console.
+  if [ $# -eq 0 ]; then
+    mkdir -p "$root/docs"
+    cp "$root/build/screenshots/console.png" "$root/docs/console.png"
+  fi
   shoot rt450.exe cinema.png
 fi

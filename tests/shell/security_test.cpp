@@ -68,6 +68,7 @@ TEST_F(Logon, RightWrongAndRepeatedLogons) {
 // A refusal in pane 1 goes with the user it was shown to, at log on and at log off.
 TEST_F(Logon, ARefusalLeavesPaneOneWhenTheUserChanges) {
     PaneRecorder bar;
+    ResetStatusComplementForTest();
     SetStatusSink(&bar);
     ReportInsufficientPrivilege();
     EXPECT_EQ(bar.panes[1], "Insufficient Privilege");
