@@ -45,7 +45,8 @@ constexpr QvColor kSignalTint = 0x02C0E0FF;   // inputs, outputs and processing
 constexpr QvColor kMeterTint = 0x02C0FFC0;    // metering
 constexpr QvColor kParentTint = 0x02FFE0C0;   // blocks with an inside view
 constexpr QvColor kProgramTint = 0x02E0E0E0;  // program launchers
-constexpr QvColor kControlColor = 0x020080FF;  // fader caps and buttons: orange
+constexpr QvColor kControlColor = 0x02C0C0C0;  // faders and knobs: the view's grey around them
+constexpr QvColor kButtonColor = 0x020080FF;   // buttons: orange
 constexpr QvColor kLedColor = 0x020000FF;      // a lit LED: red
 
 // What a designer gives a block: its name inside a raised box in a colour, at the size it was
@@ -214,8 +215,10 @@ void AddMixerStrip(QvView &view, uint32_t ch, int32_t x, int32_t y, uint32_t eq,
         AddControl(view, "knob - normal", eq, 1 + ch * 3 + band, drag, x + 64, by);
         AddLabel(view, bands[band], x + 108, by + 12);
     }
-    QvControlObject *mute =
-        AddControl(view, "button - normal", mixer, 3 + ch, drag | QvControlObject::OptShowPressed, x + 64, y + 160);
+    // The button shows its own name; the engine's on/off is its pressed look.
+    QvControlObject *mute = AddControl(view, "button - normal", mixer, 3 + ch,
+                                       drag | QvControlObject::OptShowPressed | QvControlObject::OptLocalText, x + 64,
+                                       y + 160, kButtonColor);
     mute->SetLabel("Mute");
     AddControl(view, "led - normal", clip, 1 + ch, 0, x + 112, y + 166, kLedColor);
 }
