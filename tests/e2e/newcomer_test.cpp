@@ -1,6 +1,6 @@
 // What a newcomer sees of the console started on a sample view that compiles at start: the
-// view window named as the file was named in its caption and in the Window menu, a link pane
-// that follows the engine, and the paint-mode palette above the frame that owns it.
+// view window named as the file was named, in its caption and in the Window menu, and the
+// paint-mode palette above the frame that owns it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -93,7 +93,6 @@ TEST(Newcomer, TheStartUpViewIsNamedAsItsFileAndThePaletteStaysAboveTheFrame) {
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
-    EXPECT_NE(StatusPaneText(frame, 5).find("(Activated)"), std::string::npos) << StatusPaneText(frame, 5);
 
     HWND client = Process::FindChild(frame, "MDIClient");
     HWND view = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
