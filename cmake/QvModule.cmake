@@ -60,6 +60,11 @@ function(qv_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qvtestsupport gmock gtest)
+  # GoogleTest's EXPECT macros are if-else statements: GCC takes one under an unbraced if for a
+  # dangling else.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-dangling-else)
+  endif()
   if(A_RESOURCES AND WIN32)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:qvresources>)
   endif()

@@ -155,18 +155,26 @@ bool GetFileHistoryEntry(size_t n, std::string &entry) {
 
 void AddRecentFile(const std::string &fileName) { AddToFileHistory(g_history, fileName); }
 
+// Entries keep the name as the file was last named (the menus show it); two names for one file
+// differ only in letter case.
+bool InHistory(const FileHistoryList &list, const std::string &name) {
+    const std::string wanted = Lower(name);
+    return std::any_of(list.begin(), list.end(), [&](const std::string &e) { return Lower(e) == wanted; });
+}
+
 void AddToFileHistory(FileHistoryList &list, const std::string &fileName) {
-    std::string name = Lower(fileName);
-    list.erase(std::remove(list.begin(), list.end(), name), list.end());
-    list.insert(list.begin(), name);
+    const std::string wanted = Lower(fileName);
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const std::string &e) { return Lower(e) == wanted; }),
+               list.end());
+    list.insert(list.begin(), fileName);
 }
 
 void LoadFileHistory(FileHistoryList &list) {
     for (int slot = 0; slot < kStoredFiles; ++slot) {
         std::string key;
         MakeFileHistoryKey(key, slot);
-        std::string name = Lower(ReadIniText(key.c_str(), ""));
-        if (name.empty() || std::find(list.begin(), list.end(), name) != list.end())
+        std::string name = ReadIniText(key.c_str(), "");
+        if (name.empty() || InHistory(list, name))
             continue;
         if (IsOnRemovableDrive(name) || !FileExists(name))
             continue;

@@ -118,9 +118,11 @@ void QvView::MouseMove(int32_t x, int32_t y) {
         ShowCursor(GetArrowCursor());
         return;
     }
-    // Paste mode shows its cursor over every view, the active one or not.
+    // Paste mode shows its cursor over every view, the active one or not, and its handler
+    // moves the outline of the pending set along (a press starts no operation there).
     if (GetMode() == MODE_PASTE) {
         ShowCursor(GetModeCursor());
+        Handler().Drag(*this, x, y);
         return;
     }
     if (hasfocus != this) {

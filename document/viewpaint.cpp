@@ -108,6 +108,12 @@ void QvView::PaintObjects(const PaintRequest &request) {
 }
 
 void QvView::DrawFeedback(QvDC &dc) {
+    if (GetMode() == MODE_PASTE) {
+        QvViewShell *shell = GetViewShell();
+        QV_REQUIRE(shell != nullptr, "shell != NULL");
+        shell->ModeHandler(MODE_PASTE).DrawFeedback(*this, dc);
+        return;
+    }
     if (!buttonDown_)
         return;
     if (rubberBand_) {

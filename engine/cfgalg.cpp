@@ -79,7 +79,7 @@ AlgConnection TraceInput(QvObject *object, int32_t kind, int32_t index, uint32_t
             break;
         }
     }
-    const uint32_t kindFlag = kind == 1 ? AlgConnection::ControlInput : 0;
+    const uint32_t kindFlag = kind == 1 ? static_cast<uint32_t>(AlgConnection::ControlInput) : 0u;
     AlgConnection entry;
     if (t.state == TraceWireInfo::StateUnconnected) {
         entry.flags = kindFlag;

@@ -1,6 +1,8 @@
 // Engine states, the engine choice and the live writes of a configuration.
 #include "engine/cfgdpu.h"
 
+#include "document/cfgmgr.h"
+
 #include "document/qvobject.h"
 #include "engine/dpulink.h"
 #include "engine/dpustub.h"
@@ -114,6 +116,20 @@ void EngineFailed(QvConfig &config, DpuLink *link) {
     state = next;
     config.engineSelector = ChoiceAutomatic;
     config.ShowStatus();
+}
+
+void EngineDecompiled(DpuLink *link) {
+    if (!link)
+        return;
+    for (QvConfig *config : GetConfigurations()) {
+        if (link != config->linkA && link != config->linkB)
+            continue;
+        // The engine's program went with its change groups; none is destroyed a second time.
+        (link == config->linkA ? config->changeGroupA : config->changeGroupB) = 0;
+        (link == config->linkA ? config->stateA : config->stateB) = EngineIdle;
+        config->engineSelector = ChoiceAutomatic;
+        config->ShowStatus();
+    }
 }
 
 void ResetEngines(QvConfig &config) {

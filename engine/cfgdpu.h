@@ -49,6 +49,9 @@ bool GetOtherEngine(QvConfig &config, DpuLink **link);
 // neither engine changes nothing.
 void EngineFailed(QvConfig &config, DpuLink *link);
 void ResetEngines(QvConfig &config);
+// The engine on `link` was decompiled outside a compile (diagnostics): every configuration on
+// it is idle there now, and the link pane says so.
+void EngineDecompiled(DpuLink *link);
 void DestroyChangeGroup(QvConfig &config, DpuLink *link);
 void InvalidateChangeGroups(QvConfig &config);
 bool IsActive(const QvConfig &config);

@@ -1,4 +1,5 @@
 #include "engine/diagdlg.h"
+#include "engine/cfgdpu.h"
 
 #include "engine/dpulink.h"
 #include "engine/dpustub.h"
@@ -182,6 +183,7 @@ private:
     void End() {
         if (begun) {
             DpuEndTests(primary);
+            EngineDecompiled(primary);
             if (configured)
                 view.Ask(kTellRecompile, kRecompileText, "You Must Recompile");
         }

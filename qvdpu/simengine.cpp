@@ -135,7 +135,7 @@ int16_t SimEngine::SetValue(uint32_t id, uint16_t value, char *text13, QV_ERROR 
         return 0;
     }
     int16_t v = static_cast<int16_t>(value);
-    Store(id, *p, v, std::to_string(v));
+    Store(id, *p, v, FormatValue(p->unit, v));
     WriteText13(text13, p->text);
     return p->value;
 }
@@ -148,8 +148,15 @@ int16_t SimEngine::SetString(uint32_t id, char *text13, QV_ERROR &err) {
         err = simerr::kInvalidParameter;
         return 0;
     }
-    // A number is stored as its value; any other text is kept as it came, with value 0.
     int16_t v = 0;
+    if (p->unit != SimUnit::Number) {
+        // A text in the parameter's unit sets it; one that says nothing leaves it as it is.
+        if (ParseValue(p->unit, text, &v))
+            Store(id, *p, v, FormatValue(p->unit, v));
+        WriteText13(text13, p->text);
+        return p->value;
+    }
+    // A number is stored as its value; any other text is kept as it came, with value 0.
     if (LeadingInteger(text, &v))
         text = std::to_string(v);
     Store(id, *p, v, text);
@@ -368,8 +375,11 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
     for (uint32_t n = 1; n <= kParamsPerAlgorithm; ++n) {
         SimParam &p = params_[(id & ~0xFFu) | n];
         p = SimParam();
-        p.signal = signal;
-        if (signal != SimParam::Plain)
+        p.unit = UnitOf(text, n);
+        p.value = DefaultValue(p.unit);
+        p.text = FormatValue(p.unit, p.value);
+        p.signal = signal == SimParam::Plain && p.unit == SimUnit::Level ? SimParam::Meter : signal;
+        if (p.signal != SimParam::Plain)
             signalIds_.insert((id & ~0xFFu) | n);
     }
 }
@@ -562,7 +572,7 @@ void SimEngine::MoveSignals() {
         } else {
             continue;
         }
-        Store(id, p, v, std::to_string(v));
+        Store(id, p, v, FormatValue(p.unit, v));
     }
 }
 

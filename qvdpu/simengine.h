@@ -22,6 +22,7 @@
 
 #include "qv/qverror.h"
 #include "qv/rpcdpu.h"
+#include "qvdpu/simtext.h"
 
 struct SimOptions;
 
@@ -61,6 +62,7 @@ struct SimParam {
     int16_t value = 0;
     std::string text = "0";
     enum Signal { Plain, Meter, Led } signal = Plain;
+    SimUnit unit = SimUnit::Number;
 };
 
 struct SimAlgorithm {

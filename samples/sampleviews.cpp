@@ -3,6 +3,7 @@
 #include "document/nullshell.h"
 #include "document/objalg.h"
 #include "document/objctrl.h"
+#include "document/objinode.h"
 #include "document/objparnt.h"
 #include "document/objprety.h"
 #include "document/objprog.h"
@@ -39,6 +40,36 @@ Block *AddBlock(QvView &view, int32_t x, int32_t y, int32_t w, int32_t h) {
     return raw;
 }
 
+// Light tints (palette-relative) a designer would give the kinds of block.
+constexpr QvColor kSignalTint = 0x02C0E0FF;   // inputs, outputs and processing
+constexpr QvColor kMeterTint = 0x02C0FFC0;    // metering
+constexpr QvColor kParentTint = 0x02FFE0C0;   // blocks with an inside view
+constexpr QvColor kProgramTint = 0x02E0E0E0;  // program launchers
+constexpr QvColor kControlColor = 0x02C0C0C0;  // faders and knobs: the view's grey around them
+constexpr QvColor kButtonColor = 0x020080FF;   // buttons: orange
+constexpr QvColor kLedColor = 0x020000FF;      // a lit LED: red
+
+// What a designer gives a block: its name inside a raised box in a colour, at the size it was
+// drawn (shown at its preferred size a block would shrink to its text).
+void Dress(QvPrettyObject &block, const std::string &name, QvColor color) {
+    const QvRect b = block.GetBounds();
+    block.SetFlags(QvPrettyObject::FlagText | QvPrettyObject::FlagBlock | QvPrettyObject::FlagFixedSize);
+    block.SetLabel(name);
+    block.SetFont(1);
+    block.SetBlockLook(0);
+    block.SetColor(color);
+    block.SetTextColor(QvPrettyObject::TextContrast);
+    block.SetFixedSize(b.right - b.left, b.bottom - b.top);
+}
+
+template <typename Block>
+Block *AddNamedBlock(QvView &view, const std::string &name, QvColor color, int32_t x, int32_t y, int32_t w,
+                     int32_t h) {
+    Block *block = AddBlock<Block>(view, x, y, w, h);
+    Dress(*block, name, color);
+    return block;
+}
+
 // Pins on the left (inputs) and right (outputs), numbered from `ids`, laid out along the sides.
 void GivePins(QvParentWithNodesObject &block, int inputs, int outputs, Ids &ids) {
     block.SetNodeCount(QvParentWithNodesObject::Left, inputs);
@@ -50,9 +81,12 @@ void GivePins(QvParentWithNodesObject &block, int inputs, int outputs, Ids &ids)
     block.PlaceNodes();
 }
 
-QvAlgorithmObject *AddAlgorithm(QvView &view, uint32_t algId, const char *algorithm, int32_t x, int32_t y,
-                                int inputs, int outputs, Ids &ids) {
-    QvAlgorithmObject *alg = AddBlock<QvAlgorithmObject>(view, x, y, 72, 24 + 12 * std::max(inputs, outputs));
+// An algorithm's block, tall enough for its pins (12 pixels each) below its name.
+QvAlgorithmObject *AddAlgorithm(QvView &view, uint32_t algId, const char *algorithm, const std::string &name,
+                                int32_t x, int32_t y, int inputs, int outputs, Ids &ids,
+                                QvColor color = kSignalTint) {
+    const int32_t h = std::max(48, 24 + 12 * std::max(inputs, outputs));
+    QvAlgorithmObject *alg = AddNamedBlock<QvAlgorithmObject>(view, name, color, x, y, 72, h);
     alg->SetAlgId(algId);
     alg->SetAlgorithmString(algorithm);
     GivePins(*alg, inputs, outputs, ids);
@@ -84,17 +118,34 @@ void AddLabel(QvView &view, const std::string &text, int32_t x, int32_t y, int16
     view.AppendObject(std::move(label));
 }
 
-// A control of the named style bound to parameter `number` of an algorithm.
+// The faces of the styles the samples use, as the console's pictures draw them (the generator
+// may run where the pictures are not found, so the style table's faces are not asked).
+QvSize FaceOf(const std::string &style) {
+    static const std::pair<const char *, QvSize> faces[] = {
+        {"fader - normal", {24, 128}},  {"knob - normal", {40, 40}},   {"knob - tiny", {20, 20}},
+        {"meter - level(tri-color)", {12, 180}}, {"text box - 6 char", {36, 15}}, {"button - normal", {40, 24}},
+        {"led - normal", {12, 12}},
+    };
+    for (const auto &[name, size] : faces)
+        if (style == name)
+            return size;
+    return {16, 16};
+}
+
+// A control of the named style bound to parameter `number` of an algorithm, at its face's size
+// (the size it shows at).
 QvControlObject *AddControl(QvView &view, const char *style, uint32_t algId, uint32_t number, uint16_t options,
-                            int32_t x, int32_t y, int32_t w, int32_t h) {
+                            int32_t x, int32_t y, QvColor color = kControlColor) {
     auto control = std::make_unique<QvControlObject>();
     control->SetFlags(QvPrettyObject::FlagStyle);
     control->SetStyle(GetStyleById(GetStyleIdByName(style)));
+    control->SetColor(color);
     control->algId = algId;
     control->controlNumber = number;
     control->options = options;
     control->SetPosition(x, y);
-    control->SetSize(w, h);
+    const QvSize face = FaceOf(style);
+    control->SetSize(face.cx, face.cy);
     QvControlObject *raw = control.get();
     view.AppendObject(std::move(control));
     return raw;
@@ -110,7 +161,33 @@ void AddRegion(QvView &view, const std::string &text, int32_t left, int32_t top,
     view.AppendObject(std::move(label));
 }
 
+// The internal node of a virtual set's inside view for the set's pin on `side`, channel pin
+// `number` (from 1), at (x, y).
+QvInternalNodeObject *AddInternalNode(QvView &view, int32_t side, int16_t number, int32_t x, int32_t y, Ids &ids) {
+    std::unique_ptr<QvInternalNodeObject> node = InternalNodeForBlockSide(side);
+    node->SetNodeId(ids.Next());
+    node->SetChannel(number);
+    MoveInfo at;
+    at.mode = MoveInfo::Absolute;
+    at.x = x;
+    at.y = y;
+    node->Move(at);
+    QvInternalNodeObject *raw = node.get();
+    view.AppendObject(std::move(node));
+    return raw;
+}
+
 }  // namespace
+
+QvObject *SampleParentHost::FindInternalSinkNode(QvView &view, int32_t channel, bool control) {
+    for (const auto &o : view.Objects()) {
+        int32_t number = 0;
+        if (o->Query(QueryIsInternalNode) && o->Query(control ? QueryIsControlNode : QueryIsAudioNode) &&
+            o->Query(QueryIsSinkNode) && o->QueryValue(QueryChannel, &number) && number == channel)
+            return o.get();
+    }
+    return nullptr;
+}
 
 const std::vector<SampleView> &SampleViews() {
     static const std::vector<SampleView> views = {
@@ -122,56 +199,69 @@ const std::vector<SampleView> &SampleViews() {
     return views;
 }
 
+namespace {
+
+// One channel's controls under the blocks: fader with its value, meter, EQ knobs, mute and clip.
+void AddMixerStrip(QvView &view, uint32_t ch, int32_t x, int32_t y, uint32_t eq, uint32_t mixer, uint32_t meter,
+                   uint32_t clip) {
+    const uint16_t drag = QvControlObject::OptGesture;
+    AddLabel(view, ch == 0 ? "Left" : "Right", x, y, 1);
+    AddControl(view, "fader - normal", mixer, 1 + ch, drag, x, y + 24);
+    AddControl(view, "text box - 6 char", mixer, 1 + ch, QvControlObject::OptTypeable, x - 6, y + 158);
+    AddControl(view, "meter - level(tri-color)", meter, 1 + ch, 0, x + 40, y + 24);
+    const char *bands[3] = {"Low", "Mid", "High"};
+    for (uint32_t band = 0; band < 3; ++band) {
+        const int32_t by = y + 24 + static_cast<int32_t>(band) * 44;
+        AddControl(view, "knob - normal", eq, 1 + ch * 3 + band, drag, x + 64, by);
+        AddLabel(view, bands[band], x + 108, by + 12);
+    }
+    // The button shows its own name; the engine's on/off is its pressed look.
+    QvControlObject *mute = AddControl(view, "button - normal", mixer, 3 + ch,
+                                       drag | QvControlObject::OptShowPressed | QvControlObject::OptLocalText, x + 64,
+                                       y + 160, kButtonColor);
+    mute->SetLabel("Mute");
+    AddControl(view, "led - normal", clip, 1 + ch, 0, x + 112, y + 166, kLedColor);
+}
+
+}  // namespace
+
 std::unique_ptr<QvView> BuildMixerView() {
     auto view = std::make_unique<QvView>();
     view->SetTitle("Mixer");
     view->SetWindowPosition(20, 20);
-    view->SetWindowSize(640, 480);
+    view->SetWindowSize(640, 520);
     view->SetPositionMode(QvView::PositionRemembered);
     Ids ids;
     enum : uint32_t { kInput = 1, kEq = 2, kMixer = 3, kOutput = 4, kMeter = 5, kClip = 6 };
-    QvAlgorithmObject *input = AddAlgorithm(*view, kInput, "INPUT 2", 24, 48, 0, 2, ids);
-    QvAlgorithmObject *eq = AddAlgorithm(*view, kEq, "EQ3BAND 2", 144, 48, 2, 2, ids);
-    QvAlgorithmObject *mixer = AddAlgorithm(*view, kMixer, "MIXER 2X2", 264, 48, 2, 2, ids);
-    QvAlgorithmObject *output = AddAlgorithm(*view, kOutput, "OUTPUT 2", 384, 48, 2, 0, ids);
-    // The mix also feeds the level meters and the clip indicators, whose values the engine moves.
-    QvAlgorithmObject *meter = AddAlgorithm(*view, kMeter, "METER 2", 504, 48, 2, 0, ids);
-    QvAlgorithmObject *clip = AddAlgorithm(*view, kClip, "CLIP LED 2", 504, 120, 2, 0, ids);
+    // The signal runs left to right along one row; the mix also feeds the meters and the clip
+    // indicators, stacked under the output so that no wire crosses a block.
+    QvAlgorithmObject *input = AddAlgorithm(*view, kInput, "INPUT 2", "Input", 24, 40, 0, 2, ids);
+    QvAlgorithmObject *eq = AddAlgorithm(*view, kEq, "EQ3BAND 2", "EQ", 144, 40, 2, 2, ids);
+    QvAlgorithmObject *mixer = AddAlgorithm(*view, kMixer, "MIXER 2X2", "Mixer", 264, 40, 2, 2, ids);
+    // The column is far enough right that the wires down to it pass beside the pins they leave.
+    QvAlgorithmObject *output = AddAlgorithm(*view, kOutput, "OUTPUT 2", "Output", 488, 40, 2, 0, ids);
+    QvAlgorithmObject *meter = AddAlgorithm(*view, kMeter, "METER 2", "Meter", 488, 104, 2, 0, ids, kMeterTint);
+    QvAlgorithmObject *clip = AddAlgorithm(*view, kClip, "CLIP LED 2", "Clip", 488, 168, 2, 0, ids, kMeterTint);
     WireThrough(*view, *input, *eq);
     WireThrough(*view, *eq, *mixer);
     WireThrough(*view, *mixer, *output);
     WireThrough(*view, *mixer, *meter);
     WireThrough(*view, *mixer, *clip);
-    AddLabel(*view, "Mixer", 24, 8, 1);
-    for (const auto &[text, x] : {std::pair<const char *, int32_t>{"Input", 24}, {"EQ", 144}, {"Mix", 264},
-                                  {"Output", 384}, {"Meter", 504}})
-        AddLabel(*view, text, x, 96);
-
-    const uint16_t drag = QvControlObject::OptGesture;
-    for (uint32_t ch = 0; ch < 2; ++ch) {
-        int32_t x = 24 + static_cast<int32_t>(ch) * 120;
-        AddLabel(*view, ch == 0 ? "Left" : "Right", x, 128);
-        for (uint32_t band = 0; band < 3; ++band)
-            AddControl(*view, "knob - normal", kEq, 1 + ch * 3 + band, drag, x + static_cast<int32_t>(band) * 32,
-                       152, 28, 28);
-        AddControl(*view, "fader - normal", kMixer, 1 + ch, drag, x, 200, 24, 120);
-        AddControl(*view, "meter - peak", kMeter, 1 + ch, 0, x + 32, 200, 12, 120);
-        AddControl(*view, "text box - 6 char", kMixer, 1 + ch, QvControlObject::OptTypeable, x, 328, 56, 16);
-        QvControlObject *mute = AddControl(*view, "button - normal", kMixer, 3 + ch,
-                                           drag | QvControlObject::OptShowPressed, x + 56, 200, 32, 20);
-        mute->SetLabel("Mute");
-        AddControl(*view, "led - normal", kClip, 1 + ch, 0, x + 64, 232, 12, 12);
-    }
+    AddLabel(*view, "Stereo mixer", 24, 8, 1);
+    for (uint32_t ch = 0; ch < 2; ++ch)
+        AddMixerStrip(*view, ch, 24 + static_cast<int32_t>(ch) * 200, 232, kEq, kMixer, kMeter, kClip);
     return view;
 }
 
 std::unique_ptr<QvView> BuildChannelsView() {
     auto view = std::make_unique<QvView>();
     view->SetTitle("Channels");
+    view->SetWindowSize(560, 360);
+    // One numbering for the view and the set's inside: the compile follows wires through both.
     Ids ids;
     enum : uint32_t { kInput = 1, kOutput = 2, kStrip = 3, kSet = 1 };
-    QvAlgorithmObject *input = AddAlgorithm(*view, kInput, "INPUT 4", 24, 48, 0, 4, ids);
-    QvVirtualSetParentObject *set = AddBlock<QvVirtualSetParentObject>(*view, 168, 48, 96, 72);
+    QvAlgorithmObject *input = AddAlgorithm(*view, kInput, "INPUT 4", "Input", 24, 40, 0, 4, ids);
+    auto *set = AddNamedBlock<QvVirtualSetParentObject>(*view, "4 x Strip", kParentTint, 168, 40, 96, 72);
     set->SetSetId(kSet);
     set->SetChannels(4);
     set->SetPerChannel(QvParentWithNodesObject::Left, 1);
@@ -182,50 +272,57 @@ std::unique_ptr<QvView> BuildChannelsView() {
         for (const auto &node : set->GetNodes(side))
             node->SetNodeId(ids.Next());
     set->PlaceNodes();
-    QvAlgorithmObject *output = AddAlgorithm(*view, kOutput, "OUTPUT 4", 336, 48, 4, 0, ids);
+    QvAlgorithmObject *output = AddAlgorithm(*view, kOutput, "OUTPUT 4", "Output", 336, 40, 4, 0, ids);
     WireThrough(*view, *input, *set);
     WireThrough(*view, *set, *output);
     AddLabel(*view, "Four channels", 24, 8, 1);
-    AddLabel(*view, "Channel strip", 168, 128);
+    AddLabel(*view, "Double-click the set to open one channel's strip", 24, 128);
 
-    // One channel's inside; every channel runs it with its own channel number.
+    // One channel's inside; every channel runs it with its own channel number. The signal comes
+    // in at the set's input pin and leaves at its output pin.
     QvView *strip = set->GetChildView();
     strip->SetTitle("Channel strip");
-    Ids inner;
-    AddAlgorithm(*strip, kStrip, "STRIP", 96, 48, 1, 1, inner);
-    AddControl(*strip, "knob - normal", kStrip, 1, QvControlObject::OptGesture, 96, 120, 28, 28);
-    AddControl(*strip, "fader - normal", kStrip, 2, QvControlObject::OptGesture, 136, 120, 24, 120);
-    AddControl(*strip, "meter - level", kStrip, 3, 0, 168, 120, 12, 120);
-    AddLabel(*strip, "Gain", 96, 152);
+    strip->SetWindowSize(360, 360);
+    QvInternalNodeObject *in = AddInternalNode(*strip, QvNodeObject::SideLeft, 1, 24, 40, ids);
+    QvAlgorithmObject *alg = AddAlgorithm(*strip, kStrip, "STRIP", "Strip", 96, 40, 1, 1, ids);
+    QvInternalNodeObject *out = AddInternalNode(*strip, QvNodeObject::SideRight, 1, 232, 40, ids);
+    Wire(*strip, in->GetNodeId(), Pin(*alg, QvParentWithNodesObject::Left, 0));
+    Wire(*strip, Pin(*alg, QvParentWithNodesObject::Right, 0), out->GetNodeId());
+    AddControl(*strip, "knob - normal", kStrip, 1, QvControlObject::OptGesture, 96, 112);
+    AddControl(*strip, "text box - 6 char", kStrip, 1, QvControlObject::OptTypeable, 98, 156);
+    AddLabel(*strip, "Freq", 100, 176);
+    AddControl(*strip, "fader - normal", kStrip, 2, QvControlObject::OptGesture, 152, 112);
+    AddControl(*strip, "text box - 6 char", kStrip, 2, QvControlObject::OptTypeable, 146, 246);
+    AddControl(*strip, "meter - level(tri-color)", kStrip, 3, 0, 192, 112);
     return view;
 }
 
 std::unique_ptr<QvView> BuildNestedView() {
     auto view = std::make_unique<QvView>();
     view->SetTitle("Nested");
-    AddLabel(*view, "Studio", 24, 8, 1);
-    QvHierarchialParentObject *studio = AddBlock<QvHierarchialParentObject>(*view, 24, 40, 96, 64);
+    view->SetWindowSize(480, 280);
+    AddLabel(*view, "Nested blocks", 24, 8, 1);
+    auto *studio = AddNamedBlock<QvHierarchialParentObject>(*view, "Studio", kParentTint, 24, 40, 96, 64);
     studio->SetOpenFlags(QvParentObject::OpenDoubleClick);
-    QvProgramObject *notes = AddBlock<QvProgramObject>(*view, 160, 40, 48, 32);
+    AddLabel(*view, "Double-click to open", 24, 112);
+    auto *notes = AddNamedBlock<QvProgramObject>(*view, "Notes", kProgramTint, 192, 40, 96, 40);
     notes->SetCommandLine("notepad.exe");
-    AddLabel(*view, "Notes", 160, 80);
+    AddLabel(*view, "Double-click to run Notepad", 192, 88);
 
     QvView *inside = studio->GetChildView();
     inside->SetTitle("Studio");
-    AddLabel(*inside, "Engineering", 24, 8);
-    QvHierarchialParentObject *locked = AddBlock<QvHierarchialParentObject>(*inside, 24, 32, 80, 48);
+    auto *locked = AddNamedBlock<QvHierarchialParentObject>(*inside, "Engineering", kParentTint, 24, 32, 120, 48);
     locked->SetOpenFlags(QvParentObject::OpenDoubleClick | QvParentObject::OpenPassword);
     locked->SetLockPassword(kSamplePassword);
-    QvProgramObject *calc = AddBlock<QvProgramObject>(*inside, 136, 32, 48, 32);
+    auto *calc = AddNamedBlock<QvProgramObject>(*inside, "Calculator", kProgramTint, 176, 32, 112, 40);
     calc->SetCommandLine("calc.exe");
     calc->SetLaunchFlags(QvProgramObject::RunOnSingleClick);
 
     QvView *secret = locked->GetChildView();
     secret->SetTitle("Engineering");
     Ids ids;
-    QvAlgorithmObject *trim = AddAlgorithm(*secret, 1, "TRIM", 24, 32, 1, 1, ids);
-    AddControl(*secret, "knob - tiny", 1, 1, QvControlObject::OptGesture, 24, 96, 16, 16);
-    (void)trim;
+    AddAlgorithm(*secret, 1, "TRIM", "Trim", 24, 32, 1, 1, ids);
+    AddControl(*secret, "knob - tiny", 1, 1, QvControlObject::OptGesture, 24, 96);
     return view;
 }
 
@@ -240,18 +337,18 @@ std::unique_ptr<QvView> BuildDeviceSheetView() {
 
     // Two objects that are one device, by the region around them.
     AddRegion(*view, "Device=\"Stereo Trim\"", 8, 64, 240, 200);
-    AddAlgorithm(*view, 1, "TRIM 2", 24, 88, 2, 2, ids);
-    AddControl(*view, "fader - normal", 1, 1, QvControlObject::OptGesture, 120, 88, 24, 100);
+    AddAlgorithm(*view, 1, "TRIM 2", "", 24, 88, 2, 2, ids);
+    AddControl(*view, "fader - normal", 1, 1, QvControlObject::OptGesture, 120, 68);
 
     // A device named by its own text, in a category of its own and one release more.
     AddRegion(*view, "IncludeRelease=\"v2\"", 248, 56, 424, 208);
     AddRegion(*view, "Category=\"Meter\"", 256, 64, 416, 200);
-    AddAlgorithm(*view, 2, "METER 2", 280, 88, 2, 0, ids)->SetLabel("Level Meter");
+    AddAlgorithm(*view, 2, "METER 2", "Level Meter", 280, 88, 2, 0, ids, kMeterTint);
 
     // A device of another library, for one release only.
     AddRegion(*view, "Release=\"v3\"", 440, 56, 616, 208);
     AddRegion(*view, "Library=\"Deluxe\"", 448, 64, 608, 200);
-    AddAlgorithm(*view, 3, "EQ3BAND 2", 472, 88, 2, 2, ids)->SetLabel("EQ 3 Band");
+    AddAlgorithm(*view, 3, "EQ3BAND 2", "EQ 3 Band", 472, 88, 2, 2, ids);
 
     // Notes that are no device.
     AddRegion(*view, "Exclude: notes", 8, 224, 616, 300);

@@ -37,7 +37,8 @@ public:
     void ReportInsufficientPrivilege() override {}
     void OpenViewWindow(QvView &) override {}
     void RectifyNodes(QvView &, const RectifyNodeInfo &) override {}
-    QvObject *FindInternalSinkNode(QvView &, int32_t, bool) override { return nullptr; }
+    // The inside view's sink node of the kind with that channel number, as the console finds it.
+    QvObject *FindInternalSinkNode(QvView &view, int32_t channel, bool control) override;
     void Scramble(std::string &) override {}
 };
 

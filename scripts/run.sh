@@ -6,9 +6,10 @@
 # The programs run from build/windows/run, which holds their settings (rt450.ini), user file,
 # sample views and the cinema edition's system configuration. Without a display both editions
 # run in turn under Xvfb and screenshots are saved to build/screenshots/console.png and
-# build/screenshots/cinema.png; in the cinema run a fader is moved before the screenshot.
-# With QV_RUN_FOLDER_ONLY=1 (and the run folder in QV_RUN_DIR) it only makes the run folder,
-# in the Wine session already running, from the programs already built.
+# build/screenshots/cinema.png; in the cinema run a fader is moved before the screenshot; a run
+# without arguments also copies the console's to docs/console.png, the picture at the top of
+# README.md. With QV_RUN_FOLDER_ONLY=1 (and the run folder in QV_RUN_DIR) it only makes the
+# run folder, in the Wine session already running, from the programs already built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -67,5 +68,10 @@ else
     wineserver -p >/dev/null 2>&1 </dev/null || true
   }
   shoot orvel.exe console.png "$@"
+  # The default run is the README's picture of the console.
+  if [ $# -eq 0 ]; then
+    mkdir -p "$root/docs"
+    cp "$root/build/screenshots/console.png" "$root/docs/console.png"
+  fi
   shoot rt450.exe cinema.png
 fi

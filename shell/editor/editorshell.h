@@ -22,6 +22,10 @@ public:
 // Edit mode, itself alone in every other mode or when it is not grouped.
 void CollectGroupMembers(QvView &view, QvObject *object, ObjectList &list);
 
+// Where the pointer is, in the units of the view under it; false when it is not over the view's
+// window (or there are no windows).
+bool PointerInView(QvView &view, QvPoint *at);
+
 // The shell's one instance, installed as the view shell.
 EditorShell &GetEditorShell();
 void InstallEditorShell();

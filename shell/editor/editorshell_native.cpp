@@ -7,3 +7,4 @@ QvCursorHandle EditorShell::LoadModeCursor(const char *) { return nullptr; }
 void EditorShell::FreeModeCursor(QvCursorHandle) {}
 QvCursorHandle EditorShell::GetArrowCursor() { return nullptr; }
 void EditorShell::SetViewCursor(QvCursorHandle) {}
+bool PointerInView(QvView &, QvPoint *) { return false; }

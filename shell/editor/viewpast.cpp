@@ -8,10 +8,14 @@
 #include "document/view.h"
 #include "foundation/shellhooks.h"
 #include "qv/precond.h"
+#include "ui/gfx/dc.h"
+#include "shell/editor/editorshell.h"
 #include "shell/editor/editstatus.h"
 #include "shell/app/msgflags.h"
 
 namespace {
+
+constexpr uint8_t kMixNot = 6;
 
 void DeleteAll(ObjectList &list) {
     ObjectList doomed;
@@ -43,7 +47,53 @@ QvObject *FindPartner(QvObject *node, const ObjectList &oldNodes) {
     return nullptr;
 }
 
+PasteMode::PointerQuery g_pointer = PointerInView;
+
 }  // namespace
+
+void PasteMode::SetPointerQuery(PointerQuery query) { g_pointer = query ? query : PointerInView; }
+
+std::vector<QvRect> PasteMode::OutlineRects() const {
+    std::vector<QvRect> rects;
+    const QvPoint at = QvView::SnapPoint(outlineAt_.x, outlineAt_.y);
+    for (const QvRect &r : outline_)
+        rects.push_back({r.left + at.x, r.top + at.y, r.right + at.x, r.bottom + at.y});
+    return rects;
+}
+
+// Drawn by inverting, so drawing it again takes it away.
+void PasteMode::ToggleOutline(QvView &view, QvDC *dc) {
+    QvViewWindow *window = dc ? nullptr : view.GetWindow();
+    QvDC *target = dc ? dc : window ? window->GetViewDC() : nullptr;
+    if (!target)
+        return;
+    QvPen pen = QvPen::Solid(kQvBlack);
+    pen.mix = kMixNot;
+    for (const QvRect &r : OutlineRects())
+        target->Rectangle(r, pen, QvBrush::None());
+    if (window)
+        window->ReleaseViewDC(target);
+}
+
+void PasteMode::HideOutline() {
+    if (outlineView_)
+        ToggleOutline(*outlineView_, nullptr);
+    outlineView_ = nullptr;
+}
+
+void PasteMode::Drag(QvView &view, int32_t x, int32_t y) {
+    if (!pasteready_)
+        return;
+    HideOutline();
+    outlineAt_ = {x, y};
+    outlineView_ = &view;
+    ToggleOutline(view, nullptr);
+}
+
+void PasteMode::DrawFeedback(QvView &view, QvDC &dc) {
+    if (pasteready_ && outlineView_ == &view)
+        ToggleOutline(view, &dc);
+}
 
 PasteMode &GetPasteMode() {
     static PasteMode mode;
@@ -74,11 +124,20 @@ void PasteMode::StartPaste(QvView &view, std::unique_ptr<QvView> source, const c
     if (!source || source->Objects().empty())
         return;
     view.ChangeMode(MODE_PASTE);
+    HideOutline();
     pasteready_ = std::move(source);
     pastename_ = operation;
+    pasteready_->PlaceObjectsAt(0, 0);
+    outline_.clear();
+    for (const auto &object : pasteready_->Objects())
+        outline_.push_back(object->GetBounds());
     if (QvViewShell *shell = GetViewShell())
         shell->SetViewCursor(QvView::GetModeCursor());
     ShowEditStatus("Select Location");
+    // Shown at once where the pointer is, not only after it moves.
+    QvPoint at;
+    if (g_pointer(view, &at))
+        Drag(view, at.x, at.y);
 }
 
 void PasteMode::StartPasteObject(QvView &view, std::unique_ptr<QvObject> object, const char *operation) {
@@ -97,6 +156,7 @@ void PasteMode::Cancel(QvView &view) {
 }
 
 void PasteMode::Leave() {
+    HideOutline();
     pasteready_.reset();
     pastename_ = nullptr;
 }
@@ -104,6 +164,7 @@ void PasteMode::Leave() {
 void PasteMode::PasteAtPoint(QvView &view, int32_t x, int32_t y) {
     QV_REQUIRE(pasteready_ != nullptr, "pasteready != NULL");
     QV_REQUIRE(view.GetConfiguration() != nullptr, "config != NULL");
+    HideOutline();
     pasteready_->PlaceObjectsAt(0, 0);
     ObjectList set;
     for (const auto &object : pasteready_->Objects())

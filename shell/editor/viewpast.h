@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/contable.h"
 #include "shell/editor/modes.h"
@@ -19,6 +20,10 @@ public:
     void Cancel(QvView &view) override;
     // Any change of mode drops what is still pending.
     void Leave() override;
+    // A move over a view: the pending set's outline follows the pointer there.
+    void Drag(QvView &view, int32_t x, int32_t y) override;
+    // A repaint of the view that shows the outline draws it again.
+    void DrawFeedback(QvView &view, QvDC &dc) override;
 
     // Takes the source (a view of no configuration and no window); an empty one is dropped.
     // A set already pending is replaced. `operation` names the undo step of an insertion.
@@ -29,12 +34,25 @@ public:
     const QvView *Pending() const { return pasteready_.get(); }
     const char *PendingName() const { return pastename_; }
 
+    // Where the pointer is in a view's units; false when it is not over the view's window.
+    using PointerQuery = bool (*)(QvView &view, QvPoint *at);
+    static void SetPointerQuery(PointerQuery query);
+    // The outline as drawn: the view it is in (null when none) and its rectangles there.
+    const QvView *OutlineView() const { return outlineView_; }
+    std::vector<QvRect> OutlineRects() const;
+
 private:
+    void ToggleOutline(QvView &view, QvDC *dc);
+    void HideOutline();
     void Insert(QvView &view, ObjectList &set, int32_t x, int32_t y, const std::string &name);
     void Replace(QvView &view, ObjectList &set, const ObjectList &oldGroup, QvObject *oldBlock, QvObject *newBlock);
 
     std::unique_ptr<QvView> pasteready_;
     const char *pastename_ = nullptr;
+    // The pending objects' bounds with the set's corner at (0, 0), and where the outline is.
+    std::vector<QvRect> outline_;
+    QvView *outlineView_ = nullptr;
+    QvPoint outlineAt_;
 };
 
 PasteMode &GetPasteMode();

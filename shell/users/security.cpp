@@ -66,6 +66,9 @@ QvUser *FindStartupUser() {
 }
 
 QvUser *SetCurrentUser(QvUser *user) {
+    // A refusal shown for the user before stands no more for the next one.
+    if (user && GetCurrentUser() && user != GetCurrentUser())
+        SetStatusText(1, "Ready", 0);
     if (user && user == GetStartupUser()) {
         SetStatusText(3, nullptr, 0);
     } else if (user && user != GetCurrentUser()) {

@@ -28,6 +28,8 @@ template <class... A>
 ViewWindowImpl<W, D>::ViewWindowImpl(QvView &view, QvConfig *config, bool nested, A &&...args)
     : W(std::forward<A>(args)...), view_(&view), config_(config), nested_(nested),
       scroller_(this, CurrentZoom().unit, CurrentZoom().unit) {
+    // Created with its caption: the MDI Window menu takes an entry's text at creation.
+    this->attr.title = nested ? NestedCaption(view.GetTitle()) : view.GetTitle();
     if (GetEdition() == EditionCinema)
         this->SetAccelerators(LoadAcceleratorsA(GetAppModuleHandle(), "QVCINEMAACCELERATORS"));
     else

@@ -176,7 +176,7 @@ TEST_F(Configuration, AnOpenFileIsBroughtForwardWhateverItsCase) {
     EXPECT_EQ(GetConfigurations().size(), 1u);
     std::string entry;
     EXPECT_TRUE(GetFileHistoryEntry(0, entry));
-    EXPECT_EQ(entry, Lower(path));
+    EXPECT_EQ(entry, path) << "as the file was named";
 
     EXPECT_EQ(OpenConfiguration(dir.Path("missing.qvw").c_str()), nullptr);
     EXPECT_EQ(GetConfigurations().size(), 1u);
@@ -269,21 +269,21 @@ TEST_F(Configuration, RecentFilesDropMissingRepeatedAndRemovableEntries) {
     WriteIniString("LastFile2", usb.c_str());
     WriteIniString("LastFile3", dir.Path("gone.qvw").c_str());
     WriteIniString("LastFile4", b.c_str());
-    WriteIniString("LastFile5", a.c_str());
+    WriteIniString("LastFile5", Lower(a).c_str());
     WriteIniString("LastFile9", "");
     SetRemovableDriveTest([](const std::string &path) { return path.find("usb") != std::string::npos; });
     InitConfigManager();
-    EXPECT_EQ(GetFileHistory(), (FileHistoryList{Lower(a), Lower(b)}));
+    EXPECT_EQ(GetFileHistory(), (FileHistoryList{a, b}));  // as named, a second naming of a dropped
 
     // Ten in memory, nine stored; fewer entries remove the keys after them.
     for (int i = 0; i < 10; ++i)
         AddRecentFile(dir.Path("f" + std::to_string(i) + ".qvw"));
     AddRecentFile(dir.Path("F3.QVW"));
     EXPECT_EQ(GetFileHistory().size(), 12u);
-    EXPECT_EQ(GetFileHistory()[0], Lower(dir.Path("f3.qvw")));
+    EXPECT_EQ(GetFileHistory()[0], dir.Path("F3.QVW"));  // the newest naming replaces f3.qvw
     SaveFileHistory(GetFileHistory());
-    EXPECT_EQ(ReadIniText("LastFile1", "?"), Lower(dir.Path("f3.qvw")));
-    EXPECT_EQ(ReadIniText("LastFile9", "?"), Lower(dir.Path("f1.qvw")));  // f3, f9 .. f4, f2, f1
+    EXPECT_EQ(ReadIniText("LastFile1", "?"), dir.Path("F3.QVW"));
+    EXPECT_EQ(ReadIniText("LastFile9", "?"), dir.Path("f1.qvw"));  // F3, f9 .. f4, f2, f1
     std::string entry = "x";
     EXPECT_TRUE(GetFileHistoryEntry(11, entry));
     EXPECT_FALSE(GetFileHistoryEntry(12, entry));

@@ -141,8 +141,8 @@ TEST_F(ConfigWindow, SaveAsCopiesThePresetsAndAReopenBringsTheViewForward) {
     EXPECT_TRUE(mdiShell.boxes.empty());
 
     SaveFileHistory(GetFileHistory());
-    EXPECT_EQ(ReadIniText("LastFile1", ""), Lower(renamed));
-    EXPECT_EQ(ReadIniText("LastFile2", ""), Lower(mixer));
+    EXPECT_EQ(ReadIniText("LastFile1", ""), renamed);
+    EXPECT_EQ(ReadIniText("LastFile2", ""), mixer);
 
     QvConfig *second = OpenConfiguration(other.c_str());
     ASSERT_NE(second, nullptr);

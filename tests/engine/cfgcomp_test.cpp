@@ -140,6 +140,19 @@ TEST_F(Compile, TheMixerCompilesAndASecondCompileReadsTheValuesBack) {
     EXPECT_EQ(info->steps.front(), "Reading values...");
 }
 
+// Every sample the console ships compiles on the stand-in, read from its file as the console
+// reads it.
+TEST_F(Compile, EverySampleViewCompiles) {
+    for (const SampleView &sample : SampleViews()) {
+        SCOPED_TRACE(sample.fileName);
+        config.reset();
+        CloseDpuLinks();
+        Open(sample.build);
+        EXPECT_TRUE(Run()) << info->lines[0] << " " << info->lines[1];
+        EXPECT_EQ(config->stateA, EngineCompiled);
+    }
+}
+
 TEST_F(Compile, CancelWhileCompilingSendsOneAbortAndStillUnlocks) {
     Use({"-busy=compile:5000"});
     Open(nullptr);

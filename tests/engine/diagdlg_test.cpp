@@ -3,9 +3,13 @@
 
 #include <functional>
 
+#include "document/cfgmgr.h"
+#include "engine/cfgdpu.h"
 #include "engine/diagdlg.h"
 #include "engine/dpulink.h"
+#include "samples/sampleviews.h"
 #include "tests/engine/enginefixture.h"
+#include "tests/support/nullconfigshell.h"
 
 namespace {
 
@@ -207,6 +211,35 @@ TEST_F(Diagnostics, AConfiguredEngineIsDecompiledOnceAndTheUserIsToldToRecompile
     ASSERT_EQ(d.asked.size(), 2u) << "asked once, however often Start is pressed";
     EXPECT_EQ(d.asked[1].rfind("You Must Recompile: Hardware diagnostics decompiled", 0), 0u);
     EXPECT_EQ(CallsOf(Log(), "cc_decompile").size(), 1u);
+}
+
+// The decompile leaves no configuration claiming a compiled engine: the link pane follows.
+TEST_F(Diagnostics, TheDecompiledConfigurationShowsIdle) {
+    SimOptions o = ThreeTests();
+    o.preloads.push_back({11, "C:\\views\\show.qvw"});
+    UseServer(o);
+    DpuLink *link = Primary();
+    StartSampleClasses();
+    NullConfigShell shell;
+    SetConfigShell(&shell);
+    SetConfigEngine(&GetDpuConfigEngine());
+    QvConfig *config = NewConfiguration();
+    ASSERT_NE(config, nullptr);
+    config->linkA = link;
+    config->stateA = EngineCompiled;
+    config->ClaimStatusPanes();
+    EXPECT_EQ(bar.panes[5].text, "loc1(Compiled)");
+
+    PlayedDialog d(&Sim());
+    d.answers = {kBoxYes, kBoxOk};
+    RunDiagnostics(d, link);
+    EXPECT_EQ(config->stateA, EngineIdle);
+    EXPECT_EQ(bar.panes[5].text, "loc1(Idle)");
+
+    CloseConfiguration(config);
+    SetConfigEngine(nullptr);
+    SetConfigShell(nullptr);
+    StopSampleClasses();
 }
 
 TEST_F(Diagnostics, ALockHeldElsewhereIsReportedAndRetryCanBeRefused) {

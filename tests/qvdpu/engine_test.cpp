@@ -722,3 +722,57 @@ TEST_F(EngineTest, SubPresetGroupsTakeTheIdsTheAlgorithmsWereCreatedUnder) {
     EXPECT_EQ(e, 145u);
     EXPECT_EQ(count, 0u);
 }
+
+// The samples' algorithms read like a real engine's: gains in dB, frequencies in Hz or kHz,
+// switches on or off, from creation on; a text in the unit sets the value and one that says
+// nothing leaves it as it was.
+TEST_F(EngineTest, ParametersOfKnownAlgorithmsReadInTheirUnits) {
+    CompileAndStart({{0x300, "MIXER 2X2"}, {0x200, "EQ3BAND 2"}, {0x500, "METER 2"}, {0x600, "CLIP LED 2"},
+                     {0x700, "STRIP"}});
+    QV_ERROR e = 0;
+    char text[kValueTextSize];
+    struct Start {
+        uint32_t id;
+        const char *text;
+    } starts[] = {{0x301, "0.0dB"}, {0x303, "off"}, {0x201, "0.0dB"}, {0x207, "1.00kHz"}, {0x701, "1.00kHz"}};
+    for (const Start &k : starts) {
+        c->prm_getvalue(k.id, text, &e);
+        EXPECT_STREQ(text, k.text) << std::hex << k.id;
+    }
+    struct Case {
+        uint32_t id;
+        bool typed;
+        int16_t value;
+        const char *sent;
+        const char *text;
+    } cases[] = {
+        {0x301, false, 0, nullptr, "-60.0dB"},      {0x301, false, 32767, nullptr, "12.0dB"},
+        {0x301, true, 0, "-6.5dB", "-6.5dB"},       {0x301, true, 0, "", "-6.5dB"},
+        {0x301, true, 0, "loud", "-6.5dB"},         {0x301, true, 0, "99", "12.0dB"},
+        {0x303, false, 1, nullptr, "on"},           {0x303, true, 0, "off", "off"},
+        {0x201, false, 0, nullptr, "-15.0dB"},      {0x207, false, 0, nullptr, "20Hz"},
+        {0x207, false, 32767, nullptr, "20.0kHz"},  {0x207, true, 0, "440 Hz", "440Hz"},
+        {0x207, true, 0, "2.5k", "2.50kHz"},        {0x500 | 1, false, 32767, nullptr, "0.0dB"},
+        {0x600 | 1, false, 0, nullptr, "off"},
+    };
+    for (const Case &k : cases) {
+        if (k.typed) {
+            char buf[kValueTextSize] = {};
+            std::strncpy(buf, k.sent, sizeof buf - 1);
+            c->prm_setstring(k.id, buf, &e, 0, nullptr);
+            EXPECT_STREQ(buf, k.text) << k.sent;
+        } else {
+            c->prm_setvalue(k.id, static_cast<uint16_t>(k.value), text, &e, 0, nullptr);
+            EXPECT_STREQ(text, k.text) << std::hex << k.id << " " << std::dec << k.value;
+        }
+        if ((k.id >> 8) == 5 || (k.id >> 8) == 6)
+            continue;  // meters and LEDs move on by themselves
+        c->prm_getvalue(k.id, text, &e);
+        EXPECT_STREQ(text, k.text) << std::hex << k.id;
+    }
+    // The strip's third parameter is its meter: it moves, in dB.
+    Wait(700);
+    int16_t v = c->prm_getvalue(0x703, text, &e);
+    EXPECT_GT(v, 0);
+    EXPECT_NE(std::string(text).find("dB"), std::string::npos) << text;
+}

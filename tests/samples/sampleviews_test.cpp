@@ -10,6 +10,8 @@
 #include "document/config.h"
 #include "document/objalg.h"
 #include "document/objctrl.h"
+#include "document/objinode.h"
+#include "document/objprety.h"
 #include "document/objparnt.h"
 #include "document/objprog.h"
 #include "document/objvprnt.h"
@@ -87,7 +89,7 @@ TEST_F(SampleViewsTest, EachHoldsWhatItShows) {
     EXPECT_EQ(mixer[QvWireObject::kShortHand], 10);
     EXPECT_EQ(mixer[QvControlObject::kShortHand], 16);  // per channel: 3 knobs, fader, meter, text box, button, LED
     EXPECT_EQ(channels[QvVirtualSetParentObject::kShortHand], 1);
-    EXPECT_EQ(channels[QvWireObject::kShortHand], 8);
+    EXPECT_EQ(channels[QvWireObject::kShortHand], 10);  // 8 to and from the set, 2 inside it
     EXPECT_EQ(nested[QvHierarchialParentObject::kShortHand], 2);
     EXPECT_EQ(nested[QvProgramObject::kShortHand], 2);
 
@@ -96,7 +98,7 @@ TEST_F(SampleViewsTest, EachHoldsWhatItShows) {
     for (const auto &o : view->Objects())
         if (auto *c = dynamic_cast<QvControlObject *>(o.get()))
             ++styles[c->GetStyle()->name];
-    for (const char *style : {"fader - normal", "knob - normal", "button - normal", "meter - peak", "led - normal",
+    for (const char *style : {"fader - normal", "knob - normal", "button - normal", "meter - level(tri-color)", "led - normal",
                               "text box - 6 char"})
         EXPECT_GT(styles[style], 0) << style;
 
@@ -117,6 +119,140 @@ TEST_F(SampleViewsTest, EachHoldsWhatItShows) {
     for (const auto &o : set->Objects())
         if (auto *v = dynamic_cast<QvVirtualSetParentObject *>(o.get()))
             EXPECT_EQ(v->GetChannels(), 4);
+}
+
+// Every view of a sample, the sample's own first, then those inside its blocks.
+void CollectViews(QvView &view, std::vector<QvView *> &views) {
+    views.push_back(&view);
+    for (const auto &o : view.Objects())
+        if (auto *parent = dynamic_cast<QvParentObject *>(o.get()))
+            if (parent->GetChildView())
+                CollectViews(*parent->GetChildView(), views);
+}
+
+// Shown as the console shows a view: registered, then every object sized as it shows.
+struct ShownSample {
+    explicit ShownSample(std::unique_ptr<QvView> v) : view(std::move(v)), config("check.qvw") {
+        RegisterInfo info;
+        info.table = &config;
+        view->Register(&info);
+        CollectViews(*view, views);
+        for (QvView *each : views)
+            each->ShowAll();
+    }
+    ~ShownSample() {
+        for (QvView *each : views)
+            each->HideAll();
+        view->Unregister();
+    }
+    std::unique_ptr<QvView> view;
+    QvConfig config;
+    std::vector<QvView *> views;
+};
+
+bool Inside(const QvRect &r, QvPoint p) { return p.x > r.left && p.x < r.right - 1 && p.y > r.top && p.y < r.bottom - 1; }
+
+// Whether the straight run from a to b passes through the inside of r (its border excluded).
+bool Crosses(QvPoint a, QvPoint b, const QvRect &r) {
+    const int32_t steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    for (int32_t i = 0; i <= steps; ++i) {
+        QvPoint p{a.x + (steps ? (b.x - a.x) * i / steps : 0), a.y + (steps ? (b.y - a.y) * i / steps : 0)};
+        if (Inside(r, p))
+            return true;
+    }
+    return false;
+}
+
+std::vector<QvPoint> PathOf(const QvWireObject &wire) {
+    if (const QvWireObject::OrthoParms *path = wire.GetPath())
+        return std::vector<QvPoint>(path->points, path->points + path->count);
+    return {wire.GetStartPoint(), wire.GetEndPoint()};
+}
+
+TEST_F(SampleViewsTest, BlocksShowAsLabelledBoxesAtTheirDrawnSize) {
+    for (const char *name : {"mixer.qvw", "channels.qvw", "nested.qvw"}) {
+        for (const SampleView &sample : SampleViews()) {
+            if (std::string(sample.fileName) != name)
+                continue;
+            SCOPED_TRACE(name);
+            ShownSample shown(sample.build());
+            for (QvView *view : shown.views)
+                for (const auto &o : view->Objects()) {
+                    auto *block = dynamic_cast<QvPrettyObject *>(o.get());
+                    if (!block || (!dynamic_cast<QvParentObject *>(block) && !dynamic_cast<QvProgramObject *>(block)))
+                        continue;
+                    const QvRect b = block->GetBounds();
+                    EXPECT_FALSE(block->GetLabel().empty()) << view->GetTitle();
+                    EXPECT_TRUE(block->HasFlag(QvPrettyObject::FlagBlock)) << block->GetLabel();
+                    EXPECT_GE(b.right - b.left, 72) << block->GetLabel();
+                    EXPECT_GE(b.bottom - b.top, 40) << block->GetLabel();
+                    EXPECT_NE(block->GetColor(), QvPrettyObject::kDefaultColor) << block->GetLabel();
+                }
+        }
+    }
+}
+
+// A wire runs from pin to pin without passing through any block, pin or label on its way.
+TEST_F(SampleViewsTest, WiresPassNoBlockPinOrLabel) {
+    for (const SampleView &sample : SampleViews()) {
+        SCOPED_TRACE(sample.fileName);
+        ShownSample shown(sample.build());
+        for (QvView *view : shown.views) {
+            std::vector<std::pair<QvRect, uint32_t>> obstacles;  // bounds, and the node id of a pin
+            for (const auto &o : view->Objects()) {
+                if (auto *node = dynamic_cast<QvNodeObject *>(o.get()))
+                    obstacles.push_back({node->GetBounds(), node->GetNodeId()});
+                else if (auto *pretty = dynamic_cast<QvPrettyObject *>(o.get()))
+                    obstacles.push_back({pretty->GetBounds(), 0});
+                if (auto *block = dynamic_cast<QvParentWithNodesObject *>(o.get()))
+                    for (int side = 0; side < 4; ++side)
+                        for (const auto &pin : block->GetNodes(side))
+                            obstacles.push_back({pin->GetBounds(), pin->GetNodeId()});
+            }
+            for (const auto &o : view->Objects()) {
+                auto *wire = dynamic_cast<QvWireObject *>(o.get());
+                if (!wire)
+                    continue;
+                const std::vector<QvPoint> path = PathOf(*wire);
+                for (const auto &[bounds, id] : obstacles) {
+                    if (id != 0 && (id == wire->GetStartId() || id == wire->GetEndId()))
+                        continue;
+                    if (Inside(bounds, path.front()) || Inside(bounds, path.back()))
+                        continue;  // the block whose pin the wire ends at
+                    for (size_t i = 0; i + 1 < path.size(); ++i)
+                        EXPECT_FALSE(Crosses(path[i], path[i + 1], bounds))
+                            << view->GetTitle() << ": wire " << wire->GetStartId() << "-" << wire->GetEndId()
+                            << " through (" << bounds.left << "," << bounds.top << ")-(" << bounds.right << ","
+                            << bounds.bottom << ") path " << [&] { std::string t; for (QvPoint p : path) t += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; return t; }();
+                }
+            }
+        }
+    }
+}
+
+// Node ids are one numbering over a view and the views inside its blocks: the compile follows
+// wires from one into the other by id.
+TEST_F(SampleViewsTest, NodeIdsAreUniqueAcrossEachSample) {
+    for (const SampleView &sample : SampleViews()) {
+        SCOPED_TRACE(sample.fileName);
+        std::unique_ptr<QvView> view = sample.build();
+        std::vector<QvView *> views;
+        CollectViews(*view, views);
+        std::map<uint32_t, int> seen;
+        for (QvView *each : views)
+            for (const auto &o : each->Objects()) {
+                if (auto *node = dynamic_cast<QvNodeObject *>(o.get()))
+                    ++seen[node->GetNodeId()];
+                if (auto *block = dynamic_cast<QvParentWithNodesObject *>(o.get()))
+                    for (int side = 0; side < 4; ++side)
+                        for (const auto &pin : block->GetNodes(side))
+                            ++seen[pin->GetNodeId()];
+            }
+        for (const auto &[id, count] : seen) {
+            EXPECT_NE(id, 0u);
+            EXPECT_EQ(count, 1) << "node id " << id;
+        }
+    }
 }
 
 TEST_F(SampleViewsTest, ControlsAndWiresFindWhatTheyName) {

@@ -139,13 +139,13 @@ protected:
         view.Activate();
     }
 
-    // The two faders, each 24 x 120 at y 200: a band from the left of the first to the right
-    // of the second meets only them of what Control mode can select. Then Group.
+    // The two faders, each 24 x 128 at y 256, x 24 and 224: a band across both between the
+    // first and second EQ knobs meets only them of what Control mode can select. Then Group.
     void GroupTheFaders(QvControlObject *&left, QvControlObject *&right) {
         QvView &view = *config->GetView();
-        view.MouseDown(20, 250);
-        view.MouseMove(170, 310);
-        view.MouseUp(170, 310);
+        view.MouseDown(20, 297);
+        view.MouseMove(240, 299);
+        view.MouseUp(240, 299);
         ASSERT_EQ(view.GetSelection().size(), 2u);
         left = dynamic_cast<QvControlObject *>(view.GetSelection()[0]);
         right = dynamic_cast<QvControlObject *>(view.GetSelection()[1]);
@@ -190,33 +190,34 @@ TEST_F(StandInEditing, GroupedFadersWriteBothAndAMovedLabelIsSavedOnTheGrid) {
     EXPECT_EQ(left->controlId, 0u);
     EXPECT_EQ(right->controlId, 0u);
     size_t leftBefore = CountLines(log, l), rightBefore = CountLines(log, r);
+    // Down this time: the first drag took the fader up to its top.
     view.ClearSelection();
     view.MouseDown(36, 300);
-    view.MouseMove(36, 285);
-    view.MouseUp(36, 285);
+    view.MouseMove(36, 315);
+    view.MouseUp(36, 315);
     EXPECT_GT(CountLines(log, l), leftBefore);
     EXPECT_EQ(CountLines(log, r), rightBefore);
 
-    // Edit mode: the label "Left" at (24, 128) dragged by (7, 5) snaps to an offset of (6, 6)
-    // and, its top being off the grid by one, lands on (30, 135). Undo puts it back.
+    // Edit mode: the label "Left" at (24, 232) dragged by (7, 5) snaps to an offset of (6, 6)
+    // and, its top being off the grid by one, lands on (30, 237). Undo puts it back.
     view.ChangeMode(MODE_EDIT);
     QvInertObject *label = LeftLabel(view);
     ASSERT_NE(label, nullptr);
     ASSERT_EQ(label->GetX(), 24);
-    ASSERT_EQ(label->GetY(), 128);
+    ASSERT_EQ(label->GetY(), 232);
     auto dragLabel = [&] {
-        view.MouseDown(30, 135);
-        view.MouseMove(37, 140);
-        view.MouseUp(37, 140);
+        view.MouseDown(30, 239);
+        view.MouseMove(37, 244);
+        view.MouseUp(37, 244);
     };
     dragLabel();
     EXPECT_EQ(label->GetX(), 30);
-    EXPECT_EQ(label->GetY(), 135);
+    EXPECT_EQ(label->GetY(), 237);
     config->GetUndoMenuText(text);
     EXPECT_EQ(text, "&Undo move \tCtrl+Z");
     config->Undo();
     EXPECT_EQ(label->GetX(), 24);
-    EXPECT_EQ(label->GetY(), 128);
+    EXPECT_EQ(label->GetY(), 232);
 
     // Moved again and saved: the file has the new place.
     view.ClearSelection();
@@ -227,7 +228,7 @@ TEST_F(StandInEditing, GroupedFadersWriteBothAndAMovedLabelIsSavedOnTheGrid) {
     QvInertObject *stored = LeftLabel(*saved);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetX(), 30);
-    EXPECT_EQ(stored->GetY(), 135);
+    EXPECT_EQ(stored->GetY(), 237);
 }
 
 }  // namespace

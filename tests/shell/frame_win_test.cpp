@@ -169,7 +169,7 @@ TEST_F(FrameTest, OpeningAPopupEnablesItsItemsAndNamesTheRecentFiles) {
     HMENU file = PopupNamed(GetMenu(frame_->Handle()), "&File");
     ASSERT_NE(file, nullptr);
     SendMessageA(frame_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
-    EXPECT_EQ(ItemText(file, 130), "&1 c:\\views\\hall.qvw");
+    EXPECT_EQ(ItemText(file, 130), "&1 C:\\Views\\Hall.qvw");  // as the file was named
     EXPECT_FALSE(Greyed(file, 130));
     EXPECT_EQ(ItemText(file, 131), "&2 ");
     EXPECT_TRUE(Greyed(file, 131));

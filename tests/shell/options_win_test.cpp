@@ -13,6 +13,7 @@ namespace {
 using namespace dialog_driver;
 
 struct SavedKey {
+    SavedKey(const char *section, const char *key) : section(section), key(key) {}
     const char *section, *key;
     std::string value;
 };

@@ -1,9 +1,18 @@
 // Log-on, log-off, the journal, password rules and the lock passwords of blocks.
 #include "tests/shell/shellfixture.h"
 
+#include <map>
+
+#include "foundation/statusbar.h"
 #include "shell/app/beep.h"
 
 namespace {
+
+class PaneRecorder : public StatusSink {
+public:
+    void SetPaneText(int32_t pane, const char *text, int32_t) override { panes[pane] = text ? text : ""; }
+    std::map<int32_t, std::string> panes;
+};
 
 class Logon : public SecurityTest {
 protected:
@@ -54,6 +63,21 @@ TEST_F(Logon, RightWrongAndRepeatedLogons) {
     LogOff(nullptr);  // nobody logged on: no line
     EXPECT_EQ(Journal(), (std::vector<std::string>{"\nAlice Archer - Forced log OFF", "\nBert - Logged ON",
                                                    "\nBert - Logged OFF"}));
+}
+
+// A refusal in pane 1 goes with the user it was shown to, at log on and at log off.
+TEST_F(Logon, ARefusalLeavesPaneOneWhenTheUserChanges) {
+    PaneRecorder bar;
+    ResetStatusComplementForTest();
+    SetStatusSink(&bar);
+    ReportInsufficientPrivilege();
+    EXPECT_EQ(bar.panes[1], "Insufficient Privilege");
+    TypeLogon("alice", "Apple1");
+    EXPECT_EQ(bar.panes[1], "Ready");
+    ReportInsufficientPrivilege();
+    LogOff(nullptr);
+    EXPECT_EQ(bar.panes[1], "Ready");
+    SetStatusSink(nullptr);
 }
 
 TEST_F(Logon, PasswordCaseRuleAppliesToLogon) {

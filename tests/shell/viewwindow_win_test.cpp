@@ -80,16 +80,52 @@ QvVirtualSetParentObject *FindSet(QvView &view) {
     return nullptr;
 }
 
+// The Window menu's entries of the open views, as the MDI client lists them.
+std::vector<std::string> WindowMenuEntries() {
+    std::vector<std::string> entries;
+    HMENU bar = GetMenu(GetFrameWindow()->Handle());
+    for (int i = 0, n = bar ? GetMenuItemCount(bar) : 0; i < n; ++i) {
+        char t[64] = "";
+        GetMenuStringA(bar, static_cast<UINT>(i), t, sizeof t, MF_BYPOSITION);
+        if (lstrcmpA(t, "&Window") != 0)
+            continue;
+        HMENU popup = GetSubMenu(bar, i);
+        for (int k = 0, m = GetMenuItemCount(popup); k < m; ++k) {
+            char item[300] = "";
+            GetMenuStringA(popup, static_cast<UINT>(k), item, sizeof item, MF_BYPOSITION);
+            if (GetMenuItemID(popup, k) >= 0xFF00)  // the client's window list
+                entries.push_back(item);
+        }
+    }
+    return entries;
+}
+
+// The newest view's entry has its name from the moment its window exists, as the file was named.
+TEST_F(ViewWindows, TheWindowMenuNamesEachViewAsItsFileWasNamed) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    std::vector<std::string> entries = WindowMenuEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_NE(entries.back().find(mixer->GetFileName()), std::string::npos) << entries.back();
+    QvConfig *channels = Open("channels.qvw");
+    ASSERT_TRUE(channels);
+    entries = WindowMenuEntries();
+    bool listed = false;
+    for (const std::string &e : entries)
+        listed = listed || e.find(channels->GetFileName()) != std::string::npos;
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     QvConfig *mixer = Open("mixer.qvw");
     QvConfig *channels = Open("channels.qvw");
     ASSERT_TRUE(mixer && channels);
     HWND a = WindowOf(mixer->GetView()), b = WindowOf(channels->GetView());
     ASSERT_TRUE(a && b);
-    // The mixer keeps its size of 640 x 480 view units.
+    // The mixer keeps its size of 640 x 520 view units.
     RECT before = ClientOf(a);
     EXPECT_EQ(before.right, 640);
-    EXPECT_EQ(before.bottom, 480);
+    EXPECT_EQ(before.bottom, 520);
     RECT otherBefore = ClientOf(b);
     // A block's inside view open in a nested window rescales with the others.
     QvVirtualSetParentObject *set = FindSet(*channels->GetView());
@@ -106,7 +142,7 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     EXPECT_EQ(ReadIniInt("ZoomPercent", 0), 50);
     RECT after = ClientOf(a), otherAfter = ClientOf(b);
     EXPECT_EQ(after.right, 320);
-    EXPECT_EQ(after.bottom, 240);
+    EXPECT_EQ(after.bottom, 260);
     EXPECT_NEAR(otherAfter.right, otherBefore.right / 2, 20);
     RECT nestedAfter;
     GetWindowRect(nested, &nestedAfter);
@@ -215,16 +251,15 @@ TEST_F(ViewWindows, InsideViewShowsItsInternalNodesWherePlaced) {
     QvVirtualSetParentObject *set = FindSet(*channels->GetView());
     ASSERT_TRUE(set && set->GetChildView());
     QvView &inside = *set->GetChildView();
-    QvSize cell = QvInternalNodeObject::GetMaxBitmapSize();
-    // One audio input and one audio output per channel: a source at (0, 2H) with channel 1 and
-    // a sink in the right column of a virtual set, x = 3W.
+    // One audio input and one audio output per channel, matched to the set's pins and kept
+    // where the file placed them: the source left of the strip, the sink right of it.
     std::vector<std::pair<QvPoint, bool>> nodes;
     for (const auto &o : inside.Objects())
         if (o->Query(QueryIsInternalNode))
             nodes.push_back({{o->GetBounds().left, o->GetBounds().top}, o->Query(QueryIsSinkNode)});
     ASSERT_EQ(nodes.size(), 2u);
     for (auto &[at, sink] : nodes)
-        EXPECT_EQ(at, sink ? (QvPoint{3 * cell.cx, 2 * cell.cy}) : (QvPoint{0, 2 * cell.cy})) << sink;
+        EXPECT_EQ(at, sink ? (QvPoint{232, 40}) : (QvPoint{24, 40})) << sink;
 
     set->OpenChildWindow();
     PumpMessagesFor(200);
@@ -332,7 +367,7 @@ TEST_F(ViewWindows, DuplicateThenAClickInsertsACopyAndUndoRemovesIt) {
     QvView &view = *mixer->GetView();
     HWND h = WindowOf(&view);
     Command(h, 602);  // Edit mode
-    QvObject *input = FindLabel(view, "Input");
+    QvObject *input = FindLabel(view, "Left");
     ASSERT_NE(input, nullptr);
     ClickAt(h, input->GetBounds().left + 4, input->GetBounds().top + 4);
     ASSERT_EQ(view.GetSelection(), ObjectList{input});
@@ -344,7 +379,7 @@ TEST_F(ViewWindows, DuplicateThenAClickInsertsACopyAndUndoRemovesIt) {
     EXPECT_EQ(QvView::GetMode(), MODE_EDIT);
     ASSERT_EQ(view.Objects().size(), before + 1);
     QvObject *copy = view.Objects().back().get();
-    EXPECT_EQ(dynamic_cast<QvInertObject *>(copy)->GetLabel(), "Input");
+    EXPECT_EQ(dynamic_cast<QvInertObject *>(copy)->GetLabel(), "Left");
     EXPECT_EQ(copy->GetBounds().left, QvView::SnapPoint(300, 420).x);
     EXPECT_EQ(copy->GetBounds().top, QvView::SnapPoint(300, 420).y);
     EXPECT_EQ(MenuItemText(h, 24321), "&Undo duplicate \tCtrl+Z");
@@ -352,7 +387,7 @@ TEST_F(ViewWindows, DuplicateThenAClickInsertsACopyAndUndoRemovesIt) {
 
     ControlKey(h, 'Z');
     EXPECT_EQ(view.Objects().size(), before);
-    EXPECT_EQ(FindLabel(view, "Input"), input);
+    EXPECT_EQ(FindLabel(view, "Left"), input);
 }
 
 TEST_F(ViewWindows, TypingIntoALabelAndEnterShowsTheUndoItem) {
@@ -361,7 +396,7 @@ TEST_F(ViewWindows, TypingIntoALabelAndEnterShowsTheUndoItem) {
     QvView &view = *mixer->GetView();
     HWND h = WindowOf(&view);
     Command(h, 602);
-    QvObject *label = FindLabel(view, "Output");
+    QvObject *label = FindLabel(view, "Right");
     ASSERT_NE(label, nullptr);
     ClickAt(h, label->GetBounds().left + 4, label->GetBounds().top + 4);
     TypeInto(h, "Speakers");
@@ -372,7 +407,7 @@ TEST_F(ViewWindows, TypingIntoALabelAndEnterShowsTheUndoItem) {
     EXPECT_EQ(MenuItemText(h, 24321), "&Undo typing \tCtrl+Z");
     SaveScreenshot("edit-typed-label.bmp");
     Command(h, 24321);
-    EXPECT_EQ(dynamic_cast<QvInertObject *>(label)->GetLabel(), "Output");
+    EXPECT_EQ(dynamic_cast<QvInertObject *>(label)->GetLabel(), "Right");
 }
 
 TEST_F(ViewWindows, ControlModeTypingReachesTheStandIn) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t S = QvExternalNodeObject::kNodeSize;
 enum Side { Left = QvParentWithNodesObject::Left, Top = QvParentWithNodesObject::Top,
             Right = QvParentWithNodesObject::Right, Bottom = QvParentWithNodesObject::Bottom };
 
