@@ -11,6 +11,7 @@
 #include "foundation/statusbar.h"
 #include "qv/precond.h"
 #include "qv/qvfs.h"
+#include "qv/strtools.h"
 
 namespace cinematext {
 const char kDiscardQuestion[] =
@@ -85,15 +86,6 @@ CinemaPlatform &Platform() {
 
 [[noreturn]] void Stop() { QV_THROW(Qverror(kCinemaStopped)); }
 [[noreturn]] void FailWith(const std::string &text) { QV_THROW(CinemaFailureText(text)); }
-
-bool SameNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string DirectoryOf(const std::string &path) {
     std::string drive, dir;
@@ -383,7 +375,7 @@ bool MustReconfigure(CinemaStepRunner &r, CinemaLink *link, const std::string &c
         return true;
     r.Step("Retrieve configuration name");
     std::string theirs = GetFileBaseName(ProcessorGetConfigurationName(link));
-    if (!SameNoCase(theirs, name))
+    if (!EqualNoCase(theirs, name))
         return ContinueToReconfigure(r, NameMismatch(name, theirs), "Configuration Mismatch");
     r.Step("Configurations match?");
     if (!ProcessorConfigurationsMatch(link))

@@ -8,6 +8,7 @@
 #include "cinema/zipkit.h"
 #include "qv/profile.h"
 #include "qv/qvfs.h"
+#include "qv/strtools.h"
 
 
 namespace {
@@ -32,10 +33,6 @@ bool StartsWithNoCase(const std::string &text, const std::string &prefix) {
             std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
-}
-
-bool SameNoCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
 // A preset or schedule work file of the configuration: its name, ".", two characters, then
@@ -133,7 +130,7 @@ void PackSettingsArchive(const std::string &configPath, const std::string &archi
     // An archive whose own name ends in ".old" is its previous version: copying it onto itself
     // and deleting the copy afterwards would delete the new archive. The kit replaces the
     // archive only once the new one is whole, so no copy is needed for it.
-    bool copied = !SameNoCase(old, archivePath) && FileExists(archivePath) && CopyFileReplacing(archivePath, old);
+    bool copied = !EqualNoCase(old, archivePath) && FileExists(archivePath) && CopyFileReplacing(archivePath, old);
     ZipStatus s = CreateZipArchive(archivePath, files);
     if (s != ZipStatus::Ok) {
         if (copied)

@@ -87,7 +87,6 @@ std::string Canonical(QvmangleDict &dict, const std::string &longName) {
 
 }  // namespace
 
-bool EqualNoCase(const std::string &a, const std::string &b) { return LowerText(a) == LowerText(b); }
 
 std::string UpperCase(std::string text) {
     for (char &c : text)

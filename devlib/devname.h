@@ -3,6 +3,8 @@
 // keys and mnemonics, and the builders of library paths.
 #pragma once
 #include <string>
+
+#include "qv/strtools.h"  // EqualNoCase: names of directories, files and devices
 #include <vector>
 
 // Library, category, device: either the disk names (directories and the file name with
@@ -44,8 +46,6 @@ public:
 // Sort keys compare byte by byte with case: upper-case letters before lower-case ones.
 bool SortKeyBefore(const QvmenuString &a, const QvmenuString &b);
 
-// Names of directories, files and devices compare ignoring the case of ASCII letters.
-bool EqualNoCase(const std::string &a, const std::string &b);
 std::string UpperCase(std::string text);
 
 // Passes k = 0, 1, ... over the items in display order until one pass succeeds for all, then

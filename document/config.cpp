@@ -14,6 +14,7 @@
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "qv/strtools.h"
 
 namespace {
 
@@ -70,21 +71,12 @@ const char *StateText(int32_t state) {
     return state >= 0 && state <= 3 ? texts[state] : "";
 }
 
-bool SameIgnoringCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Preset files: ".", two digits and p or s at the start of the extension; schedules: ".scd".
 bool IsPresetExtension(const std::string &ext) {
     if (ext.size() >= 4 && ext[0] == '.' && std::isdigit(static_cast<unsigned char>(ext[1])) &&
         std::isdigit(static_cast<unsigned char>(ext[2])) && std::string("pPsS").find(ext[3]) != std::string::npos)
         return true;
-    return SameIgnoringCase(ext, ".scd");
+    return EqualNoCase(ext, ".scd");
 }
 
 bool CopyWholeFile(const std::string &from, const std::string &to) {
@@ -287,7 +279,7 @@ bool QvConfig::SaveAs(const std::string &newName) {
     // An untitled view's preset files live in the program's directory.
     if (wasUntitled)
         oldName = GetModuleDirectory() + oldName;
-    if (SameIgnoringCase(oldName, newName))
+    if (EqualNoCase(oldName, newName))
         return true;
 
     SetStatusText(kProgressPane, "Copying presets...");

@@ -10,17 +10,9 @@
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "qv/precond.h"
+#include "qv/strtools.h"
 
 namespace {
-
-bool SameNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // Read on the first press that starts a repeat, kept for the rest of the run.
 bool g_repeatRead = false;
@@ -297,7 +289,7 @@ int16_t QvControlObject::GetValue() const {
     if (Has(OptButton) && Has(OptShowPressed) && gesturing_)
         return -1;
     if (Has(OptStringMatch))
-        return SameNoCase(pressText, valueText) ? kMaxValue : 0;
+        return EqualNoCase(pressText, valueText) ? kMaxValue : 0;
     return value;
 }
 

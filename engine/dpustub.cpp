@@ -12,6 +12,7 @@
 #include "qv/precond.h"
 #include "qv/rpc.h"
 #include "qv/rpcdpu.h"
+#include "qv/strtools.h"
 
 namespace {
 
@@ -87,16 +88,6 @@ int32_t IdsStub(DpuLink *link, uint32_t handle, const uint32_t *ids, uint32_t co
             *err = 0;
         Raise(*err);
     });
-}
-
-bool EqualNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 }  // namespace

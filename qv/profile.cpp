@@ -22,15 +22,6 @@ struct IniLocation {
 
 std::vector<IniLocation> *g_locations = nullptr;
 
-bool EqualNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::string SearchIniDirectory(const std::string &name) {
     std::string value = pp::ReadWinIni("Halcyra", name.c_str());
     if (!value.empty()) {

@@ -4,6 +4,7 @@
 
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "qv/strtools.h"
 
 namespace {
 
@@ -13,15 +14,6 @@ bool Fails(unsigned step) { return (g_failing & step) != 0; }
 
 bool Move(unsigned step, const std::string &from, const std::string &to) {
     return !Fails(step) && MoveFileReplacing(from, to);
-}
-
-bool SameIgnoringCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // The old file becomes the ".BAK" with the previous ".BAK" set aside. False, with both where
@@ -47,7 +39,7 @@ bool BackUp(const std::string &target, const std::string &backup, const std::str
 void qvfile_test::FailSaveSteps(unsigned steps) { g_failing = steps; }
 
 bool IsOwnBackupName(const std::string &fileName) {
-    return SameIgnoringCase(QvFile::MakeBackupName(fileName), fileName);
+    return EqualNoCase(QvFile::MakeBackupName(fileName), fileName);
 }
 
 std::string SetAsideName(const std::string &backupName) { return backupName + ".~old"; }

@@ -23,6 +23,10 @@ bool FindCommandLineSwitch(const char *name, const char *text);
 // The same search for a word equal to `word`, without a switch character.
 bool FindCommandLineWord(const char *word, const char *text);
 
+// Equal texts when ASCII letters are compared without case, as the platform compares file
+// names and profile keys.
+bool EqualNoCase(const std::string &a, const std::string &b);
+
 // A formatted text in a buffer of a fixed size. A text that does not fit is a caller error:
 // the program stops with "Assertion failed: ret != (-1) && ret < len".
 class Qvstrf {

@@ -8,6 +8,7 @@
 #include "qv/profile.h"
 #include "shell/app/msgflags.h"
 #include "shell/options/sysini.h"
+#include "qv/strtools.h"
 
 const char *const kServerSection = "QVDPU";
 const char *const kSampleRates[3] = {"32000", "44100", "48000"};
@@ -27,15 +28,6 @@ const BaseAddressRow kRows[kBaseAddressRows] = {
     {"F4000", "0010XXXX", 0xF400, 0xF7FF},     {"F8000", "0001XXXX", 0xF800, 0xFBFF},
     {"FC000", "0000XXXX", 0xFC00, 0xFFFF},
 };
-
-bool EqualNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 int Box(ParentWindow owner, const std::string &text, unsigned flags) {
     return ShowMessageBox(owner, text.c_str(), kTitle, flags);

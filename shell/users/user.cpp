@@ -7,6 +7,7 @@
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
 #include "shell/app/beep.h"
+#include "qv/strtools.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ void ReadUserSettings() {
     g_defaultPassword = ReadIniText("DefaultPassword", "quorvex");
     g_caseSensitive = ReadIniBool("PasswordCaseSensitive", true);
     g_settingsRead = true;
-}
-
-bool EqualNoCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 bool IsWordBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }

@@ -20,6 +20,28 @@ void MapToView(HDC dc, QvPoint origin) {
     SetViewportExtEx(dc, z.num, z.num, nullptr);
 }
 
+// Paints the view rectangle `v` into a bitmap of the window area's size (w x h, with a margin)
+// and copies it onto `dc` in one piece, so the window never shows a half-drawn view.
+void PaintThroughBitmap(HDC dc, QvView &view, const QvRect &v, int w, int h, HPALETTE palette) {
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, w + 8, h + 8);
+    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    HPALETTE memOld = palette ? SelectPalette(mem, palette, FALSE) : nullptr;
+    if (palette)
+        RealizePalette(mem);
+    MapToView(mem, {v.left, v.top});
+    {
+        QvGdiDC qmem(mem);
+        view.Paint(qmem, nullptr, v.left, v.top, v.right, v.bottom);
+    }
+    BitBlt(dc, v.left, v.top, v.Width(), v.Height(), mem, v.left, v.top, SRCCOPY);
+    if (memOld)
+        SelectPalette(mem, memOld, FALSE);
+    SelectObject(mem, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+}
+
 }  // namespace
 
 template <class W, class D>
@@ -100,23 +122,7 @@ void ViewWindowImpl<W, D>::Paint() {
             QvGdiDC qdc(dc);
             view_->Paint(qdc, nullptr, v.left, v.top, v.right, v.bottom);
         } else if (kind != NULLREGION && w > 0 && hgt > 0) {
-            HDC mem = CreateCompatibleDC(dc);
-            HBITMAP bmp = CreateCompatibleBitmap(dc, static_cast<int>(w) + 8, static_cast<int>(hgt) + 8);
-            HGDIOBJ oldBmp = SelectObject(mem, bmp);
-            HPALETTE memOld = palette ? SelectPalette(mem, palette, FALSE) : nullptr;
-            if (palette)
-                RealizePalette(mem);
-            MapToView(mem, {v.left, v.top});
-            {
-                QvGdiDC qmem(mem);
-                view_->Paint(qmem, nullptr, v.left, v.top, v.right, v.bottom);
-            }
-            BitBlt(dc, v.left, v.top, v.Width(), v.Height(), mem, v.left, v.top, SRCCOPY);
-            if (memOld)
-                SelectPalette(mem, memOld, FALSE);
-            SelectObject(mem, oldBmp);
-            DeleteObject(bmp);
-            DeleteDC(mem);
+            PaintThroughBitmap(dc, *view_, v, static_cast<int>(w), static_cast<int>(hgt), palette);
         }
         if (view_->IsButtonDown()) {
             QvGdiDC qdc(dc);
@@ -144,23 +150,7 @@ void ViewWindowImpl<W, D>::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_
         RealizePalette(dc);
     int saved = SaveDC(dc);
     MapToView(dc, ViewOrigin());
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, wr.Width() + 8, wr.Height() + 8);
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
-    HPALETTE memOld = palette ? SelectPalette(mem, palette, FALSE) : nullptr;
-    if (palette)
-        RealizePalette(mem);
-    MapToView(mem, {v.left, v.top});
-    {
-        QvGdiDC qmem(mem);
-        view_->Paint(qmem, nullptr, v.left, v.top, v.right, v.bottom);
-    }
-    BitBlt(dc, v.left, v.top, v.Width(), v.Height(), mem, v.left, v.top, SRCCOPY);
-    if (memOld)
-        SelectPalette(mem, memOld, FALSE);
-    SelectObject(mem, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+    PaintThroughBitmap(dc, *view_, v, wr.Width(), wr.Height(), palette);
     RestoreDC(dc, saved);
     if (old)
         SelectPalette(dc, old, FALSE);
