@@ -282,12 +282,12 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     for (const char *name : {"RT450.cfg", "RT450.def", "RT450.00p", "RT450.00s"})
         before.push_back({name, FileBytes(system + name)});
 
-    // Open Settings, to the configuration's window: the frame does not pass its view commands on
-    // to the active view yet.
+    // Open Settings, chosen from the frame's menu: the frame hands it to the configuration's
+    // window.
     HWND client = Process::FindChild(frame, "MDIClient");
     HWND view = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
     ASSERT_NE(view, nullptr);
-    PostMessageA(view, WM_COMMAND, 804, 0);
+    PostMessageA(frame, WM_COMMAND, 804, 0);
     ASSERT_TRUE(AnswerFileDialog("Open Settings", hostile));
     BoxAnswerer answer(IDOK, p.pid());
     ASSERT_TRUE(WaitForBox(answer, 30000));

@@ -93,8 +93,8 @@ protected:
         PostMessageA(frame, WM_CLOSE, 0, 0);
         EXPECT_EQ(process->Wait(20000), 0u);
     }
-    // The menu choice: the view window is the active child that holds the command.
-    void Choose(int command) { PostMessageA(view, WM_COMMAND, command, 0); }
+    // The menu choice, posted to the frame, which hands it to the active view window.
+    void Choose(int command) { PostMessageA(frame, WM_COMMAND, command, 0); }
     // Print through the dialog with the region radio; the text of the page it printed.
     std::string PrintPage(int region) {
         auto before = PdfFiles(folder, mark);

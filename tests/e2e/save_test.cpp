@@ -46,11 +46,11 @@ std::vector<SeenBox> SaveFromTheConsole(ScratchDir &dir, const std::string &file
         return answer.Seen();
     }
     EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
-    // File Save, sent where the frame hands on the view commands: the active view window.
+    // File Save, chosen from the frame's menu: the frame hands it to the active view window.
     HWND client = Process::FindChild(frame, "MDIClient");
     HWND view = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
     EXPECT_NE(view, nullptr);
-    PostMessageA(view, WM_COMMAND, kCmSave, 0);
+    PostMessageA(frame, WM_COMMAND, kCmSave, 0);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
     return answer.Seen();

@@ -1,5 +1,6 @@
-// Auto Define in the real frame: the sample sheet opened in its view window, whose objects take
-// the sizes the screen gives them, written into release trees beside the test program.
+// Auto Define in the real frame, chosen from its menu: the sample sheet opened in its view window,
+// whose objects take the sizes the screen gives them, written into release trees beside the test
+// program.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -55,7 +56,7 @@ TEST_F(AutoDefineInTheFrame, TheSampleSheetShownInItsWindowBecomesItsReleaseTree
     std::vector<SeenBox> boxes;
     {
         BoxAnswerer person(IDOK);
-        Command(h, kCmAutoDefineDevices);
+        Choose(h, kCmAutoDefineDevices);
         PumpMessagesFor(200);
         boxes = person.Seen();
     }

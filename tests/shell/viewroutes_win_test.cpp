@@ -1,6 +1,6 @@
-// The view window's routed commands in the real frame against the stand-in server: a compile's
-// results shown again, the cinema items by the connection, a device tool and printer setup
-// reached through the window, Save All through each window's own Save.
+// The view window's commands chosen from the real frame's menu against the stand-in server: a
+// compile's results shown again, the cinema items by the connection, a device tool and printer
+// setup handed by the frame to the window in front, Save All through each window's own Save.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -82,12 +82,13 @@ protected:
         StartFrame("qvviewroutes", true);
     }
 
-    // Which of the ids the window's enabler leaves enabled in a popup of them.
+    // Which of the ids the frame's menu leaves enabled in a popup of them while `h` is in front.
     static std::vector<int> EnabledItems(HWND h, std::vector<int> ids) {
         HMENU popup = CreatePopupMenu();
         for (int id : ids)
             AppendMenuA(popup, MF_STRING, static_cast<UINT_PTR>(id), "item");
-        SendMessageA(h, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+        Front(h);
+        SendMessageA(GetFrameWindow()->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
         std::vector<int> on;
         for (int id : ids)
             if (!(GetMenuState(popup, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED))
@@ -105,7 +106,7 @@ TEST_F(ViewRoutesInTheFrame, CompileResultsShowTheLastCompileAgainAndDeactivateF
     EXPECT_EQ(EnabledItems(h, {kCmDeactivate, kCmCompileResults}), std::vector<int>{});
     {
         Person person("Compiling Configuration");
-        Command(h, kCmCompile);
+        Choose(h, kCmCompile);
         for (int i = 0; i < 300 && !person.seen; ++i)
             PumpMessagesFor(20);
     }
@@ -114,17 +115,17 @@ TEST_F(ViewRoutesInTheFrame, CompileResultsShowTheLastCompileAgainAndDeactivateF
     EXPECT_EQ(EnabledItems(h, {kCmDeactivate, kCmCompileResults}), std::vector<int>{kCmCompileResults});
     {
         Person person("Compile Results");
-        Command(h, kCmCompileResults);
+        Choose(h, kCmCompileResults);
         for (int i = 0; i < 300 && !person.seen; ++i)
             PumpMessagesFor(20);
         EXPECT_TRUE(person.seen);
         EXPECT_EQ(person.firstLine, "Compile successful");
     }
     PumpMessagesFor(100);
-    // Active, then deactivated through the window: the item follows.
+    // Active, then deactivated from the menu: the item follows.
     mixer->stateA = EngineActivated;
     EXPECT_EQ(EnabledItems(h, {kCmDeactivate}), std::vector<int>{kCmDeactivate});
-    Command(h, kCmDeactivate);
+    Choose(h, kCmDeactivate);
     EXPECT_FALSE(IsActive(*mixer));
     EXPECT_EQ(EnabledItems(h, {kCmDeactivate}), std::vector<int>{});
 }
@@ -140,7 +141,7 @@ TEST_F(ViewRoutesInTheFrame, TheCinemaItemsOfAViewWindowFollowItsConnection) {
     mixer->cinemaWords[0] = 0;
 }
 
-TEST_F(ViewRoutesInTheFrame, AutoNumberThroughTheWindowNumbersTheSelectedText) {
+TEST_F(ViewRoutesInTheFrame, AutoNumberFromTheMenuNumbersTheSelectedText) {
     QvConfig *mixer = Open("mixer.qvw");
     ASSERT_TRUE(mixer);
     QvView &view = *mixer->GetView();
@@ -157,7 +158,7 @@ TEST_F(ViewRoutesInTheFrame, AutoNumberThroughTheWindowNumbersTheSelectedText) {
     view.Select(raw);
     EXPECT_EQ(EnabledItems(h, {kCmAutoDefineDevices, kCmAutoUpRevMeters, kCmAutoNumberDevices}),
               (std::vector<int>{kCmAutoDefineDevices, kCmAutoUpRevMeters, kCmAutoNumberDevices}));
-    Command(h, kCmAutoNumberDevices);
+    Choose(h, kCmAutoNumberDevices);
     EXPECT_EQ(raw->GetLabel(), "Fader 0");
 }
 
@@ -168,9 +169,9 @@ TEST_F(ViewRoutesInTheFrame, PrintAndPrinterSetupOpenThePlatformsDialogOverTheWi
     HWND h = WindowOf(mixer->GetView());
     ASSERT_TRUE(h);
     BoxAnswerer answerer(IDCANCEL);
-    Command(h, kCmPrint);
+    Choose(h, kCmPrint);
     EXPECT_TRUE(answerer.WaitFor(1, 5000));
-    Command(h, kCmPrinterSetup);
+    Choose(h, kCmPrinterSetup);
     EXPECT_TRUE(answerer.WaitFor(2, 5000));
 }
 

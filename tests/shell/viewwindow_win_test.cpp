@@ -138,7 +138,7 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     RECT nestedBefore;
     GetWindowRect(nested, &nestedBefore);
 
-    Command(b, 634);
+    Choose(b, 634);
     EXPECT_EQ(ReadIniInt("ZoomPercent", 0), 50);
     RECT after = ClientOf(a), otherAfter = ClientOf(b);
     EXPECT_EQ(after.right, 320);
@@ -152,7 +152,7 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     EXPECT_NEAR(set->GetChildView()->GetWindowSize().y, stored.y, 2);
     SaveScreenshot("view-zoom-50.bmp");
 
-    Command(a, 629);
+    Choose(a, 629);
     EXPECT_EQ(ReadIniInt("ZoomPercent", 0), 100);
     EXPECT_EQ(ClientOf(a).right, 640);
 }
@@ -234,7 +234,7 @@ TEST_F(ViewWindows, SaveAsOntoAnExistingFileAsksOnceAndNoShowsTheDialogAgain) {
     ASSERT_FALSE(before.empty());
     {
         DialogDriver driver(target, IDNO, "view-saveas");
-        Command(h, 113);
+        Choose(h, 113);
         PumpMessagesFor(300);
         EXPECT_EQ(driver.fileDialogs.load(), 2);
         EXPECT_EQ(driver.questions.load(), 1);
@@ -287,7 +287,7 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
     QvPoint size = inside.GetWindowSize();
     int32_t sizeState = inside.GetSizeMode(), positionState = inside.GetPositionMode();
 
-    Command(top, 602);  // Edit mode
+    Choose(top, 602);  // Edit mode
     ASSERT_EQ(QvView::GetMode(), MODE_EDIT);
     ControlKey(first, 'Q');
     HWND prepared = WindowOf(&inside);
@@ -312,7 +312,7 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
     SaveScreenshot("view-prepare-undone.bmp");
 
     // Changed (the undone step still counted): closing asks, and Cancel keeps the window.
-    Command(restored, 154);
+    Choose(restored, 154);
     {
         DialogDriver cancel("", IDCANCEL, "view-close");
         SendMessageA(top, WM_CLOSE, 0, 0);
@@ -366,7 +366,7 @@ TEST_F(ViewWindows, DuplicateThenAClickInsertsACopyAndUndoRemovesIt) {
     ASSERT_TRUE(mixer);
     QvView &view = *mixer->GetView();
     HWND h = WindowOf(&view);
-    Command(h, 602);  // Edit mode
+    Choose(h, 602);  // Edit mode
     QvObject *input = FindLabel(view, "Left");
     ASSERT_NE(input, nullptr);
     ClickAt(h, input->GetBounds().left + 4, input->GetBounds().top + 4);
@@ -395,7 +395,7 @@ TEST_F(ViewWindows, TypingIntoALabelAndEnterShowsTheUndoItem) {
     ASSERT_TRUE(mixer);
     QvView &view = *mixer->GetView();
     HWND h = WindowOf(&view);
-    Command(h, 602);
+    Choose(h, 602);
     QvObject *label = FindLabel(view, "Right");
     ASSERT_NE(label, nullptr);
     ClickAt(h, label->GetBounds().left + 4, label->GetBounds().top + 4);
@@ -406,7 +406,7 @@ TEST_F(ViewWindows, TypingIntoALabelAndEnterShowsTheUndoItem) {
     EXPECT_FALSE(view.IsTyping());
     EXPECT_EQ(MenuItemText(h, 24321), "&Undo typing \tCtrl+Z");
     SaveScreenshot("edit-typed-label.bmp");
-    Command(h, 24321);
+    Choose(h, 24321);
     EXPECT_EQ(dynamic_cast<QvInertObject *>(label)->GetLabel(), "Right");
 }
 
@@ -439,7 +439,7 @@ TEST_F(ViewWindows, ControlModeTypingReachesTheStandIn) {
 
     QvView &view = *mixer->GetView();
     HWND h = WindowOf(&view);
-    Command(h, 600);  // Control mode
+    Choose(h, 600);  // Control mode
     QvControlObject *box = nullptr;
     for (const auto &o : view.Objects())
         if (auto *c = dynamic_cast<QvControlObject *>(o.get()))
@@ -479,19 +479,19 @@ TEST_F(ViewWindows, ADeviceChosenFromTheDeviceMenuIsPlacedByTheClick) {
     ASSERT_TRUE(mixer);
     QvView &view = *mixer->GetView();
     HWND h = WindowOf(&view);
-    Command(h, 602);
+    Choose(h, 602);
     DevMenuModel menu;
     BuildDeviceMenu(menu);
     int id = FirstDeviceItem(menu);
     ASSERT_NE(id, 0) << menu.Dump();
     size_t before = view.Objects().size();
-    Command(h, id);
+    Choose(h, id);
     ASSERT_EQ(QvView::GetMode(), MODE_PASTE);
     ClickAt(h, 480, 300);
     EXPECT_GT(view.Objects().size(), before);
     EXPECT_EQ(MenuItemText(h, 24321), "&Undo add device \tCtrl+Z");
     SaveScreenshot("edit-device-placed.bmp");
-    Command(h, 24321);
+    Choose(h, 24321);
     EXPECT_EQ(view.Objects().size(), before);
 }
 
@@ -581,7 +581,7 @@ TEST_F(ViewWindows, AWireDraggedFromAnOutputToAnInputIsSavedAndTheCompileFollows
     ASSERT_TRUE(c);
     HWND h = WindowOf(c->GetView());
     ASSERT_TRUE(h);
-    Command(h, 601);  // Wire mode
+    Choose(h, 601);  // Wire mode
     ASSERT_EQ(QvView::GetMode(), MODE_WIRE);
     QvPoint from = CentreOf(PinOf(*c->GetView(), 1)), to = CentreOf(PinOf(*c->GetView(), 2));
     Mouse(h, WM_MOUSEMOVE, 0, from);
@@ -595,7 +595,7 @@ TEST_F(ViewWindows, AWireDraggedFromAnOutputToAnInputIsSavedAndTheCompileFollows
     EXPECT_EQ(GetStatusBar()->Panes().Pane(1).text, "One wire connected");
     EXPECT_EQ(WiresOf(*c->GetView()), (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}}));
     SaveScreenshot("wire-connected.bmp");
-    Command(h, 112);  // Save
+    Choose(h, 112);  // Save
     EXPECT_FALSE(c->IsModified());
     CloseConfiguration(c);
     PumpMessagesFor(100);
@@ -633,7 +633,7 @@ TEST_F(ViewWindows, APaintModeDoubleClickOnTheBackgroundRepaintsItAndUndoRestore
     ASSERT_TRUE(mixer);
     HWND h = WindowOf(mixer->GetView());
     ASSERT_TRUE(h);
-    Command(h, 603);  // Paint mode, palette open
+    Choose(h, 603);  // Paint mode, palette open
     ASSERT_EQ(QvView::GetMode(), MODE_PAINT);
     EXPECT_NE(GetPaletteWindow(), nullptr);
     const QvColor before = mixer->GetView()->GetBackgroundColor();
@@ -650,9 +650,9 @@ TEST_F(ViewWindows, APaintModeDoubleClickOnTheBackgroundRepaintsItAndUndoRestore
     PumpMessagesFor(100);
     EXPECT_EQ(mixer->GetView()->GetBackgroundColor(), paint);
     SaveScreenshot("paint-background.bmp");
-    Command(h, 24321);  // Ctrl+Z
+    Choose(h, 24321);  // Ctrl+Z
     EXPECT_EQ(mixer->GetView()->GetBackgroundColor(), before);
-    Command(h, 600);
+    Choose(h, 600);
     EXPECT_EQ(GetPaletteWindow(), nullptr);
     SetPaintColor(kQvBlack);
 }

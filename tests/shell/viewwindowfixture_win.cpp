@@ -106,7 +106,13 @@ HWND ViewWindowFixture::WindowOf(QvView *view) {
     return w ? w->Win().Handle() : nullptr;
 }
 
-void ViewWindowFixture::Command(HWND h, int id) {
-    SendMessageA(h, WM_COMMAND, static_cast<WPARAM>(id), 0);
+void ViewWindowFixture::Front(HWND h) {
+    SendMessageA(GetFrameWindow()->Client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(h), 0);
+    SetFocus(h);
+}
+
+void ViewWindowFixture::Choose(HWND h, int id) {
+    Front(h);
+    PostMessageA(GetFrameWindow()->Handle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
     PumpMessagesFor(100);
 }

@@ -20,7 +20,10 @@ protected:
 
     static QvConfig *Open(const char *name);
     static HWND WindowOf(QvView *view);
-    static void Command(HWND h, int id);
+    // `h` activated in the frame's client and focused, as a click on it leaves it.
+    static void Front(HWND h);
+    // A menu choice while `h` is in front: the command posted to the frame, which hands it on.
+    static void Choose(HWND h, int id);
 
     static std::string *dir;  // the scratch folder, with its trailing backslash
 };
