@@ -142,10 +142,11 @@ TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
 
 TEST_F(PrintFromTheView, SelectedObjectsPrintOnlyTheSelection) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    // Edit mode, and a click on the label "Output" (view units are pixels at 100 %).
+    // Edit mode, and a click inside the block "Output", clear of its pins (view units are
+    // pixels at 100 %; the block stands at 488,40 and is 72 wide).
     Choose(kCmEditMode);
-    PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(384 + 12, 96 + 8));
-    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(384 + 12, 96 + 8));
+    PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(488 + 36, 40 + 30));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(488 + 36, 40 + 30));
     std::string text = PrintPage(kSelected);
     EXPECT_TRUE(Has(text, ("File: " + dir.path).c_str())) << text;
     EXPECT_TRUE(Has(text, "Output")) << text;
