@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
-below=(qv ui foundation document engine devlib cinema samples qvdpu resources)
+below=(qv ui foundation document engine devlib cinema samples qvdpu resources help)
 if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "shell/' "${below[@]}"); then
   echo "layout: a folder below the shell includes a shell header:"
   echo "$hits"
