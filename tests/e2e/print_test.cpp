@@ -142,15 +142,16 @@ TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
 
 TEST_F(PrintFromTheView, SelectedObjectsPrintOnlyTheSelection) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    // Edit mode, and a click inside the block "Output", clear of its pins (view units are
-    // pixels at 100 %; the block stands at 488,40 and is 72 wide).
+    // Edit mode, and a click inside the block "Input", clear of its pins and with nothing
+    // under or beside it near enough to reach into its region (view units are pixels at 100 %;
+    // the block stands at 24,40 and is 72 wide).
     Choose(kCmEditMode);
-    PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(488 + 36, 40 + 30));
-    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(488 + 36, 40 + 30));
+    PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(24 + 30, 40 + 30));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(24 + 30, 40 + 30));
     std::string text = PrintPage(kSelected);
     EXPECT_TRUE(Has(text, ("File: " + dir.path).c_str())) << text;
-    EXPECT_TRUE(Has(text, "Output")) << text;
-    for (const char *label : {"Input", "EQ", "Left", "Right", "Meter"})
+    EXPECT_TRUE(Has(text, "Input")) << text;
+    for (const char *label : {"Output", "EQ", "Left", "Right", "Meter"})
         EXPECT_FALSE(Has(text, label)) << label << " in " << text;
     EXPECT_TRUE(NoBoxFor(1000));
 }
