@@ -12,4 +12,6 @@ source scripts/wine-session.sh
 qv_wine_start "$root/build/windows"
 trap qv_wine_stop EXIT
 cd build/windows/bin
-QV_WALK_SECONDS="${1:-900}" QV_WALK_SEED="${2:-1}" wine test_walk.exe --gtest_color=no
+seconds="${1:-900}"
+# The test programs stop themselves after QV_TEST_TIMEOUT seconds (240 unless set).
+QV_TEST_TIMEOUT=$((seconds + 300)) QV_WALK_SECONDS="$seconds" QV_WALK_SEED="${2:-1}" wine test_walk.exe --gtest_color=no
