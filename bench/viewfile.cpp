@@ -1,6 +1,6 @@
 // Loads and saves a generated view of 10,000 objects of the real classes and sets both times against reading and
 // writing the same file's bytes in one piece. Not a test: it prints, it does not judge.
-//   bench_viewfile [objects] [rounds]
+//   bench_viewfile [objects] [rounds] [load|save]   (the last times only that half, for a profiler)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,16 +19,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The median of `rounds` runs, in milliseconds.
-double Median(int rounds, const std::function<void()> &run) {
+// The median and the fastest of a number of runs, in milliseconds. On a shared machine the
+// fastest is the one least disturbed by others.
+struct Times {
+    double median = 0, best = 0;
+};
+
+// `after` runs untimed after each run.
+Times Measure(int rounds, const std::function<void()> &run, const std::function<void()> &after = [] {}) {
     std::vector<double> ms;
     for (int i = 0; i < rounds; ++i) {
         Clock::time_point start = Clock::now();
         run();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        after();
     }
     std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return {ms[ms.size() / 2], ms.front()};
+}
+
+void PrintRatio(const char *what, Times t, const char *rawName, Times raw) {
+    std::printf("%s %8.2f ms (best %8.2f)   %s %8.3f ms (best %8.3f)   ratio %6.1f (best %6.1f)\n", what, t.median,
+                t.best, rawName, raw.median, raw.best, t.median / std::max(raw.median, 1e-6),
+                t.best / std::max(raw.best, 1e-6));
 }
 
 bool WriteAll(const std::string &path, const std::vector<char> &bytes) {
@@ -44,16 +57,25 @@ bool WriteAll(const std::string &path, const std::vector<char> &bytes) {
 int main(int argc, char **argv) {
     int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    std::string only = argc > 3 ? argv[3] : "";
     StartSampleClasses();
 
     std::string path = "bench_viewfile.qvw", copy = "bench_viewfile_copy.qvw";
     std::unique_ptr<QvView> view = GenerateBenchView(count);
     bool ok = true;
-    double save = Median(rounds, [&] { ok = SaveViewFile(path, view.get()) && ok; });
-    double load = Median(rounds, [&] { ok = LoadViewFile(path, false) != nullptr && ok; });
+    Times save = Measure(only == "load" ? 1 : rounds, [&] { ok = SaveViewFile(path, view.get()) && ok; });
+    // Each loaded view is freed untimed: closing a view is not part of its load.
+    std::unique_ptr<QvView> loaded;
+    Times load = Measure(
+        only == "save" ? 1 : rounds,
+        [&] {
+            loaded = LoadViewFile(path, false);
+            ok = loaded != nullptr && ok;
+        },
+        [&] { loaded.reset(); });
     std::vector<char> bytes;
-    double read = Median(rounds, [&] { bytes = ReadFileBytes(path); });
-    double write = Median(rounds, [&] { ok = WriteAll(copy, bytes) && ok; });
+    Times read = Measure(rounds, [&] { bytes = ReadFileBytes(path); });
+    Times write = Measure(rounds, [&] { ok = WriteAll(copy, bytes) && ok; });
     for (const std::string &p : {path, copy, std::string("bench_viewfile.BAK")})
         std::remove(p.c_str());
     if (!ok || bytes.empty()) {
@@ -62,8 +84,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::printf("view of %d objects, %zu bytes, median of %d rounds\n", count, bytes.size(), rounds);
-    std::printf("save %8.2f ms   raw write %8.3f ms   ratio %7.1f\n", save, write, save / std::max(write, 1e-6));
-    std::printf("load %8.2f ms   raw read  %8.3f ms   ratio %7.1f\n", load, read, load / std::max(read, 1e-6));
+    PrintRatio("save", save, "raw write", write);
+    PrintRatio("load", load, "raw read ", read);
     StopSampleClasses();
     return 0;
 }

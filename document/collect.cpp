@@ -12,8 +12,6 @@ struct ShortHandEntry {
 // Zero-initialised before any code runs, so it is empty before the first class registers.
 ShortHandEntry g_shortHands[ShortHandMax];
 
-bool InRange(int16_t tag, int range) { return tag / 1000 == range && tag >= 1000; }
-
 // Maps a stream failure to the file error of its kind: missing bytes or a bad value.
 [[noreturn]] void ThrowForStream(const StreamError &e) {
     QV_FILE_ERROR(e.code == QVE_FILE_READ ? FileError::ReadFailed : FileError::Corrupt);
@@ -67,33 +65,8 @@ void ThrowFileError(int32_t error, const char *file, int line) {
 SaveInfo::~SaveInfo() = default;
 RestoreInfo::~RestoreInfo() = default;
 
-void SaveInfo::Short(int16_t tag, int16_t v) {
-    QV_REQUIRE(InRange(tag, 1), "tag in 1000s");
-    out.I16(tag);
-    out.I16(v);
-}
-
-void SaveInfo::Id(int16_t tag, uint32_t v) {
-    QV_REQUIRE(InRange(tag, 2), "tag in 2000s");
-    out.I16(tag);
-    out.U32(v);
-}
-
-void SaveInfo::Pair(int16_t tag, int16_t a, int16_t b) {
-    QV_REQUIRE(InRange(tag, 4) && tag != 4004, "tag in 4000s");
-    out.I16(tag);
-    out.I16(a);
-    out.I16(b);
-}
-
-void SaveInfo::Colour(int16_t tag, uint32_t v) {
-    QV_REQUIRE(InRange(tag, 5), "tag in 5000s");
-    out.I16(tag);
-    out.U32(v);
-}
-
 void SaveInfo::Text(int16_t tag, const std::string &text) {
-    QV_REQUIRE(InRange(tag, 6), "tag in 6000s");
+    QV_REQUIRE(TagIn(tag, 6), "tag in 6000s");
     // Refused rather than cut: a shorter text would be saved without anyone knowing.
     if (text.size() > kMaxTextField)
         QV_FILE_ERROR(FileError::WriteFailed);
@@ -102,13 +75,13 @@ void SaveInfo::Text(int16_t tag, const std::string &text) {
 }
 
 void SaveInfo::Object(int16_t tag, const QvCollectable &object) {
-    QV_REQUIRE(InRange(tag, 8), "tag in 8000s");
+    QV_REQUIRE(TagIn(tag, 8), "tag in 8000s");
     out.I16(tag);
     QvCollectable::SaveObject(&object, this);
 }
 
 void SaveInfo::Quad(int16_t tag, int16_t a, int16_t b, int16_t c, int16_t d) {
-    QV_REQUIRE(InRange(tag, 9), "tag in 9000s");
+    QV_REQUIRE(TagIn(tag, 9), "tag in 9000s");
     out.I16(tag);
     out.I16(a);
     out.I16(b);
@@ -116,21 +89,7 @@ void SaveInfo::Quad(int16_t tag, int16_t a, int16_t b, int16_t c, int16_t d) {
     out.I16(d);
 }
 
-int16_t RestoreInfo::Short() {
-    try {
-        return in.I16("16-bit field");
-    } catch (const StreamError &e) {
-        ThrowForStream(e);
-    }
-}
-
-uint32_t RestoreInfo::Id() {
-    try {
-        return in.U32("32-bit field");
-    } catch (const StreamError &e) {
-        ThrowForStream(e);
-    }
-}
+void RestoreInfo::EndOfData() { QV_FILE_ERROR(FileError::ReadFailed); }
 
 void RestoreInfo::Pair(int16_t *a, int16_t *b) {
     *a = Short();

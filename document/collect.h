@@ -18,6 +18,7 @@
 #include <string>
 
 #include "qv/bytestream.h"
+#include "qv/precond.h"
 #include "qv/qverror.h"
 
 // The exception of record and view-file operations: one code with a fixed text.
@@ -47,6 +48,9 @@ public:
 #define QV_FILE_ERROR(error) ThrowFileError((error), __FILE__, __LINE__)
 
 class QvCollectable;
+class QvExternalNodeObject;
+class QvObject;
+class QvView;
 class SaveInfo;
 class RestoreInfo;
 
@@ -69,10 +73,28 @@ public:
     virtual bool Cancelled() { return false; }
 
     // Tagged fields. A tag outside the range of its payload is a defect of the class.
-    void Short(int16_t tag, int16_t v);
-    void Id(int16_t tag, uint32_t v);
-    void Pair(int16_t tag, int16_t a, int16_t b);
-    void Colour(int16_t tag, uint32_t v);
+    // The fixed-width ones are inline: nearly every field of a save is one of them.
+    void Short(int16_t tag, int16_t v) {
+        QV_REQUIRE(TagIn(tag, 1), "tag in 1000s");
+        out.I16(tag);
+        out.I16(v);
+    }
+    void Id(int16_t tag, uint32_t v) {
+        QV_REQUIRE(TagIn(tag, 2), "tag in 2000s");
+        out.I16(tag);
+        out.U32(v);
+    }
+    void Pair(int16_t tag, int16_t a, int16_t b) {
+        QV_REQUIRE(TagIn(tag, 4) && tag != 4004, "tag in 4000s");
+        out.I16(tag);
+        out.I16(a);
+        out.I16(b);
+    }
+    void Colour(int16_t tag, uint32_t v) {
+        QV_REQUIRE(TagIn(tag, 5), "tag in 5000s");
+        out.I16(tag);
+        out.U32(v);
+    }
     void Text(int16_t tag, const std::string &text);  // longer than 32767 bytes: FileError 5
     void Object(int16_t tag, const QvCollectable &object);
     void Quad(int16_t tag, int16_t a, int16_t b, int16_t c, int16_t d);
@@ -80,6 +102,9 @@ public:
     ByteWriter &out;
     int32_t count = 0;
     int depth = 0;  // records being written, the current one included
+
+private:
+    static bool TagIn(int16_t tag, int range) { return tag / 1000 == range && tag >= 1000; }
 };
 
 // The reading context. The payload readers turn missing bytes into FileError 4 and a bad
@@ -90,8 +115,17 @@ public:
     virtual ~RestoreInfo();
     virtual bool Cancelled() { return false; }
 
-    int16_t Short();
-    uint32_t Id();
+    // Inline: nearly every field read of a load is one of these two.
+    int16_t Short() {
+        if (in.remaining() < 2)
+            EndOfData();
+        return in.I16("16-bit field");
+    }
+    uint32_t Id() {
+        if (in.remaining() < 4)
+            EndOfData();
+        return in.U32("32-bit field");
+    }
     void Pair(int16_t *a, int16_t *b);
     uint32_t Colour() { return Id(); }
     std::string Text();
@@ -102,6 +136,9 @@ public:
     ByteReader &in;
     int32_t count = 0;
     int depth = 0;  // records being read, the current one included
+
+private:
+    [[noreturn]] static void EndOfData();  // FileError 4
 };
 
 class QvCollectable {
@@ -117,6 +154,9 @@ public:
     // Checks the object once all its fields are read; a combination no object may have is bad
     // data (FileError 3), never a later precondition failure.
     virtual void RestoreDone(RestoreInfo &info) {}
+    // The reader checks the class of every nested record; these are cheaper than a dynamic_cast.
+    virtual QvObject *AsObject() { return nullptr; }
+    virtual QvView *AsView() { return nullptr; }
 
     static void SaveObject(const QvCollectable *object, SaveInfo *info);
     static std::unique_ptr<QvCollectable> RestoreObject(RestoreInfo *info);
@@ -131,11 +171,27 @@ public:
 // Empties the class-id table; runs once before any class registers.
 void InitShortHandTable();
 
+// The object as T, or null when it is of another class.
+template <typename T>
+T *CollectableAs(QvCollectable *object) {
+    return dynamic_cast<T *>(object);
+}
+template <>
+inline QvObject *CollectableAs<QvObject>(QvCollectable *object) {
+    return object->AsObject();
+}
+template <>
+inline QvView *CollectableAs<QvView>(QvCollectable *object) {
+    return object->AsView();
+}
+template <>
+QvExternalNodeObject *CollectableAs<QvExternalNodeObject>(QvCollectable *object);
+
 // A nested record where one class is required: another class is bad data (FileError 3).
 template <typename T>
 std::unique_ptr<T> RestoreObjectAs(RestoreInfo &info) {
     std::unique_ptr<QvCollectable> object = QvCollectable::RestoreObject(&info);
-    T *wanted = dynamic_cast<T *>(object.get());
+    T *wanted = CollectableAs<T>(object.get());
     if (!wanted)
         QV_FILE_ERROR(FileError::Corrupt);
     object.release();

@@ -325,6 +325,9 @@ void QvParentWithNodesObject::RestoreField(int16_t tag, RestoreInfo &info) {
         NodeList &list = lists_[tag - kTagLeftNode];
         if (static_cast<int32_t>(list.size()) >= kMaxNodeCount)
             QV_FILE_ERROR(FileError::Corrupt);
+        // The counts come first in the record; they are only a hint, so damage cannot oversize it.
+        if (list.empty())
+            list.reserve(static_cast<size_t>(counts_[tag - kTagLeftNode]));
         list.push_back(RestoreObjectAs<QvExternalNodeObject>(info));
     } else {
         QvParentObject::RestoreField(tag, info);

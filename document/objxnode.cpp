@@ -99,6 +99,12 @@ void QvExternalNodeObject::Show() {
         node->QueryValue(QuerySetChannel, &channel);
 }
 
+template <>
+QvExternalNodeObject *CollectableAs<QvExternalNodeObject>(QvCollectable *object) {
+    QvObject *asObject = object->AsObject();
+    return asObject ? asObject->AsExternalNode() : nullptr;
+}
+
 bool QvExternalNodeObject::Query(int32_t code) {
     switch (code) {
     case QueryIsEditable:

@@ -20,6 +20,7 @@ public:
     uint32_t GetId(int32_t kind) const override;
     void Show() override;
     bool Query(int32_t code) override;
+    QvExternalNodeObject *AsExternalNode() override { return this; }
     void AccessText(ChangeStringInfo &info) override;
     void Trace(TraceWireInfo &info) override;
 

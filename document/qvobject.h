@@ -37,6 +37,8 @@ public:
 
     void SaveFields(SaveInfo &info) const override;
     void RestoreField(int16_t tag, RestoreInfo &info) override;
+    QvObject *AsObject() override { return this; }
+    virtual QvExternalNodeObject *AsExternalNode() { return nullptr; }
 
     virtual std::unique_ptr<QvObject> NewInstance() const = 0;
     // Copies this object's fields into other (an object of the same class) and returns it.

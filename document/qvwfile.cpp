@@ -62,8 +62,14 @@ void WriteSection(QvFile &file, uint32_t id, const std::function<uint32_t(ByteWr
         QV_FILE_ERROR(FileError::WriteFailed);
 }
 
-void CreateFile(QvFile &file) {
-    if (!file.Create())
+// The new file is built in memory and written once, whole.
+void StartNewFile(QvFile &file) {
+    if (!file.CreateInMemory())
+        QV_FILE_ERROR(FileError::WriteFailed);
+}
+
+void WriteWholeFile(QvFile &file) {
+    if (!file.WriteNewFile())
         QV_FILE_ERROR(FileError::WriteFailed);
 }
 
@@ -217,10 +223,11 @@ bool SaveViewFile(const std::string &fileName, const QvView *view, const ViewFil
         NewFile created(fileName);
         {
             QvFile file(created.path);
-            CreateFile(file);
+            StartNewFile(file);
             if (info)
                 WriteInfoBlock(file, *info);
             WriteViewWithProgress(file, view);
+            WriteWholeFile(file);
         }
         PutInPlace(created, fileName, true);
         return true;
@@ -270,13 +277,14 @@ bool SaveViewFileWithInfo(const std::string &fileName, const QvView *view, const
         NewFile created(fileName);
         {
             QvFile file(created.path);
-            CreateFile(file);
+            StartNewFile(file);
             WriteInfoBlock(file, ViewFileInfo{textA, textB, textC});
             WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {
                 SaveInfo info(out);
                 QvCollectable::SaveObject(view, &info);
                 return 0u;
             });
+            WriteWholeFile(file);
         }
         PutInPlace(created, fileName, false);
         return true;

@@ -163,6 +163,7 @@ public:
     int16_t GetShortHand() const override { return kShortHand; }
     void SaveFields(SaveInfo &info) const override;
     void RestoreField(int16_t tag, RestoreInfo &info) override;
+    QvView *AsView() override { return this; }
 
     // Class set-up and settings.
     static void InitClass();

@@ -2,66 +2,62 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 StreamError::StreamError(int32_t code, const std::string &what, size_t off)
     : Qverror(code, what + " at offset " + std::to_string(off)), offset(off) {}
 
-void ByteWriter::U16(uint16_t v) {
-    buf_.push_back(static_cast<uint8_t>(v));
-    buf_.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void ByteWriter::U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        buf_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 void ByteWriter::F64(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
+    uint8_t *at = Room(8);
     for (int i = 0; i < 8; ++i)
-        buf_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+        at[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
 void ByteWriter::Bytes(const void *data, size_t n) {
-    const uint8_t *p = static_cast<const uint8_t *>(data);
-    buf_.insert(buf_.end(), p, p + n);
+    if (n)
+        std::memcpy(Room(n), data, n);
+}
+
+void ByteWriter::Zeros(size_t n) {
+    if (n)
+        std::memset(Room(n), 0, n);
 }
 
 void ByteWriter::PatchU16(size_t offset, uint16_t v) {
-    buf_.at(offset) = static_cast<uint8_t>(v);
-    buf_.at(offset + 1) = static_cast<uint8_t>(v >> 8);
+    if (offset > size_ || size_ - offset < 2)
+        throw std::out_of_range("ByteWriter::PatchU16");
+    buf_[offset] = static_cast<uint8_t>(v);
+    buf_[offset + 1] = static_cast<uint8_t>(v >> 8);
 }
 
 void ByteWriter::PatchU32(size_t offset, uint32_t v) {
+    if (offset > size_ || size_ - offset < 4)
+        throw std::out_of_range("ByteWriter::PatchU32");
     for (int i = 0; i < 4; ++i)
-        buf_.at(offset + i) = static_cast<uint8_t>(v >> (8 * i));
+        buf_[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-void ByteReader::Need(size_t n, const char *what) const {
-    if (n > n_ - pos_)
-        throw StreamError(QVE_FILE_READ, std::string("end of data reading ") + what, pos_);
+std::vector<uint8_t> ByteWriter::take() {
+    buf_.resize(size_);
+    std::vector<uint8_t> out = std::move(buf_);
+    buf_.clear();
+    size_ = 0;
+    return out;
 }
 
-uint8_t ByteReader::U8(const char *what) {
-    Need(1, what);
-    return p_[pos_++];
+void ByteWriter::Expand(size_t n) {
+    // The capacity doubles; the room is filled in steps, so pages are touched as they are written.
+    constexpr size_t kStep = 64 * 1024;
+    size_t room = std::max(n, std::min(kStep, std::max(size_, static_cast<size_t>(256))));
+    if (buf_.capacity() - size_ < room)
+        buf_.reserve(std::max(size_ + room, 2 * buf_.capacity()));
+    buf_.resize(size_ + room);
 }
 
-uint16_t ByteReader::U16(const char *what) {
-    Need(2, what);
-    uint16_t v = static_cast<uint16_t>(p_[pos_] | p_[pos_ + 1] << 8);
-    pos_ += 2;
-    return v;
-}
-
-uint32_t ByteReader::U32(const char *what) {
-    Need(4, what);
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(p_[pos_ + i]) << (8 * i);
-    pos_ += 4;
-    return v;
+void ByteReader::ThrowEnd(const char *what) const {
+    throw StreamError(QVE_FILE_READ, std::string("end of data reading ") + what, pos_);
 }
 
 double ByteReader::F64(const char *what) {

@@ -106,6 +106,8 @@ void QvFile::SetEntry(uint32_t index, const QvSectionEntry &e) {
 bool QvFile::ReadHeader() {
     header_.reset();
     headerBytes_ = 0;
+    inMemory_ = false;
+    memorySections_.clear();
     FILE *f = std::fopen(PlatformPath(fileName_).c_str(), "rb");
     if (!f)
         return Fail(QVE_FILE_NOT_FOUND, "cannot open the file for reading");
@@ -187,6 +189,8 @@ bool QvFile::Create() {
     Header fresh = FreshHeader();
     if (!ReplaceWith(std::vector<uint8_t>(fresh.begin(), fresh.end())))
         return false;  // the file and the header held stay as they were
+    inMemory_ = false;
+    memorySections_.clear();
     reader_.reset();
     writer_.reset();
     header_ = std::make_unique<Header>(fresh);
@@ -208,6 +212,45 @@ bool QvFile::WriteHeader() {
     return ReplaceWith(bytes);
 }
 
+bool QvFile::CreateInMemory() {
+    if (IsWriteProtected())
+        return Fail(QVE_FILE_ACCESS, "the file is write-protected");
+    reader_.reset();
+    writer_.reset();
+    header_ = std::make_unique<Header>(FreshHeader());
+    headerBytes_ = kQvFileHeaderSize;
+    memorySections_.clear();
+    memorySize_ = kQvFileHeaderSize;
+    inMemory_ = true;
+    Succeed();
+    return true;
+}
+
+bool QvFile::WriteNewFile() {
+    if (!inMemory_ || writer_)
+        return Fail(QVE_FILE_WRITE, "no file built in memory to write");
+    FILE *f = std::fopen(PlatformPath(fileName_).c_str(), "wb");
+    if (!f)
+        return Fail(QVE_FILE_OPEN, "cannot create the file");
+    bool ok = std::fwrite(header_->data(), 1, kQvFileHeaderSize, f) == kQvFileHeaderSize;
+    for (const auto &section : memorySections_)
+        ok = ok && std::fwrite(section->data().data(), 1, section->size(), f) == section->size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && g_replacementsLeft == 0)
+        ok = false;
+    else if (ok && g_replacementsLeft > 0)
+        --g_replacementsLeft;
+    if (!ok) {
+        std::remove(PlatformPath(fileName_).c_str());
+        return Fail(QVE_FILE_WRITE, "write failure");
+    }
+    inMemory_ = false;
+    memorySections_.clear();
+    Succeed();
+    return true;
+}
+
 ByteWriter *QvFile::BeginSection(uint32_t id) {
     if (!IsValid()) {
         FailHeader();
@@ -217,7 +260,7 @@ ByteWriter *QvFile::BeginSection(uint32_t id) {
         Fail(QVE_FILE_WRITE, "a section is open");
         return nullptr;
     }
-    if (IsWriteProtected()) {
+    if (!inMemory_ && IsWriteProtected()) {
         Fail(QVE_FILE_ACCESS, "the file is write-protected");
         return nullptr;
     }
@@ -225,8 +268,10 @@ ByteWriter *QvFile::BeginSection(uint32_t id) {
         Fail(QVE_FILE_WRITE, "the section table is full");
         return nullptr;
     }
-    uint64_t size;
-    if (!QueryFileSize(fileName_, &size) || size > UINT32_MAX) {
+    uint64_t size = memorySize_;
+    if (!inMemory_ && !QueryFileSize(fileName_, &size))
+        size = UINT64_MAX;
+    if (size > UINT32_MAX) {
         Fail(QVE_FILE_OPEN, "cannot open the file to append a section");
         return nullptr;
     }
@@ -242,6 +287,8 @@ bool QvFile::EndSection(uint32_t userValue) {
     if (!writer_)
         return Fail(QVE_FILE_WRITE, "no section is being written");
     std::unique_ptr<ByteWriter> w = std::move(writer_);
+    if (inMemory_)
+        return EndSectionInMemory(std::move(w), userValue);
     std::vector<uint8_t> bytes;
     if (!ReadWhole(&bytes))
         return false;
@@ -261,6 +308,22 @@ bool QvFile::EndSection(uint32_t userValue) {
         *header_ = before;  // the file kept its previous state; so does the table
         return false;
     }
+    return true;
+}
+
+bool QvFile::EndSectionInMemory(std::unique_ptr<ByteWriter> w, uint32_t userValue) {
+    if (memorySize_ + w->size() > UINT32_MAX)
+        return Fail(QVE_FILE_WRITE, "the file would grow past 4 GB");
+    QvSectionEntry e = pending_;
+    e.end = static_cast<uint32_t>(e.start + w->size());
+    e.length = e.end - e.start;
+    e.userValue = userValue;
+    uint32_t count = SectionCount();
+    SetEntry(count, e);
+    SetField(kOffCount, count + 1);
+    memorySize_ += w->size();
+    memorySections_.push_back(std::move(w));
+    Succeed();
     return true;
 }
 

@@ -52,6 +52,11 @@ public:
     bool IsWriteProtected() const;
     bool Create();
     bool WriteHeader();
+    // A new file built in memory: like Create, but the header and the sections written after it
+    // reach the disk only at WriteNewFile, in one write of the whole file to this name (meant for
+    // a new file that is moved into place once complete). A failed write leaves no file.
+    bool CreateInMemory();
+    bool WriteNewFile();
 
     // The stream of a new section, or null. The bytes reach the file at EndSection.
     ByteWriter *BeginSection(uint32_t id);
@@ -98,6 +103,7 @@ private:
     void Succeed() const;
     bool ReadWhole(std::vector<uint8_t> *bytes) const;
     bool ReplaceWith(const std::vector<uint8_t> &bytes) const;
+    bool EndSectionInMemory(std::unique_ptr<ByteWriter> w, uint32_t userValue);
     uint32_t Field(size_t offset) const;
     void SetField(size_t offset, uint32_t v);
     void SetEntry(uint32_t index, const QvSectionEntry &e);
@@ -109,6 +115,10 @@ private:
     std::vector<uint8_t> readerBytes_;
     std::unique_ptr<ByteWriter> writer_;
     QvSectionEntry pending_;
+    // The sections of a file built in memory, in order; inMemory_ until it is written.
+    std::vector<std::unique_ptr<ByteWriter>> memorySections_;
+    uint64_t memorySize_ = 0;
+    bool inMemory_ = false;
     std::string fileName_;
     std::string backupName_;
     bool backedUp_ = false;

@@ -324,21 +324,18 @@ TEST_F(ViewFiles, FailedSaveKeepsTheOldFileAndItsBak) {
     ASSERT_TRUE(SaveViewFile(path, SampleView(1).get()));
     ASSERT_TRUE(SaveViewFile(path, SampleView(2).get()));
     Bytes file = ReadBytes(path), bak = ReadBytes(dir.Path("keep.BAK"));
-    // The first replacement creates the new file, the second records its section.
-    for (int failAfter : {0, 1}) {
-        SCOPED_TRACE(failAfter);
-        ui.log.clear();
-        qvfile_test::FailReplacementsAfter(failAfter);
-        EXPECT_FALSE(SaveViewFile(path, SampleView(5).get()));
-        qvfile_test::FailReplacementsAfter(-1);
-        EXPECT_EQ(ReadBytes(path), file);
-        EXPECT_EQ(ReadBytes(dir.Path("keep.BAK")), bak);
-        EXPECT_FALSE(FileExists(path + ".~new"));
-        EXPECT_EQ(ui.log, std::vector<std::string>{"Box File Save Failed | View file save failed because file write "
-                                                    "failed, possibly due to a full disk. " +
-                                                    path + " was not saved to disk."});
-        ExpectRestored();
-    }
+    // The new file is written once, whole: its write fails.
+    ui.log.clear();
+    qvfile_test::FailReplacementsAfter(0);
+    EXPECT_FALSE(SaveViewFile(path, SampleView(5).get()));
+    qvfile_test::FailReplacementsAfter(-1);
+    EXPECT_EQ(ReadBytes(path), file);
+    EXPECT_EQ(ReadBytes(dir.Path("keep.BAK")), bak);
+    EXPECT_FALSE(FileExists(path + ".~new"));
+    EXPECT_EQ(ui.log, std::vector<std::string>{"Box File Save Failed | View file save failed because file write "
+                                                "failed, possibly due to a full disk. " +
+                                                path + " was not saved to disk."});
+    ExpectRestored();
     // Into a folder that does not exist.
     std::string nowhere = dir.Path("none/x.qvw");
     EXPECT_FALSE(SaveViewFile(nowhere, SampleView().get()));
@@ -394,15 +391,12 @@ TEST_F(ViewFiles, FailedDeviceSaveKeepsThePreviousDeviceFile) {
     std::string path = dir.Path("dev.dvc");
     ASSERT_TRUE(SaveViewFileWithInfo(path, SampleView(1).get(), "a", "b", "c"));
     Bytes before = ReadBytes(path);
-    // Create, section 8, section 7: a failure at each.
-    for (int failAfter : {0, 1, 2}) {
-        SCOPED_TRACE(failAfter);
-        qvfile_test::FailReplacementsAfter(failAfter);
-        EXPECT_FALSE(SaveViewFileWithInfo(path, SampleView(3).get(), "x", "y", "z"));
-        qvfile_test::FailReplacementsAfter(-1);
-        EXPECT_EQ(ReadBytes(path), before);
-        EXPECT_FALSE(FileExists(path + ".~new"));
-    }
+    // The new file's one write fails.
+    qvfile_test::FailReplacementsAfter(0);
+    EXPECT_FALSE(SaveViewFileWithInfo(path, SampleView(3).get(), "x", "y", "z"));
+    qvfile_test::FailReplacementsAfter(-1);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(FileExists(path + ".~new"));
     SetReadOnly(path, true);
     EXPECT_FALSE(SaveViewFileWithInfo(path, SampleView(3).get(), "x", "y", "z"));
     SetReadOnly(path, false);

@@ -100,6 +100,41 @@ TEST_F(QvFileTest, WrittenBytesMatchTheLayoutAndReadBack) {
     EXPECT_EQ(SectionBytes(f, 7), (Bytes{'t', 'r', 'e', 'e', '!'}));
 }
 
+TEST_F(QvFileTest, FileBuiltInMemoryIsWrittenOnceWithTheSameBytes) {
+    Bytes stepwise = ReadBytes(MakeSample("steps.qvw"));
+    std::string path = dir.Path("whole.qvw");
+    {
+        QvFile f(path);
+        ASSERT_TRUE(f.CreateInMemory());
+        EXPECT_TRUE(WriteSection(f, 8, {'i', 'n', 'f', 'o'}, 0));
+        EXPECT_TRUE(WriteSection(f, 7, {'t', 'r', 'e', 'e', '!'}, 3));
+        EXPECT_FALSE(FileExists(path));  // nothing reaches the disk before the write
+        EXPECT_EQ(f.SectionCount(), 2u);
+        ASSERT_TRUE(f.WriteNewFile()) << f.errorText();
+        EXPECT_FALSE(f.WriteNewFile());  // written once
+    }
+    EXPECT_EQ(ReadBytes(path), stepwise);
+
+    // A failed write leaves no file; one dropped before its write leaves none either.
+    std::string failed = dir.Path("failed.qvw"), dropped = dir.Path("dropped.qvw");
+    {
+        QvFile f(failed);
+        ASSERT_TRUE(f.CreateInMemory());
+        EXPECT_TRUE(WriteSection(f, 7, {'x'}, 0));
+        qvfile_test::FailReplacementsAfter(0);
+        EXPECT_FALSE(f.WriteNewFile());
+        EXPECT_NE(f.error(), 0);
+        QvFile g(dropped);
+        ASSERT_TRUE(g.CreateInMemory());
+        EXPECT_NE(g.BeginSection(7), nullptr);  // ended by the destructor, never written
+    }
+    EXPECT_FALSE(FileExists(failed));
+    EXPECT_FALSE(FileExists(dropped));
+    QvFile nowhere(dir.Path("none/x.qvw"));
+    ASSERT_TRUE(nowhere.CreateInMemory());
+    EXPECT_FALSE(nowhere.WriteNewFile());
+}
+
 TEST_F(QvFileTest, FreshFileIsTheBareHeader) {
     std::string path = dir.Path("new.dat");
     QvFile f(path);
