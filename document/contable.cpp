@@ -96,11 +96,7 @@ QvObject *ConnectingPoint::FindReferrer(ObjectPred pred, void *arg) const {
 
 ConnectingPointTable::ConnectingPointTable(uint32_t buckets) : buckets_(buckets ? buckets : 1) {}
 
-ConnectingPointTable::~ConnectingPointTable() {
-    for (auto &bucket : buckets_)
-        for (ConnectingPoint *point : bucket)
-            delete point;
-}
+ConnectingPointTable::~ConnectingPointTable() = default;
 
 std::vector<ConnectingPoint *> &ConnectingPointTable::BucketOf(uint32_t id) {
     return buckets_[ConnectingPoint::Hash(id) % buckets_.size()];
@@ -112,28 +108,20 @@ const std::vector<ConnectingPoint *> &ConnectingPointTable::BucketOf(uint32_t id
 
 ConnectingPoint *ConnectingPointTable::Find(uint32_t id) const {
     auto found = index_.find(id);
-    return found == index_.end() ? nullptr : found->second;
+    return found == index_.end() ? nullptr : const_cast<ConnectingPoint *>(&found->second);
 }
 
-void ConnectingPointTable::AddMember(uint32_t id, QvObject *object) {
-    ConnectingPoint *point = Find(id);
-    if (!point) {
-        point = new ConnectingPoint(id);
+ConnectingPoint *ConnectingPointTable::Ensure(uint32_t id) {
+    auto placed = index_.try_emplace(id, id);
+    ConnectingPoint *point = &placed.first->second;
+    if (placed.second)
         BucketOf(id).push_back(point);
-        index_.emplace(id, point);
-    }
-    point->AddMember(object);
+    return point;
 }
 
-void ConnectingPointTable::AddReferrer(uint32_t id, QvObject *object) {
-    ConnectingPoint *point = Find(id);
-    if (!point) {
-        point = new ConnectingPoint(id);
-        BucketOf(id).push_back(point);
-        index_.emplace(id, point);
-    }
-    point->AddReferrer(object);
-}
+void ConnectingPointTable::AddMember(uint32_t id, QvObject *object) { Ensure(id)->AddMember(object); }
+
+void ConnectingPointTable::AddReferrer(uint32_t id, QvObject *object) { Ensure(id)->AddReferrer(object); }
 
 void ConnectingPointTable::Remove(uint32_t id, QvObject *object, bool member) {
     ConnectingPoint *point = Find(id);
@@ -147,7 +135,6 @@ void ConnectingPointTable::Remove(uint32_t id, QvObject *object, bool member) {
         auto &bucket = BucketOf(id);
         bucket.erase(std::find(bucket.begin(), bucket.end(), point));
         index_.erase(id);
-        delete point;
     }
 }
 

@@ -122,10 +122,13 @@ private:
     const std::vector<ConnectingPoint *> &BucketOf(uint32_t id) const;
     void Remove(uint32_t id, QvObject *object, bool member);
 
-    std::vector<std::vector<ConnectingPoint *>> buckets_;  // owns the points
-    // The same points by id: the buckets keep the walk order, this keeps a lookup constant when
-    // a view holds far more ids than the table has buckets.
-    std::unordered_map<uint32_t, ConnectingPoint *> index_;
+    ConnectingPoint *Ensure(uint32_t id);
+
+    std::vector<std::vector<ConnectingPoint *>> buckets_;
+    // The points by id, owned here (a map's elements keep their place): the buckets keep the
+    // walk order, this keeps a lookup constant when a view holds far more ids than the table has
+    // buckets.
+    std::unordered_map<uint32_t, ConnectingPoint> index_;
 };
 
 // One ConnectingPointTable per id kind. The base of every configuration, and a scratch table
