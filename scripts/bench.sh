@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised and runs them: natively (bench-native) and under Wine
+# (bench-windows), each in a scratch folder under its build. They print figures; nothing judges.
+#   bash scripts/bench.sh [native|windows]      (default: both)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+which="${1:-both}"
+bash scripts/deps.sh
+benches=(bench_viewfile bench_openpath bench_poll)
+
+if [ "$which" != windows ]; then
+  cmake --preset bench-native >/dev/null
+  cmake --build --preset bench-native -j "$(nproc)" --target "${benches[@]}"
+  mkdir -p build/bench-native/scratch
+  (cd build/bench-native/scratch && for b in "${benches[@]}"; do echo "== $b (native)"; "../bin/$b"; done)
+fi
+
+if [ "$which" != native ]; then
+  cmake --preset bench-windows >/dev/null
+  cmake --build --preset bench-windows -j "$(nproc)" --target "${benches[@]}"
+  source scripts/wine-session.sh
+  qv_wine_start "$root/build/bench-windows"
+  trap qv_wine_stop EXIT
+  mkdir -p build/bench-windows/scratch
+  (cd build/bench-windows/scratch && for b in "${benches[@]}"; do echo "== $b (Wine)"; wine "../bin/$b.exe"; done)
+fi
