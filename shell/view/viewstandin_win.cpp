@@ -58,18 +58,8 @@ public:
     }
 
     // QvConfigWindow
-    void BringForward() override {
-        if (!hwnd_)
-            return;
-        if (IsIconic(hwnd_))
-            ShowWindow(hwnd_, SW_RESTORE);
-        if (frame_ && frame_->Client())
-            SendMessageA(frame_->Client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd_), 0);
-    }
-    void RequestClose() override {
-        if (hwnd_)
-            PostMessageA(hwnd_, WM_CLOSE, 0, 0);
-    }
+    void BringForward() override { BringViewWindowForward(hwnd_, frame_ ? frame_->Client() : nullptr); }
+    void RequestClose() override { RequestViewWindowClose(hwnd_); }
     void SetCaption(const std::string &text) override { SetText(text); }
     void *GetHandle() override { return hwnd_; }
     void AdjustScroller() override {}
@@ -179,6 +169,20 @@ std::unique_ptr<QvConfigWindow> MakeStandInViewWindow(QvConfig &config, QvView &
     if (!frame->CreateMDIChild(window.get()))
         return nullptr;
     return window;
+}
+
+void BringViewWindowForward(HWND window, HWND client) {
+    if (!window)
+        return;
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    if (client)
+        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+}
+
+void RequestViewWindowClose(HWND window) {
+    if (window)
+        PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
 void DeleteViewWindowLater(ui::Window *window) {

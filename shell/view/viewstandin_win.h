@@ -6,6 +6,8 @@
 // whose view windows come from the maker below, so the view window replaces this stand-in by
 // installing its maker.
 #pragma once
+#include <windows.h>
+
 #include <memory>
 
 #include "document/config.h"
@@ -25,6 +27,12 @@ namespace ui {
 class Window;
 }
 void DeleteViewWindowLater(ui::Window *window);
+
+// What a configuration asks of its window, the same for the stand-in and the view window:
+// restored when minimised and made the active child of the frame's client; closed as a user
+// closes it, once the message being handled is done. Nothing happens without a window.
+void BringViewWindowForward(HWND window, HWND client);
+void RequestViewWindowClose(HWND window);
 
 // Installs the shell's QvConfigShell and, unless one is there, a view shell without modes.
 void InstallViewWindows();

@@ -185,18 +185,8 @@ public:
         attr.w = sw * 7 / 8;
         attr.h = sh * 7 / 8;
     }
-    void BringForward() override {
-        if (!hwnd_)
-            return;
-        if (IsIconic(hwnd_))
-            ShowWindow(hwnd_, SW_RESTORE);
-        if (frame_ && frame_->Client())
-            SendMessageA(frame_->Client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd_), 0);
-    }
-    void RequestClose() override {
-        if (hwnd_)
-            PostMessageA(hwnd_, WM_CLOSE, 0, 0);
-    }
+    void BringForward() override { BringViewWindowForward(hwnd_, frame_ ? frame_->Client() : nullptr); }
+    void RequestClose() override { RequestViewWindowClose(hwnd_); }
 };
 
 // Makes a view's window the view's: its caption, its objects shown, its block told.
