@@ -31,6 +31,18 @@ int g_replacementsLeft = -1;
 
 std::string Num(uint64_t v) { return std::to_string(v); }
 
+// Flushes and closes a file just written; false when that or the writing (`ok`) failed, or
+// when the test hook fails this write as a full disk would.
+bool FinishWrite(FILE *f, bool ok) {
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && g_replacementsLeft == 0)
+        return false;
+    if (ok && g_replacementsLeft > 0)
+        --g_replacementsLeft;
+    return ok;
+}
+
 }  // namespace
 
 void qvfile_test::FailReplacementsAfter(int count) { g_replacementsLeft = count; }
@@ -168,13 +180,7 @@ bool QvFile::ReplaceWith(const std::vector<uint8_t> &bytes) const {
     FILE *f = std::fopen(PlatformPath(temp).c_str(), "wb");
     if (!f)
         return Fail(QVE_FILE_OPEN, "cannot create " + temp);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && g_replacementsLeft == 0)
-        ok = false;
-    else if (ok && g_replacementsLeft > 0)
-        --g_replacementsLeft;
+    bool ok = FinishWrite(f, std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
     if (!ok || !MoveFileReplacing(temp, fileName_)) {
         std::remove(PlatformPath(temp).c_str());
         return Fail(QVE_FILE_WRITE, ok ? "cannot replace the file" : "write failure");
@@ -235,13 +241,7 @@ bool QvFile::WriteNewFile() {
     bool ok = std::fwrite(header_->data(), 1, kQvFileHeaderSize, f) == kQvFileHeaderSize;
     for (const auto &section : memorySections_)
         ok = ok && std::fwrite(section->data().data(), 1, section->size(), f) == section->size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && g_replacementsLeft == 0)
-        ok = false;
-    else if (ok && g_replacementsLeft > 0)
-        --g_replacementsLeft;
-    if (!ok) {
+    if (!FinishWrite(f, ok)) {
         std::remove(PlatformPath(fileName_).c_str());
         return Fail(QVE_FILE_WRITE, "write failure");
     }
