@@ -174,3 +174,55 @@ TEST_F(GdiLooks, SavesAPictureOfAllLooksAndThePalette) {
     EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
     ReleaseFonts();
 }
+
+namespace {
+
+std::unique_ptr<QvGdiImage> SolidImage(COLORREF colour, int size) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{0, 0, size, size};
+    FillRect(mem, &all, brush);
+    DeleteObject(brush);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return QvGdiImage::Adopt(bitmap);
+}
+
+}  // namespace
+
+// A context keeps the last image it drew selected; the image still draws in another context,
+// can still be recoloured, and is still deleted with its owner.
+TEST(GdiImages, ADrawnImageStaysUsableEverywhere) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    std::unique_ptr<QvGdiImage> r = SolidImage(red, 4), b = SolidImage(blue, 4);
+    ASSERT_TRUE(r && b);
+    Surface one(20, 6, kQvWhite), two(20, 6, kQvWhite);
+    {
+        QvGdiDC a(one.dc), c(two.dc);
+        a.DrawImage(*r, {0, 0}, SRCCOPY);
+        c.DrawImage(*r, {0, 0}, SRCCOPY);  // held by the first context
+        a.DrawImage(*r, {5, 0}, SRCCOPY);  // and back
+        a.DrawImage(*b, {10, 0}, SRCCOPY);
+        c.DrawImage(*b, {5, 0}, SRCCOPY);
+        c.StretchImage(*r, {10, 0, 18, 4}, SRCCOPY);
+        std::unique_ptr<QvImage> green = GdiImageMaker().Recolored(*r, 0x000000FF, 0x0000FF00);
+        ASSERT_NE(green, nullptr);
+        a.DrawImage(*green, {15, 0}, SRCCOPY);
+
+        HBITMAP held = b->handle;
+        c.DrawImage(*b, {0, 0}, SRCCOPY);
+        b.reset();
+        EXPECT_EQ(GetObjectType(held), 0u) << "a bitmap still selected is not deleted";
+    }
+    EXPECT_EQ(one.At(1, 1), Shown(red));
+    EXPECT_EQ(one.At(6, 1), Shown(red));
+    EXPECT_EQ(one.At(11, 1), Shown(blue));
+    EXPECT_EQ(one.At(16, 1), 0x0000FF00u);
+    EXPECT_EQ(two.At(1, 1), Shown(blue));
+    EXPECT_EQ(two.At(6, 1), Shown(blue));
+    EXPECT_EQ(two.At(16, 2), Shown(red));
+}

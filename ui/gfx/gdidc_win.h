@@ -62,9 +62,20 @@ public:
 
     HDC hdc;
 
+    // Takes the bitmap out of any context's memory context that holds it, so that it can be
+    // selected elsewhere or deleted.
+    static void ReleaseImage(HBITMAP bitmap);
+
 private:
-    HDC MemoryDC();
+    // The memory context with `bitmap` selected, or null. The last image drawn stays selected:
+    // selecting a bitmap costs more than the blit on some platforms, and views draw the same
+    // node images over and over.
+    HDC ImageDC(HBITMAP bitmap);
+    void ReleaseHeld();
+
     HDC memdc_ = nullptr;  // made on the first image drawn, compatible with hdc
+    HGDIOBJ memOriginal_ = nullptr;
+    HBITMAP held_ = nullptr;
 };
 
 // Platform objects for the drawing values; the caller deletes them.

@@ -60,8 +60,10 @@ private:
 }  // namespace
 
 QvGdiImage::~QvGdiImage() {
-    if (handle)
+    if (handle) {
+        QvGdiDC::ReleaseImage(handle);  // a selected bitmap cannot be deleted
         DeleteObject(handle);
+    }
 }
 
 std::unique_ptr<QvGdiImage> QvGdiImage::Adopt(HBITMAP bitmap) {
@@ -123,6 +125,7 @@ std::unique_ptr<QvImage> QvGdiImageMaker::Recolored(const QvImage &src, QvColor 
     if (!dc.get())
         return nullptr;
     const int w = src.Width(), h = src.Height();
+    QvGdiDC::ReleaseImage(gdi->handle);
     HBITMAP copy = CreateBitmap(w, h, 1, src.Depth(), nullptr);
     if (src.Depth() != 1 && copy) {
         // A bitmap of the screen's format draws fastest; a depth the screen lacks falls back to it.
