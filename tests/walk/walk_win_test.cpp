@@ -34,7 +34,7 @@ std::string ClassName(HWND w) {
 class Walk {
 public:
     Walk(uint32_t seed, const ScratchDir &dir, DWORD pid, HANDLE process, HWND frame)
-        : seed_(seed), random_(seed), dir_(dir), process_(process), frame_(frame), boxes_(pid, log_, random_) {}
+        : seed_(seed), random_(seed), dir_(dir), process_(process), frame_(frame), boxes_(process, pid, log_, random_) {}
 
     // One step; false with `why` set when the console failed.
     bool Step(std::string *why);
@@ -61,6 +61,9 @@ private:
     void LogOnOrOff();
     void ServerEvent();
     bool SaveAllAndReadBack(std::string *why);
+    // Answers the boxes up; false with `why` set when one stayed up (after `what`) or the
+    // console crashed or ended.
+    bool CloseBoxes(int ms, const std::string &what, std::string *why);
     bool Alive(std::string *why);
 
     uint32_t seed_;
@@ -231,11 +234,8 @@ void Walk::ServerEvent() {
 bool Walk::SaveAllAndReadBack(std::string *why) {
     log_.Add("save all");
     PostMessageA(frame_, WM_COMMAND, kCmSaveAll, 0);
-    std::string stuck;
-    if (!boxes_.CloseAll(15000, &stuck)) {
-        *why = "a box stayed up after Save All: " + stuck;
+    if (!CloseBoxes(15000, "a box stayed up after Save All: ", why))
         return false;
-    }
     Sleep(300);
     for (const char *name : {"mixer.qvw", "channels.qvw", "nested.qvw"}) {
         std::string path = dir_.path + name;
@@ -249,6 +249,15 @@ bool Walk::SaveAllAndReadBack(std::string *why) {
     return true;
 }
 
+bool Walk::CloseBoxes(int ms, const std::string &what, std::string *why) {
+    std::string stuck;
+    if (boxes_.CloseAll(ms, &stuck))
+        return true;
+    if (Alive(why))
+        *why = what + stuck;
+    return false;
+}
+
 bool Walk::Alive(std::string *why) {
     if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
         DWORD code = 0;
@@ -256,6 +265,8 @@ bool Walk::Alive(std::string *why) {
         *why = "the console's process is gone (exit code " + std::to_string(code) + ")";
         return false;
     }
+    if (ConsoleCrashed(process_, why))
+        return false;
     DWORD_PTR ignored;
     if (!SendMessageTimeoutA(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored)) {
         *why = "the frame did not answer within 10 s";
@@ -310,12 +321,8 @@ bool Walk::Step(std::string *why) {
     else if (!SaveAllAndReadBack(why))
         return false;
     Sleep(40 + Pick(120));
-    std::string stuck;
-    if (!boxes_.CloseAll(10000, &stuck)) {
-        *why = "a modal box stayed up that nothing answered: " + stuck;
-        return false;
-    }
-    return Alive(why) && CheckNoAccessWrites(why);
+    return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
+           CheckNoAccessWrites(why);
 }
 
 TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
@@ -350,8 +357,10 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
         // The walk ends as a person would end it: the frame closed, every question answered.
         WalkLog closing;
         std::mt19937 random(seed);
-        BoxCloser closer(console.pid(), closing, random);
-        for (int i = 0; i < 40 && WaitForSingleObject(process, 250) == WAIT_TIMEOUT; ++i) {
+        BoxCloser closer(process, console.pid(), closing, random);
+        std::string crash;
+        for (int i = 0; i < 40 && !ConsoleCrashed(process, &crash) && WaitForSingleObject(process, 250) == WAIT_TIMEOUT;
+             ++i) {
             std::string stuck;
             if (closer.CloseAll(2000, &stuck))
                 PostMessageA(frame, WM_CLOSE, 0, 0);
@@ -361,6 +370,52 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
     console.Wait(15000);
     CloseHandle(process);
     StopSampleClasses();
+}
+
+}  // namespace
+
+namespace {
+
+// What the walk meets when the console faults, played by this program faulting on purpose.
+TEST(RandomWalk, DISABLED_FaultsOnPurpose) {
+    volatile int *nowhere = reinterpret_cast<int *>(static_cast<intptr_t>(-1));
+    std::printf("%d\n", *nowhere);
+}
+
+void CloseCrashBox() {
+    for (int i = 0; i < 50; ++i) {
+        HWND box = FindWindowA(nullptr, "Program Error");
+        if (!box)
+            return;
+        PostMessageA(box, WM_CLOSE, 0, 0);
+        Sleep(100);
+    }
+}
+
+// A crashed console is a failure at once, with the reason; its dead boxes are not answered.
+TEST(RandomWalk, ACrashStopsTheAnsweringAndIsReported) {
+    std::string why;
+    EXPECT_FALSE(ConsoleCrashed(GetCurrentProcess(), &why)) << why;
+    Process crasher(BinDirectory() + "test_walk.exe",
+                    "--gtest_also_run_disabled_tests --gtest_catch_exceptions=0 "
+                    "--gtest_filter=RandomWalk.DISABLED_FaultsOnPurpose",
+                    BinDirectory());
+    ASSERT_TRUE(crasher.ok());
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, crasher.pid());
+    ASSERT_NE(process, nullptr);
+    bool crashed = false;
+    for (int i = 0; i < 300 && !(crashed = ConsoleCrashed(process, &why)); ++i)
+        Sleep(100);
+    EXPECT_TRUE(crashed);
+    WalkLog log;
+    std::mt19937 random(1);
+    BoxCloser closer(process, crasher.pid(), log, random);
+    std::string stuck;
+    EXPECT_FALSE(closer.CloseAll(5000, &stuck));
+    EXPECT_NE(stuck.find("crashed"), std::string::npos) << stuck;
+    EXPECT_EQ(closer.answered(), 0);
+    CloseCrashBox();
+    CloseHandle(process);
 }
 
 }  // namespace
