@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmExit = 24310;
+// The link's retry period in the walk's console, short enough for a walk's server to see it.
+constexpr DWORD kLinkPollMs = 2000;
 
 uint32_t EnvNumber(const char *name, uint32_t def) {
     const char *v = std::getenv(name);
@@ -31,6 +33,14 @@ std::string ClassName(HWND w) {
     return buf;
 }
 
+// Whether the console logged on to the server of this call log: its link reached it.
+bool LoggedOn(const std::string &callLog) {
+    for (const std::string &l : ReadCallLog(callLog))
+        if (l.find(" tio_logon") != std::string::npos)
+            return true;
+    return false;
+}
+
 class Walk {
 public:
     Walk(uint32_t seed, const ScratchDir &dir, DWORD pid, HANDLE process, HWND frame)
@@ -40,6 +50,8 @@ public:
     bool Step(std::string *why);
     // Whether a level-0 user's input reached the engine since its log-on.
     bool CheckNoAccessWrites(std::string *why);
+    // Whether a dead link came back to the running server within the retry rules.
+    bool CheckLinkComesBack(std::string *why);
     void StartServer(const std::string &switches);
     void StopServer();
     const WalkLog &log() const { return log_; }
@@ -47,7 +59,9 @@ public:
     std::string Summary() const {
         return std::to_string(boxes_.answered()) + " boxes answered, " + std::to_string(noAccessSessions_) +
                " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
-               std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log";
+               std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
+               std::to_string(reconnects_ + (serverRound_ > 1 && LoggedOn(callLog_))) + " of " +
+               std::to_string(serverRound_ - 1) + " restarted servers reached";
     }
     uint32_t seed() const { return seed_; }
     int steps = 0;
@@ -76,6 +90,10 @@ private:
     std::unique_ptr<ServerProcess> server_;
     std::string callLog_;
     int serverRound_ = 0;
+    DWORD serverSince_ = 0;
+    // Since when the link's pane has said it is dead; 0 while it is not.
+    DWORD deadSince_ = 0;
+    int reconnects_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;
@@ -84,7 +102,10 @@ private:
 };
 
 void Walk::StartServer(const std::string &switches) {
+    if (serverRound_ > 1 && LoggedOn(callLog_))
+        ++reconnects_;
     callLog_ = dir_.path + "calls" + std::to_string(++serverRound_) + ".log";
+    serverSince_ = GetTickCount();
     server_ = std::make_unique<ServerProcess>("qvdpu.exe", "-log=" + callLog_ + " " + switches);
     server_->WaitRegistered();
     log_.Add("server started " + switches);
@@ -293,6 +314,27 @@ bool Walk::CheckNoAccessWrites(std::string *why) {
     return true;
 }
 
+bool Walk::CheckLinkComesBack(std::string *why) {
+    const std::string text = StatusPaneText(frame_, 6);
+    const std::string dead = " Dead";
+    if (text.size() < dead.size() || text.compare(text.size() - dead.size(), dead.size(), dead) != 0) {
+        deadSince_ = 0;
+        return true;
+    }
+    DWORD now = GetTickCount();
+    if (!deadSince_)
+        deadSince_ = now;
+    // The link retries every kLinkPollMs; a server that has been up through a few retries
+    // must have been reached.
+    DWORD since = now - deadSince_ < now - serverSince_ ? deadSince_ : serverSince_;
+    if (server_ && now - since > 5 * kLinkPollMs) {
+        *why = "the link stayed dead (\"" + text + "\") for " + std::to_string((now - since) / 1000) +
+               " s with the server up";
+        return false;
+    }
+    return true;
+}
+
 bool Walk::Step(std::string *why) {
     ++steps;
     int r = Pick(100);
@@ -322,7 +364,7 @@ bool Walk::Step(std::string *why) {
         return false;
     Sleep(40 + Pick(120));
     return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
-           CheckNoAccessWrites(why);
+           CheckNoAccessWrites(why) && CheckLinkComesBack(why);
 }
 
 TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
@@ -333,8 +375,8 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
     ASSERT_TRUE(dir.WriteSamples());
     ASSERT_TRUE(WriteWalkUsers(dir.path));
-    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nCompileInitialView=" + dir.path +
-                 "mixer.qvw\r\n");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" + std::to_string(kLinkPollMs) +
+                 "\r\nCompileInitialView=" + dir.path + "mixer.qvw\r\n");
     Process console(exe, "", dir.path);
     ASSERT_TRUE(console.ok());
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, console.pid());
