@@ -10,6 +10,15 @@
 
 namespace {
 std::string Text(const char *s) { return s ? s : ""; }
+
+// The common file dialog does not survive another opened from its own message loop (as a
+// command posted meanwhile would open), so one is up at a time.
+bool g_showing = false;
+
+struct Showing {
+    Showing() { g_showing = true; }
+    ~Showing() { g_showing = false; }
+};
 }  // namespace
 
 QvFileBrowser::QvFileBrowser(HWND parent, const char *filterText, const char *title, const char *initialFile,
@@ -40,15 +49,26 @@ QvFileBrowser::QvFileBrowser(HWND parent, const char *filterText, const char *ti
 }
 
 bool QvFileBrowser::ShowOpenDialog() {
+    if (g_showing)
+        return Refuse();
+    Showing showing;
     ofn.Flags |= OFN_FILEMUSTEXIST;
     return Finish(GetOpenFileNameA(&ofn));
 }
 
 bool QvFileBrowser::ShowSaveDialog() {
+    if (g_showing)
+        return Refuse();
+    Showing showing;
     ofn.Flags |= OFN_NOREADONLYRETURN;
     if (promptOverwrite)
         ofn.Flags |= OFN_OVERWRITEPROMPT;
     return Finish(GetSaveFileNameA(&ofn));
+}
+
+bool QvFileBrowser::Refuse() {
+    MessageBeep(MB_OK);
+    return false;
 }
 
 bool QvFileBrowser::Finish(BOOL ok) {

@@ -17,6 +17,7 @@ public:
     QvFileBrowser(const QvFileBrowser &) = delete;
     QvFileBrowser &operator=(const QvFileBrowser &) = delete;
 
+    // False at once, with a beep, while another browser's dialog is up: as if cancelled.
     bool ShowOpenDialog();
     bool ShowSaveDialog();
     bool FileExists() const;
@@ -31,4 +32,5 @@ public:
 
 private:
     bool Finish(BOOL ok);
+    bool Refuse();
 };

@@ -1,5 +1,6 @@
 #include "shell/frame/frame_win.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -527,9 +528,21 @@ bool QvFrameWindow::CanClose() {
 
 // ---- Commands ----
 
-// Each window's own Save, so an untitled view asks for its name.
+// Each window's own Save, so an untitled view asks for its name. Its file dialog dispatches
+// the messages queued meanwhile: a Save All among them is ignored, and a view closed while
+// another was asked for is skipped.
 void QvFrameWindow::CmSaveAll() {
+    if (savingAll_)
+        return;
+    struct Running {
+        bool &flag;
+        explicit Running(bool &f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(savingAll_);
     for (QvConfig *config : std::vector<QvConfig *>(GetConfigurations())) {
+        const std::vector<QvConfig *> &live = GetConfigurations();
+        if (std::find(live.begin(), live.end(), config) == live.end())
+            continue;
         auto *window = dynamic_cast<ViewWindowBase *>(config->GetWindow());
         if (window && window->Win().Handle())
             SendMessageA(window->Win().Handle(), WM_COMMAND, kCmSave, 0);

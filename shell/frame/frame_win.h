@@ -92,6 +92,7 @@ private:
     bool RealizePalette();
 
     int closing_ = 0;
+    bool savingAll_ = false;
     int starting_ = 1;
     std::unique_ptr<QvStatusBar> statusBar_;
     int helpUsed_ = 0;

@@ -164,6 +164,8 @@ bool ViewWindowImpl<W, D>::CanClose() {
         return HasPrivilege(PrivilegeControlMode);
     if (!config_ || !view_)
         return true;
+    if (saving_)
+        return false;  // its Save still holds the configuration, up to the user's answer
     WindowPrompts prompts(this->hwnd_);
     CloseRules rules;
     rules.cinema = GetEdition() == EditionCinema;
@@ -201,6 +203,15 @@ bool ViewWindowImpl<W, D>::Command(int id) {
     switch (id) {
     case kCmSave:
     case kCmSaveAs: {
+        // Its dialog dispatches what was queued meanwhile: a second Save of this view waits
+        // for none, it is ignored.
+        if (saving_)
+            return true;
+        struct Saving {
+            bool &flag;
+            explicit Saving(bool &f) : flag(f) { flag = true; }
+            ~Saving() { flag = false; }
+        } saving(saving_);
         WindowPrompts prompts(this->hwnd_);
         (id == kCmSave ? ::CmSave : ::CmSaveAs)(config, prompts);
         return true;

@@ -164,6 +164,7 @@ protected:
     TimerAction *tracking_ = nullptr;
     bool released_ = false;
     bool placed_ = false;
+    bool saving_ = false;  // while its Save or Save As asks the user
     HDC hdc_ = nullptr;
     std::unique_ptr<QvGdiDC> dc_;
 };

@@ -1,6 +1,9 @@
 // The file browser under Wine, answered by a "person" thread: cancel, choose, flags.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "foundation/filebrowser_win.h"
 #include "foundation/settings.h"
 #include "tests/support/boxwatch_win.h"
@@ -72,6 +75,74 @@ TEST(FileBrowserDialog, SaveAsksBeforeOverwritingAndRefusesReadOnly) {
     EXPECT_EQ(b.ofn.Flags & (OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN),
               static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN));
     EXPECT_TRUE(b.iniKey.empty());
+}
+
+// A browser asked for from the loop of another's dialog (a command posted meanwhile) is
+// refused as cancelled, without a dialog: nested common dialogs do not survive their closing.
+struct Nested {
+    bool asked = false;
+    bool chosen = true;
+};
+Nested g_nested;
+
+HWND FindOwnBox(const char *title) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", title); w;
+         w = FindWindowExA(nullptr, w, "#32770", title)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// Runs in the outer dialog's loop: asks for the inner one, then closes the outer.
+void CALLBACK AskFromTheDialogLoop(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND outer = FindOwnBox("Outer");
+    if (!outer)
+        return;  // not up yet: the next tick
+    KillTimer(nullptr, id);
+    QvFileBrowser inner(nullptr, "View Files (*.qvw),*.qvw", "Inner", nullptr, "qvw", nullptr, nullptr);
+    g_nested.asked = true;
+    g_nested.chosen = inner.ShowSaveDialog();
+    PostMessageA(outer, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST(FileBrowserDialog, OneIsUpAtATimeAndTheNextWorksAfterIt) {
+    for (bool outerSaves : {false, true}) {
+        SCOPED_TRACE(outerSaves ? "inside Save" : "inside Open");
+        g_nested = Nested{};
+        QvFileBrowser outer(nullptr, "View Files (*.qvw),*.qvw", "Outer", nullptr, "qvw", nullptr, nullptr);
+        // A person who cancels an inner dialog, should one come.
+        std::atomic<bool> stop{false}, innerShown{false};
+        std::thread person([&] {
+            while (!stop) {
+                if (HWND box = FindOwnBox("Inner")) {
+                    innerShown = true;
+                    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+                }
+                Sleep(20);
+            }
+        });
+        UINT_PTR timer = SetTimer(nullptr, 0, 50, AskFromTheDialogLoop);
+        EXPECT_FALSE(outerSaves ? outer.ShowSaveDialog() : outer.ShowOpenDialog());
+        KillTimer(nullptr, timer);
+        stop = true;
+        person.join();
+        EXPECT_TRUE(g_nested.asked);
+        EXPECT_FALSE(g_nested.chosen);
+        EXPECT_FALSE(innerShown);
+    }
+    // Once it is closed the next one opens.
+    QvFileBrowser after(nullptr, "View Files (*.qvw),*.qvw", "After", nullptr, "qvw", nullptr, nullptr);
+    std::vector<SeenBox> seen;
+    {
+        BoxAnswerer person(IDCANCEL);
+        EXPECT_FALSE(after.ShowOpenDialog());
+        seen = person.Seen();
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "After");
 }
 
 }  // namespace

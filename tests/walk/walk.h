@@ -20,14 +20,21 @@ private:
     std::deque<std::string> events_;
 };
 
+// Whether the console crashed: a debugger took it (Wine's starts on an unhandled fault and
+// holds the process, its windows still there but dead) or its crash dialog is up. `why` says which.
+bool ConsoleCrashed(HANDLE process, std::string *why);
+
 // Finds the console's dialogs and message boxes and answers each, as a person would: the
-// Log On box with an account's name and password, any other with one of its buttons.
+// Log On box with an account's name and password, any other with one of its buttons. A crash
+// is no box to answer: it stops the answering.
 class BoxCloser {
 public:
-    BoxCloser(DWORD pid, WalkLog &log, std::mt19937 &random) : pid_(pid), log_(log), random_(random) {}
+    BoxCloser(HANDLE process, DWORD pid, WalkLog &log, std::mt19937 &random)
+        : process_(process), pid_(pid), log_(log), random_(random) {}
     // The account the next Log On box takes: its name and password.
     void SetLogOn(const std::string &name, const std::string &password) { name_ = name, password_ = password; }
-    // Answers the boxes up now; false when one stayed up through every answer for `ms`.
+    // Answers the boxes up now; false when one stayed up through every answer for `ms`, or at
+    // once when the console crashed (`stuck` then says so).
     bool CloseAll(int ms, std::string *stuck);
     // True when the last Log On box was answered with OK.
     bool loggedOnAsked() const { return loggedOnAsked_; }
@@ -38,6 +45,7 @@ private:
     std::vector<HWND> Boxes() const;
     void Answer(HWND box, int attempt);
 
+    HANDLE process_;
     DWORD pid_;
     WalkLog &log_;
     std::mt19937 &random_;

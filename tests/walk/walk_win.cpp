@@ -58,7 +58,42 @@ std::vector<int> ClosingButtons(HWND box) {
     return ids;
 }
 
+struct FindCrashBox {
+    DWORD pid;
+    HWND found = nullptr;
+};
+
+// Wine's crash dialog belongs to its debugger, another process, so no search of the console's
+// boxes meets it.
+BOOL CALLBACK CollectCrashBox(HWND w, LPARAM arg) {
+    auto *find = reinterpret_cast<FindCrashBox *>(arg);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char title[64] = "";
+    if (pid != find->pid && IsWindowVisible(w) && GetWindowTextA(w, title, sizeof title) &&
+        lstrcmpA(title, "Program Error") == 0) {
+        find->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
+
+bool ConsoleCrashed(HANDLE process, std::string *why) {
+    BOOL debugged = FALSE;
+    if (CheckRemoteDebuggerPresent(process, &debugged) && debugged) {
+        *why = "the console crashed: a debugger took its process";
+        return true;
+    }
+    FindCrashBox find{GetCurrentProcessId()};
+    EnumWindows(CollectCrashBox, reinterpret_cast<LPARAM>(&find));
+    if (find.found) {
+        *why = "the console crashed: the \"Program Error\" box is up";
+        return true;
+    }
+    return false;
+}
 
 std::vector<HWND> BoxCloser::Boxes() const {
     FindBoxes find{pid_, {}};
@@ -96,6 +131,9 @@ bool BoxCloser::CloseAll(int ms, std::string *stuck) {
     std::vector<HWND> seen;
     std::vector<int> attempts;
     for (;;) {
+        // Before each answer: a crashed console's boxes look like boxes, but never go.
+        if (ConsoleCrashed(process_, stuck))
+            return false;
         std::vector<HWND> boxes = Boxes();
         if (boxes.empty())
             return true;

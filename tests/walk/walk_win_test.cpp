@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmExit = 24310;
+// The link's retry period in the walk's console, short enough for a walk's server to see it.
+constexpr DWORD kLinkPollMs = 2000;
 
 uint32_t EnvNumber(const char *name, uint32_t def) {
     const char *v = std::getenv(name);
@@ -31,15 +33,25 @@ std::string ClassName(HWND w) {
     return buf;
 }
 
+// Whether the console logged on to the server of this call log: its link reached it.
+bool LoggedOn(const std::string &callLog) {
+    for (const std::string &l : ReadCallLog(callLog))
+        if (l.find(" tio_logon") != std::string::npos)
+            return true;
+    return false;
+}
+
 class Walk {
 public:
     Walk(uint32_t seed, const ScratchDir &dir, DWORD pid, HANDLE process, HWND frame)
-        : seed_(seed), random_(seed), dir_(dir), process_(process), frame_(frame), boxes_(pid, log_, random_) {}
+        : seed_(seed), random_(seed), dir_(dir), process_(process), frame_(frame), boxes_(process, pid, log_, random_) {}
 
     // One step; false with `why` set when the console failed.
     bool Step(std::string *why);
     // Whether a level-0 user's input reached the engine since its log-on.
     bool CheckNoAccessWrites(std::string *why);
+    // Whether a dead link came back to the running server within the retry rules.
+    bool CheckLinkComesBack(std::string *why);
     void StartServer(const std::string &switches);
     void StopServer();
     const WalkLog &log() const { return log_; }
@@ -47,7 +59,9 @@ public:
     std::string Summary() const {
         return std::to_string(boxes_.answered()) + " boxes answered, " + std::to_string(noAccessSessions_) +
                " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
-               std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log";
+               std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
+               std::to_string(reconnects_ + (serverRound_ > 1 && LoggedOn(callLog_))) + " of " +
+               std::to_string(serverRound_ - 1) + " restarted servers reached";
     }
     uint32_t seed() const { return seed_; }
     int steps = 0;
@@ -61,6 +75,9 @@ private:
     void LogOnOrOff();
     void ServerEvent();
     bool SaveAllAndReadBack(std::string *why);
+    // Answers the boxes up; false with `why` set when one stayed up (after `what`) or the
+    // console crashed or ended.
+    bool CloseBoxes(int ms, const std::string &what, std::string *why);
     bool Alive(std::string *why);
 
     uint32_t seed_;
@@ -73,6 +90,10 @@ private:
     std::unique_ptr<ServerProcess> server_;
     std::string callLog_;
     int serverRound_ = 0;
+    DWORD serverSince_ = 0;
+    // Since when the link's pane has said it is dead; 0 while it is not.
+    DWORD deadSince_ = 0;
+    int reconnects_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;
@@ -81,7 +102,10 @@ private:
 };
 
 void Walk::StartServer(const std::string &switches) {
+    if (serverRound_ > 1 && LoggedOn(callLog_))
+        ++reconnects_;
     callLog_ = dir_.path + "calls" + std::to_string(++serverRound_) + ".log";
+    serverSince_ = GetTickCount();
     server_ = std::make_unique<ServerProcess>("qvdpu.exe", "-log=" + callLog_ + " " + switches);
     server_->WaitRegistered();
     log_.Add("server started " + switches);
@@ -231,11 +255,8 @@ void Walk::ServerEvent() {
 bool Walk::SaveAllAndReadBack(std::string *why) {
     log_.Add("save all");
     PostMessageA(frame_, WM_COMMAND, kCmSaveAll, 0);
-    std::string stuck;
-    if (!boxes_.CloseAll(15000, &stuck)) {
-        *why = "a box stayed up after Save All: " + stuck;
+    if (!CloseBoxes(15000, "a box stayed up after Save All: ", why))
         return false;
-    }
     Sleep(300);
     for (const char *name : {"mixer.qvw", "channels.qvw", "nested.qvw"}) {
         std::string path = dir_.path + name;
@@ -249,6 +270,15 @@ bool Walk::SaveAllAndReadBack(std::string *why) {
     return true;
 }
 
+bool Walk::CloseBoxes(int ms, const std::string &what, std::string *why) {
+    std::string stuck;
+    if (boxes_.CloseAll(ms, &stuck))
+        return true;
+    if (Alive(why))
+        *why = what + stuck;
+    return false;
+}
+
 bool Walk::Alive(std::string *why) {
     if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
         DWORD code = 0;
@@ -256,6 +286,8 @@ bool Walk::Alive(std::string *why) {
         *why = "the console's process is gone (exit code " + std::to_string(code) + ")";
         return false;
     }
+    if (ConsoleCrashed(process_, why))
+        return false;
     DWORD_PTR ignored;
     if (!SendMessageTimeoutA(frame_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored)) {
         *why = "the frame did not answer within 10 s";
@@ -278,6 +310,27 @@ bool Walk::CheckNoAccessWrites(std::string *why) {
             *why = "a level-0 user's input reached the engine: " + l;
             return false;
         }
+    }
+    return true;
+}
+
+bool Walk::CheckLinkComesBack(std::string *why) {
+    const std::string text = StatusPaneText(frame_, 6);
+    const std::string dead = " Dead";
+    if (text.size() < dead.size() || text.compare(text.size() - dead.size(), dead.size(), dead) != 0) {
+        deadSince_ = 0;
+        return true;
+    }
+    DWORD now = GetTickCount();
+    if (!deadSince_)
+        deadSince_ = now;
+    // The link retries every kLinkPollMs; a server that has been up through a few retries
+    // must have been reached.
+    DWORD since = now - deadSince_ < now - serverSince_ ? deadSince_ : serverSince_;
+    if (server_ && now - since > 5 * kLinkPollMs) {
+        *why = "the link stayed dead (\"" + text + "\") for " + std::to_string((now - since) / 1000) +
+               " s with the server up";
+        return false;
     }
     return true;
 }
@@ -310,12 +363,8 @@ bool Walk::Step(std::string *why) {
     else if (!SaveAllAndReadBack(why))
         return false;
     Sleep(40 + Pick(120));
-    std::string stuck;
-    if (!boxes_.CloseAll(10000, &stuck)) {
-        *why = "a modal box stayed up that nothing answered: " + stuck;
-        return false;
-    }
-    return Alive(why) && CheckNoAccessWrites(why);
+    return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
+           CheckNoAccessWrites(why) && CheckLinkComesBack(why);
 }
 
 TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
@@ -326,8 +375,8 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
     ASSERT_TRUE(dir.WriteSamples());
     ASSERT_TRUE(WriteWalkUsers(dir.path));
-    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nCompileInitialView=" + dir.path +
-                 "mixer.qvw\r\n");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" + std::to_string(kLinkPollMs) +
+                 "\r\nCompileInitialView=" + dir.path + "mixer.qvw\r\n");
     Process console(exe, "", dir.path);
     ASSERT_TRUE(console.ok());
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, console.pid());
@@ -350,8 +399,10 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
         // The walk ends as a person would end it: the frame closed, every question answered.
         WalkLog closing;
         std::mt19937 random(seed);
-        BoxCloser closer(console.pid(), closing, random);
-        for (int i = 0; i < 40 && WaitForSingleObject(process, 250) == WAIT_TIMEOUT; ++i) {
+        BoxCloser closer(process, console.pid(), closing, random);
+        std::string crash;
+        for (int i = 0; i < 40 && !ConsoleCrashed(process, &crash) && WaitForSingleObject(process, 250) == WAIT_TIMEOUT;
+             ++i) {
             std::string stuck;
             if (closer.CloseAll(2000, &stuck))
                 PostMessageA(frame, WM_CLOSE, 0, 0);
@@ -361,6 +412,52 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
     console.Wait(15000);
     CloseHandle(process);
     StopSampleClasses();
+}
+
+}  // namespace
+
+namespace {
+
+// What the walk meets when the console faults, played by this program faulting on purpose.
+TEST(RandomWalk, DISABLED_FaultsOnPurpose) {
+    volatile int *nowhere = reinterpret_cast<int *>(static_cast<intptr_t>(-1));
+    std::printf("%d\n", *nowhere);
+}
+
+void CloseCrashBox() {
+    for (int i = 0; i < 50; ++i) {
+        HWND box = FindWindowA(nullptr, "Program Error");
+        if (!box)
+            return;
+        PostMessageA(box, WM_CLOSE, 0, 0);
+        Sleep(100);
+    }
+}
+
+// A crashed console is a failure at once, with the reason; its dead boxes are not answered.
+TEST(RandomWalk, ACrashStopsTheAnsweringAndIsReported) {
+    std::string why;
+    EXPECT_FALSE(ConsoleCrashed(GetCurrentProcess(), &why)) << why;
+    Process crasher(BinDirectory() + "test_walk.exe",
+                    "--gtest_also_run_disabled_tests --gtest_catch_exceptions=0 "
+                    "--gtest_filter=RandomWalk.DISABLED_FaultsOnPurpose",
+                    BinDirectory());
+    ASSERT_TRUE(crasher.ok());
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, crasher.pid());
+    ASSERT_NE(process, nullptr);
+    bool crashed = false;
+    for (int i = 0; i < 300 && !(crashed = ConsoleCrashed(process, &why)); ++i)
+        Sleep(100);
+    EXPECT_TRUE(crashed);
+    WalkLog log;
+    std::mt19937 random(1);
+    BoxCloser closer(process, crasher.pid(), log, random);
+    std::string stuck;
+    EXPECT_FALSE(closer.CloseAll(5000, &stuck));
+    EXPECT_NE(stuck.find("crashed"), std::string::npos) << stuck;
+    EXPECT_EQ(closer.answered(), 0);
+    CloseCrashBox();
+    CloseHandle(process);
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// Save All chosen again while its Save View dialogs are up, as a hasty user (or a program
+// posting the command) does: the console stays up, each untitled view is asked for once, a
+// view closed meanwhile is not asked for, and the view being asked for does not close.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/boxwatch_win.h"
+
+namespace {
+
+constexpr WPARAM kCmSaveAll = 100, kCmNew = 105, kCmLogOff = 402;
+
+std::vector<HWND> Views(HWND frame) {
+    HWND client = Process::FindChild(frame, "MDIClient");
+    std::vector<HWND> views;
+    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char cls[64] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        if (lstrcmpA(cls, "QvWindow") == 0)
+            views.push_back(w);
+    }
+    return views;
+}
+
+bool Answers(HWND frame) {
+    DWORD_PTR ignored;
+    return IsWindow(frame) && SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored) != 0;
+}
+
+struct Burst {
+    const char *name;
+    int saveAlls;       // Save All posted this many times at once
+    bool logOff;        // Log Off posted behind them
+    int close;          // the untitled view closed behind them: 0 the one asked for second,
+                        // 1 the one asked for first (whose dialog is up then), -1 none
+    size_t dialogs;     // the Save View dialogs the user is shown
+};
+
+// Two untitled views beside a titled one; the commands posted at once and every Save View
+// dialog cancelled as it comes.
+void RunBurst(const Burst &b) {
+    ScratchDir dir("saveall");
+    ASSERT_TRUE(dir.WriteSamples());
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.WriteIni("MaximizeFrame=False\r\n");
+    Process p(exe, dir.path + "mixer.qvw", dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+    PostMessageA(frame, WM_COMMAND, kCmNew, 0);
+    PostMessageA(frame, WM_COMMAND, kCmNew, 0);
+    for (int i = 0; i < 200 && Views(frame).size() < 3; ++i)
+        Sleep(50);
+    std::vector<HWND> views = Views(frame);
+    ASSERT_EQ(views.size(), 3u);
+    // In front the last made, the second untitled view, asked for after the first.
+    HWND closed = b.close < 0 ? nullptr : views[b.close];
+    std::vector<SeenBox> seen;
+    {
+        BoxAnswerer cancel(IDCANCEL, p.pid());
+        for (int i = 0; i < b.saveAlls; ++i)
+            PostMessageA(frame, WM_COMMAND, kCmSaveAll, 0);
+        if (b.logOff)
+            PostMessageA(frame, WM_COMMAND, kCmLogOff, 0);
+        if (closed)
+            PostMessageA(closed, WM_CLOSE, 0, 0);
+        // Until no dialog has come for two seconds.
+        size_t count = 0;
+        for (int quiet = 0; quiet < 2000 && Answers(frame); quiet += 100) {
+            PumpMessagesFor(100);
+            if (cancel.Seen().size() != count)
+                count = cancel.Seen().size(), quiet = 0;
+        }
+        seen = cancel.Seen();
+    }
+    std::string titles;
+    for (const SeenBox &s : seen)
+        titles += "[" + s.title + "] ";
+    ASSERT_TRUE(Answers(frame)) << "the console is gone or hung; boxes: " << titles;
+    size_t saveViews = 0;
+    for (const SeenBox &s : seen)
+        saveViews += s.title == "Save View";
+    EXPECT_EQ(saveViews, seen.size()) << titles;
+    EXPECT_EQ(saveViews, b.dialogs) << titles;
+    // The view whose Save is asking stays, up to the user's answer.
+    EXPECT_EQ(Views(frame).size(), b.close == 0 ? 2u : 3u);
+    // Closed as a person closes it; the unsaved untitled views are left unsaved.
+    {
+        BoxAnswerer no(IDNO, p.pid());
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.Wait(20000), 0u);
+    }
+}
+
+TEST(SaveAll, ChosenAgainWhileItsDialogsAreUpAsksOnceForEachUntitledViewAndTheConsoleStaysUp) {
+    static const Burst kBursts[] = {
+        {"once", 1, false, -1, 2},
+        {"three times", 3, false, -1, 2},
+        {"three times, then a log-off", 3, true, -1, 2},
+        {"once, then the view asked for next closed", 1, false, 0, 1},
+        {"once, then the view being asked for closed", 1, false, 1, 2},
+    };
+    for (const Burst &b : kBursts) {
+        SCOPED_TRACE(b.name);
+        RunBurst(b);
+    }
+}
+
+}  // namespace
