@@ -11,6 +11,7 @@
 #include "qv/profile_platform.h"
 #include "qv/rpc.h"
 #include "qv/rpcdpu.h"
+#include "qv/scopedflag.h"
 #include "qv/strtools.h"
 
 namespace {
@@ -111,11 +112,7 @@ void DpuLink::ReleaseClient(bool logOff) {
 int DpuLink::Open(int launch) {
     if (opening_)
         return 0;
-    struct Opening {
-        bool &flag;
-        explicit Opening(bool &f) : flag(f) { flag = true; }
-        ~Opening() { flag = false; }
-    } opening(opening_);
+    ScopedFlag opening(opening_);
     // A dead link's server is not asked: it may not answer.
     ReleaseClient(!dead_);
     dead_ = 1;

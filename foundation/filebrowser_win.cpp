@@ -7,6 +7,7 @@
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "qv/msgbox_win.h"
+#include "qv/scopedflag.h"
 
 namespace {
 std::string Text(const char *s) { return s ? s : ""; }
@@ -14,11 +15,6 @@ std::string Text(const char *s) { return s ? s : ""; }
 // The common file dialog does not survive another opened from its own message loop (as a
 // command posted meanwhile would open), so one is up at a time.
 bool g_showing = false;
-
-struct Showing {
-    Showing() { g_showing = true; }
-    ~Showing() { g_showing = false; }
-};
 }  // namespace
 
 QvFileBrowser::QvFileBrowser(HWND parent, const char *filterText, const char *title, const char *initialFile,
@@ -51,7 +47,7 @@ QvFileBrowser::QvFileBrowser(HWND parent, const char *filterText, const char *ti
 bool QvFileBrowser::ShowOpenDialog() {
     if (g_showing)
         return Refuse();
-    Showing showing;
+    ScopedFlag showing(g_showing);
     ofn.Flags |= OFN_FILEMUSTEXIST;
     return Finish(GetOpenFileNameA(&ofn));
 }
@@ -59,7 +55,7 @@ bool QvFileBrowser::ShowOpenDialog() {
 bool QvFileBrowser::ShowSaveDialog() {
     if (g_showing)
         return Refuse();
-    Showing showing;
+    ScopedFlag showing(g_showing);
     ofn.Flags |= OFN_NOREADONLYRETURN;
     if (promptOverwrite)
         ofn.Flags |= OFN_OVERWRITEPROMPT;

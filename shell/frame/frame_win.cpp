@@ -25,6 +25,7 @@
 #include "qv/edition.h"
 #include "qv/precond.h"
 #include "qv/profile.h"
+#include "qv/scopedflag.h"
 #include "shell/app/app_win.h"
 #include "shell/options/bootdlg.h"
 #include "shell/frame/cmdtable.h"
@@ -534,11 +535,7 @@ bool QvFrameWindow::CanClose() {
 void QvFrameWindow::CmSaveAll() {
     if (savingAll_)
         return;
-    struct Running {
-        bool &flag;
-        explicit Running(bool &f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-    } running(savingAll_);
+    ScopedFlag running(savingAll_);
     for (QvConfig *config : std::vector<QvConfig *>(GetConfigurations())) {
         const std::vector<QvConfig *> &live = GetConfigurations();
         if (std::find(live.begin(), live.end(), config) == live.end())

@@ -11,6 +11,7 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
+#include "qv/scopedflag.h"
 #include "shell/frame/cmdtable.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menubar_win.h"
@@ -207,11 +208,7 @@ bool ViewWindowImpl<W, D>::Command(int id) {
         // for none, it is ignored.
         if (saving_)
             return true;
-        struct Saving {
-            bool &flag;
-            explicit Saving(bool &f) : flag(f) { flag = true; }
-            ~Saving() { flag = false; }
-        } saving(saving_);
+        ScopedFlag saving(saving_);
         WindowPrompts prompts(this->hwnd_);
         (id == kCmSave ? ::CmSave : ::CmSaveAs)(config, prompts);
         return true;
