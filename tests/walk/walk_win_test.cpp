@@ -418,45 +418,31 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
 
 namespace {
 
-// What the walk meets when the console faults, played by this program faulting on purpose.
-TEST(RandomWalk, DISABLED_FaultsOnPurpose) {
-    volatile int *nowhere = reinterpret_cast<int *>(static_cast<intptr_t>(-1));
-    std::printf("%d\n", *nowhere);
-}
+// A process for the test below to take as a fault takes it: it only waits.
+TEST(RandomWalk, DISABLED_WaitsAMinute) { Sleep(60000); }
 
-void CloseCrashBox() {
-    for (int i = 0; i < 50; ++i) {
-        HWND box = FindWindowA(nullptr, "Program Error");
-        if (!box)
-            return;
-        PostMessageA(box, WM_CLOSE, 0, 0);
-        Sleep(100);
-    }
-}
-
-// A crashed console is a failure at once, with the reason; its dead boxes are not answered.
+// A crashed console is a failure at once, with the reason, and its dead boxes are not
+// answered. Wine's debugger takes a process that faults and holds it; here the test is that
+// debugger, over a process that waits.
 TEST(RandomWalk, ACrashStopsTheAnsweringAndIsReported) {
     std::string why;
     EXPECT_FALSE(ConsoleCrashed(GetCurrentProcess(), &why)) << why;
-    Process crasher(BinDirectory() + "test_walk.exe",
-                    "--gtest_also_run_disabled_tests --gtest_catch_exceptions=0 "
-                    "--gtest_filter=RandomWalk.DISABLED_FaultsOnPurpose",
-                    BinDirectory());
-    ASSERT_TRUE(crasher.ok());
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, crasher.pid());
+    Process held(BinDirectory() + "test_walk.exe",
+                 "--gtest_also_run_disabled_tests --gtest_filter=RandomWalk.DISABLED_WaitsAMinute", BinDirectory());
+    ASSERT_TRUE(held.ok());
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, held.pid());
     ASSERT_NE(process, nullptr);
-    bool crashed = false;
-    for (int i = 0; i < 300 && !(crashed = ConsoleCrashed(process, &why)); ++i)
-        Sleep(100);
-    EXPECT_TRUE(crashed);
+    EXPECT_FALSE(ConsoleCrashed(process, &why)) << why;
+    ASSERT_TRUE(DebugActiveProcess(held.pid()));
+    EXPECT_TRUE(ConsoleCrashed(process, &why));
     WalkLog log;
     std::mt19937 random(1);
-    BoxCloser closer(process, crasher.pid(), log, random);
+    BoxCloser closer(process, held.pid(), log, random);
     std::string stuck;
     EXPECT_FALSE(closer.CloseAll(5000, &stuck));
     EXPECT_NE(stuck.find("crashed"), std::string::npos) << stuck;
     EXPECT_EQ(closer.answered(), 0);
-    CloseCrashBox();
+    DebugActiveProcessStop(held.pid());
     CloseHandle(process);
 }
 
