@@ -294,14 +294,8 @@ bool QvFile::EndSection(uint32_t userValue) {
         return false;
     if (bytes.size() != pending_.start || bytes.size() + w->size() > UINT32_MAX)
         return Fail(QVE_FILE_WRITE, "the file changed while a section was written");
-    QvSectionEntry e = pending_;
-    e.end = static_cast<uint32_t>(e.start + w->size());
-    e.length = e.end - e.start;
-    e.userValue = userValue;
-    uint32_t count = SectionCount();
     Header before = *header_;
-    SetEntry(count, e);
-    SetField(kOffCount, count + 1);
+    AddPendingEntry(w->size(), userValue);
     bytes.insert(bytes.end(), w->data().begin(), w->data().end());
     std::memcpy(bytes.data(), header_->data(), kQvFileHeaderSize);
     if (!ReplaceWith(bytes)) {
@@ -311,16 +305,20 @@ bool QvFile::EndSection(uint32_t userValue) {
     return true;
 }
 
-bool QvFile::EndSectionInMemory(std::unique_ptr<ByteWriter> w, uint32_t userValue) {
-    if (memorySize_ + w->size() > UINT32_MAX)
-        return Fail(QVE_FILE_WRITE, "the file would grow past 4 GB");
+void QvFile::AddPendingEntry(size_t length, uint32_t userValue) {
     QvSectionEntry e = pending_;
-    e.end = static_cast<uint32_t>(e.start + w->size());
+    e.end = static_cast<uint32_t>(e.start + length);
     e.length = e.end - e.start;
     e.userValue = userValue;
     uint32_t count = SectionCount();
     SetEntry(count, e);
     SetField(kOffCount, count + 1);
+}
+
+bool QvFile::EndSectionInMemory(std::unique_ptr<ByteWriter> w, uint32_t userValue) {
+    if (memorySize_ + w->size() > UINT32_MAX)
+        return Fail(QVE_FILE_WRITE, "the file would grow past 4 GB");
+    AddPendingEntry(w->size(), userValue);
     memorySize_ += w->size();
     memorySections_.push_back(std::move(w));
     Succeed();

@@ -104,6 +104,8 @@ private:
     bool ReadWhole(std::vector<uint8_t> *bytes) const;
     bool ReplaceWith(const std::vector<uint8_t> &bytes) const;
     bool EndSectionInMemory(std::unique_ptr<ByteWriter> w, uint32_t userValue);
+    // The section being written enters the header's table (the caller checked its size).
+    void AddPendingEntry(size_t length, uint32_t userValue);
     uint32_t Field(size_t offset) const;
     void SetField(size_t offset, uint32_t v);
     void SetEntry(uint32_t index, const QvSectionEntry &e);
