@@ -29,8 +29,8 @@ bool ConsoleCrashed(HANDLE process, std::string *why);
 // is no box to answer: it stops the answering.
 class BoxCloser {
 public:
-    BoxCloser(HANDLE process, DWORD pid, WalkLog &log, std::mt19937 &random)
-        : process_(process), pid_(pid), log_(log), random_(random) {}
+    BoxCloser(HANDLE process, WalkLog &log, std::mt19937 &random)
+        : process_(process), pid_(GetProcessId(process)), log_(log), random_(random) {}
     // The account the next Log On box takes: its name and password.
     void SetLogOn(const std::string &name, const std::string &password) { name_ = name, password_ = password; }
     // Answers the boxes up now; false when one stayed up through every answer for `ms`, or at

@@ -43,8 +43,8 @@ bool LoggedOn(const std::string &callLog) {
 
 class Walk {
 public:
-    Walk(uint32_t seed, const ScratchDir &dir, DWORD pid, HANDLE process, HWND frame)
-        : seed_(seed), random_(seed), dir_(dir), process_(process), frame_(frame), boxes_(process, pid, log_, random_) {}
+    Walk(uint32_t seed, const ScratchDir &dir, HANDLE process, HWND frame)
+        : seed_(seed), random_(seed), dir_(dir), process_(process), frame_(frame), boxes_(process, log_, random_) {}
 
     // One step; false with `why` set when the console failed.
     bool Step(std::string *why);
@@ -60,7 +60,7 @@ public:
         return std::to_string(boxes_.answered()) + " boxes answered, " + std::to_string(noAccessSessions_) +
                " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
-               std::to_string(reconnects_ + (serverRound_ > 1 && LoggedOn(callLog_))) + " of " +
+               std::to_string(reconnects_ + ReachedThisServer()) + " of " +
                std::to_string(serverRound_ - 1) + " restarted servers reached";
     }
     uint32_t seed() const { return seed_; }
@@ -79,6 +79,8 @@ private:
     // console crashed or ended.
     bool CloseBoxes(int ms, const std::string &what, std::string *why);
     bool Alive(std::string *why);
+    // Whether the console logged on to the current server, when it is a restarted one.
+    bool ReachedThisServer() const { return serverRound_ > 1 && LoggedOn(callLog_); }
 
     uint32_t seed_;
     std::mt19937 random_;
@@ -102,7 +104,7 @@ private:
 };
 
 void Walk::StartServer(const std::string &switches) {
-    if (serverRound_ > 1 && LoggedOn(callLog_))
+    if (ReachedThisServer())
         ++reconnects_;
     callLog_ = dir_.path + "calls" + std::to_string(++serverRound_) + ".log";
     serverSince_ = GetTickCount();
@@ -384,7 +386,7 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
     {
         HWND frame = console.WaitForWindow("QvFrameWindow", 60000);
         ASSERT_NE(frame, nullptr);
-        Walk walk(seed, dir, console.pid(), process, frame);
+        Walk walk(seed, dir, process, frame);
         walk.StartServer("");
         WaitForStatus(frame, 1, "Ready", 60000);
         std::string why;
@@ -399,7 +401,7 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
         // The walk ends as a person would end it: the frame closed, every question answered.
         WalkLog closing;
         std::mt19937 random(seed);
-        BoxCloser closer(process, console.pid(), closing, random);
+        BoxCloser closer(process, closing, random);
         std::string crash;
         for (int i = 0; i < 40 && !ConsoleCrashed(process, &crash) && WaitForSingleObject(process, 250) == WAIT_TIMEOUT;
              ++i) {
@@ -437,7 +439,7 @@ TEST(RandomWalk, ACrashStopsTheAnsweringAndIsReported) {
     EXPECT_TRUE(ConsoleCrashed(process, &why));
     WalkLog log;
     std::mt19937 random(1);
-    BoxCloser closer(process, held.pid(), log, random);
+    BoxCloser closer(process, log, random);
     std::string stuck;
     EXPECT_FALSE(closer.CloseAll(5000, &stuck));
     EXPECT_NE(stuck.find("crashed"), std::string::npos) << stuck;
