@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,21 @@ void RunBurst(const Burst &b) {
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
-    PostMessageA(frame, WM_COMMAND, kCmNew, 0);
-    PostMessageA(frame, WM_COMMAND, kCmNew, 0);
-    for (int i = 0; i < 200 && Views(frame).size() < 3; ++i)
-        Sleep(50);
-    std::vector<HWND> views = Views(frame);
-    ASSERT_EQ(views.size(), 3u);
-    // In front the last made, the second untitled view, asked for after the first.
-    HWND closed = b.close < 0 ? nullptr : views[b.close];
+    // The untitled views in the order they were made, which is the order Save All asks for
+    // them in (the windows' z-order is the platform's, and activation can change it).
+    std::vector<HWND> untitled;
+    for (size_t made = 1; made <= 2; ++made) {
+        std::vector<HWND> before = Views(frame);
+        PostMessageA(frame, WM_COMMAND, kCmNew, 0);
+        for (int i = 0; i < 200 && Views(frame).size() < before.size() + 1; ++i)
+            Sleep(50);
+        for (HWND w : Views(frame))
+            if (std::find(before.begin(), before.end(), w) == before.end())
+                untitled.push_back(w);
+        ASSERT_EQ(untitled.size(), made);
+    }
+    ASSERT_EQ(Views(frame).size(), 3u);
+    HWND closed = b.close < 0 ? nullptr : untitled[b.close == 0 ? 1 : 0];
     std::vector<SeenBox> seen;
     {
         BoxAnswerer cancel(IDCANCEL, p.pid());
