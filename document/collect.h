@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "qv/blockpool.h"
 #include "qv/bytestream.h"
 #include "qv/precond.h"
 #include "qv/qverror.h"
@@ -144,6 +145,7 @@ private:
 class QvCollectable {
 public:
     virtual ~QvCollectable();
+    QV_POOLED_CLASS
 
     // Adds this object and whatever it contains to the counter.
     virtual void CountObjects(int32_t &counter) const { ++counter; }

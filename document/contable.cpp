@@ -8,14 +8,17 @@
 
 namespace {
 
-void RemoveFirst(ObjectList &list, QvObject *object) {
+template <typename List>
+void RemoveFirst(List &list, QvObject *object) {
     auto at = std::find(list.begin(), list.end(), object);
     if (at != list.end())
         list.erase(at);
 }
 
 // Walks a copy: a callback may change the list it was called from.
-void CallEach(ObjectList list, ObjectFunc fn, void *arg) {
+template <typename List>
+void CallEach(const List &from, ObjectFunc fn, void *arg) {
+    const ObjectList list(from.begin(), from.end());
     for (QvObject *object : list)
         fn(object, arg);
 }
@@ -57,7 +60,7 @@ void ConnectingPoint::AddMember(QvObject *object) {
 }
 
 int32_t ConnectingPoint::GetMembers(ObjectList &list) const {
-    list = members_;
+    list.assign(members_.begin(), members_.end());
     return static_cast<int32_t>(list.size());
 }
 
@@ -72,7 +75,7 @@ void ConnectingPoint::AddReferrer(QvObject *object) {
 }
 
 int32_t ConnectingPoint::GetReferrers(ObjectList &list) const {
-    list = referrers_;
+    list.assign(referrers_.begin(), referrers_.end());
     return static_cast<int32_t>(list.size());
 }
 
@@ -85,7 +88,7 @@ void ConnectingPoint::ForEachMember(ObjectFunc fn, void *arg) const { CallEach(m
 void ConnectingPoint::ForEachReferrer(ObjectFunc fn, void *arg) const { CallEach(referrers_, fn, arg); }
 
 QvObject *ConnectingPoint::FindReferrer(ObjectPred pred, void *arg) const {
-    ObjectList list = referrers_;
+    const ObjectList list(referrers_.begin(), referrers_.end());
     for (QvObject *object : list)
         if (pred(object, arg))
             return object;
@@ -98,11 +101,7 @@ ConnectingPointTable::ConnectingPointTable(uint32_t buckets) : buckets_(buckets 
 
 ConnectingPointTable::~ConnectingPointTable() = default;
 
-std::vector<ConnectingPoint *> &ConnectingPointTable::BucketOf(uint32_t id) {
-    return buckets_[ConnectingPoint::Hash(id) % buckets_.size()];
-}
-
-const std::vector<ConnectingPoint *> &ConnectingPointTable::BucketOf(uint32_t id) const {
+ConnectingPointTable::Bucket &ConnectingPointTable::BucketOf(uint32_t id) {
     return buckets_[ConnectingPoint::Hash(id) % buckets_.size()];
 }
 
@@ -114,8 +113,11 @@ ConnectingPoint *ConnectingPointTable::Find(uint32_t id) const {
 ConnectingPoint *ConnectingPointTable::Ensure(uint32_t id) {
     auto placed = index_.try_emplace(id, id);
     ConnectingPoint *point = &placed.first->second;
-    if (placed.second)
-        BucketOf(id).push_back(point);
+    if (placed.second) {
+        Bucket &bucket = BucketOf(id);
+        point->slot_ = static_cast<uint32_t>(bucket.points.size());
+        bucket.points.push_back(point);
+    }
     return point;
 }
 
@@ -131,11 +133,22 @@ void ConnectingPointTable::Remove(uint32_t id, QvObject *object, bool member) {
         point->RemoveMember(object);
     else
         point->RemoveReferrer(object);
-    if (point->IsUnused()) {
-        auto &bucket = BucketOf(id);
-        bucket.erase(std::find(bucket.begin(), bucket.end(), point));
-        index_.erase(id);
-    }
+    if (!point->IsUnused())
+        return;
+    Bucket &bucket = BucketOf(id);
+    bucket.points[point->slot_] = nullptr;
+    index_.erase(id);
+    if (++bucket.holes * 2 < bucket.points.size())
+        return;
+    // Squeezed in place: the points keep their order.
+    uint32_t kept = 0;
+    for (ConnectingPoint *p : bucket.points)
+        if (p) {
+            p->slot_ = kept;
+            bucket.points[kept++] = p;
+        }
+    bucket.points.resize(kept);
+    bucket.holes = 0;
 }
 
 void ConnectingPointTable::RemoveMember(uint32_t id, QvObject *object) { Remove(id, object, true); }
@@ -192,9 +205,8 @@ void ConnectingPointTable::ForEachId(IdFunc fn, void *arg) const {
     if (!fn)
         return;
     std::vector<uint32_t> ids;
-    for (const auto &bucket : buckets_)
-        for (const ConnectingPoint *point : bucket)
-            ids.push_back(point->GetId());
+    ids.reserve(index_.size());
+    ForEachPoint([&ids](const ConnectingPoint *point) { ids.push_back(point->GetId()); });
     for (uint32_t id : ids)
         fn(id, arg);
 }
@@ -241,9 +253,9 @@ void ConnectingPointTable::ForEachIdFirstReferrer(ObjectPred pred, void *arg) {
 
 uint32_t ConnectingPointTable::GetHighestId() const {
     int32_t highest = 0;
-    for (const auto &bucket : buckets_)
-        for (const ConnectingPoint *point : bucket)
-            highest = std::max(highest, static_cast<int32_t>(point->GetId()));
+    ForEachPoint([&highest](const ConnectingPoint *point) {
+        highest = std::max(highest, static_cast<int32_t>(point->GetId()));
+    });
     return static_cast<uint32_t>(highest);
 }
 
@@ -268,14 +280,13 @@ uint32_t ConnectingPointTable::RenumberOwned(int32_t kind, uint32_t counter) con
     std::vector<const ConnectingPoint *> owned;
     std::vector<uint32_t> fresh;
     std::unordered_set<uint32_t> inUse;
-    for (const auto &bucket : buckets_)
-        for (const ConnectingPoint *point : bucket) {
-            inUse.insert(point->GetId());
-            if (point->HasMembers() && point->GetId() != 0) {
-                owned.push_back(point);
-                fresh.push_back(++counter);
-            }
+    ForEachPoint([&](const ConnectingPoint *point) {
+        inUse.insert(point->GetId());
+        if (point->HasMembers() && point->GetId() != 0) {
+            owned.push_back(point);
+            fresh.push_back(++counter);
         }
+    });
     bool collides = false;
     for (size_t i = 0; i < owned.size() && !collides; ++i)
         collides = fresh[i] != owned[i]->GetId() && inUse.count(fresh[i]);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/objinfo.h"
+#include "qv/blockpool.h"
 
 enum IdKind : int32_t {
     IdVirtualSet = 0,
@@ -59,10 +60,16 @@ public:
     friend bool operator<(const ConnectingPoint &a, const ConnectingPoint &b) { return a.id_ < b.id_; }
 
 private:
+    friend class ConnectingPointTable;
+
     uint32_t id_;
     uint32_t hash_;
-    ObjectList members_;
-    ObjectList referrers_;
+    // Most ids have one member and a referrer or two: short lists from the pool.
+    using PointList = std::vector<QvObject *, QvPoolAllocator<QvObject *>>;
+
+    uint32_t slot_ = 0;  // its place in its table's bucket
+    PointList members_;
+    PointList referrers_;
 };
 
 class ConnectingPointTable;
@@ -118,17 +125,32 @@ public:
     uint32_t RenumberOwned(int32_t kind, uint32_t counter) const;
 
 private:
-    std::vector<ConnectingPoint *> &BucketOf(uint32_t id);
-    const std::vector<ConnectingPoint *> &BucketOf(uint32_t id) const;
+    // A bucket's points in the order they came. A point that goes leaves a hole, so that
+    // removing one costs the same however long the bucket has grown; the holes are squeezed
+    // out once they are half the bucket.
+    struct Bucket {
+        std::vector<ConnectingPoint *> points;
+        uint32_t holes = 0;
+    };
+    template <typename Fn>
+    void ForEachPoint(Fn fn) const {
+        for (const Bucket &bucket : buckets_)
+            for (const ConnectingPoint *point : bucket.points)
+                if (point)
+                    fn(point);
+    }
+    Bucket &BucketOf(uint32_t id);
     void Remove(uint32_t id, QvObject *object, bool member);
 
     ConnectingPoint *Ensure(uint32_t id);
 
-    std::vector<std::vector<ConnectingPoint *>> buckets_;
+    std::vector<Bucket> buckets_;
     // The points by id, owned here (a map's elements keep their place): the buckets keep the
     // walk order, this keeps a lookup constant when a view holds far more ids than the table has
     // buckets.
-    std::unordered_map<uint32_t, ConnectingPoint> index_;
+    std::unordered_map<uint32_t, ConnectingPoint, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                       QvPoolAllocator<std::pair<const uint32_t, ConnectingPoint>>>
+        index_;
 };
 
 // One ConnectingPointTable per id kind. The base of every configuration, and a scratch table

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/document/testobjects.h"
 
 namespace {
@@ -59,6 +62,43 @@ TEST(ConnectingPointTable, GetListsReplaceTheCallersList) {
     list = {&c};
     EXPECT_EQ(table.GetMembers(2, list), 0);
     EXPECT_TRUE(list.empty());
+}
+
+// Points leaving a long bucket keep the others' walk order, however many go and in what order;
+// an id that comes back joins the end.
+TEST(ConnectingPointTable, TheWalkKeepsItsOrderAsPointsLeave) {
+    ConnectingPointTable table(1);
+    TestOwner a;
+    std::vector<uint32_t> expected;
+    for (uint32_t id = 1; id <= 40; ++id) {
+        table.AddMember(id, &a);
+        expected.push_back(id);
+    }
+    auto walk = [&table] {
+        std::vector<uint32_t> ids;
+        table.ForEachId([](uint32_t id, void *v) { static_cast<std::vector<uint32_t> *>(v)->push_back(id); }, &ids);
+        return ids;
+    };
+    auto leave = [&](uint32_t id) {
+        table.RemoveMember(id, &a);
+        expected.erase(std::find(expected.begin(), expected.end(), id));
+        ASSERT_EQ(walk(), expected) << "after " << id << " left";
+        ASSERT_EQ(table.Find(id), nullptr);
+    };
+    for (uint32_t id : {1u, 40u, 20u, 2u, 3u, 39u})
+        leave(id);
+    for (uint32_t id = 4; id <= 30; id += 2)  // enough to squeeze the holes out
+        if (id != 20)
+            leave(id);
+    table.AddMember(2, &a);
+    expected.push_back(2);
+    EXPECT_EQ(walk(), expected);
+    EXPECT_EQ(table.GetHighestId(), 38u);
+    for (uint32_t id : std::vector<uint32_t>(expected))
+        leave(id);
+    EXPECT_EQ(table.GetHighestId(), 0u);
+    table.AddMember(7, &a);
+    EXPECT_EQ(walk(), std::vector<uint32_t>{7});
 }
 
 TEST(ConnectingPointTable, HighestIdComparesSigned) {

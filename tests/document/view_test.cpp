@@ -531,3 +531,19 @@ TEST_F(ViewDocument, Traversals) {
 }
 
 }  // namespace
+
+// Views and their objects are blocks of the pool, and go back to it as the view goes. (Under
+// address sanitizers they are the general heap's, so that a use after free is still caught.)
+TEST(ViewMemory, ViewsAndTheirObjectsComeFromThePool) {
+    const size_t live = QvBlockPool::LiveBlocks();
+    auto view = std::make_unique<QvView>();
+    view->AppendObject(std::unique_ptr<QvObject>(static_cast<QvObject *>(MakeBox())));
+    view->AppendObject(std::unique_ptr<QvObject>(static_cast<QvObject *>(MakeBox())));
+#ifdef QV_BLOCKPOOL_BYPASS
+    EXPECT_EQ(QvBlockPool::LiveBlocks(), live);
+#else
+    EXPECT_EQ(QvBlockPool::LiveBlocks(), live + 3);
+#endif
+    view.reset();
+    EXPECT_EQ(QvBlockPool::LiveBlocks(), live);
+}

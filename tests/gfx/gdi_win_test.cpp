@@ -194,8 +194,8 @@ std::unique_ptr<QvGdiImage> SolidImage(COLORREF colour, int size) {
 
 }  // namespace
 
-// A context keeps the last image it drew selected; the image still draws in another context,
-// can still be recoloured, and is still deleted with its owner.
+// An image drawn stays selected in a memory context of its own; it still draws in every
+// context, can still be recoloured, and is still deleted with its owner.
 TEST(GdiImages, ADrawnImageStaysUsableEverywhere) {
     const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
     std::unique_ptr<QvGdiImage> r = SolidImage(red, 4), b = SolidImage(blue, 4);
@@ -204,8 +204,8 @@ TEST(GdiImages, ADrawnImageStaysUsableEverywhere) {
     {
         QvGdiDC a(one.dc), c(two.dc);
         a.DrawImage(*r, {0, 0}, SRCCOPY);
-        c.DrawImage(*r, {0, 0}, SRCCOPY);  // held by the first context
-        a.DrawImage(*r, {5, 0}, SRCCOPY);  // and back
+        c.DrawImage(*r, {0, 0}, SRCCOPY);
+        a.DrawImage(*r, {5, 0}, SRCCOPY);
         a.DrawImage(*b, {10, 0}, SRCCOPY);
         c.DrawImage(*b, {5, 0}, SRCCOPY);
         c.StretchImage(*r, {10, 0, 18, 4}, SRCCOPY);

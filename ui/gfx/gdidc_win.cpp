@@ -1,6 +1,5 @@
 #include "ui/gfx/gdidc_win.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -106,49 +105,6 @@ HFONT MakeGdiFont(const QvFont &font) {
     return CreateFontIndirectA(&lf);
 }
 
-namespace {
-// The contexts holding an image in their memory context.
-std::vector<QvGdiDC *> g_holders;
-}  // namespace
-
-QvGdiDC::~QvGdiDC() {
-    ReleaseHeld();
-    if (memdc_)
-        DeleteDC(memdc_);
-}
-
-void QvGdiDC::ReleaseImage(HBITMAP bitmap) {
-    for (QvGdiDC *dc : std::vector<QvGdiDC *>(g_holders))
-        if (dc->held_ == bitmap)
-            dc->ReleaseHeld();
-}
-
-void QvGdiDC::ReleaseHeld() {
-    if (!held_)
-        return;
-    SelectObject(memdc_, memOriginal_);
-    held_ = nullptr;
-    g_holders.erase(std::find(g_holders.begin(), g_holders.end(), this));
-}
-
-HDC QvGdiDC::ImageDC(HBITMAP bitmap) {
-    if (!memdc_)
-        memdc_ = CreateCompatibleDC(hdc);
-    if (!memdc_ || !bitmap)
-        return nullptr;
-    if (held_ == bitmap)
-        return memdc_;
-    ReleaseHeld();
-    ReleaseImage(bitmap);  // a bitmap is selected into one context at a time
-    HGDIOBJ old = SelectObject(memdc_, bitmap);
-    if (!old)
-        return nullptr;
-    memOriginal_ = old;
-    held_ = bitmap;
-    g_holders.push_back(this);
-    return memdc_;
-}
-
 void QvGdiDC::Rectangle(const QvRect &r, const QvPen &pen, const QvBrush &brush) {
     SavedModes modes(hdc);
     SetROP2(hdc, pen.mix);
@@ -234,14 +190,14 @@ QvSize QvGdiDC::MeasureText(const std::string &text, const QvFont &font) {
 
 void QvGdiDC::DrawImage(const QvImage &image, QvPoint at, uint32_t rop) {
     const auto *gdi = dynamic_cast<const QvGdiImage *>(&image);
-    HDC mem = gdi ? ImageDC(gdi->handle) : nullptr;
+    HDC mem = gdi ? gdi->SourceDC() : nullptr;
     if (mem)
         BitBlt(hdc, at.x, at.y, image.Width(), image.Height(), mem, 0, 0, rop);
 }
 
 void QvGdiDC::StretchImage(const QvImage &image, const QvRect &r, uint32_t rop) {
     const auto *gdi = dynamic_cast<const QvGdiImage *>(&image);
-    HDC mem = gdi ? ImageDC(gdi->handle) : nullptr;
+    HDC mem = gdi ? gdi->SourceDC() : nullptr;
     if (!mem)
         return;
     int oldMode = SetStretchBltMode(hdc, COLORONCOLOR);

@@ -22,7 +22,18 @@ public:
     // Takes ownership of `bitmap`; null when it is null.
     static std::unique_ptr<QvGdiImage> Adopt(HBITMAP bitmap);
 
+    // A memory context with the bitmap selected, made on the first draw and kept: selecting a
+    // bitmap costs more than the blit on some platforms, and views draw the same few images
+    // over and over. Null when the platform refuses.
+    HDC SourceDC() const;
+    // Takes the bitmap out of its memory context, before its bits are read.
+    void Unselect() const;
+
     HBITMAP handle;
+
+private:
+    mutable HDC dc_ = nullptr;
+    mutable HGDIOBJ original_ = nullptr;
 };
 
 class QvGdiImageMaker : public QvImageMaker {
@@ -42,7 +53,6 @@ QvGdiImageMaker &GdiImageMaker();
 class QvGdiDC : public QvDC {
 public:
     explicit QvGdiDC(HDC dc) : hdc(dc) {}
-    ~QvGdiDC() override;
     QvGdiDC(const QvGdiDC &) = delete;
     QvGdiDC &operator=(const QvGdiDC &) = delete;
 
@@ -61,21 +71,6 @@ public:
     void StretchImage(const QvImage &image, const QvRect &r, uint32_t rop) override;
 
     HDC hdc;
-
-    // Takes the bitmap out of any context's memory context that holds it, so that it can be
-    // selected elsewhere or deleted.
-    static void ReleaseImage(HBITMAP bitmap);
-
-private:
-    // The memory context with `bitmap` selected, or null. The last image drawn stays selected:
-    // selecting a bitmap costs more than the blit on some platforms, and views draw the same
-    // node images over and over.
-    HDC ImageDC(HBITMAP bitmap);
-    void ReleaseHeld();
-
-    HDC memdc_ = nullptr;  // made on the first image drawn, compatible with hdc
-    HGDIOBJ memOriginal_ = nullptr;
-    HBITMAP held_ = nullptr;
 };
 
 // Platform objects for the drawing values; the caller deletes them.

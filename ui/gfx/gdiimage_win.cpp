@@ -60,10 +60,29 @@ private:
 }  // namespace
 
 QvGdiImage::~QvGdiImage() {
-    if (handle) {
-        QvGdiDC::ReleaseImage(handle);  // a selected bitmap cannot be deleted
+    Unselect();  // a selected bitmap cannot be deleted
+    if (dc_)
+        DeleteDC(dc_);
+    if (handle)
         DeleteObject(handle);
-    }
+}
+
+HDC QvGdiImage::SourceDC() const {
+    if (original_)
+        return dc_;
+    if (!dc_)
+        dc_ = CreateCompatibleDC(nullptr);
+    if (!dc_ || !handle)
+        return nullptr;
+    original_ = SelectObject(dc_, handle);
+    return original_ ? dc_ : nullptr;
+}
+
+void QvGdiImage::Unselect() const {
+    if (!original_)
+        return;
+    SelectObject(dc_, original_);
+    original_ = nullptr;
 }
 
 std::unique_ptr<QvGdiImage> QvGdiImage::Adopt(HBITMAP bitmap) {
@@ -125,7 +144,7 @@ std::unique_ptr<QvImage> QvGdiImageMaker::Recolored(const QvImage &src, QvColor 
     if (!dc.get())
         return nullptr;
     const int w = src.Width(), h = src.Height();
-    QvGdiDC::ReleaseImage(gdi->handle);
+    gdi->Unselect();
     HBITMAP copy = CreateBitmap(w, h, 1, src.Depth(), nullptr);
     if (src.Depth() != 1 && copy) {
         // A bitmap of the screen's format draws fastest; a depth the screen lacks falls back to it.
