@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "qv/blockpool.h"
+
 // (x >> 16, with its sign) ^ x.
 uint32_t HashLongId(uint32_t id);
 
@@ -21,6 +23,7 @@ bool UseAlgIdInChangeGroup();
 void ResetUseAlgIdInChangeGroupForTest();
 
 struct ControlIdItem {
+    QV_POOLED_CLASS
     uint32_t id = 0;
     int32_t useCount = 0;
 };
@@ -53,7 +56,9 @@ public:
     void Clear();
 
 private:
-    std::unordered_map<uint32_t, std::unique_ptr<ControlIdItem>, IdHash> items_;
+    std::unordered_map<uint32_t, std::unique_ptr<ControlIdItem>, IdHash, std::equal_to<uint32_t>,
+                       QvPoolAllocator<std::pair<const uint32_t, std::unique_ptr<ControlIdItem>>>>
+        items_;
     // Items of the table whose ids are to be added.
     std::vector<ControlIdItem *> adds_;
     // Items that left the table, owned here until the groups are told.
