@@ -1,9 +1,10 @@
 // The console's open path of a view in stages: read and parse the file, register the view, show
 // its objects (preferred sizes, node placement, the extent), the first paint of a window-sized
 // area into an off-screen context, and closing the view. Each stage's time per object and its
-// growth from one size to the next, against the raw read of the same bytes. Not a test: it
-// prints, it does not judge.
-//   bench_openpath [rounds] [objects...]     (default: 5 rounds of 1000 10000 80000)
+// growth from one size to the next, against the raw read of the same bytes; each stage's median
+// over the rounds, which a shared machine disturbs less than the mean. Not a test: it prints,
+// it does not judge.
+//   bench_openpath [rounds] [objects...]     (default: 7 rounds of 1000 10000 80000)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -120,7 +121,7 @@ bool OpenOnce(const std::string &path, double *ms) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i)
         sizes.push_back(std::max(1, std::atoi(argv[i])));
@@ -135,12 +136,18 @@ int main(int argc, char **argv) {
         std::unique_ptr<QvView> view = GenerateBenchView(count);
         ok = SaveViewFile(path, view.get()) && ok;
         view.reset();
-        double ms[StageCount] = {};
-        for (int r = 0; r < rounds && ok; ++r)
+        std::vector<std::vector<double>> byStage(StageCount);
+        for (int r = 0; r < rounds && ok; ++r) {
+            double ms[StageCount] = {};
             ok = OpenOnce(path, ms);
+            for (int s = 0; s < StageCount; ++s)
+                byStage[s].push_back(ms[s]);
+        }
         std::vector<double> us(StageCount);
-        for (int s = 0; s < StageCount; ++s)
-            us[s] = ms[s] * 1000.0 / rounds / count;
+        for (int s = 0; s < StageCount && ok; ++s) {
+            std::sort(byStage[s].begin(), byStage[s].end());
+            us[s] = byStage[s][byStage[s].size() / 2] * 1000.0 / count;
+        }
         perObject.push_back(us);
     }
     for (const std::string &p : {path, std::string("bench_openpath.BAK")})
@@ -151,7 +158,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "bench_openpath: a view did not save or load\n");
         return 1;
     }
-    std::printf("open path, mean of %d rounds; us per object (growth of the stage's total from the size before)\n",
+    std::printf("open path, median of %d rounds; us per object (growth of the stage's total from the size before)\n",
                 rounds);
     std::printf("%-12s", "stage");
     for (int count : sizes)
