@@ -8,13 +8,6 @@
 
 namespace {
 
-template <typename List>
-void RemoveFirst(List &list, QvObject *object) {
-    auto at = std::find(list.begin(), list.end(), object);
-    if (at != list.end())
-        list.erase(at);
-}
-
 // Walks a copy: a callback may change the list it was called from.
 template <typename List>
 void CallEach(const List &from, ObjectFunc fn, void *arg) {
@@ -45,6 +38,40 @@ void SendToPoint(const ConnectingPoint &point, int32_t kind, uint32_t from, uint
 
 // ---- ConnectingPoint
 
+ConnectingPoint::PointList::PointList(const PointList &other) {
+    for (QvObject *object : other)
+        push_back(object);
+}
+
+ConnectingPoint::PointList::~PointList() {
+    if (cap_ > 1)
+        QvPoolAllocator<QvObject *>().deallocate(heap_, cap_);
+}
+
+void ConnectingPoint::PointList::push_back(QvObject *object) {
+    if (size_ == cap_) {
+        QvPoolAllocator<QvObject *> pool;
+        const uint32_t cap = cap_ * 2;
+        QvObject **grown = pool.allocate(cap);
+        std::copy(begin(), end(), grown);
+        if (cap_ > 1)
+            pool.deallocate(heap_, cap_);
+        heap_ = grown;
+        cap_ = cap;
+    }
+    (cap_ > 1 ? heap_[size_] : one_) = object;
+    ++size_;
+}
+
+void ConnectingPoint::PointList::RemoveFirst(QvObject *object) {
+    QvObject **items = cap_ > 1 ? heap_ : &one_;
+    QvObject **at = std::find(items, items + size_, object);
+    if (at == items + size_)
+        return;
+    std::copy(at + 1, items + size_, at);
+    --size_;
+}
+
 ConnectingPoint::ConnectingPoint(uint32_t id) : id_(id), hash_(Hash(id)) {}
 
 uint32_t ConnectingPoint::Hash(uint32_t id) {
@@ -66,7 +93,7 @@ int32_t ConnectingPoint::GetMembers(ObjectList &list) const {
 
 void ConnectingPoint::RemoveMember(QvObject *object) {
     if (object)
-        RemoveFirst(members_, object);
+        members_.RemoveFirst(object);
 }
 
 void ConnectingPoint::AddReferrer(QvObject *object) {
@@ -81,7 +108,7 @@ int32_t ConnectingPoint::GetReferrers(ObjectList &list) const {
 
 void ConnectingPoint::RemoveReferrer(QvObject *object) {
     if (object)
-        RemoveFirst(referrers_, object);
+        referrers_.RemoveFirst(object);
 }
 
 void ConnectingPoint::ForEachMember(ObjectFunc fn, void *arg) const { CallEach(members_, fn, arg); }

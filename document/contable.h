@@ -64,8 +64,30 @@ private:
 
     uint32_t id_;
     uint32_t hash_;
-    // Most ids have one member and a referrer or two: short lists from the pool.
-    using PointList = std::vector<QvObject *, QvPoolAllocator<QvObject *>>;
+    // Most ids have one member and a referrer or two: a list holds its first object in place
+    // and moves to an array from the pool when a second comes.
+    class PointList {
+    public:
+        PointList() = default;
+        PointList(const PointList &other);
+        PointList &operator=(const PointList &) = delete;
+        ~PointList();
+        QvObject *const *begin() const { return cap_ > 1 ? heap_ : &one_; }
+        QvObject *const *end() const { return begin() + size_; }
+        bool empty() const { return size_ == 0; }
+        uint32_t size() const { return size_; }
+        QvObject *front() const { return *begin(); }
+        void push_back(QvObject *object);
+        void RemoveFirst(QvObject *object);  // the first occurrence, when there is one
+
+    private:
+        union {
+            QvObject *one_ = nullptr;  // while cap_ is 1
+            QvObject **heap_;
+        };
+        uint32_t size_ = 0;
+        uint32_t cap_ = 1;
+    };
 
     uint32_t slot_ = 0;  // its place in its table's bucket
     PointList members_;

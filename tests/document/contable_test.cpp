@@ -64,6 +64,35 @@ TEST(ConnectingPointTable, GetListsReplaceTheCallersList) {
     EXPECT_TRUE(list.empty());
 }
 
+// A point's lists keep the order of entry as they grow from one object to many and shrink back.
+TEST(ConnectingPointTable, ListsKeepTheirOrderAsTheyGrowAndShrink) {
+    ConnectingPointTable table(63);
+    TestOwner a, b, c, d, x, y;
+    ObjectList list;
+    for (QvObject *o : {&a, &b, &a, &c, &d})
+        table.AddReferrer(9, o);
+    table.GetReferrers(9, list);
+    EXPECT_THAT(list, ElementsAre(&a, &b, &a, &c, &d));
+    table.RemoveReferrer(9, &a);
+    table.RemoveReferrer(9, &d);
+    table.RemoveReferrer(9, &x);  // not there: nothing
+    table.GetReferrers(9, list);
+    EXPECT_THAT(list, ElementsAre(&b, &a, &c));
+    table.AddMember(9, &x);
+    table.RemoveMember(9, &x);
+    table.AddMember(9, &y);
+    EXPECT_EQ(table.FirstMember(9), &y);
+    for (QvObject *o : {&b, &a, &c})
+        table.RemoveReferrer(9, o);
+    EXPECT_FALSE(table.HasReferrers(9));
+    table.AddReferrer(9, &d);
+    table.GetReferrers(9, list);
+    EXPECT_THAT(list, ElementsAre(&d));
+    table.RemoveMember(9, &y);
+    table.RemoveReferrer(9, &d);
+    EXPECT_EQ(table.Find(9), nullptr);
+}
+
 // Points leaving a long bucket keep the others' walk order, however many go and in what order;
 // an id that comes back joins the end.
 TEST(ConnectingPointTable, TheWalkKeepsItsOrderAsPointsLeave) {
