@@ -273,8 +273,7 @@ QvView::~QvView() {
     UndoList::ForgetView(this);
     LeaveActive();
     window_.reset();
-    for (ObjectList &list : eligible_)
-        list.clear();
+    eligible_.reset();
     selection_.clear();
     statusObject_ = nullptr;
     objects_.clear();
@@ -382,7 +381,7 @@ void QvView::ForEachSelected(ObjectFunc fn, void *arg) {
 void QvView::ForEachEligible(ObjectFunc fn, void *arg) {
     if (!listsValid_)
         BuildEligibleLists();
-    for (const ObjectList &list : eligible_)
+    for (const ObjectList &list : *eligible_)
         for (QvObject *object : list)
             fn(object, arg);
 }
@@ -404,7 +403,7 @@ QvObject *QvView::FindSelected(ObjectPred pred, void *arg) const {
 QvObject *QvView::FindEligible(ObjectPred pred, void *arg) {
     if (!listsValid_)
         BuildEligibleLists();
-    for (const ObjectList &list : eligible_)
+    for (const ObjectList &list : *eligible_)
         for (QvObject *object : list)
             if (pred(object, arg))
                 return object;
@@ -448,18 +447,26 @@ void OfferObject(QvObject *object, void *arg) {
 }  // namespace
 
 void QvView::BuildEligibleLists() {
-    for (ObjectList &list : eligible_)
+    if (!eligible_)
+        eligible_ = std::make_unique<std::array<ObjectList, kLayerCount>>();
+    for (ObjectList &list : *eligible_)
         list.clear();
-    OfferInfo info{this, &g_modes[g_mode], eligible_};
+    OfferInfo info{this, &g_modes[g_mode], eligible_->data()};
     ForEachObject(OfferObject, &info);
     listsMode_ = g_mode;
     listsValid_ = true;
 }
 
 void QvView::InvalidateEligibleLists() {
-    for (ObjectList &list : eligible_)
-        list.clear();
+    if (eligible_)
+        for (ObjectList &list : *eligible_)
+            list.clear();
     listsValid_ = false;
+}
+
+const ObjectList &QvView::GetEligibleList(int layer) const {
+    static const ObjectList none;
+    return eligible_ ? (*eligible_)[layer] : none;
 }
 
 // ---- Registration and visibility ----

@@ -9,6 +9,7 @@
 // (the mode handlers, grouping, typing, cursors, keys, the window) comes through the small
 // interfaces below, which the shell implements; the view itself stays free of window code.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -222,7 +223,7 @@ public:
     void InvalidateEligibleLists();
     bool AreEligibleListsValid() const { return listsValid_; }
     int32_t GetListsMode() const { return listsMode_; }
-    const ObjectList &GetEligibleList(int layer) const { return eligible_[layer]; }
+    const ObjectList &GetEligibleList(int layer) const;
 
     // The object list. Appending takes ownership and registers nothing (reading, cloning).
     void AppendObject(std::unique_ptr<QvObject> object);
@@ -388,7 +389,8 @@ private:
     uint32_t setId_ = 0, channel_ = 0, algId_ = 0;
     std::string name_;
     ObjectList selection_;
-    ObjectList eligible_[kLayerCount];
+    // Made when first built: most views are the child views of blocks, never shown.
+    std::unique_ptr<std::array<ObjectList, kLayerCount>> eligible_;
     std::vector<std::unique_ptr<QvObject>> objects_;
     bool listsValid_ = false;
     bool buttonDown_ = false;
