@@ -1,7 +1,7 @@
 // Small blocks of a few fixed sizes, kept for reuse: the document's objects come and go by
 // the thousand as views open and close, and the general heap both costs more per block and
 // hands freed pages back, so every open would fault them in again. Memory freed here stays
-// here for the next blocks of its size; the pool holds at most what was live at its peak.
+// here for the next blocks of its size: of each size the pool holds what was live at its peak.
 #pragma once
 #include <cstddef>
 #include <new>
@@ -22,7 +22,8 @@ size_t HeldBytes();
 }  // namespace QvBlockPool
 
 // Address sanitizers see a pooled block's reuse as valid memory: under them the class
-// operators fall through to the general heap so that a use after free is still caught.
+// operators and the allocator fall through to the general heap, so that a use after free is
+// still caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define QV_BLOCKPOOL_BYPASS 1
 #elif defined(__has_feature)
