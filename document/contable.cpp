@@ -59,16 +59,15 @@ void ConnectingPoint::PointList::push_back(QvObject *object) {
         heap_ = grown;
         cap_ = cap;
     }
-    (cap_ > 1 ? heap_[size_] : one_) = object;
-    ++size_;
+    items()[size_++] = object;
 }
 
 void ConnectingPoint::PointList::RemoveFirst(QvObject *object) {
-    QvObject **items = cap_ > 1 ? heap_ : &one_;
-    QvObject **at = std::find(items, items + size_, object);
-    if (at == items + size_)
+    QvObject **first = items(), **last = first + size_;
+    QvObject **at = std::find(first, last, object);
+    if (at == last)
         return;
-    std::copy(at + 1, items + size_, at);
+    std::copy(at + 1, last, at);
     --size_;
 }
 

@@ -81,6 +81,8 @@ private:
         void RemoveFirst(QvObject *object);  // the first occurrence, when there is one
 
     private:
+        QvObject **items() { return cap_ > 1 ? heap_ : &one_; }
+
         union {
             QvObject *one_ = nullptr;  // while cap_ is 1
             QvObject **heap_;
