@@ -41,9 +41,9 @@ size_t ClassOf(size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 void *Allocate(size_t size) {
     if (size > kLargest)
         return ::operator new(size);
-    const size_t blockBytes = (ClassOf(size) + 1) * kGrain;
+    const size_t index = ClassOf(size), blockBytes = (index + 1) * kGrain;
     Lock lock;
-    SizeClass &c = g_classes[ClassOf(size)];
+    SizeClass &c = g_classes[index];
     ++g_live;
     if (FreeBlock *b = c.free) {
         c.free = b->next;

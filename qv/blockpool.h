@@ -43,23 +43,29 @@ struct QvPoolAllocator {
 
     T *allocate(size_t n) {
         static_assert(alignof(T) <= 16, "pool blocks are 16-byte aligned");
-#ifndef QV_BLOCKPOOL_BYPASS
-        if (n <= QvBlockPool::kLargest / sizeof(T))
+        if (Pooled(n))
             return static_cast<T *>(QvBlockPool::Allocate(n * sizeof(T)));
-#endif
         if (n > static_cast<size_t>(-1) / sizeof(T))
             throw std::bad_array_new_length();
         return static_cast<T *>(::operator new(n * sizeof(T)));
     }
     void deallocate(T *p, size_t n) noexcept {
-#ifndef QV_BLOCKPOOL_BYPASS
-        if (n <= QvBlockPool::kLargest / sizeof(T))
+        if (Pooled(n))
             return QvBlockPool::Free(p, n * sizeof(T));
-#endif
         ::operator delete(p);
     }
     friend bool operator==(const QvPoolAllocator &, const QvPoolAllocator &) { return true; }
     friend bool operator!=(const QvPoolAllocator &, const QvPoolAllocator &) { return false; }
+
+private:
+    // Whether n elements take a pool block: allocate and deallocate must decide alike.
+    static bool Pooled(size_t n) {
+#ifdef QV_BLOCKPOOL_BYPASS
+        return false;
+#else
+        return n <= QvBlockPool::kLargest / sizeof(T);
+#endif
+    }
 };
 
 // Class operators new and delete through the pool; the deleting destructor passes the size of
