@@ -59,7 +59,9 @@ void RunBurst(const Burst &b) {
     for (size_t made = 1; made <= 2; ++made) {
         std::vector<HWND> before = Views(frame);
         PostMessageA(frame, WM_COMMAND, kCmNew, 0);
-        for (int i = 0; i < 200 && Views(frame).size() < before.size() + 1; ++i)
+        // As long as the start's own waits: on a loaded machine the console may first sit out
+        // a poll call to a slow server (5-s time-outs) before it makes the view.
+        for (int i = 0; i < 600 && Views(frame).size() < before.size() + 1; ++i)
             Sleep(50);
         for (HWND w : Views(frame))
             if (std::find(before.begin(), before.end(), w) == before.end())
