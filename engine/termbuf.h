@@ -4,6 +4,7 @@
 //
 // Text control characters kept in the buffer: 10 line break, 9 tab, 2 highlight on, 3 off.
 #pragma once
+#include "resources/command_ids.h"
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -128,15 +129,6 @@ void TerminalCaretLine(const TerminalBuffer &b, uint32_t index, int *line, std::
 int32_t TerminalTabbedExtent(const std::string &line, int32_t tabWidth, int32_t charWidth,
                              const std::function<int32_t(const std::string &)> &measure);
 
-// The Terminal menu's commands.
-enum : int {
-    kCmLogToFile = 51,
-    kCmLogToPrinter = 52,
-    kCmTimeStamp = 53,
-    kCmLineWrap = 54,
-    kCmTextFont = 55,
-    kCmClearBuffer = 56,
-};
 constexpr uint32_t kPrivilegeAnyCommand = 0x01;  // the commands without a bit of their own
 constexpr uint32_t kPrivilegeTerminalType = 0x10;
 constexpr uint32_t kPrivilegeTerminalSettings = 0x20;

@@ -132,20 +132,20 @@ QvTerminalWindow::QvTerminalWindow(ui::MdiFrame *frame)
         EvMDIActivate(reinterpret_cast<HWND>(m.lParam) == hwnd_);
         return false;
     });
-    Command(kCmClearBuffer, [this] { Clear(); });
-    Command(kCmLogToFile, [this] { CmLogToFile(); });
-    Command(kCmLogToPrinter, [] {});
-    Command(kCmTimeStamp, [this] {
+    Command(CM_CLEAR_BUFFER, [this] { Clear(); });
+    Command(CM_LOG_TO_FILE, [this] { CmLogToFile(); });
+    Command(CM_LOG_TO_PRINTER, [] {});
+    Command(CM_TIME_STAMP, [this] {
         text_.timeStamp = !text_.timeStamp;
         SaveSettings();
     });
-    Command(kCmLineWrap, [this] {
+    Command(CM_LINE_WRAP, [this] {
         autoWrap_ = !autoWrap_;
         SaveSettings();
         AdjustScroller();
         Invalidate(true);
     });
-    Command(kCmTextFont, [this] { CmTextFont(); });
+    Command(CM_TEXT_FONT, [this] { CmTextFont(); });
 }
 
 // A command of the window's menu, refused as its item would be greyed.

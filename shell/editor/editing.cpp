@@ -25,7 +25,6 @@ void InstallEditing() {
     static DeviceMenuPaste devicePaste;
     SetModeHandler(MODE_PASTE, &GetPasteMode());
     SetTypingHandler(&GetTyping());
-    InstallEditingCommands();
     SetDevicePasteMode(&devicePaste);
     InstallEditingPlatform();
 }

@@ -19,6 +19,4 @@ EditMoveHandler &GetEditMoveHandler() {
 void InstallControlAndEditModes() {
     SetModeHandler(MODE_GESTURE, &GetControlGestureHandler());
     SetModeHandler(MODE_EDIT, &GetEditMoveHandler());
-    InstallGroupCommands();
-    InstallAlignCommands();
 }

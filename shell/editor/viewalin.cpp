@@ -5,9 +5,7 @@
 #include "document/view.h"
 #include "qv/precond.h"
 #include "qv/sortedheap.h"
-#include "shell/frame/cmdtable.h"
 #include "shell/editor/editorshell.h"
-#include "shell/view/viewcmds.h"
 
 namespace {
 
@@ -135,11 +133,4 @@ void UndoAlign(QvView &view, std::vector<UndoAlignItem> &items, int32_t mode) {
     }
     items.clear();
     view.SelectObjects(moved, true);
-}
-
-void InstallAlignCommands() {
-    ViewCommandHook hook;
-    hook.run = [](int id, QvView &view, QvConfig *) { Align(view, id - kCmAlignLeft); };
-    hook.enabled = [](int, QvView &view, QvConfig *) { return CanAlign(view); };
-    SetViewCommandHook(kCmAlignLeft, kCmPackBottom, hook);
 }

@@ -39,5 +39,3 @@ bool CanAlign(QvView &view);
 void Align(QvView &view, int32_t code);
 void UndoAlign(QvView &view, std::vector<UndoAlignItem> &items, int32_t mode);
 
-// The view commands 650-657.
-void InstallAlignCommands();

@@ -5,9 +5,7 @@
 #include "document/config.h"
 #include "foundation/palwin.h"
 #include "qv/precond.h"
-#include "shell/frame/cmdtable.h"
 #include "shell/editor/editstatus.h"
-#include "shell/view/viewcmds.h"
 #include "shell/editor/viewpast.h"
 
 namespace {
@@ -353,42 +351,4 @@ void UndoEditProperties(QvView &view, ObjectList &oldObjects, ObjectList &newObj
     view.InsertObjects(oldObjects);
     view.SelectObjects(oldObjects, true);
     oldObjects.clear();
-}
-
-// ---- The view window's commands ----
-
-namespace {
-
-void RunCommand(int id, QvView &view, QvConfig *) {
-    switch (id) {
-    case kCmCut: Cut(view); break;
-    case kCmCopy: Copy(view); break;
-    case kCmPaste: Paste(view); break;
-    case kCmDelete: Delete(view); break;
-    case kCmDuplicate: Duplicate(view); break;
-    case kCmSelectAll: SelectAll(view); break;
-    case kCmProperties: EditProperties(view); break;
-    default: break;
-    }
-}
-
-bool CommandEnabled(int id, QvView &view, QvConfig *) {
-    switch (id) {
-    case kCmCut: return CanCut(view);
-    case kCmCopy: return CanCopy(view);
-    case kCmPaste: return CanPaste(view);
-    case kCmDelete: return CanDelete(view);
-    case kCmDuplicate: return CanDuplicate(view);
-    case kCmSelectAll: return CanSelectAll(view);
-    case kCmProperties: return CanEditProperties(view);
-    default: return false;
-    }
-}
-
-}  // namespace
-
-void InstallEditingCommands() {
-    ViewCommandHook hook{RunCommand, CommandEnabled};
-    SetViewCommandHook(kCmCut, kCmDelete, hook);
-    SetViewCommandHook(kCmDuplicate, kCmProperties, hook);
 }

@@ -55,5 +55,3 @@ private:
 };
 void UndoEditProperties(QvView &view, ObjectList &oldObjects, ObjectList &newObjects, int32_t mode);
 
-// The view commands 24322-24325 and 150-152 of every view window.
-void InstallEditingCommands();

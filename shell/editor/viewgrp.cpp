@@ -4,9 +4,7 @@
 #include "document/view.h"
 #include "foundation/shellhooks.h"
 #include "qv/precond.h"
-#include "shell/frame/cmdtable.h"
 #include "shell/users/user.h"
-#include "shell/view/viewcmds.h"
 
 namespace {
 
@@ -109,16 +107,4 @@ void UndoGroup(QvView &view, std::vector<UndoGroupItem> &items, int32_t mode) {
     }
     items.clear();
     view.SelectObjects(restored, true);
-}
-
-void InstallGroupCommands() {
-    ViewCommandHook hook;
-    hook.run = [](int id, QvView &view, QvConfig *) {
-        if (id == kCmGroup)
-            Group(view);
-        else
-            Ungroup(view);
-    };
-    hook.enabled = [](int id, QvView &view, QvConfig *) { return id == kCmGroup ? CanGroup(view) : CanUngroup(view); };
-    SetViewCommandHook(kCmGroup, kCmUngroup, hook);
 }

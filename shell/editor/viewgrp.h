@@ -31,5 +31,3 @@ void Group(QvView &view);
 void Ungroup(QvView &view);
 void UndoGroup(QvView &view, std::vector<UndoGroupItem> &items, int32_t mode);
 
-// The view commands 450 and 451.
-void InstallGroupCommands();

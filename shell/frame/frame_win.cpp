@@ -28,7 +28,7 @@
 #include "qv/scopedflag.h"
 #include "shell/app/app_win.h"
 #include "shell/options/bootdlg.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/frame/menubar_win.h"
 #include "shell/options/prefsdlg_win.h"
 #include "shell/app/seams.h"
@@ -38,7 +38,7 @@
 #include "shell/frame/startup.h"
 #include "shell/options/uiopts.h"
 #include "shell/users/user.h"
-#include "shell/view/viewroutes.h"
+#include "devlib/devdialog_win.h"
 #include "shell/view/viewstandin_win.h"
 #include "shell/view/viewwindow_win.h"
 #include "shell/app/wintools_win.h"
@@ -48,23 +48,6 @@ namespace {
 
 QvFrameWindow *g_frame = nullptr;
 FrameHooks g_hooks;
-
-CommandState FrameCommandState() {
-    CommandState s;
-    s.Set(CommandTest::CanLogOn, CanLogOn());
-    s.Set(CommandTest::LoggedOn, IsLoggedOn());
-    s.Set(CommandTest::LoggedOnForPassword, IsLoggedOnForPassword());
-    s.Set(CommandTest::Starting, g_frame && g_frame->IsStarting());
-    std::string entry;
-    for (int n = 0; n < kRecentFileCount; ++n)
-        s.recentFile[n] = GetFileHistoryEntry(static_cast<size_t>(n), entry);
-    return s;
-}
-
-// The handler's own test of the command table; false when it must stop.
-bool MayRun(int id) { return MayRunCommand(id, FrameCommandState()); }
-
-int RunningEdition() { return GetEdition() == EditionCinema ? 1 : 0; }
 
 std::string CommandLineText() {
     QvApplication *app = QvApplication::Current();
@@ -172,13 +155,6 @@ QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
     g_frame = this;
 
     AddMessages();
-    // The commands, a menu at a time.
-    AddFileCommands();
-    AddUserCommands();
-    AddToolsCommands();
-    AddHelpCommands();
-    AddStartupCommands();
-    AddWindowCommands();
 
     statusBar_ = std::make_unique<QvStatusBar>(nullptr);
 }
@@ -205,7 +181,6 @@ void QvFrameWindow::AddMessages() {
             SendMessageA(target, WM_INITMENUPOPUP, m.wParam, m.lParam);
         return true;
     });
-    // Searched after every command of the frame's own (entries added later come first).
     On(WM_COMMAND, [this](ui::Message &m) { return RouteCommand(m); });
     On(WM_QUERYNEWPALETTE, [this](ui::Message &m) {
         m.result = RealizePalette() ? TRUE : FALSE;
@@ -233,14 +208,31 @@ HWND QvFrameWindow::CommandTarget() const {
     return reinterpret_cast<HWND>(SendMessageA(client_, WM_MDIGETACTIVE, 0, 0));
 }
 
+CommandContext QvFrameWindow::CommandContextNow() {
+    CommandContext c = CurrentCommandContext();
+    c.frame = this;
+    c.owner = hwnd_;
+    c.starting = IsStarting();
+    std::string entry;
+    for (int n = 0; n < kRecentFileCount; ++n)
+        c.recentFile[n] = GetFileHistoryEntry(static_cast<size_t>(n), entry);
+    return c;
+}
+
 bool QvFrameWindow::RouteCommand(ui::Message &m) {
     int id = m.CommandId();
     if (m.lParam != 0)
         return false;  // a control's notification
+    CommandContext c = CommandContextNow();
+    if (FindCommand(id).carrier == Carrier::Frame) {
+        RunCommand(id, c);
+        m.result = 0;
+        return true;
+    }
     // A maximised child's system commands and the window list: the platform's frame handles
     // them, the window list by the same rule as its items.
     if (static_cast<unsigned>(id) >= kFirstMdiChildId)
-        return !MayRun(id);
+        return !MayRunCommand(id, c);
     if (static_cast<unsigned>(id) >= 0xF000u)
         return false;
     if (HWND target = CommandTarget())
@@ -250,125 +242,12 @@ bool QvFrameWindow::RouteCommand(ui::Message &m) {
     return true;
 }
 
-void QvFrameWindow::Commands(const CommandRow *begin, const CommandRow *end) {
-    for (const CommandRow *row = begin; row != end; ++row)
-        Command(row->id, row->handler);
-}
-
-// The File menu's commands, with Show Terminal.
-void QvFrameWindow::AddFileCommands() {
-    static const CommandRow rows[] = {
-        {kCmSaveAll, &QvFrameWindow::CmSaveAll},
-        {kCmShowTerminal, &QvFrameWindow::CmShowTerminal},
-        {kCmOpenAndCompile, &QvFrameWindow::CmOpenAndCompile},
-        {kCmOpenAndActivate, &QvFrameWindow::CmOpenAndActivate},
-        {kCmSwitch, &QvFrameWindow::CmSwitch},
-        {kCmNew, &QvFrameWindow::CmNew},
-        {kCmOpen, &QvFrameWindow::CmOpen},
-    };
-    Commands(std::begin(rows), std::end(rows));
-    for (int id = kCmRecentFile1; id <= kCmRecentFile5; ++id)
-        OnCommand(id, [this, id] {
-            if (MayRun(id))
-                CmOpenRecentFile(id - kCmRecentFile1);
-        });
-}
-
-// The User menu's commands; their operations ask their enablers once more.
-void QvFrameWindow::AddUserCommands() {
-    static const struct {
-        int id;
-        void (*run)(ParentWindow parent);
-    } rows[] = {
-        {kCmLogOn, LogOn},
-        {kCmLogOff, LogOff},
-        {kCmChangePassword, ChangeCurrentPassword},
-        {kCmEditUserList, EditUserList},
-        {kCmEditOperatorPrivileges, EditOperatorPrivileges},
-    };
-    for (const auto &row : rows)
-        OnCommand(row.id, [this, id = row.id, run = row.run] {
-            if (MayRun(id))
-                run(hwnd_);
-        });
-}
-
-// The Tools menu's commands, with the cinema edition's Preferences.
-void QvFrameWindow::AddToolsCommands() {
-    static const CommandRow rows[] = {
-        {kCmSoundEngineOptions, &QvFrameWindow::CmSoundEngineOptions},
-        {kCmUserInterfaceOptions, &QvFrameWindow::CmUserInterfaceOptions},
-        {kCmStartupOptions, &QvFrameWindow::CmStartupOptions},
-        {kCmPreferences, &QvFrameWindow::CmPreferences},
-        {kCmRepaint, &QvFrameWindow::CmRepaint},
-    };
-    Commands(std::begin(rows), std::end(rows));
-    OnCommand(kCmAutoDefineAll, [] {
-        if (MayRun(kCmAutoDefineAll))
-            AutoDefineAll();
-    });
-    OnCommand(kCmDiagnostics, [this] {
-        if (MayRun(kCmDiagnostics))
-            ::CmDiagnostics(hwnd_);
-    });
-}
-
-void QvFrameWindow::AddHelpCommands() {
-    for (int id = kCmHelpContents; id <= kCmHelpUsingHelp; ++id)
-        OnCommand(id, [this, id] {
-            if (MayRun(id))
-                CmHelp(id);
-        });
-    Command(kCmAbout, &QvFrameWindow::CmAbout);
-}
-
-// The start-up chain, each step posting the next (StartUp posts the first).
-void QvFrameWindow::AddStartupCommands() {
-    static const CommandRow rows[] = {
-        {kCmStartConnect, &QvFrameWindow::CmStartConnect},
-        {kCmStartLoadViews, &QvFrameWindow::CmStartLoadViews},
-        {kCmStartReady, &QvFrameWindow::CmStartReady},
-        {kCmStartSolvantic, &QvFrameWindow::CmStartSolvantic},
-    };
-    Commands(std::begin(rows), std::end(rows));
-}
-
-// Exit, and the Window menu's commands, which the platform's MDI client carries out.
-void QvFrameWindow::AddWindowCommands() {
-    static const struct {
-        int id;
-        UINT msg;
-        WPARAM wp;
-    } rows[] = {
-        {kCmExit, WM_CLOSE, 0},
-        {kCmCascadeChildren, WM_MDICASCADE, 0},
-        {kCmTileChildren, WM_MDITILE, MDITILE_VERTICAL},
-        {kCmArrangeIcons, WM_MDIICONARRANGE, 0},
-    };
-    for (const auto &row : rows)
-        OnCommand(row.id, [this, row] {
-            if (!MayRun(row.id))
-                return;
-            if (row.msg == WM_CLOSE)
-                PostMessageA(hwnd_, WM_CLOSE, 0, 0);
-            else
-                SendMessageA(client_, row.msg, row.wp, 0);
-        });
-}
-
 QvFrameWindow::~QvFrameWindow() {
     terminal_.reset();
     DeleteClosedViewWindows();
     statusBar_.reset();
     if (g_frame == this)
         g_frame = nullptr;
-}
-
-void QvFrameWindow::Command(int id, void (QvFrameWindow::*handler)()) {
-    OnCommand(id, [this, id, handler] {
-        if (MayRun(id))
-            (this->*handler)();
-    });
 }
 
 void QvFrameWindow::GetWindowClass(WNDCLASSEXA &wc) {
@@ -440,7 +319,7 @@ bool QvFrameWindow::RealizePalette() {
 
 void QvFrameWindow::StartUp() {
     UpdateWindow(hwnd_);
-    PostMessageA(hwnd_, WM_COMMAND, GetEdition() == EditionCinema ? kCmStartSolvantic : kCmStartConnect, 0);
+    PostMessageA(hwnd_, WM_COMMAND, GetEdition() == EditionCinema ? CM_START_SOLVANTIC : CM_START_CONNECT, 0);
 }
 
 bool QvFrameWindow::IsViewMaximized() const {
@@ -468,19 +347,19 @@ ui::MdiChild *QvFrameWindow::CreateMDIChild(ui::MdiChild *child) {
 }
 
 void QvFrameWindow::EnableCommand(HMENU menu, UINT id) {
-    const CommandInfo &info = FindCommand(static_cast<int>(id));
-    if (info.test == CommandTest::Unchanged)
+    const Command &row = FindCommand(static_cast<int>(id));
+    if (row.keepsItem)
         return;
     // A view window's command is greyed here; the view window, asked next, enables its own.
     // Over the terminal nobody carries it, so it stays grey.
-    if (IsViewCommand(static_cast<int>(id))) {
+    if (row.carrier == Carrier::View) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
         return;
     }
-    bool enabled = IsCommandEnabled(static_cast<int>(id), CurrentUserMask(), FrameCommandState(), RunningEdition());
-    if (id >= static_cast<UINT>(kCmRecentFile1) && id <= static_cast<UINT>(kCmRecentFile5)) {
+    bool enabled = IsCommandEnabled(static_cast<int>(id), CommandContextNow());
+    if (id >= static_cast<UINT>(CM_RECENT_FILE1) && id <= static_cast<UINT>(CM_RECENT_FILE5)) {
         std::string entry;
-        GetFileHistoryEntry(id - kCmRecentFile1, entry);
+        GetFileHistoryEntry(id - CM_RECENT_FILE1, entry);
         std::string text = RecentFileItemText(static_cast<int>(id), entry);
         ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
     }
@@ -542,7 +421,7 @@ void QvFrameWindow::CmSaveAll() {
             continue;
         auto *window = dynamic_cast<ViewWindowBase *>(config->GetWindow());
         if (window && window->Win().Handle())
-            SendMessageA(window->Win().Handle(), WM_COMMAND, kCmSave, 0);
+            SendMessageA(window->Win().Handle(), WM_COMMAND, CM_SAVE, 0);
         else if (!config->IsUntitled())
             config->Save();
     }
@@ -600,6 +479,15 @@ void QvFrameWindow::CmSwitch() {
 
 void QvFrameWindow::CmNew() { NewConfiguration(); }
 
+void QvFrameWindow::ArrangeWindows(int id) {
+    if (id == CM_CASCADE_CHILDREN)
+        SendMessageA(client_, WM_MDICASCADE, 0, 0);
+    else if (id == CM_TILE_CHILDREN)
+        SendMessageA(client_, WM_MDITILE, MDITILE_VERTICAL, 0);
+    else
+        SendMessageA(client_, WM_MDIICONARRANGE, 0, 0);
+}
+
 void QvFrameWindow::CmOpen() {
     std::string file = AskViewFile("Open View", true);
     if (!file.empty())
@@ -638,9 +526,9 @@ void QvFrameWindow::CmPreferences() {
 }
 
 void QvFrameWindow::CmHelp(int id) {
-    std::string file = GetProgramDirectory() + (id == kCmHelpDeviceReference ? "devices.hlp" : "rt450.hlp");
-    HelpRequest request = id == kCmHelpSearch      ? HelpRequest::PartialKey
-                          : id == kCmHelpUsingHelp ? HelpRequest::UsingHelp
+    std::string file = GetProgramDirectory() + (id == CM_HELP_DEVICE_REFERENCE ? "devices.hlp" : "rt450.hlp");
+    HelpRequest request = id == CM_HELP_SEARCH      ? HelpRequest::PartialKey
+                          : id == CM_HELP_USING_HELP ? HelpRequest::UsingHelp
                                                    : HelpRequest::Contents;
     std::string error;
     if (OpenHelp(hwnd_, file, request, "", &error))
@@ -659,7 +547,7 @@ void QvFrameWindow::CmStartConnect() {
     SetStatusText(1, "Connecting to Dpu...");
     DpuStubOpenLinks();
     CmShowTerminal();
-    PostMessageA(hwnd_, WM_COMMAND, kCmStartLoadViews, 0);
+    PostMessageA(hwnd_, WM_COMMAND, CM_START_LOAD_VIEWS, 0);
 }
 
 void QvFrameWindow::CmStartLoadViews() {
@@ -672,7 +560,7 @@ void QvFrameWindow::CmStartLoadViews() {
         // Whatever went wrong is reported; the start goes on to "Ready".
         ui::ReportException(std::current_exception(), "Loading Views");
     }
-    PostMessageA(hwnd_, WM_COMMAND, kCmStartReady, 0);
+    PostMessageA(hwnd_, WM_COMMAND, CM_START_READY, 0);
 }
 
 void QvFrameWindow::CmStartReady() {
@@ -722,7 +610,7 @@ void InstallFrame() {
     SetMainWindowFactory(MakeFrame);
     InstallViewWindows();
     InstallViewWindowClasses();
-    InstallViewRoutes();
+    InstallDeviceDialogs();
     SetMenuRefresh(RebuildMenuBars);
     SetTerminalMenuBarSelector(SetMenuBarKind);
     SetTerminalOutput(SendTerminalLine);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/statusbar_win.h"
+#include "shell/commands/command.h"
 #include "ui/mdi_win.h"
 
 class QvConfig;
@@ -39,37 +40,12 @@ public:
     void ShowHelpKeyword(const char *keyword);
     static std::string GetProgramDirectory();
 
-    // The commands (public for the tests, which send them as the menus do).
+    // The moment a frame's command is judged against: the user, the start-up, the recent files.
+    CommandContext CommandContextNow();
+
+    // The frame's commands, run by their rows (shell/frame/framecmds_win.cpp) once judged.
     void CmShowTerminal();
     void CmRepaint();
-
-protected:
-    const char *GetClassName() const override { return "QvFrameWindow"; }
-    void GetWindowClass(WNDCLASSEXA &wc) override;
-    void SetupWindow() override;
-    void LayoutChildren(int cw, int ch) override;
-    virtual void EvActivateApp(bool active);
-
-private:
-    // One of the frame's own commands: its id and the member run once the user may run it.
-    struct CommandRow {
-        int id;
-        void (QvFrameWindow::*handler)();
-    };
-    // The constructor's steps: the frame's messages, then its commands menu by menu.
-    void AddMessages();
-    void AddFileCommands();
-    void AddUserCommands();
-    void AddToolsCommands();
-    void AddHelpCommands();
-    void AddStartupCommands();
-    void AddWindowCommands();
-    void Command(int id, void (QvFrameWindow::*handler)());
-    // The window a command the frame does not carry goes to: the focused window in the client
-    // (a view window or the terminal), else the active MDI child; null when there is none.
-    HWND CommandTarget() const;
-    bool RouteCommand(ui::Message &m);
-    void Commands(const CommandRow *begin, const CommandRow *end);
     void CmSaveAll();
     void CmOpenAndCompile();
     void CmOpenAndActivate();
@@ -87,6 +63,21 @@ private:
     void CmStartLoadViews();
     void CmStartReady();
     void CmStartSolvantic();
+    void ArrangeWindows(int id);
+
+protected:
+    const char *GetClassName() const override { return "QvFrameWindow"; }
+    void GetWindowClass(WNDCLASSEXA &wc) override;
+    void SetupWindow() override;
+    void LayoutChildren(int cw, int ch) override;
+    virtual void EvActivateApp(bool active);
+
+private:
+    void AddMessages();
+    // The window a command the frame does not carry goes to: the focused window in the client
+    // (a view window or the terminal), else the active MDI child; null when there is none.
+    HWND CommandTarget() const;
+    bool RouteCommand(ui::Message &m);
     // A file from the browser of the view dialogs; empty when cancelled.
     std::string AskViewFile(const char *title, bool withDevices);
     bool RealizePalette();

@@ -2,7 +2,7 @@
 
 #include "foundation/settings.h"
 #include "qv/precond.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/users/user.h"
 
 namespace {
@@ -15,130 +15,137 @@ constexpr MenuCondition Always = MenuCondition::Always, NoProhibit = MenuConditi
                         Activate = MenuCondition::ActivateEnabled, BreakLock = MenuCondition::BreakLockEnabled,
                         Focus = MenuCondition::FocusEnabled, Develop = MenuCondition::DevelopMode;
 
-constexpr MenuRow Popup(const char *text) { return {MenuRowKind::Popup, text, 0, kAnyUser, Both, Always, nullptr}; }
-constexpr MenuRow End() { return {MenuRowKind::EndPopup, nullptr, 0, kAnyUser, Both, Always, nullptr}; }
-constexpr MenuRow Sep() { return {MenuRowKind::Separator, nullptr, 0, kAnyUser, Both, Always, nullptr}; }
-constexpr MenuRow Item(int id, const char *text, uint32_t privilege, MenuBar bar = Both,
-                       MenuCondition condition = Always) {
-    return {MenuRowKind::Item, text, id, privilege, bar, condition, nullptr};
+constexpr MenuRow Popup(const char *text) { return {MenuRowKind::Popup, text, 0, kAnyUser, false, Both, Always, nullptr}; }
+constexpr MenuRow End() { return {MenuRowKind::EndPopup, nullptr, 0, kAnyUser, false, Both, Always, nullptr}; }
+constexpr MenuRow Sep() { return {MenuRowKind::Separator, nullptr, 0, kAnyUser, false, Both, Always, nullptr}; }
+// An item shown under its command's bits.
+constexpr MenuRow Item(int id, const char *text, MenuBar bar = Both, MenuCondition condition = Always) {
+    return {MenuRowKind::Item, text, id, kAnyUser, false, bar, condition, nullptr};
+}
+// An item whose show rule is not its command's.
+constexpr MenuRow ItemShownTo(uint32_t privilege, int id, const char *text, MenuBar bar = Both,
+                              MenuCondition condition = Always) {
+    return {MenuRowKind::Item, text, id, privilege, true, bar, condition, nullptr};
 }
 constexpr MenuRow Sub(const char *text, SubmenuBuilder builder, uint32_t privilege, MenuBar bar,
                       MenuCondition condition = Always) {
-    return {MenuRowKind::Submenu, text, 0, privilege, bar, condition, builder};
+    return {MenuRowKind::Submenu, text, 0, privilege, true, bar, condition, builder};
 }
+
+// The Zoom popup's item n; those past the zoom rows are shown to designers too, to be dropped.
+constexpr MenuRow ZoomItem(int n) { return ItemShownTo(D, CM_ZOOM_FIRST + n, "", ViewBar); }
 
 const MenuRow kMainRows[] = {
     Popup("&File"),
-    Item(kCmNew, "&New", D),
-    Item(kCmOpen, "&Open...", D),
-    Item(kCmOpenAndCompile, "Open And Co&mpile...", D, Both, NoProhibit),
-    Item(kCmOpenAndActivate, "Open And Ac&tivate...", PrivilegeCloseView, Both, Activate),
-    Item(kCmSwitch, "S&witch...", PrivilegeCloseView, Both, NoProhibit),
+    Item(CM_NEW, "&New"),
+    ItemShownTo(D, CM_OPEN, "&Open..."),
+    ItemShownTo(D, CM_OPEN_AND_COMPILE, "Open And Co&mpile...", Both, NoProhibit),
+    Item(CM_OPEN_AND_ACTIVATE, "Open And Ac&tivate...", Both, Activate),
+    Item(CM_SWITCH, "S&witch...", Both, NoProhibit),
     Sep(),
-    Item(121, "&Focus...", PrivilegeCloseView, ViewBar, Focus),
-    Item(117, "&Compile", D, ViewBar, NoProhibit),
-    Item(120, "Compile &Results...", D, ViewBar, NoProhibit),
-    Item(118, "Acti&vate", PrivilegeCloseView, ViewBar, Activate),
-    Item(119, "&Deactivate", PrivilegeCloseView, ViewBar, Activate),
-    Item(122, "&Break Lock...", PrivilegeCloseView, ViewBar, BreakLock),
+    Item(CM_FOCUS, "&Focus...", ViewBar, Focus),
+    ItemShownTo(D, CM_COMPILE, "&Compile", ViewBar, NoProhibit),
+    Item(CM_COMPILE_RESULTS, "Compile &Results...", ViewBar, NoProhibit),
+    Item(CM_ACTIVATE, "Acti&vate", ViewBar, Activate),
+    Item(CM_DEACTIVATE, "&Deactivate", ViewBar, Activate),
+    Item(CM_BREAK_LOCK, "&Break Lock...", ViewBar, BreakLock),
     Sep(),
-    Item(110, "&Print...", D, ViewBar),
-    Item(111, "Printer Setup...", D, ViewBar),
+    Item(CM_PRINT, "&Print...", ViewBar),
+    Item(CM_PRINTER_SETUP, "Printer Setup...", ViewBar),
     Sep(),
-    Item(112, "&Save", D, ViewBar),
-    Item(113, "Save &As...", D, ViewBar),
-    Item(kCmSaveAll, "Save Al&l", D, ViewBar),
-    Item(kCmExit, "E&xit", PrivilegeCloseApplication),
+    Item(CM_SAVE, "&Save", ViewBar),
+    Item(CM_SAVE_AS, "Save &As...", ViewBar),
+    Item(CM_SAVE_ALL, "Save Al&l", ViewBar),
+    Item(CM_EXIT, "E&xit"),
     Sep(),
-    Item(130, "&1 ", D),
-    Item(131, "&2 ", D),
-    Item(132, "&3 ", D),
-    Item(133, "&4 ", D),
-    Item(134, "&5 ", D),
+    ItemShownTo(D, CM_RECENT_FILE1, "&1 "),
+    ItemShownTo(D, CM_RECENT_FILE2, "&2 "),
+    ItemShownTo(D, CM_RECENT_FILE3, "&3 "),
+    ItemShownTo(D, CM_RECENT_FILE4, "&4 "),
+    ItemShownTo(D, CM_RECENT_FILE5, "&5 "),
     End(),
 
     Popup("&Edit"),
-    Item(24321, "&Undo\tCtrl+Z", D, ViewBar),
+    Item(CM_UNDO, "&Undo\tCtrl+Z", ViewBar),
     Sep(),
-    Item(24322, "Cu&t\tCtrl+X", PrivilegeControlMode, ViewBar),
-    Item(24323, "&Copy\tCtrl+C", PrivilegeControlMode, ViewBar),
-    Item(24324, "&Paste\tCtrl+V", PrivilegeControlMode, ViewBar),
-    Item(24325, "&Delete\tDelete", D, ViewBar),
-    Item(151, "Select Al&l\tCtrl+A", PrivilegeControlMode, ViewBar),
-    Item(150, "Dupl&icate\tCtrl+D", D, ViewBar),
+    Item(CM_CUT, "Cu&t\tCtrl+X", ViewBar),
+    Item(CM_COPY, "&Copy\tCtrl+C", ViewBar),
+    Item(CM_PASTE, "&Paste\tCtrl+V", ViewBar),
+    Item(CM_DELETE, "&Delete\tDelete", ViewBar),
+    Item(CM_SELECT_ALL, "Select Al&l\tCtrl+A", ViewBar),
+    Item(CM_DUPLICATE, "Dupl&icate\tCtrl+D", ViewBar),
     Sep(),
     Popup("&Align"),
-    Item(650, "&Left", D, ViewBar),
-    Item(651, "&Top", D, ViewBar),
-    Item(652, "&Right", D, ViewBar),
-    Item(653, "&Bottom", D, ViewBar),
+    Item(CM_ALIGN_LEFT, "&Left", ViewBar),
+    Item(CM_ALIGN_TOP, "&Top", ViewBar),
+    Item(CM_ALIGN_RIGHT, "&Right", ViewBar),
+    Item(CM_ALIGN_BOTTOM, "&Bottom", ViewBar),
     End(),
     Popup("Pac&k"),
-    Item(654, "&Left\tCtrl+L", D, ViewBar),
-    Item(655, "&Top\tCtrl+T", D, ViewBar),
-    Item(656, "&Right", D, ViewBar),
-    Item(657, "&Bottom", D, ViewBar),
+    Item(CM_PACK_LEFT, "&Left\tCtrl+L", ViewBar),
+    Item(CM_PACK_TOP, "&Top\tCtrl+T", ViewBar),
+    Item(CM_PACK_RIGHT, "&Right", ViewBar),
+    Item(CM_PACK_BOTTOM, "&Bottom", ViewBar),
     End(),
     Sep(),
+    // The texts come from the zoom rows as the popup opens; the items without a row go then.
     Popup("&Zoom"),
-    Item(625, "", D, ViewBar), Item(626, "", D, ViewBar), Item(627, "", D, ViewBar), Item(628, "", D, ViewBar),
-    Item(629, "", D, ViewBar), Item(630, "", D, ViewBar), Item(631, "", D, ViewBar), Item(632, "", D, ViewBar),
-    Item(633, "", D, ViewBar), Item(634, "", D, ViewBar), Item(635, "", D, ViewBar), Item(636, "", D, ViewBar),
-    Item(637, "", D, ViewBar), Item(638, "", D, ViewBar), Item(639, "", D, ViewBar), Item(640, "", D, ViewBar),
-    Item(641, "", D, ViewBar), Item(642, "", D, ViewBar), Item(643, "", D, ViewBar), Item(644, "", D, ViewBar),
+    ZoomItem(0), ZoomItem(1), ZoomItem(2), ZoomItem(3), ZoomItem(4), ZoomItem(5), ZoomItem(6), ZoomItem(7),
+    ZoomItem(8), ZoomItem(9), ZoomItem(10), ZoomItem(11), ZoomItem(12), ZoomItem(13), ZoomItem(14),
+    ZoomItem(15), ZoomItem(16), ZoomItem(17), ZoomItem(18), ZoomItem(19),
     End(),
     End(),
 
     Popup("Te&rminal"),
-    Item(56, "&Clear Buffer", PrivilegeTerminalSettings, TermBar),
-    Item(51, "&Log to File...", PrivilegeTerminalSettings, TermBar),
-    Item(52, "Log to &Printer", PrivilegeTerminalSettings, TermBar),
-    Item(53, "&Time Stamp", PrivilegeTerminalSettings, TermBar),
-    Item(54, "Line &Wrap", PrivilegeTerminalSettings, TermBar),
-    Item(55, "Te&xt Font...", PrivilegeTerminalSettings, TermBar),
-    Item(121, "&Focus...", PrivilegeTerminalSettings, TermBar, Focus),
+    ItemShownTo(PrivilegeTerminalSettings, CM_CLEAR_BUFFER, "&Clear Buffer", TermBar),
+    ItemShownTo(PrivilegeTerminalSettings, CM_LOG_TO_FILE, "&Log to File...", TermBar),
+    ItemShownTo(PrivilegeTerminalSettings, CM_LOG_TO_PRINTER, "Log to &Printer", TermBar),
+    ItemShownTo(PrivilegeTerminalSettings, CM_TIME_STAMP, "&Time Stamp", TermBar),
+    ItemShownTo(PrivilegeTerminalSettings, CM_LINE_WRAP, "Line &Wrap", TermBar),
+    ItemShownTo(PrivilegeTerminalSettings, CM_TEXT_FONT, "Te&xt Font...", TermBar),
+    ItemShownTo(PrivilegeTerminalSettings, CM_FOCUS, "&Focus...", TermBar, Focus),
     End(),
 
     Sub("&Device", MakeDeviceMenu, D, ViewBar),
 
     Popup("&Mode"),
-    Item(600, "&Control Mode\tCtrl+G", D, ViewBar),
-    Item(601, "&Wire Mode\tCtrl+W", D, ViewBar),
-    Item(602, "&Edit Mode\tCtrl+E", D, ViewBar),
-    Item(603, "&Paint Mode\tCtrl+P", D, ViewBar),
+    ItemShownTo(D, CM_CONTROL_MODE, "&Control Mode\tCtrl+G", ViewBar),
+    Item(CM_WIRE_MODE, "&Wire Mode\tCtrl+W", ViewBar),
+    Item(CM_EDIT_MODE, "&Edit Mode\tCtrl+E", ViewBar),
+    Item(CM_PAINT_MODE, "&Paint Mode\tCtrl+P", ViewBar),
     End(),
 
     Popup("&Tools"),
-    Item(450, "&Group", D, ViewBar),
-    Item(451, "&Ungroup", D, ViewBar),
+    Item(CM_GROUP, "&Group", ViewBar),
+    Item(CM_UNGROUP, "&Ungroup", ViewBar),
     Sep(),
-    Item(152, "&Properties...\tAlt+Enter", D, ViewBar),
-    Item(153, "&Window Properties...", D, ViewBar),
+    Item(CM_PROPERTIES, "&Properties...\tAlt+Enter", ViewBar),
+    Item(CM_WINDOW_PROPERTIES, "&Window Properties...", ViewBar),
     Sep(),
-    Item(201, "De&fine Device...", D, ViewBar),
-    Item(202, "Re&move Devices...", D, ViewBar),
-    Item(203, "Refresh De&vice Menu", D, ViewBar),
-    Item(204, "Auto Define Devices...", S, ViewBar),
-    Item(kCmAutoDefineAll, "Auto Define All...", S),
-    Item(206, "Auto UpRev Meters", S, ViewBar),
-    Item(207, "Auto Number Devices", S, ViewBar),
-    Item(208, "Dump device menu catalog", S, ViewBar),
+    Item(CM_DEFINE_DEVICE, "De&fine Device...", ViewBar),
+    Item(CM_REMOVE_DEVICES, "Re&move Devices...", ViewBar),
+    Item(CM_REFRESH_DEVICE_MENU, "Refresh De&vice Menu", ViewBar),
+    Item(CM_AUTO_DEFINE_DEVICES, "Auto Define Devices...", ViewBar),
+    Item(CM_AUTO_DEFINE_ALL, "Auto Define All..."),
+    Item(CM_AUTO_UP_REV_METERS, "Auto UpRev Meters", ViewBar),
+    Item(CM_AUTO_NUMBER_DEVICES, "Auto Number Devices", ViewBar),
+    Item(CM_DUMP_DEVICE_MENU_CATALOG, "Dump device menu catalog", ViewBar),
     Sep(),
-    Item(kCmSoundEngineOptions, "Sound Engine &Options...", D),
-    Item(kCmUserInterfaceOptions, "User &Interface Options...", D),
-    Item(kCmStartupOptions, "&Startup Options...", V),
-    Item(kCmDiagnostics, "&Diagnostics...", PrivilegeDiagnostics, Both, NoProhibit),
+    Item(CM_SOUND_ENGINE_OPTIONS, "Sound Engine &Options..."),
+    Item(CM_USER_INTERFACE_OPTIONS, "User &Interface Options..."),
+    Item(CM_STARTUP_OPTIONS, "&Startup Options..."),
+    Item(CM_DIAGNOSTICS, "&Diagnostics...", Both, NoProhibit),
     Sep(),
-    Item(kCmRepaint, "&Repaint", PrivilegeControlMode),
+    Item(CM_REPAINT, "&Repaint"),
     Sep(),
     Sub("&New", MakeObjectMenu, S, Both),
     End(),
 
     Popup("&User"),
-    Item(kCmLogOn, "&Log On...", kAnyUser),
-    Item(kCmLogOff, "Log O&ff", kAnyUser),
-    Item(kCmEditUserList, "Edit &User List...", V),
-    Item(kCmEditOperatorPrivileges, "Edit &Operator Privileges...", V),
+    Item(CM_LOG_ON, "&Log On..."),
+    Item(CM_LOG_OFF, "Log O&ff"),
+    Item(CM_EDIT_USER_LIST, "Edit &User List..."),
+    Item(CM_EDIT_OPERATOR_PRIVILEGES, "Edit &Operator Privileges..."),
     End(),
 
     // Still under the rule of the User popup's last items.
@@ -146,75 +153,75 @@ const MenuRow kMainRows[] = {
     Sub("Solvantic", MakeSolvanticTerminalMenu, V, TermBar, Develop),
 
     Popup("&Window"),
-    Item(kCmCascadeChildren, "&Cascade", PrivilegeControlMode),
-    Item(kCmTileChildren, "&Tile", PrivilegeControlMode),
-    Item(kCmArrangeIcons, "Arrange &Icons", PrivilegeControlMode),
+    Item(CM_CASCADE_CHILDREN, "&Cascade"),
+    Item(CM_TILE_CHILDREN, "&Tile"),
+    Item(CM_ARRANGE_ICONS, "Arrange &Icons"),
     End(),
 
     Popup("&Help"),
-    Item(kCmHelpContents, "&Contents", PrivilegeHelp),
-    Item(kCmHelpDeviceReference, "&Device Reference", PrivilegeHelp),
-    Item(kCmHelpSearch, "&Search for Help On...", PrivilegeHelp),
-    Item(kCmHelpUsingHelp, "Using &Help", PrivilegeHelp),
+    Item(CM_HELP_CONTENTS, "&Contents"),
+    Item(CM_HELP_DEVICE_REFERENCE, "&Device Reference"),
+    Item(CM_HELP_SEARCH, "&Search for Help On..."),
+    Item(CM_HELP_USING_HELP, "Using &Help"),
     Sep(),
-    Item(kCmAbout, "&About...", kAnyUser),
+    ItemShownTo(kAnyUser, CM_ABOUT, "&About..."),
     End(),
 };
 
 const MenuRow kPopupRows[] = {
-    Item(600, "Control Mode", D),
-    Item(601, "Wire Mode", D),
-    Item(602, "Edit Mode", D),
-    Item(603, "Paint Mode", D),
+    ItemShownTo(D, CM_CONTROL_MODE, "Control Mode"),
+    Item(CM_WIRE_MODE, "Wire Mode"),
+    Item(CM_EDIT_MODE, "Edit Mode"),
+    Item(CM_PAINT_MODE, "Paint Mode"),
     Sep(),
-    Item(24322, "Cut", PrivilegeControlMode),
-    Item(24323, "Copy", PrivilegeControlMode),
-    Item(24324, "Paste", PrivilegeControlMode),
-    Item(24325, "Delete", D),
-    Item(151, "Select All", PrivilegeControlMode),
-    Item(150, "Duplicate", D),
+    Item(CM_CUT, "Cut"),
+    Item(CM_COPY, "Copy"),
+    Item(CM_PASTE, "Paste"),
+    Item(CM_DELETE, "Delete"),
+    Item(CM_SELECT_ALL, "Select All"),
+    Item(CM_DUPLICATE, "Duplicate"),
     Sep(),
-    Item(152, "Properties...", D),
+    Item(CM_PROPERTIES, "Properties..."),
 };
 
-// No privilege rules: every item is shown to every user.
+// No privilege rules: every item is shown to every user (SolvanticMenuDescriptor).
 const MenuRow kSolvanticRows[] = {
     Popup("&File"),
-    Item(801, "Connect To Processor", kAnyUser, ViewBar),
-    Item(802, "Disconnect From Processor", kAnyUser, ViewBar),
+    Item(CM_CONNECT_TO_PROCESSOR, "Connect To Processor", ViewBar),
+    Item(CM_DISCONNECT_FROM_PROCESSOR, "Disconnect From Processor", ViewBar),
     Sep(),
-    Item(803, "&New\tCtrl+N", kAnyUser, ViewBar),
-    Item(804, "&Open...\tCtrl+O", kAnyUser, ViewBar),
+    Item(CM_CINEMA_NEW, "&New\tCtrl+N", ViewBar),
+    Item(CM_CINEMA_OPEN, "&Open...\tCtrl+O", ViewBar),
     Sep(),
-    Item(805, "&Save To File", kAnyUser, ViewBar),
-    Item(806, "Save To File &As...", kAnyUser, ViewBar),
-    Item(807, "Save To Processor...\tCtrl+S", kAnyUser, ViewBar),
+    Item(CM_SAVE_TO_FILE, "&Save To File", ViewBar),
+    Item(CM_SAVE_TO_FILE_AS, "Save To File &As...", ViewBar),
+    Item(CM_SAVE_TO_PROCESSOR, "Save To Processor...\tCtrl+S", ViewBar),
     Sep(),
-    Item(kCmExit, "E&xit", kAnyUser),
+    Item(CM_EXIT, "E&xit"),
     End(),
 
     Popup("&Options"),
-    Item(808, "&Serial Port Setup...", kAnyUser, ViewBar),
-    Item(kCmPreferences, "&Preferences...", kAnyUser, ViewBar, Develop),
-    Item(810, "&Upgrade Flash...", kAnyUser, ViewBar),
+    Item(CM_SERIAL_PORT_SETUP, "&Serial Port Setup...", ViewBar),
+    Item(CM_PREFERENCES, "&Preferences...", ViewBar, Develop),
+    Item(CM_UPGRADE_FLASH, "&Upgrade Flash...", ViewBar),
     Sep(),
-    Item(kCmRepaint, "&Refresh Display", kAnyUser, ViewBar),
+    Item(CM_REPAINT, "&Refresh Display", ViewBar),
     End(),
 
     Popup("Te&rminal"),
-    Item(56, "&Clear Buffer", kAnyUser, TermBar),
-    Item(51, "&Log to File...", kAnyUser, TermBar),
-    Item(53, "&Time Stamp", kAnyUser, TermBar),
-    Item(54, "Line &Wrap", kAnyUser, TermBar),
-    Item(55, "Te&xt Font...", kAnyUser, TermBar),
+    Item(CM_CLEAR_BUFFER, "&Clear Buffer", TermBar),
+    Item(CM_LOG_TO_FILE, "&Log to File...", TermBar),
+    Item(CM_TIME_STAMP, "&Time Stamp", TermBar),
+    Item(CM_LINE_WRAP, "Line &Wrap", TermBar),
+    Item(CM_TEXT_FONT, "Te&xt Font...", TermBar),
     End(),
 
     Popup("&Help"),
-    Item(kCmHelpContents, "&Contents", kAnyUser),
-    Item(kCmHelpSearch, "&Search for Help On...", kAnyUser),
-    Item(kCmHelpUsingHelp, "Using &Help", kAnyUser),
+    Item(CM_HELP_CONTENTS, "&Contents"),
+    Item(CM_HELP_SEARCH, "&Search for Help On..."),
+    Item(CM_HELP_USING_HELP, "Using &Help"),
     Sep(),
-    Item(kCmAbout, "&About...", kAnyUser),
+    Item(CM_ABOUT, "&About..."),
     End(),
 };
 
@@ -344,10 +351,11 @@ void MenuDescriptor::DescribeRows(const MenuRow *rows, size_t count) {
         if (!ConditionHolds(r.condition))
             continue;
         if (r.kind == MenuRowKind::Item || r.kind == MenuRowKind::Submenu) {
-            if (r.privilege == kAnyUser)
+            uint32_t privilege = r.ownRule ? r.privilege : FindCommand(r.id).bits;
+            if (everyItemShown_ || privilege == kAnyUser)
                 AllowAnyUser();
             else
-                RequirePrivilege(r.privilege);
+                RequirePrivilege(privilege);
             switch (r.bar) {
             case MenuBar::Both:
                 AnyWindow();
@@ -383,6 +391,7 @@ void MenuDescriptor::DescribeRows(const MenuRow *rows, size_t count) {
 void MainMenuDescriptor::Describe() { DescribeRows(kMainRows, sizeof kMainRows / sizeof *kMainRows); }
 void PopupMenuDescriptor::Describe() { DescribeRows(kPopupRows, sizeof kPopupRows / sizeof *kPopupRows); }
 void SolvanticMenuDescriptor::Describe() {
+    everyItemShown_ = true;
     DescribeRows(kSolvanticRows, sizeof kSolvanticRows / sizeof *kSolvanticRows);
 }
 

@@ -66,6 +66,7 @@ struct MenuRow {
     const char *text;
     int id;
     uint32_t privilege;  // kAnyUser or the bits one of which the user must hold
+    bool ownRule;        // false: an item is shown under its command's bits instead
     MenuBar bar;
     MenuCondition condition;
     SubmenuBuilder builder;
@@ -94,6 +95,7 @@ public:
 
 protected:
     virtual void Describe() {}
+    bool everyItemShown_ = false;  // a bar without privilege rules
     virtual MenuHandle CreateRootMenu() { return sink_.CreateBar(); }
     // Runs the rows in order, each with its own privilege and window rule.
     void DescribeRows(const MenuRow *rows, size_t count);

@@ -1,25 +1,6 @@
-// The view commands whose handlers come from modules that join later (editing, grouping,
-// align and pack, printing, the device library, the engine's activation, the cinema
-// commands). Until a module installs its hook, its command does nothing and its item is grey.
+// The view window's commands that are the view room's own: the placement commands of a
+// block's window, the zoom rows, the system menu's Move and Size and the focus to the next
+// window (declared with the other handlers in shell/commands/cmdhandlers.h). The window ones
+// are in viewcmds_win.cpp.
 #pragma once
-#include <cstdint>
-
-class QvConfig;
-class QvView;
-
-struct ViewCommandHook {
-    void (*run)(int id, QvView &view, QvConfig *config) = nullptr;
-    bool (*enabled)(int id, QvView &view, QvConfig *config) = nullptr;
-};
-
-// For the ids first..last; a later hook of the same ids replaces an earlier one.
-void SetViewCommandHook(int first, int last, ViewCommandHook hook);
-const ViewCommandHook *FindViewCommandHook(int id);
-void RunViewCommandHook(int id, QvView &view, QvConfig *config);
-bool IsViewCommandHookEnabled(int id, QvView &view, QvConfig *config);
-void ClearViewCommandHooksForTest();
-
-// The cinema edition's close rule of a view window (null until it is installed).
-using CinemaCanClose = bool (*)(QvConfig &config);
-void SetViewCinemaCanClose(CinemaCanClose fn);
-CinemaCanClose GetViewCinemaCanClose();
+#include "shell/commands/cmdhandlers.h"

@@ -219,10 +219,10 @@ TEST(TerminalMenu, SettingsCommandsNeedThePrivilegeAndShowTheirFlags) {
 // The handlers of the terminal's commands refuse what their items would grey: the settings bit
 // for its own items, bit 1 for Clear Buffer, which the frame enables by its rule.
 TEST(TerminalCommands, HandlersAskWhatTheirItemsAsk) {
-    for (int id = kCmLogToFile; id <= kCmTextFont; ++id) {
+    for (int id = CM_LOG_TO_FILE; id <= CM_TEXT_FONT; ++id) {
         EXPECT_TRUE(TerminalCommandAllowed(id, true, false)) << id;
         EXPECT_FALSE(TerminalCommandAllowed(id, false, true)) << id;
     }
-    EXPECT_TRUE(TerminalCommandAllowed(kCmClearBuffer, false, true));
-    EXPECT_FALSE(TerminalCommandAllowed(kCmClearBuffer, true, false));
+    EXPECT_TRUE(TerminalCommandAllowed(CM_CLEAR_BUFFER, false, true));
+    EXPECT_FALSE(TerminalCommandAllowed(CM_CLEAR_BUFFER, true, false));
 }

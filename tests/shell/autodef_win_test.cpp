@@ -12,7 +12,7 @@
 #include "document/view.h"
 #include "qv/edition.h"
 #include "qv/profile.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "tests/shell/viewwindowfixture_win.h"
 #include "tests/support/boxwatch_win.h"
 
@@ -56,7 +56,7 @@ TEST_F(AutoDefineInTheFrame, TheSampleSheetShownInItsWindowBecomesItsReleaseTree
     std::vector<SeenBox> boxes;
     {
         BoxAnswerer person(IDOK);
-        Choose(h, kCmAutoDefineDevices);
+        Choose(h, CM_AUTO_DEFINE_DEVICES);
         PumpMessagesFor(200);
         boxes = person.Seen();
     }

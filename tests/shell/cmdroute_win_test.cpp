@@ -19,7 +19,7 @@
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
 #include "qv/profile.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
 #include "shell/frame/menubar_win.h"
@@ -143,12 +143,12 @@ protected:
         CollectIds(GetMenu(frame), ids);
         if (view)
             CollectIds(MakeViewPopupMenu(), ids);
-        for (int id : {kCmChangePassword, kCmStartConnect, kCmStartLoadViews, kCmStartReady, kCmStartSolvantic})
+        for (int id : {CM_CHANGE_PASSWORD, CM_START_CONNECT, CM_START_LOAD_VIEWS, CM_START_READY, CM_START_SOLVANTIC})
             ids.insert(id);
         SetCurrentUser(GetStartupUser());
         // System commands (a maximised child's system menu in the bar, Next Window) are the
         // platform's; they come as such, not as menu commands.
-        ids.erase(kCmNextWindow);
+        ids.erase(CM_NEXT_WINDOW);
         ids.erase(ids.lower_bound(0xF000), ids.lower_bound(kFirstMdiChildId));
         return ids;
     }
@@ -192,8 +192,8 @@ protected:
             // no privilege rules; the highest level far more.
             if (level == 0) {
                 for (int id : enabledIds)
-                    EXPECT_TRUE((id >= kCmLogOn && id <= kCmChangePassword) ||
-                                (id >= kCmCinemaFirst && id <= kCmCinemaLast))
+                    EXPECT_TRUE((id >= CM_LOG_ON && id <= CM_CHANGE_PASSWORD) ||
+                                (id >= CM_CONNECT_TO_PROCESSOR && id <= CM_UPGRADE_FLASH))
                         << what << " command " << id;
             }
             if (level == 4) {
@@ -225,7 +225,7 @@ protected:
         HWND client = GetFrameWindow()->Client();
         SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(terminal->Handle()), 0);
         std::set<int> terminalIds = CommandsOf(frame, false);
-        EXPECT_TRUE(terminalIds.count(kCmClearBuffer) && terminalIds.count(kCmTextFont));
+        EXPECT_TRUE(terminalIds.count(CM_CLEAR_BUFFER) && terminalIds.count(CM_TEXT_FONT));
         Sweep(terminal->Handle(), terminalIds, "terminal window");
         SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view), 0);
         // Nothing was opened or closed on the way.
@@ -259,12 +259,27 @@ TEST_F(ConsoleCommandRouting, AModeChosenFromTheMenuBarChangesTheMode) {
     ASSERT_NE(config, nullptr);
     HWND view = WindowOf(config->GetView());
     SetFocus(view);
-    PostMessageA(GetFrameWindow()->Handle(), WM_COMMAND, kCmEditMode, 0);
+    PostMessageA(GetFrameWindow()->Handle(), WM_COMMAND, CM_EDIT_MODE, 0);
     PumpQueue();
     EXPECT_EQ(QvView::GetMode(), MODE_EDIT);
-    PostMessageA(GetFrameWindow()->Handle(), WM_COMMAND, kCmControlMode, 0);
+    PostMessageA(GetFrameWindow()->Handle(), WM_COMMAND, CM_CONTROL_MODE, 0);
     PumpQueue();
     EXPECT_EQ(QvView::GetMode(), MODE_GESTURE);
+}
+
+// Every key of the view windows' accelerator tables names a command with a row of its own.
+TEST(Accelerators, EveryKeyHasACommandRow) {
+    for (const char *name : {"QVWINDOWACCELERATORS", "QVCINEMAACCELERATORS"}) {
+        HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), name);
+        ASSERT_NE(table, nullptr) << name;
+        int n = CopyAcceleratorTableA(table, nullptr, 0);
+        std::vector<ACCEL> keys(static_cast<size_t>(n));
+        CopyAcceleratorTableA(table, keys.data(), n);
+        EXPECT_GT(n, 0) << name;
+        for (const ACCEL &key : keys)
+            EXPECT_TRUE(HasCommandRow(key.cmd)) << name << " " << key.cmd;
+        DestroyAcceleratorTable(table);
+    }
 }
 
 }  // namespace

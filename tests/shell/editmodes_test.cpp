@@ -12,7 +12,6 @@
 #include "shell/editor/modes.h"
 #include "shell/users/user.h"
 #include "shell/editor/viewalin.h"
-#include "shell/view/viewcmds.h"
 #include "shell/editor/viewgest.h"
 #include "shell/editor/viewgrp.h"
 #include "shell/editor/viewmove.h"
@@ -85,7 +84,6 @@ protected:
         SetShiftOrRightButtonTest(nullptr);
         SetModeHandler(MODE_GESTURE, nullptr);
         SetModeHandler(MODE_EDIT, nullptr);
-        ClearViewCommandHooksForTest();
         SetConfigEngine(nullptr);
         ResetPollTimerForTest();
         SetPollTimerBackend(nullptr);

@@ -21,10 +21,10 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "samples/sampleviews.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/editor/editorshell.h"
 #include "shell/editor/modes.h"
-#include "shell/view/viewcmds.h"
+#include "shell/users/user.h"
 #include "tests/support/nullconfigshell.h"
 #include "tests/support/serverprocess_win.h"
 #include "ui/gfx/recdc.h"
@@ -114,7 +114,6 @@ protected:
         SetConfigEngine(nullptr);
         SetConfigShell(nullptr);
         SetPrivilegeTest(nullptr);
-        ClearViewCommandHooksForTest();
         QvView::TermClass();
         SetViewShell(nullptr);
         StopSampleObjectClasses();
@@ -150,8 +149,12 @@ protected:
         left = dynamic_cast<QvControlObject *>(view.GetSelection()[0]);
         right = dynamic_cast<QvControlObject *>(view.GetSelection()[1]);
         ASSERT_TRUE(left && right);
-        ASSERT_TRUE(IsViewCommandHookEnabled(kCmGroup, view, config.get()));
-        RunViewCommandHook(kCmGroup, view, config.get());
+        CommandContext c;
+        c.userMask = PrivilegeDesigner;
+        c.view = &view;
+        c.config = config.get();
+        ASSERT_TRUE(IsCommandEnabled(CM_GROUP, c));
+        RunCommand(CM_GROUP, c);
     }
 
     std::string dir, path, log;

@@ -14,7 +14,7 @@
 #include "foundation/settings.h"
 #include "qv/edition.h"
 #include "qv/profile.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
 #include "shell/frame/menubar_win.h"
@@ -173,26 +173,26 @@ TEST_F(FrameTest, OpeningAPopupEnablesItsItemsAndNamesTheRecentFiles) {
     EXPECT_FALSE(Greyed(file, 130));
     EXPECT_EQ(ItemText(file, 131), "&2 ");
     EXPECT_TRUE(Greyed(file, 131));
-    EXPECT_FALSE(Greyed(file, kCmExit));
-    EXPECT_FALSE(Greyed(file, kCmOpen));
+    EXPECT_FALSE(Greyed(file, CM_EXIT));
+    EXPECT_FALSE(Greyed(file, CM_OPEN));
 
     HMENU user = PopupNamed(GetMenu(frame_->Handle()), "&User");
     ASSERT_NE(user, nullptr);
     SendMessageA(frame_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(user), 0);
     // Logged on (not the start-up user): Log Off, not Log On; a designer holds the supervisor bit.
-    EXPECT_TRUE(Greyed(user, kCmLogOn));
-    EXPECT_FALSE(Greyed(user, kCmLogOff));
-    EXPECT_FALSE(Greyed(user, kCmEditUserList));
+    EXPECT_TRUE(Greyed(user, CM_LOG_ON));
+    EXPECT_FALSE(Greyed(user, CM_LOG_OFF));
+    EXPECT_FALSE(Greyed(user, CM_EDIT_USER_LIST));
 
     // The About item is shown to an operator, but greyed without the help bit.
     Become(1);
     HMENU help = PopupNamed(GetMenu(frame_->Handle()), "&Help");
     ASSERT_NE(help, nullptr);
     SendMessageA(frame_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(help), 0);
-    EXPECT_TRUE(Greyed(help, kCmAbout));
+    EXPECT_TRUE(Greyed(help, CM_ABOUT));
     SetOperatorPrivileges(PrivilegeControlMode | PrivilegeHelp);
     SendMessageA(frame_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(help), 0);
-    EXPECT_FALSE(Greyed(help, kCmAbout));
+    EXPECT_FALSE(Greyed(help, CM_ABOUT));
 }
 
 std::string StatusPane(QvFrameWindow &frame, int pane) { return frame.StatusBar()->Panes().Pane(pane).text; }
@@ -200,13 +200,13 @@ std::string StatusPane(QvFrameWindow &frame, int pane) { return frame.StatusBar(
 TEST_F(FrameTest, HandlersAskTheirBitsAgainWhateverTheMenuShows) {
     Become(1);
     // New needs the designer bit: refused in pane 1, nothing made.
-    SendMessageA(frame_->Handle(), WM_COMMAND, kCmNew, 0);
+    SendMessageA(frame_->Handle(), WM_COMMAND, CM_NEW, 0);
     EXPECT_EQ(StatusPane(*frame_, 1), "Insufficient Privilege");
     EXPECT_TRUE(GetConfigurations().empty());
     // Help refuses silently.
     SetStatusText(1, "");
-    SendMessageA(frame_->Handle(), WM_COMMAND, kCmHelpContents, 0);
-    SendMessageA(frame_->Handle(), WM_COMMAND, kCmAbout, 0);
+    SendMessageA(frame_->Handle(), WM_COMMAND, CM_HELP_CONTENTS, 0);
+    SendMessageA(frame_->Handle(), WM_COMMAND, CM_ABOUT, 0);
     EXPECT_EQ(StatusPane(*frame_, 1), "");
 }
 
@@ -311,7 +311,7 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
     for (const char *k : {"RestoreViews", "CompileInitialView", "ActivateInitialView", "LoadInitialView"})
         DeleteSharedIniKey("Orvel", k);
     EXPECT_TRUE(frame_->IsStarting());
-    SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartLoadViews, 0);
+    SendMessageA(frame_->Handle(), WM_COMMAND, CM_START_LOAD_VIEWS, 0);
     ASSERT_EQ(GetConfigurations().size(), 1u);
     EXPECT_EQ(GetConfigurations()[0]->GetFileName(), "noname0.qvw");
     EXPECT_NE(GetConfigurations()[0]->GetWindow(), nullptr);
@@ -321,7 +321,7 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
     EXPECT_TRUE(GetPollTimerState().running);
     EXPECT_EQ(StatusPane(*frame_, 1), "Ready");
     // The cinema edition's start does not run in the console.
-    SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartSolvantic, 0);
+    SendMessageA(frame_->Handle(), WM_COMMAND, CM_START_SOLVANTIC, 0);
     EXPECT_EQ(GetConfigurations().size(), 1u);
     ResetConfigManagerForTest();
     PumpPosted();
@@ -333,7 +333,7 @@ TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
     EXPECT_EQ(&GetConfigEngine(), &GetDpuConfigEngine());
     EXPECT_NE(GetFrameHooks().activate, nullptr);
     EXPECT_TRUE(GetCompileUi().InStartup());
-    SendMessageA(frame_->Handle(), WM_COMMAND, kCmStartReady, 0);
+    SendMessageA(frame_->Handle(), WM_COMMAND, CM_START_READY, 0);
     EXPECT_FALSE(GetCompileUi().InStartup());
     SetMenu(frame_->Handle(), nullptr);
     frame_.reset();
@@ -380,10 +380,10 @@ TEST_F(FrameTest, TheOptionsCommandsRunTheirDialogsOverTheFrame) {
     const struct {
         int id;
         const char *caption;
-    } cases[] = {{kCmSoundEngineOptions, "Sound Engine Options"},
-                 {kCmUserInterfaceOptions, "User Interface Options"},
-                 {kCmStartupOptions, "Startup Options"},
-                 {kCmPreferences, "Preferences"}};
+    } cases[] = {{CM_SOUND_ENGINE_OPTIONS, "Sound Engine Options"},
+                 {CM_USER_INTERFACE_OPTIONS, "User Interface Options"},
+                 {CM_STARTUP_OPTIONS, "Startup Options"},
+                 {CM_PREFERENCES, "Preferences"}};
     for (const auto &c : cases) {
         HWND owner = nullptr;
         std::thread person([&] {
@@ -414,7 +414,7 @@ TEST_F(FrameTest, UserInterfaceOptionsRepaintTheChildrenOnlyAfterOk) {
             if (HWND d = WaitForDialog("User Interface Options"))
                 ClickButton(d, button);
         });
-        SendMessageA(frame_->Handle(), WM_COMMAND, kCmUserInterfaceOptions, 0);
+        SendMessageA(frame_->Handle(), WM_COMMAND, CM_USER_INTERFACE_OPTIONS, 0);
         person.join();
         EXPECT_EQ(GetUpdateRect(child, nullptr, FALSE) != FALSE, button == IDOK) << button;
     }
@@ -461,7 +461,7 @@ TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
         status = ControlText(d, prefsid::kStatus);
         ClickButton(d, IDOK);
     });
-    SendMessageA(frame_->Handle(), WM_COMMAND, kCmPreferences, 0);
+    SendMessageA(frame_->Handle(), WM_COMMAND, CM_PREFERENCES, 0);
     person.join();
     EXPECT_EQ(status, "cycle #1    ");
     EXPECT_EQ(g_cycled, first);

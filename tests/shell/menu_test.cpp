@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/frame/cmdtable.h"
+#include <set>
+
+#include "shell/commands/command.h"
 #include "shell/users/user.h"
 #include "tests/shell/menugolden.h"
 
@@ -29,7 +31,7 @@ struct Case {
     bool develop = false, switches = false, prohibit = false, library = false, context = false;
 };
 
-std::string Build(const Case &c, MenuTreeSink &sink) {
+MenuHandle BuildRoot(const Case &c, MenuTreeSink &sink) {
     g_mask = kLevelMasks[c.level];
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
@@ -41,7 +43,17 @@ std::string Build(const Case &c, MenuTreeSink &sink) {
     MenuHandle root = c.context ? BuildViewPopupMenu(sink, ctx) : BuildMenuBar(sink, ctx, c.edition, c.viewFlag);
     SetDeviceMenuBuilder(nullptr);
     SetObjectMenuBuilder(nullptr);
-    return RenderMenuTree(sink.Entries(root));
+    return root;
+}
+
+std::string Build(const Case &c, MenuTreeSink &sink) { return RenderMenuTree(sink.Entries(BuildRoot(c, sink))); }
+
+void CollectIds(const std::vector<MenuNode> &entries, std::set<int> &ids) {
+    for (const MenuNode &n : entries) {
+        if (n.kind == MenuNode::Item)
+            ids.insert(n.id);
+        CollectIds(n.children, ids);
+    }
 }
 
 TEST(MenuBars, MatchTheGoldenTexts) {
@@ -100,6 +112,22 @@ TEST(MenuBars, ShowTheOperatorsTheBitsOfTheirMask) {
     EXPECT_EQ(bar.find("&New [105]"), std::string::npos);
 }
 
+// Every item of every bar and of the context menu, as the user who sees most sees them, has a
+// command row of its own: none falls to the rule of unknown ids.
+TEST(MenuBars, EveryItemHasACommandRow) {
+    std::set<int> ids;
+    for (int edition = 0; edition < 2; ++edition)
+        for (int view = 0; view < 2; ++view)
+            for (bool context : {false, true}) {
+                MenuTreeSink sink;
+                CollectIds(sink.Entries(BuildRoot({"", edition, view, 4, true, true, false, true, context}, sink)), ids);
+            }
+    for (int id : {CM_SAVE, CM_CLEAR_BUFFER, CM_CONNECT_TO_PROCESSOR, CM_AGAIN_FIRST, CM_ABOUT})
+        EXPECT_EQ(ids.count(id), 1u) << id;
+    for (int id : ids)
+        EXPECT_TRUE(HasCommandRow(id)) << id;
+}
+
 // Rows that exercise the separator and empty-popup rules on their own.
 class RowsDescriptor : public MenuDescriptor {
 public:
@@ -114,7 +142,7 @@ private:
 };
 
 MenuRow R(MenuRowKind k, const char *text = nullptr, int id = 0, uint32_t priv = kAnyUser) {
-    return {k, text, id, priv, MenuBar::Both, MenuCondition::Always, nullptr};
+    return {k, text, id, priv, true, MenuBar::Both, MenuCondition::Always, nullptr};
 }
 
 TEST(MenuDescriptor, SeparatorsOnlyBetweenShownItemsAndEmptyPopupsVanish) {
@@ -159,96 +187,105 @@ TEST(MenuDescriptor, NestsFiveDeepAndTheEndsMustMatch) {
 }
 
 // Every command's one rule, as its item's enabler and its handler both read it: the bits that
-// let it run, the state it needs besides, and how a user without the bits is refused.
+// let it run, whether it has a test of the moment besides, and how a user without the bits is
+// refused.
 TEST(CommandTable, OneRuleEnablesTheItemAndGuardsTheHandler) {
-    using T = CommandTest;
     constexpr uint32_t D = PrivilegeDesigner, S = PrivilegeSuperUser, V = PrivilegeCloseView,
                        C = PrivilegeControlMode;
+    constexpr bool kTest = true, kNoTest = false;
     struct Row {
         int id;
         uint32_t bits;  // 0: none needed
-        T test;
+        bool test;      // the row has an enabled test
         bool silent;
     } rows[] = {
         // The frame's.
-        {100, D, T::None, false}, {101, PrivilegeTerminal, T::None, false}, {102, V, T::None, false},
-        {104, V, T::None, false}, {105, D, T::None, false}, {106, V, T::None, false},
-        {130, V, T::RecentFile, false}, {134, V, T::RecentFile, false}, {205, S, T::None, false},
-        {401, 0, T::CanLogOn, true}, {402, 0, T::LoggedOn, true}, {403, 0, T::LoggedOnForPassword, true},
-        {404, PrivilegeSupervisor, T::None, true}, {405, PrivilegeSupervisor, T::None, true},
-        {501, D, T::None, false}, {502, D, T::None, false}, {503, PrivilegeSupervisor, T::None, false},
-        {504, C, T::None, false}, {505, PrivilegeDiagnostics, T::None, false}, {700, PrivilegeHelp, T::None, true},
-        {704, PrivilegeHelp, T::None, true}, {809, 0, T::AlwaysEnabled, false}, {900, 0, T::Starting, false},
-        {902, 0, T::Starting, false}, {24310, PrivilegeCloseApplication, T::None, false},
+        {100, D, kNoTest, false}, {101, PrivilegeTerminal, kNoTest, false}, {102, V, kNoTest, false},
+        {104, V, kNoTest, false}, {105, D, kNoTest, false}, {106, V, kNoTest, false},
+        {130, V, kTest, false}, {134, V, kTest, false}, {205, S, kNoTest, false},
+        {401, 0, kTest, true}, {402, 0, kTest, true}, {403, 0, kTest, true},
+        {404, PrivilegeSupervisor, kNoTest, true}, {405, PrivilegeSupervisor, kNoTest, true},
+        {501, D, kNoTest, false}, {502, D, kNoTest, false}, {503, PrivilegeSupervisor, kNoTest, false},
+        {504, C, kNoTest, false}, {505, PrivilegeDiagnostics, kNoTest, false}, {700, PrivilegeHelp, kNoTest, true},
+        {704, PrivilegeHelp, kNoTest, true}, {809, 0, kNoTest, false}, {900, 0, kTest, false},
+        {902, 0, kTest, false}, {24310, PrivilegeCloseApplication, kNoTest, false},
         // The view windows'.
-        {110, D, T::None, false}, {112, D, T::None, false}, {113, D, T::None, false},
-        {24321, D, T::CanUndo, true}, {24322, C, T::CanCut, false}, {24323, C, T::CanCopy, false},
-        {24324, C, T::CanPaste, false}, {151, C, T::CanSelectAll, false}, {24325, D, T::CanDelete, false},
-        {150, D, T::CanDuplicate, false}, {152, D, T::CanEditProperties, false},
-        {153, D, T::CanEditWindowProperties, false}, {155, D, T::CanEditWindowProperties, false},
-        {201, D, T::CanDefineDevice, false}, {203, D, T::CanRefreshDeviceMenu, false},
-        {204, S, T::CanAutoDefine, false}, {208, S, T::CanDumpDeviceMenu, false}, {117, V, T::None, false},
-        {118, V, T::None, false}, {119, V, T::IsActive, false}, {120, D, T::HasCompileResults, false},
-        {121, V, T::None, false}, {122, V, T::None, false}, {600, C, T::None, false}, {601, D, T::None, false},
-        {603, D, T::None, false}, {625, D, T::ZoomRow, false}, {634, D, T::ZoomRow, false},
-        {650, D, T::CanAlignPack, false}, {657, D, T::CanAlignPack, false}, {450, D, T::CanGroup, false},
-        {451, D, T::CanUngroup, false}, {750, 0, T::HasNextWindow, false}, {0xF010, 0, T::IsMovable, false},
-        {0xF000, 0, T::IsSizeable, false}, {210, D, T::DeviceItem, false}, {240, D, T::DeviceItem, false},
-        {269, D, T::DeviceItem, false}, {1100, D, T::DeviceItem, false}, {1999, D, T::DeviceItem, false},
-        {801, 0, T::CinemaItem, false}, {808, 0, T::CinemaItem, false}, {810, 0, T::CinemaItem, false},
+        {110, D, kNoTest, false}, {112, D, kNoTest, false}, {113, D, kNoTest, false},
+        {24321, D, kTest, true}, {24322, C, kTest, false}, {24323, C, kTest, false},
+        {24324, C, kTest, false}, {151, C, kTest, false}, {24325, D, kTest, false},
+        {150, D, kTest, false}, {152, D, kTest, false}, {153, D, kTest, false}, {155, D, kTest, false},
+        {201, D, kTest, false}, {203, D, kTest, false}, {204, S, kTest, false}, {208, S, kTest, false},
+        {117, V, kNoTest, false}, {118, V, kNoTest, false}, {119, V, kTest, false}, {120, D, kTest, false},
+        {121, V, kNoTest, false}, {122, V, kNoTest, false}, {600, C, kNoTest, false}, {601, D, kNoTest, false},
+        {603, D, kNoTest, false}, {625, D, kTest, false}, {634, D, kTest, false},
+        {650, D, kTest, false}, {657, D, kTest, false}, {450, D, kTest, false},
+        {451, D, kTest, false}, {750, 0, kTest, false}, {0xF010, 0, kTest, false},
+        {0xF000, 0, kTest, false}, {210, D, kTest, false}, {240, D, kTest, false},
+        {269, D, kTest, false}, {1100, D, kTest, false}, {1999, D, kTest, false},
+        {801, 0, kTest, false}, {808, 0, kTest, false}, {810, 0, kTest, false},
         // Every other id: bit 1.
-        {24361, C, T::None, false}, {56, C, T::None, false}, {635, C, T::None, false}, {0xFF00, C, T::None, false},
+        {24361, C, kNoTest, false}, {56, C, kNoTest, false}, {635, C, kNoTest, false}, {0xFF00, C, kNoTest, false},
     };
     for (const Row &r : rows) {
         int edition = r.id == 903 ? 1 : 0;
-        CommandState on, off;
-        on.Set(r.test, true);
-        for (bool &entry : on.recentFile)
-            entry = true;
+        const Command &c = FindCommand(r.id);
+        EXPECT_EQ(c.enabled != nullptr, r.test) << r.id;
         for (int bit = -1; bit < 32; ++bit) {
             uint32_t mask = bit < 0 ? 0 : 1u << bit;
             bool bits = r.bits == 0 || (mask & r.bits) != 0;
             Verdict refused = r.silent ? Verdict::RefuseSilently : Verdict::Refuse;
-            EXPECT_EQ(JudgeCommand(r.id, mask, on, edition), bits ? Verdict::Run : refused) << r.id << " bit " << bit;
-            EXPECT_EQ(IsCommandEnabled(r.id, mask, on, edition), bits) << r.id << " bit " << bit;
-            bool needsState = r.test != T::None && r.test != T::AlwaysEnabled;
-            if (bits && needsState) {
-                EXPECT_EQ(JudgeCommand(r.id, mask, off, edition), Verdict::Ignore) << r.id << " bit " << bit;
-            }
+            EXPECT_EQ(JudgeRights(c, mask, edition), bits ? Verdict::Run : refused) << r.id << " bit " << bit;
         }
     }
-    // Each recent file by its own entry.
-    CommandState second;
-    second.recentFile[1] = true;
-    EXPECT_TRUE(IsCommandEnabled(131, PrivilegeCloseView, second));
-    EXPECT_FALSE(IsCommandEnabled(130, PrivilegeCloseView, second));
     // A maximised child's maximise entry is left alone; its other entries follow bit 1.
-    EXPECT_EQ(FindCommand(0xF032).test, T::Unchanged);
-    EXPECT_FALSE(IsCommandEnabled(0xF060, 0, CommandState{}));
+    EXPECT_TRUE(FindCommand(0xF032).keepsItem);
+    CommandContext nobody;
+    EXPECT_FALSE(IsCommandEnabled(0xF060, nobody));
+}
+
+// The frame's tests read the moment: each recent file by its own entry, the start-up chain
+// only while it runs.
+TEST(CommandTable, TheFramesTestsReadTheMoment) {
+    CommandContext c;
+    c.userMask = PrivilegeCloseView;
+    c.recentFile[1] = true;
+    EXPECT_TRUE(IsCommandEnabled(131, c));
+    EXPECT_FALSE(IsCommandEnabled(130, c));
+    EXPECT_EQ(JudgeCommand(900, c), Verdict::Ignore);
+    c.starting = true;
+    EXPECT_EQ(JudgeCommand(900, c), Verdict::Run);
+}
+
+// A view window's command needs a view, whatever its rights.
+TEST(CommandTable, AViewCommandWithoutAViewIsIgnored) {
+    CommandContext c;
+    c.userMask = 0xFFFFFFFF;
+    for (int id : {112, 117, 600, 24322, 801})
+        EXPECT_EQ(JudgeCommand(id, c), Verdict::Ignore) << id;
 }
 
 // A user who may run nothing: level 0, or an operator whose mask lacks bit 1. The keys of the
 // editing commands must not reach a live value past the greyed items.
 TEST(CommandTable, WithoutBitOneTheValueCommandsAreRefusedAloud) {
-    CommandState all;
-    for (int t = 0; t < static_cast<int>(CommandTest::Count); ++t)
-        all.Set(static_cast<CommandTest>(t), true);
     for (uint32_t mask : {0u, GetLevelMask(LevelNoAccess), 0x72u})
         for (int id : {151, 24322, 24323, 24324, 600, 504})
-            EXPECT_EQ(JudgeCommand(id, mask, all, 0), Verdict::Refuse) << id << " mask " << mask;
+            EXPECT_EQ(JudgeRights(FindCommand(id), mask, 0), Verdict::Refuse) << id << " mask " << mask;
 }
 
 TEST(CommandTable, EachCommandBelongsToItsEditions) {
-    CommandState all;
-    all.Set(CommandTest::Starting, true);
+    CommandContext all;
+    all.userMask = 0xFFFFFFFF;
+    all.edition = 1;
+    all.starting = true;
     for (int id : {900, 901, 902}) {
         EXPECT_TRUE(IsCommandOfEdition(id, 0)) << id;
         EXPECT_FALSE(IsCommandOfEdition(id, 1)) << id;
-        EXPECT_EQ(JudgeCommand(id, 0xFFFFFFFF, all, 1), Verdict::Ignore) << id;
+        EXPECT_EQ(JudgeCommand(id, all), Verdict::Ignore) << id;
     }
     EXPECT_FALSE(IsCommandOfEdition(903, 0));
     EXPECT_TRUE(IsCommandOfEdition(903, 1));
-    EXPECT_EQ(JudgeCommand(903, 0, all, 1), Verdict::Run);
+    all.userMask = 0;
+    EXPECT_EQ(JudgeCommand(903, all), Verdict::Run);
     for (int id : {100, 105, 112, 130, 401, 504, 704, 801, 809, 24310, 24322}) {
         EXPECT_TRUE(IsCommandOfEdition(id, 0)) << id;
         EXPECT_TRUE(IsCommandOfEdition(id, 1)) << id;
@@ -256,7 +293,7 @@ TEST(CommandTable, EachCommandBelongsToItsEditions) {
 }
 
 TEST(CommandTable, ModeItemsAreTickedForTheCurrentMode) {
-    CommandState s;
+    CommandContext s;
     for (auto [mode, id] : {std::pair{0, 600}, {1, 601}, {2, 602}, {4, 603}}) {
         s.mode = mode;
         for (int other = 600; other <= 603; ++other)

@@ -1,7 +1,7 @@
 // The view window's command table and the group collector every selection goes through.
 #include <gtest/gtest.h>
 
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/editor/editorshell.h"
 #include "shell/users/user.h"
 #include "tests/document/viewfixture.h"
@@ -12,9 +12,9 @@ namespace {
 TEST(ViewCommandTable, TheViewWindowCarriesItsCommandsOnly) {
     for (int id : {110, 113, 117, 122, 150, 155, 201, 208, 210, 269, 450, 600, 625, 634, 650, 657, 801, 808, 810,
                    1100, 1999, 24321, 24325})
-        EXPECT_TRUE(IsViewCommand(id)) << id;
+        EXPECT_EQ(FindCommand(id).carrier, Carrier::View) << id;
     for (int id : {51, 56, 100, 106, 205, 504, 635, 644, 809, 900, 24310, 24361})
-        EXPECT_FALSE(IsViewCommand(id)) << id;
+        EXPECT_NE(FindCommand(id).carrier, Carrier::View) << id;
 }
 
 // An object grouped by a control id or a group id, registered under it.

@@ -14,7 +14,7 @@
 #include "document/objprety.h"
 #include "engine/cfgdpu.h"
 #include "qv/edition.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/view/viewwindow_win.h"
 #include "tests/shell/viewwindowfixture_win.h"
@@ -103,19 +103,19 @@ TEST_F(ViewRoutesInTheFrame, CompileResultsShowTheLastCompileAgainAndDeactivateF
     ASSERT_TRUE(mixer);
     HWND h = WindowOf(mixer->GetView());
     ASSERT_TRUE(h);
-    EXPECT_EQ(EnabledItems(h, {kCmDeactivate, kCmCompileResults}), std::vector<int>{});
+    EXPECT_EQ(EnabledItems(h, {CM_DEACTIVATE, CM_COMPILE_RESULTS}), std::vector<int>{});
     {
         Person person("Compiling Configuration");
-        Choose(h, kCmCompile);
+        Choose(h, CM_COMPILE);
         for (int i = 0; i < 300 && !person.seen; ++i)
             PumpMessagesFor(20);
     }
     PumpMessagesFor(100);
     ASSERT_TRUE(mixer->IsCompiled());
-    EXPECT_EQ(EnabledItems(h, {kCmDeactivate, kCmCompileResults}), std::vector<int>{kCmCompileResults});
+    EXPECT_EQ(EnabledItems(h, {CM_DEACTIVATE, CM_COMPILE_RESULTS}), std::vector<int>{CM_COMPILE_RESULTS});
     {
         Person person("Compile Results");
-        Choose(h, kCmCompileResults);
+        Choose(h, CM_COMPILE_RESULTS);
         for (int i = 0; i < 300 && !person.seen; ++i)
             PumpMessagesFor(20);
         EXPECT_TRUE(person.seen);
@@ -124,10 +124,10 @@ TEST_F(ViewRoutesInTheFrame, CompileResultsShowTheLastCompileAgainAndDeactivateF
     PumpMessagesFor(100);
     // Active, then deactivated from the menu: the item follows.
     mixer->stateA = EngineActivated;
-    EXPECT_EQ(EnabledItems(h, {kCmDeactivate}), std::vector<int>{kCmDeactivate});
-    Choose(h, kCmDeactivate);
+    EXPECT_EQ(EnabledItems(h, {CM_DEACTIVATE}), std::vector<int>{CM_DEACTIVATE});
+    Choose(h, CM_DEACTIVATE);
     EXPECT_FALSE(IsActive(*mixer));
-    EXPECT_EQ(EnabledItems(h, {kCmDeactivate}), std::vector<int>{});
+    EXPECT_EQ(EnabledItems(h, {CM_DEACTIVATE}), std::vector<int>{});
 }
 
 TEST_F(ViewRoutesInTheFrame, TheCinemaItemsOfAViewWindowFollowItsConnection) {
@@ -156,9 +156,9 @@ TEST_F(ViewRoutesInTheFrame, AutoNumberFromTheMenuNumbersTheSelectedText) {
     label.release();
     QvView::SetGlobalMode(MODE_EDIT);
     view.Select(raw);
-    EXPECT_EQ(EnabledItems(h, {kCmAutoDefineDevices, kCmAutoUpRevMeters, kCmAutoNumberDevices}),
-              (std::vector<int>{kCmAutoDefineDevices, kCmAutoUpRevMeters, kCmAutoNumberDevices}));
-    Choose(h, kCmAutoNumberDevices);
+    EXPECT_EQ(EnabledItems(h, {CM_AUTO_DEFINE_DEVICES, CM_AUTO_UP_REV_METERS, CM_AUTO_NUMBER_DEVICES}),
+              (std::vector<int>{CM_AUTO_DEFINE_DEVICES, CM_AUTO_UP_REV_METERS, CM_AUTO_NUMBER_DEVICES}));
+    Choose(h, CM_AUTO_NUMBER_DEVICES);
     EXPECT_EQ(raw->GetLabel(), "Fader 0");
 }
 
@@ -169,15 +169,15 @@ TEST_F(ViewRoutesInTheFrame, PrintAndPrinterSetupOpenThePlatformsDialogOverTheWi
     HWND h = WindowOf(mixer->GetView());
     ASSERT_TRUE(h);
     BoxAnswerer answerer(IDCANCEL);
-    Choose(h, kCmPrint);
+    Choose(h, CM_PRINT);
     EXPECT_TRUE(answerer.WaitFor(1, 5000));
-    Choose(h, kCmPrinterSetup);
+    Choose(h, CM_PRINTER_SETUP);
     EXPECT_TRUE(answerer.WaitFor(2, 5000));
 }
 
 TEST_F(ViewRoutesInTheFrame, AutoDefineAllOfTheFrameAsksForTheSourceDirectory) {
     BoxAnswerer answerer(IDCANCEL);
-    SendMessageA(GetFrameWindow()->Handle(), WM_COMMAND, kCmAutoDefineAll, 0);
+    SendMessageA(GetFrameWindow()->Handle(), WM_COMMAND, CM_AUTO_DEFINE_ALL, 0);
     PumpMessagesFor(200);
     ASSERT_TRUE(answerer.WaitFor(2, 5000));
     std::vector<SeenBox> seen = answerer.Seen();
@@ -192,7 +192,7 @@ TEST_F(ViewRoutesInTheFrame, SaveAllAsksTheNameOfAnUntitledView) {
     ASSERT_TRUE(untitled);
     PumpMessagesFor(100);
     BoxAnswerer answerer(IDCANCEL);
-    SendMessageA(GetFrameWindow()->Handle(), WM_COMMAND, kCmSaveAll, 0);
+    SendMessageA(GetFrameWindow()->Handle(), WM_COMMAND, CM_SAVE_ALL, 0);
     PumpMessagesFor(200);
     EXPECT_TRUE(answerer.WaitFor(1, 5000));
     EXPECT_TRUE(untitled->IsUntitled());

@@ -1,0 +1,221 @@
+#include <iterator>
+#include <memory>
+
+#include "cinema/cfgcine.h"
+#include "devlib/autoall.h"
+#include "devlib/autodef.h"
+#include "devlib/autonum.h"
+#include "devlib/devmenu.h"
+#include "devlib/devview.h"
+#include "document/config.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
+#include "shell/commands/cmdhandlers.h"
+#include "shell/commands/command.h"
+#include "shell/commands/devitems.h"
+#include "shell/editor/viewalin.h"
+#include "shell/editor/viewedit.h"
+#include "shell/editor/viewgrp.h"
+#include "shell/users/security.h"
+#include "shell/users/user.h"
+
+namespace {
+
+constexpr uint32_t kNone = 0;
+constexpr uint32_t kControl = PrivilegeControlMode;
+constexpr uint32_t kCloseView = PrivilegeCloseView;
+constexpr uint32_t kDesigner = PrivilegeDesigner;
+constexpr uint32_t kSuper = PrivilegeSuperUser;
+constexpr uint32_t kSupervisor = PrivilegeSupervisor;
+constexpr Refusal R = Refusal::Report;
+constexpr Refusal S = Refusal::Silent;
+constexpr uint32_t kBoth = EditionBitBoth;
+
+// Adapters from the context to the functions of the view and its configuration. A view row
+// runs only with a view (JudgeCommand sees to it); a configuration's only with a configuration.
+template <void (*F)(QvView &)>
+void OnView(CommandContext &c, int) {
+    F(*c.view);
+}
+template <bool (*F)(QvView &)>
+bool ViewCan(const CommandContext &c, int) {
+    return F(*c.view);
+}
+template <bool (*F)(const QvView &)>
+bool ViewIs(const CommandContext &c, int) {
+    return F(*c.view);
+}
+template <void (*F)(QvConfig &)>
+void OnConfig(CommandContext &c, int) {
+    if (c.config)
+        F(*c.config);
+}
+template <bool (*F)(const QvConfig &)>
+bool ConfigIs(const CommandContext &c, int) {
+    return c.config && F(*c.config);
+}
+template <int32_t Mode>
+void SetMode(CommandContext &c, int) {
+    c.view->SetMode(Mode);
+}
+
+void Undo(CommandContext &c, int) {
+    if (c.config)
+        c.config->Undo();
+}
+bool CanUndo(const CommandContext &c, int) { return c.config && c.config->CanUndo(); }
+void Compile(CommandContext &c, int) {
+    if (c.config)
+        GetConfigEngine().Compile(*c.config);
+}
+void Align(CommandContext &c, int id) { ::Align(*c.view, id - CM_ALIGN_LEFT); }
+void AutoDefine(CommandContext &c, int) { AutoDefineDevices(*c.view); }
+// The same rule in both editions: the console shows these items only in the developer's
+// cinema submenu, the cinema edition in its bars.
+void Cinema(CommandContext &c, int id) {
+    if (c.config)
+        RunCinemaCommand(id, *c.config);
+}
+bool CinemaEnabled(const CommandContext &c, int id) { return c.config && IsCinemaCommandEnabled(id, *c.config); }
+void DeviceItem(CommandContext &c, int id) { RunDeviceMenuCommand(id, *c.view); }
+bool DeviceItemLive(const CommandContext &, int id) { return IsDeviceMenuItemLive(id); }
+
+bool Starting(const CommandContext &c, int) { return c.starting; }
+bool RecentFileExists(const CommandContext &c, int id) { return c.recentFile[id - CM_RECENT_FILE1]; }
+bool MayLogOn(const CommandContext &, int) { return CanLogOn(); }
+bool LoggedOn(const CommandContext &, int) { return IsLoggedOn(); }
+bool LoggedOnForPassword(const CommandContext &, int) { return IsLoggedOnForPassword(); }
+template <void (*F)(ParentWindow)>
+void OnOwner(CommandContext &c, int) {
+    F(c.owner);
+}
+
+constexpr Command View(int first, int last, uint32_t bits, CommandTest enabled, CommandRun run, Refusal r = R) {
+    return {first, last, bits, r, kBoth, Carrier::View, enabled, run, false};
+}
+constexpr Command Frame(int first, int last, uint32_t bits, CommandRun run, CommandTest enabled = nullptr,
+                        Refusal r = R, uint32_t editions = kBoth) {
+    return {first, last, bits, r, editions, Carrier::Frame, enabled, run, false};
+}
+constexpr Command Other(int first, int last, uint32_t bits, bool keepsItem = false) {
+    return {first, last, bits, R, kBoth, Carrier::Other, nullptr, nullptr, keepsItem};
+}
+
+// Rows carry the bits of the item's enabler; where the enabler names none, the bits under which
+// the item is shown, and bit 1 for a command that has no bit of its own.
+const Command kCommands[] = {
+    // ---- The view windows' ----
+    View(CM_PRINT, CM_PRINT, kDesigner, nullptr, CmPrintView),
+    View(CM_PRINTER_SETUP, CM_PRINTER_SETUP, kDesigner, nullptr, CmPrinterSetup),
+    View(CM_SAVE, CM_SAVE_AS, kDesigner, nullptr, CmSaveView),
+    View(CM_UNDO, CM_UNDO, kDesigner, CanUndo, Undo, S),
+    // Cut, Copy, Paste and Select All have no bit of their own: bit 1, as for every such
+    // command, or a user without it would blank and overwrite live values from the keys.
+    View(CM_CUT, CM_CUT, kControl, ViewCan<CanCut>, OnView<Cut>),
+    View(CM_COPY, CM_COPY, kControl, ViewCan<CanCopy>, OnView<Copy>),
+    View(CM_PASTE, CM_PASTE, kControl, ViewCan<CanPaste>, OnView<Paste>),
+    View(CM_SELECT_ALL, CM_SELECT_ALL, kControl, ViewCan<CanSelectAll>, OnView<SelectAll>),
+    View(CM_DELETE, CM_DELETE, kDesigner, ViewCan<CanDelete>, OnView<Delete>),
+    View(CM_DUPLICATE, CM_DUPLICATE, kDesigner, ViewCan<CanDuplicate>, OnView<Duplicate>),
+    View(CM_PROPERTIES, CM_PROPERTIES, kDesigner, ViewCan<CanEditProperties>, OnView<EditProperties>),
+    View(CM_WINDOW_PROPERTIES, CM_WINDOW_UNPREPARE, kDesigner, CanEditWindowPlacement, CmWindowPlacement),
+    View(CM_DEFINE_DEVICE, CM_DEFINE_DEVICE, kDesigner, ViewIs<CanDefineDevice>, OnView<DefineDevice>),
+    View(CM_REMOVE_DEVICES, CM_REMOVE_DEVICES, kDesigner, ViewIs<CanRemoveDevice>, OnView<RemoveDevice>),
+    View(CM_REFRESH_DEVICE_MENU, CM_REFRESH_DEVICE_MENU, kDesigner, ViewIs<CanRefreshDeviceMenu>,
+         OnView<RefreshDeviceMenu>),
+    View(CM_AUTO_DEFINE_DEVICES, CM_AUTO_DEFINE_DEVICES, kSuper, ViewIs<CanAutoDefine>, AutoDefine),
+    View(CM_AUTO_UP_REV_METERS, CM_AUTO_UP_REV_METERS, kSuper, ViewIs<CanAutoUpRev>, OnView<AutoUpRevMeters>),
+    View(CM_AUTO_NUMBER_DEVICES, CM_AUTO_NUMBER_DEVICES, kSuper, ViewIs<CanAutoNumber>, OnView<AutoNumberDevices>),
+    View(CM_DUMP_DEVICE_MENU_CATALOG, CM_DUMP_DEVICE_MENU_CATALOG, kSuper, ViewIs<CanDumpDeviceMenu>,
+         OnView<DumpDeviceMenu>),
+    View(CM_COMPILE, CM_COMPILE, kCloseView, nullptr, Compile),
+    View(CM_ACTIVATE, CM_ACTIVATE, kCloseView, nullptr, OnConfig<Activate>),
+    View(CM_DEACTIVATE, CM_DEACTIVATE, kCloseView, ConfigIs<IsActive>, OnConfig<Deactivate>),
+    View(CM_COMPILE_RESULTS, CM_COMPILE_RESULTS, kDesigner, ConfigIs<HasCompileResults>,
+         OnConfig<ShowCompileResults>),
+    View(CM_FOCUS, CM_FOCUS, kCloseView, nullptr, OnConfig<Focus>),
+    View(CM_BREAK_LOCK, CM_BREAK_LOCK, kCloseView, nullptr, OnConfig<BreakLock>),
+    View(CM_CONTROL_MODE, CM_CONTROL_MODE, kControl, nullptr, SetMode<MODE_GESTURE>),
+    View(CM_WIRE_MODE, CM_WIRE_MODE, kDesigner, nullptr, SetMode<MODE_WIRE>),
+    View(CM_EDIT_MODE, CM_EDIT_MODE, kDesigner, nullptr, SetMode<MODE_EDIT>),
+    View(CM_PAINT_MODE, CM_PAINT_MODE, kDesigner, nullptr, SetMode<MODE_PAINT>),
+    View(CM_ZOOM_FIRST, CM_ZOOM_ROW_LAST, kDesigner, IsZoomRow, CmZoomRow),
+    // Items the Zoom popup drops when it opens.
+    Other(CM_ZOOM_ROW_LAST + 1, CM_ZOOM_LAST, kControl),
+    View(CM_ALIGN_LEFT, CM_PACK_BOTTOM, kDesigner, ViewCan<CanAlign>, Align),
+    View(CM_GROUP, CM_GROUP, kDesigner, ViewCan<CanGroup>, OnView<Group>),
+    View(CM_UNGROUP, CM_UNGROUP, kDesigner, ViewCan<CanUngroup>, OnView<Ungroup>),
+    // Carried by the system menu (the window's SysCommand), so no handler here.
+    View(CM_NEXT_WINDOW, CM_NEXT_WINDOW, kNone, HasNextViewWindow, nullptr),
+    View(CM_SYS_MOVE, CM_SYS_MOVE, kNone, IsViewMovable, nullptr),
+    View(CM_SYS_SIZE, CM_SYS_SIZE, kNone, IsViewSizeable, nullptr),
+    // The device library's items, the object classes' included, are a designer's.
+    View(CM_AGAIN_FIRST, CM_OBJECT_LAST, kDesigner, DeviceItemLive, DeviceItem),
+    View(CM_DEVICE_FIRST, CM_DEVICE_LAST, kDesigner, DeviceItemLive, DeviceItem),
+    // The cinema bars have no privilege rules; the test console is the frame's.
+    View(CM_CONNECT_TO_PROCESSOR, CM_SERIAL_PORT_SETUP, kNone, CinemaEnabled, Cinema),
+    View(CM_UPGRADE_FLASH, CM_UPGRADE_FLASH, kNone, CinemaEnabled, Cinema),
+
+    // ---- The frame's ----
+    Frame(CM_PREFERENCES, CM_PREFERENCES, kNone, CmPreferences),
+    Frame(CM_SAVE_ALL, CM_SAVE_ALL, kDesigner, CmSaveAll),
+    Frame(CM_SHOW_TERMINAL, CM_SHOW_TERMINAL, PrivilegeTerminal, CmShowTerminal),
+    Frame(CM_OPEN_AND_COMPILE, CM_OPEN_AND_COMPILE, kCloseView, CmOpenAndCompile),
+    Frame(CM_OPEN_AND_ACTIVATE, CM_OPEN_AND_ACTIVATE, kCloseView, CmOpenAndActivate),
+    Frame(CM_SWITCH, CM_SWITCH, kCloseView, CmSwitch),
+    Frame(CM_NEW, CM_NEW, kDesigner, CmNew),
+    Frame(CM_OPEN, CM_OPEN, kCloseView, CmOpen),
+    Frame(CM_RECENT_FILE1, CM_RECENT_FILE5, kCloseView, CmOpenRecentFile, RecentFileExists),
+    Frame(CM_AUTO_DEFINE_ALL, CM_AUTO_DEFINE_ALL, kSuper, [](CommandContext &, int) { AutoDefineAll(); }),
+    // The user commands' operations ask their enablers again and do nothing without them.
+    Frame(CM_LOG_ON, CM_LOG_ON, kNone, OnOwner<LogOn>, MayLogOn, S),
+    Frame(CM_LOG_OFF, CM_LOG_OFF, kNone, OnOwner<LogOff>, LoggedOn, S),
+    Frame(CM_CHANGE_PASSWORD, CM_CHANGE_PASSWORD, kNone, OnOwner<ChangeCurrentPassword>, LoggedOnForPassword, S),
+    Frame(CM_EDIT_USER_LIST, CM_EDIT_USER_LIST, kSupervisor, OnOwner<EditUserList>, nullptr, S),
+    Frame(CM_EDIT_OPERATOR_PRIVILEGES, CM_EDIT_OPERATOR_PRIVILEGES, kSupervisor, OnOwner<EditOperatorPrivileges>,
+          nullptr, S),
+    Frame(CM_SOUND_ENGINE_OPTIONS, CM_SOUND_ENGINE_OPTIONS, kDesigner, CmSoundEngineOptions),
+    Frame(CM_USER_INTERFACE_OPTIONS, CM_USER_INTERFACE_OPTIONS, kDesigner, CmUserInterfaceOptions),
+    Frame(CM_STARTUP_OPTIONS, CM_STARTUP_OPTIONS, kSupervisor, CmStartupOptions),
+    Frame(CM_REPAINT, CM_REPAINT, kControl, CmRepaint),
+    Frame(CM_DIAGNOSTICS, CM_DIAGNOSTICS, PrivilegeDiagnostics, CmRunDiagnostics),
+    Frame(CM_HELP_CONTENTS, CM_HELP_USING_HELP, PrivilegeHelp, CmHelp, nullptr, S),
+    Frame(CM_ABOUT, CM_ABOUT, PrivilegeHelp, CmAbout, nullptr, S),
+    // The start-up chain runs once, whoever the start-up user is; posted later it does nothing.
+    Frame(CM_START_CONNECT, CM_START_CONNECT, kNone, CmStartConnect, Starting, R, EditionBitFull),
+    Frame(CM_START_LOAD_VIEWS, CM_START_LOAD_VIEWS, kNone, CmStartLoadViews, Starting, R, EditionBitFull),
+    Frame(CM_START_READY, CM_START_READY, kNone, CmStartReady, Starting, R, EditionBitFull),
+    Frame(CM_START_SOLVANTIC, CM_START_SOLVANTIC, kNone, CmStartSolvantic, Starting, R, EditionBitCinema),
+    Frame(CM_EXIT, CM_EXIT, PrivilegeCloseApplication, CmExit),
+    Frame(CM_CASCADE_CHILDREN, CM_CASCADE_CHILDREN, kControl, CmArrangeWindows),
+    Frame(CM_TILE_CHILDREN, CM_TILE_CHILDREN, kControl, CmArrangeWindows),
+    Frame(CM_ARRANGE_ICONS, CM_ARRANGE_ICONS, kControl, CmArrangeWindows),
+
+    // ---- Other windows' ----
+    // The terminal window's popup, which it carries and enables itself.
+    Other(CM_LOG_TO_FILE, CM_CLEAR_BUFFER, kControl),
+    // The maximise entry of a maximised child's system menu keeps its state.
+    Other(0xF030, 0xF03F, kNone, true),
+};
+
+// Every other id: privilege bit 1, carried by nobody.
+const Command kOtherCommand = Other(0, 0, kControl);
+
+const Command *Lookup(int id) {
+    for (const Command &c : kCommands)
+        if (id >= c.first && id <= c.last)
+            return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+const Command &FindCommand(int id) {
+    const Command *c = Lookup(id);
+    return c ? *c : kOtherCommand;
+}
+
+bool HasCommandRow(int id) { return Lookup(id) != nullptr; }
+
+const Command *CommandRowsBegin() { return std::begin(kCommands); }
+const Command *CommandRowsEnd() { return std::end(kCommands); }

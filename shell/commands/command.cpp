@@ -1,0 +1,84 @@
+#include "shell/commands/command.h"
+
+#include "document/view.h"
+#include "foundation/shellhooks.h"
+#include "qv/edition.h"
+#include "shell/users/user.h"
+
+bool IsCommandOfEdition(int id, int edition) {
+    uint32_t bit = edition == 1 ? EditionBitCinema : EditionBitFull;
+    return (FindCommand(id).editions & bit) != 0;
+}
+
+Verdict JudgeRights(const Command &c, uint32_t userMask, int edition) {
+    uint32_t bit = edition == 1 ? EditionBitCinema : EditionBitFull;
+    if ((c.editions & bit) == 0)
+        return Verdict::Ignore;
+    if (c.bits != 0 && (userMask & c.bits) == 0)
+        return c.refusal == Refusal::Silent ? Verdict::RefuseSilently : Verdict::Refuse;
+    return Verdict::Run;
+}
+
+Verdict JudgeCommand(int id, const CommandContext &c) {
+    const Command &row = FindCommand(id);
+    Verdict v = JudgeRights(row, c.userMask, c.edition);
+    if (v != Verdict::Run)
+        return v;
+    // A view window's command needs its view, whatever its test.
+    if (row.carrier == Carrier::View && !c.view)
+        return Verdict::Ignore;
+    return !row.enabled || row.enabled(c, id) ? Verdict::Run : Verdict::Ignore;
+}
+
+bool IsCommandEnabled(int id, const CommandContext &c) { return JudgeCommand(id, c) == Verdict::Run; }
+
+bool IsCommandChecked(int id, const CommandContext &c) {
+    switch (id) {
+    case CM_CONTROL_MODE: return c.mode == MODE_GESTURE;
+    case CM_WIRE_MODE: return c.mode == MODE_WIRE;
+    case CM_EDIT_MODE: return c.mode == MODE_EDIT;
+    case CM_PAINT_MODE: return c.mode == MODE_PAINT;
+    default: return false;
+    }
+}
+
+bool MayRunCommand(int id, const CommandContext &c) {
+    switch (JudgeCommand(id, c)) {
+    case Verdict::Run:
+        return CommandProceeds(id);
+    case Verdict::Refuse:
+        ReportInsufficientPrivilege();
+        return false;
+    case Verdict::RefuseSilently:
+    case Verdict::Ignore:
+        return false;
+    }
+    return false;
+}
+
+bool RunCommand(int id, CommandContext &c) {
+    const Command &row = FindCommand(id);
+    if (!MayRunCommand(id, c) || !row.run)
+        return false;
+    row.run(c, id);
+    return true;
+}
+
+uint32_t CurrentUserMask() {
+    QvUser *user = GetCurrentUser();
+    return user ? GetLevelMask(user->level()) : 0;
+}
+
+int RunningEdition() { return GetEdition() == EditionCinema ? 1 : 0; }
+
+CommandContext CurrentCommandContext() {
+    CommandContext c;
+    c.userMask = CurrentUserMask();
+    c.edition = RunningEdition();
+    c.mode = QvView::GetMode();
+    return c;
+}
+
+std::string RecentFileItemText(int id, const std::string &fileName) {
+    return "&" + std::to_string(id - CM_RECENT_FILE1 + 1) + " " + fileName;
+}

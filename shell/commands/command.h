@@ -1,0 +1,112 @@
+// The console's commands as data. Every command id has one row: the privilege bits that let
+// it run, how its handler refuses a user without them, its editions, the window that carries
+// it, its enabled test and its handler. One function judges a row against a snapshot of the
+// moment (the user, the edition, the view window's view and configuration, the frame's
+// start-up state): the menus grey what it would not let run, and the same judgement guards
+// the handler, so a command from an accelerator, a context menu or another program meets
+// the rule of its menu item.
+//
+// The rows are in cmdtable.cpp. The handlers of the rooms below this one are named there
+// directly; those of the view window and the frame, above it, are declared in
+// cmdhandlers.h and defined in their rooms.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "resources/command_ids.h"
+
+class QvConfig;
+class QvFrameWindow;
+class QvView;
+class ViewWindowBase;
+
+constexpr int kRecentFileCount = 5;
+
+// What a command is judged and run against, taken when it arrives or its popup opens.
+struct CommandContext {
+    uint32_t userMask = 0;  // the current user's level mask, 0 without a user
+    void *owner = nullptr;  // the window the command runs in (its handle), owner of its boxes
+    int edition = 0;        // 0 the console, 1 the cinema edition
+    int32_t mode = 0;       // the editor mode, for the ticks of the Mode items
+    // The view window's commands: its view, configuration and window.
+    QvView *view = nullptr;
+    QvConfig *config = nullptr;
+    ViewWindowBase *window = nullptr;
+    bool nested = false;         // a block's window inside a configuration's
+    bool hasNextWindow = false;  // there is a window to pass the focus to
+    // The frame's commands.
+    QvFrameWindow *frame = nullptr;
+    bool starting = false;                       // the start-up chain is running
+    bool recentFile[kRecentFileCount] = {};      // recent-file entry n exists
+};
+
+// The window that carries a command.
+enum class Carrier : uint8_t {
+    Frame,
+    View,
+    Other,  // a window of its own (the terminal), the platform's MDI frame, or nobody
+};
+
+// How a handler refuses a user without the bits of its command.
+enum class Refusal : uint8_t {
+    Report,  // ReportInsufficientPrivilege
+    Silent,  // nothing happens, no message
+};
+
+using CommandTest = bool (*)(const CommandContext &c, int id);
+using CommandRun = void (*)(CommandContext &c, int id);
+
+// Edition bits of a command.
+enum : uint32_t { EditionBitFull = 1, EditionBitCinema = 2, EditionBitBoth = 3 };
+
+struct Command {
+    int first, last;    // id range
+    uint32_t bits;      // any of them lets the command run; 0: no bit is needed
+    Refusal refusal;
+    uint32_t editions;
+    Carrier carrier;
+    CommandTest enabled;  // null: enabled whenever the bits allow it
+    CommandRun run;       // null: the carrier's window or the platform runs it
+    bool keepsItem;       // its enabler leaves the item as it is
+};
+
+// What JudgeCommand decides.
+enum class Verdict : uint8_t {
+    Run,
+    Refuse,          // the user lacks the bits: the handler reports it
+    RefuseSilently,  // the user lacks the bits of a command that refuses without a word
+    Ignore,          // the moment does not allow it, or another edition's command
+};
+
+// The row of an id; an id without one gets the rule of every other id (bit 1, carried by
+// nobody), which HasCommandRow tells apart.
+const Command &FindCommand(int id);
+bool HasCommandRow(int id);
+// Every row, in table order (for sweeps).
+const Command *CommandRowsBegin();
+const Command *CommandRowsEnd();
+
+// The bits and the edition of a row alone.
+Verdict JudgeRights(const Command &c, uint32_t userMask, int edition);
+// The one rule: the rights, then the row's enabled test.
+Verdict JudgeCommand(int id, const CommandContext &c);
+bool IsCommandEnabled(int id, const CommandContext &c);
+// Whether the item shows a check mark: the mode commands of the current mode.
+bool IsCommandChecked(int id, const CommandContext &c);
+bool IsCommandOfEdition(int id, int edition);
+
+// The guard of a handler: JudgeCommand, with a refusal for missing bits reported as the row
+// says, and the shell's probe asked last. False when the command must not run.
+bool MayRunCommand(int id, const CommandContext &c);
+// Judges the command and runs its handler when it may run; a refusal for missing bits is
+// reported as its row says. False when nothing ran.
+bool RunCommand(int id, CommandContext &c);
+
+// The current user's level mask (0 without a current user) and the running edition.
+uint32_t CurrentUserMask();
+int RunningEdition();
+// A context with the user and the edition of now; the window fills in its part.
+CommandContext CurrentCommandContext();
+
+// The text of recent-file item `id`: "&", the number, a blank and the file name.
+std::string RecentFileItemText(int id, const std::string &fileName);
