@@ -3,6 +3,7 @@
 // tested against the user's privileges; their menu items enabled, checked and named; the
 // system menu's commands; the menu bar of an MDI window's activation; and the save prompts
 // of closing a configuration's window.
+#include <iterator>
 #include <string>
 
 #include "document/objparnt.h"
@@ -17,10 +18,10 @@
 #include "shell/frame/menubar_win.h"
 #include "shell/users/user.h"
 #include "shell/view/viewcmds.h"
+#include "shell/view/viewcore_win.h"
 #include "shell/view/viewdevice_win.h"
 #include "shell/view/viewfile.h"
 #include "shell/view/viewwin.h"
-#include "shell/view/viewwindow_impl_win.h"
 
 namespace viewwindow {
 namespace {
@@ -59,44 +60,39 @@ bool IsActiveConfig(const QvConfig *config) { return config && IsActive(*config)
 
 }  // namespace
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::AddCommandMessages() {
+void ViewCore::AddCommandMessages() {
     static const Row rows[] = {
-        {WM_SYSCOMMAND, &ViewWindowImpl::OnSysCommand},
-        {WM_COMMAND, &ViewWindowImpl::OnCommand},
-        {WM_INITMENUPOPUP, &ViewWindowImpl::OnInitMenuPopup},
+        {WM_SYSCOMMAND, &ViewCore::OnSysCommand},
+        {WM_COMMAND, &ViewCore::OnCommand},
+        {WM_INITMENUPOPUP, &ViewCore::OnInitMenuPopup},
     };
     // A configuration's MDI window only.
     static const Row mdiRows[] = {
-        {WM_MDIACTIVATE, &ViewWindowImpl::OnMdiActivate},
+        {WM_MDIACTIVATE, &ViewCore::OnMdiActivate},
     };
-    AddMessageRows(rows);
+    AddMessageRows(std::begin(rows), std::end(rows));
     if (!nested_)
-        AddMessageRows(mdiRows);
+        AddMessageRows(std::begin(mdiRows), std::end(mdiRows));
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnSysCommand(ui::Message &m) {
+bool ViewCore::OnSysCommand(ui::Message &m) {
     return SysCommand(m.wParam);
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnCommand(ui::Message &m) {
+bool ViewCore::OnCommand(ui::Message &m) {
     if (!Command(m.CommandId()))
         return false;
     m.result = 0;
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnInitMenuPopup(ui::Message &m) {
+bool ViewCore::OnInitMenuPopup(ui::Message &m) {
     InitMenuPopup(reinterpret_cast<HMENU>(m.wParam));
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnMdiActivate(ui::Message &m) {
-    if (reinterpret_cast<HWND>(m.lParam) == this->hwnd_) {
+bool ViewCore::OnMdiActivate(ui::Message &m) {
+    if (reinterpret_cast<HWND>(m.lParam) == Hwnd()) {
         SetMenuBar(1);
         if (config_)
             config_->ClaimStatusPanes();
@@ -108,9 +104,8 @@ bool ViewWindowImpl<W, D>::OnMdiActivate(ui::Message &m) {
 
 // ---- The system menu ----
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::TakeFocus() {
-    HWND h = this->hwnd_;
+void ViewCore::TakeFocus() {
+    HWND h = Hwnd();
     if (!h)
         return;
     HWND to = nullptr;
@@ -125,8 +120,7 @@ void ViewWindowImpl<W, D>::TakeFocus() {
         SetFocus(to);
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::SysCommand(WPARAM wp) {
+bool ViewCore::SysCommand(WPARAM wp) {
     if (wp == static_cast<WPARAM>(kCmNextWindow)) {
         TakeFocus();
         return true;
@@ -159,15 +153,14 @@ bool ViewWindowImpl<W, D>::SysCommand(WPARAM wp) {
 
 // ---- Closing ----
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::CanClose() {
+bool ViewCore::CanClose() {
     if (nested_)
         return HasPrivilege(PrivilegeControlMode);
     if (!config_ || !view_)
         return true;
     if (saving_)
         return false;  // its Save still holds the configuration, up to the user's answer
-    WindowPrompts prompts(this->hwnd_);
+    WindowPrompts prompts(Hwnd());
     CloseRules rules;
     rules.cinema = GetEdition() == EditionCinema;
     rules.cinemaCanClose = GetViewCinemaCanClose();
@@ -181,8 +174,7 @@ bool ViewWindowImpl<W, D>::CanClose() {
 
 // ---- The view commands ----
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::Command(int id) {
+bool ViewCore::Command(int id) {
     if (!IsViewCommand(id))
         return false;  // the frame's, or nobody's
     if (!view_ || !MayRunCommand(id, CommandStateOf(id)))
@@ -209,7 +201,7 @@ bool ViewWindowImpl<W, D>::Command(int id) {
         if (saving_)
             return true;
         ScopedFlag saving(saving_);
-        WindowPrompts prompts(this->hwnd_);
+        WindowPrompts prompts(Hwnd());
         (id == kCmSave ? ::CmSave : ::CmSaveAs)(config, prompts);
         return true;
     }
@@ -233,8 +225,7 @@ bool ViewWindowImpl<W, D>::Command(int id) {
 }
 
 // What the item of command `id` and its handler depend on in this window, besides the bits.
-template <class W, class D>
-CommandState ViewWindowImpl<W, D>::CommandStateOf(int id) {
+CommandState ViewCore::CommandStateOf(int id) {
     CommandState state;
     state.mode = QvView::GetMode();
     CommandTest test = FindCommand(id).test;
@@ -249,7 +240,7 @@ CommandState ViewWindowImpl<W, D>::CommandStateOf(int id) {
     case CommandTest::IsActive: on = IsActiveConfig(config_); break;
     case CommandTest::HasCompileResults: on = config_ && !config_->compileResults.empty(); break;
     case CommandTest::HasNextWindow:
-        on = this->hwnd_ && (nested_ ? GetParent(this->hwnd_) != nullptr : GetWindow(this->hwnd_, GW_CHILD) != nullptr);
+        on = Hwnd() && (nested_ ? GetParent(Hwnd()) != nullptr : GetWindow(Hwnd(), GW_CHILD) != nullptr);
         break;
     case CommandTest::IsMovable: on = IsWindowMovable(view); break;
     case CommandTest::IsSizeable: on = IsWindowSizeable(view); break;
@@ -263,8 +254,7 @@ CommandState ViewWindowImpl<W, D>::CommandStateOf(int id) {
 
 // ---- Enabling ----
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::InitMenuPopup(HMENU menu) {
+void ViewCore::InitMenuPopup(HMENU menu) {
     for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
         UINT id = GetMenuItemID(menu, i);
         if (id != 0 && id != static_cast<UINT>(-1))
@@ -272,8 +262,7 @@ void ViewWindowImpl<W, D>::InitMenuPopup(HMENU menu) {
     }
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::EnableCommand(HMENU menu, UINT uid) {
+void ViewCore::EnableCommand(HMENU menu, UINT uid) {
     int id = static_cast<int>(uid);
     if (!view_ || !config_)
         return;
@@ -309,8 +298,3 @@ void ViewWindowImpl<W, D>::EnableCommand(HMENU menu, UINT uid) {
 }
 
 }  // namespace viewwindow
-
-QV_VIEW_WINDOW_MEMBER(void, AddCommandMessages, ());
-QV_VIEW_WINDOW_MEMBER(bool, CanClose, ());
-QV_VIEW_WINDOW_MEMBER(void, EnableCommand, (HMENU, UINT));
-QV_VIEW_WINDOW_MEMBER(CommandState, CommandStateOf, (int));

@@ -2,15 +2,16 @@
 // with capture and scrolling while a button is held outside the window; typed characters and
 // arrow keys to the editor's typing handler, the paging keys to the scroller; the focus to
 // the view's activation, and a nested window kept in front of the windows it holds.
+#include <iterator>
 #include <vector>
 
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "shell/editor/modes.h"
 #include "shell/frame/menubar_win.h"
+#include "shell/view/viewcore_win.h"
 #include "shell/view/viewnode.h"
 #include "shell/view/viewwin.h"
-#include "shell/view/viewwindow_impl_win.h"
 
 namespace viewwindow {
 namespace {
@@ -20,63 +21,57 @@ int GET_Y_LPARAM_(LPARAM lp) { return static_cast<short>(HIWORD(lp)); }
 
 }  // namespace
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::AddInputMessages() {
+void ViewCore::AddInputMessages() {
     static const Row rows[] = {
-        {WM_LBUTTONDOWN, &ViewWindowImpl::OnLButtonDown},
-        {WM_MOUSEMOVE, &ViewWindowImpl::OnMouseMove},
-        {WM_LBUTTONUP, &ViewWindowImpl::OnLButtonUp},
-        {WM_LBUTTONDBLCLK, &ViewWindowImpl::OnLButtonDblClk},
-        {WM_RBUTTONDOWN, &ViewWindowImpl::OnRButton},
-        {WM_RBUTTONDBLCLK, &ViewWindowImpl::OnRButton},
-        {WM_NCLBUTTONDOWN, &ViewWindowImpl::OnNcButton},
-        {WM_NCRBUTTONDOWN, &ViewWindowImpl::OnNcButton},
-        {WM_MOUSEACTIVATE, &ViewWindowImpl::OnMouseActivate},
-        {WM_CHAR, &ViewWindowImpl::OnChar},
-        {WM_KEYDOWN, &ViewWindowImpl::OnKeyDown},
-        {WM_SETCURSOR, &ViewWindowImpl::OnSetCursor},
-        {WM_SETFOCUS, &ViewWindowImpl::OnSetFocus},
-        {WM_KILLFOCUS, &ViewWindowImpl::OnKillFocus},
+        {WM_LBUTTONDOWN, &ViewCore::OnLButtonDown},
+        {WM_MOUSEMOVE, &ViewCore::OnMouseMove},
+        {WM_LBUTTONUP, &ViewCore::OnLButtonUp},
+        {WM_LBUTTONDBLCLK, &ViewCore::OnLButtonDblClk},
+        {WM_RBUTTONDOWN, &ViewCore::OnRButton},
+        {WM_RBUTTONDBLCLK, &ViewCore::OnRButton},
+        {WM_NCLBUTTONDOWN, &ViewCore::OnNcButton},
+        {WM_NCRBUTTONDOWN, &ViewCore::OnNcButton},
+        {WM_MOUSEACTIVATE, &ViewCore::OnMouseActivate},
+        {WM_CHAR, &ViewCore::OnChar},
+        {WM_KEYDOWN, &ViewCore::OnKeyDown},
+        {WM_SETCURSOR, &ViewCore::OnSetCursor},
+        {WM_SETFOCUS, &ViewCore::OnSetFocus},
+        {WM_KILLFOCUS, &ViewCore::OnKillFocus},
     };
-    AddMessageRows(rows);
+    AddMessageRows(std::begin(rows), std::end(rows));
 }
 
 // ---- The mouse ----
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::MouseAt(LPARAM lp, void (QvView::*call)(int32_t, int32_t)) {
+void ViewCore::MouseAt(LPARAM lp, void (QvView::*call)(int32_t, int32_t)) {
     QvPoint p = ClientToViewPoint({GET_X_LPARAM_(lp), GET_Y_LPARAM_(lp)});
     (view_->*call)(p.x, p.y);
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::TakeFocusForMouse() {
-    if (GetFocus() != this->hwnd_)
-        SetFocus(this->hwnd_);
+void ViewCore::TakeFocusForMouse() {
+    if (GetFocus() != Hwnd())
+        SetFocus(Hwnd());
     // A press always reaches the active view: the focus may not have moved (a modal box,
     // a window of another program).
     if (view_ && QvView::GetActiveView() != view_)
         view_->Activate();
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::StartCaptureTracking() {
+void ViewCore::StartCaptureTracking() {
     if (!tracking_)
         tracking_ = AddTimerAction(TrackCapture, this, 0, 0);
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::StopCaptureTracking() {
+void ViewCore::StopCaptureTracking() {
     if (tracking_) {
         RemoveTimerAction(tracking_);
         tracking_ = nullptr;
     }
 }
 
-template <class W, class D>
-int32_t ViewWindowImpl<W, D>::TrackCapture(void *arg) {
-    auto *w = static_cast<ViewWindowImpl *>(arg);
-    HWND h = w->hwnd_;
+int32_t ViewCore::TrackCapture(void *arg) {
+    auto *w = static_cast<ViewCore *>(arg);
+    HWND h = w->Hwnd();
     if (!h || GetCapture() != h) {
         w->tracking_ = nullptr;
         return 0;
@@ -93,40 +88,36 @@ int32_t ViewWindowImpl<W, D>::TrackCapture(void *arg) {
     return 1;
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::MouseMoved(LPARAM lp) {
+void ViewCore::MouseMoved(LPARAM lp) {
     if (!view_)
         return;
     MouseAt(lp, &QvView::MouseMove);
-    if (GetCapture() == this->hwnd_ && scroller_.autoMode) {
+    if (GetCapture() == Hwnd() && scroller_.autoMode) {
         Guard g(guard_);
         scroller_.AutoScroll();
     }
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnLButtonDown(ui::Message &m) {
+bool ViewCore::OnLButtonDown(ui::Message &m) {
     if (!view_)
         return true;
     TakeFocusForMouse();
-    SetCapture(this->hwnd_);
+    SetCapture(Hwnd());
     StartCaptureTracking();
     if (view_)
         MouseAt(m.lParam, &QvView::MouseDown);
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnMouseMove(ui::Message &m) {
+bool ViewCore::OnMouseMove(ui::Message &m) {
     MouseMoved(m.lParam);
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnLButtonUp(ui::Message &m) {
+bool ViewCore::OnLButtonUp(ui::Message &m) {
     if (!view_)
         return true;
-    if (GetCapture() == this->hwnd_)
+    if (GetCapture() == Hwnd())
         ReleaseCapture();
     StopCaptureTracking();
     if (view_)
@@ -134,57 +125,52 @@ bool ViewWindowImpl<W, D>::OnLButtonUp(ui::Message &m) {
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnLButtonDblClk(ui::Message &m) {
+bool ViewCore::OnLButtonDblClk(ui::Message &m) {
     if (!view_)
         return true;
     TakeFocusForMouse();
-    SetCapture(this->hwnd_);
+    SetCapture(Hwnd());
     if (view_)
         MouseAt(m.lParam, &QvView::MouseDoubleClick);
     return true;
 }
 
 // Either right button press: the view's popup menu, its items enabled as the menu bar's are.
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnRButton(ui::Message &m) {
+bool ViewCore::OnRButton(ui::Message &m) {
     if (!view_)
         return true;
     TakeFocusForMouse();
-    if (GetCapture() == this->hwnd_)
+    if (GetCapture() == Hwnd())
         return true;
     HMENU menu = MakeViewPopupMenu();
     if (!menu)
         return true;
-    SendMessageA(this->hwnd_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    SendMessageA(Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     POINT p{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
-    ClientToScreen(this->hwnd_, &p);
-    TrackPopupMenu(menu, TPM_RIGHTBUTTON, p.x, p.y, 0, this->hwnd_, nullptr);
+    ClientToScreen(Hwnd(), &p);
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, p.x, p.y, 0, Hwnd(), nullptr);
     return true;
 }
 
 // Either button pressed on the caption or frame.
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnNcButton(ui::Message &m) {
-    if (GetFocus() != this->hwnd_)
-        SetFocus(this->hwnd_);
-    m.result = this->DefaultProcessing(m);
-    if (nested_ && this->hwnd_)
+bool ViewCore::OnNcButton(ui::Message &m) {
+    if (GetFocus() != Hwnd())
+        SetFocus(Hwnd());
+    m.result = owner_.DefaultProcessingOf(m);
+    if (nested_ && Hwnd())
         EnforceZOrder();
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnMouseActivate(ui::Message &m) {
+bool ViewCore::OnMouseActivate(ui::Message &m) {
     // The windows around it are asked first, so a click in a nested window activates
     // the MDI window that holds it.
-    this->DefaultProcessing(m);
+    owner_.DefaultProcessingOf(m);
     m.result = MA_ACTIVATE;
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnSetCursor(ui::Message &m) {
+bool ViewCore::OnSetCursor(ui::Message &m) {
     if (LOWORD(m.lParam) != HTCLIENT && view_ && !IsWindowSizeable(*view_)) {
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         m.result = TRUE;
@@ -195,15 +181,13 @@ bool ViewWindowImpl<W, D>::OnSetCursor(ui::Message &m) {
 
 // ---- Keys ----
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnChar(ui::Message &m) {
+bool ViewCore::OnChar(ui::Message &m) {
     if (view_)
         GetTypingHandler().TypeChar(*view_, static_cast<unsigned>(m.wParam));
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnKeyDown(ui::Message &m) {
+bool ViewCore::OnKeyDown(ui::Message &m) {
     switch (m.wParam) {
     case VK_PRIOR: scroller_.ScrollTo(scroller_.xPos, scroller_.yPos - scroller_.yPage); return true;
     case VK_NEXT: scroller_.ScrollTo(scroller_.xPos, scroller_.yPos + scroller_.yPage); return true;
@@ -222,11 +206,10 @@ bool ViewWindowImpl<W, D>::OnKeyDown(ui::Message &m) {
 
 // ---- The focus ----
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnSetFocus(ui::Message &m) {
-    m.result = this->DefaultProcessing(m);
+bool ViewCore::OnSetFocus(ui::Message &m) {
+    m.result = owner_.DefaultProcessingOf(m);
     if (nested_)
-        SendMessageA(this->hwnd_, WM_NCACTIVATE, TRUE, 0);
+        SendMessageA(Hwnd(), WM_NCACTIVATE, TRUE, 0);
     if (view_)
         view_->Activate();
     if (nested_)
@@ -234,22 +217,20 @@ bool ViewWindowImpl<W, D>::OnSetFocus(ui::Message &m) {
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnKillFocus(ui::Message &m) {
+bool ViewCore::OnKillFocus(ui::Message &m) {
     StopCaptureTracking();
     if (view_)
         view_->EndTyping();
-    m.result = this->DefaultProcessing(m);
+    m.result = owner_.DefaultProcessingOf(m);
     if (nested_)
-        SendMessageA(this->hwnd_, WM_NCACTIVATE, FALSE, 0);
+        SendMessageA(Hwnd(), WM_NCACTIVATE, FALSE, 0);
     return true;
 }
 
 // Brings the nested window to the top, and with StrictZOrder the nested windows of the views
 // inside its own view in front of it.
-template <class W, class D>
-void ViewWindowImpl<W, D>::EnforceZOrder() {
-    HWND h = this->hwnd_;
+void ViewCore::EnforceZOrder() {
+    HWND h = Hwnd();
     if (!h)
         return;
     if (!ReadIniBool("StrictZOrder", true)) {
@@ -280,7 +261,3 @@ void ViewWindowImpl<W, D>::EnforceZOrder() {
 }
 
 }  // namespace viewwindow
-
-QV_VIEW_WINDOW_MEMBER(void, AddInputMessages, ());
-QV_VIEW_WINDOW_MEMBER(void, StartCaptureTracking, ());
-QV_VIEW_WINDOW_MEMBER(void, StopCaptureTracking, ());

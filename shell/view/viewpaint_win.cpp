@@ -3,10 +3,11 @@
 // windows and its size limit, and the window placed from the view's placement fields and
 // telling them where it has been moved and sized to.
 #include <algorithm>
+#include <iterator>
 
 #include "foundation/palette_win.h"
+#include "shell/view/viewcore_win.h"
 #include "shell/view/viewwin.h"
-#include "shell/view/viewwindow_impl_win.h"
 
 namespace viewwindow {
 namespace {
@@ -44,24 +45,22 @@ void PaintThroughBitmap(HDC dc, QvView &view, const QvRect &v, int w, int h, HPA
 
 }  // namespace
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::AddPaintMessages() {
+void ViewCore::AddPaintMessages() {
     static const Row rows[] = {
-        {WM_PAINT, &ViewWindowImpl::OnPaint},
-        {WM_ERASEBKGND, &ViewWindowImpl::OnEraseBackground},
-        {WM_SIZE, &ViewWindowImpl::OnSize},
-        {WM_MOVE, &ViewWindowImpl::OnMove},
-        {WM_HSCROLL, &ViewWindowImpl::OnHScroll},
-        {WM_VSCROLL, &ViewWindowImpl::OnVScroll},
+        {WM_PAINT, &ViewCore::OnPaint},
+        {WM_ERASEBKGND, &ViewCore::OnEraseBackground},
+        {WM_SIZE, &ViewCore::OnSize},
+        {WM_MOVE, &ViewCore::OnMove},
+        {WM_HSCROLL, &ViewCore::OnHScroll},
+        {WM_VSCROLL, &ViewCore::OnVScroll},
     };
-    AddMessageRows(rows);
+    AddMessageRows(std::begin(rows), std::end(rows));
 }
 
 // ---- Painting ----
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::InvalidateViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
-    HWND h = this->hwnd_;
+void ViewCore::InvalidateViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
+    HWND h = Hwnd();
     if (!h || IsIconic(h))
         return;
     QvRect w = ViewToWindowRect(CurrentZoom(), Offset(), QvRect{l, t, r + 2, b + 2});
@@ -69,40 +68,35 @@ void ViewWindowImpl<W, D>::InvalidateViewRect(int32_t l, int32_t t, int32_t r, i
     InvalidateRect(h, &rc, FALSE);
 }
 
-template <class W, class D>
-QvDC *ViewWindowImpl<W, D>::GetViewDC() {
-    if (!this->hwnd_ || dc_)
+QvDC *ViewCore::GetViewDC() {
+    if (!Hwnd() || dc_)
         return nullptr;
-    hdc_ = GetDC(this->hwnd_);
+    hdc_ = GetDC(Hwnd());
     MapToView(hdc_, ViewOrigin());
     dc_ = std::make_unique<QvGdiDC>(hdc_);
     return dc_.get();
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::ReleaseViewDC(QvDC *dc) {
+void ViewCore::ReleaseViewDC(QvDC *dc) {
     if (!dc || dc != dc_.get())
         return;
     dc_.reset();
-    ReleaseDC(this->hwnd_, hdc_);
+    ReleaseDC(Hwnd(), hdc_);
     hdc_ = nullptr;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnPaint(ui::Message &) {
+bool ViewCore::OnPaint(ui::Message &) {
     Paint();
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnEraseBackground(ui::Message &m) {
+bool ViewCore::OnEraseBackground(ui::Message &m) {
     m.result = 1;
     return true;
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::Paint() {
-    HWND h = this->hwnd_;
+void ViewCore::Paint() {
+    HWND h = Hwnd();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     QvRect v = ClientToView(QvRect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom});
@@ -135,9 +129,8 @@ void ViewWindowImpl<W, D>::Paint() {
     EndPaint(h, &ps);
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
-    HWND h = this->hwnd_;
+void ViewCore::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
+    HWND h = Hwnd();
     if (!view_ || !h)
         return;
     const Zoom &z = CurrentZoom();
@@ -159,34 +152,30 @@ void ViewWindowImpl<W, D>::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_
 
 // ---- Scrolling ----
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnHScroll(ui::Message &m) {
+bool ViewCore::OnHScroll(ui::Message &m) {
     Guard g(guard_);
     scroller_.Scroll(SB_HORZ, LOWORD(m.wParam));
     return true;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnVScroll(ui::Message &m) {
+bool ViewCore::OnVScroll(ui::Message &m) {
     Guard g(guard_);
     scroller_.Scroll(SB_VERT, LOWORD(m.wParam));
     return true;
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::ScrollIntoView(const QvRect &r) {
-    if (!this->hwnd_)
+void ViewCore::ScrollIntoView(const QvRect &r) {
+    if (!Hwnd())
         return;
     RECT c;
-    GetClientRect(this->hwnd_, &c);
+    GetClientRect(Hwnd(), &c);
     QvPoint to = ScrollIntoViewOffset(CurrentZoom(), r, Offset(), {c.right, c.bottom});
     int u = CurrentZoom().unit;
     scroller_.ScrollTo((to.x + u - 1) / u, (to.y + u - 1) / u);
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::AdjustScroller() {
-    if (guard_ || !view_ || !this->hwnd_)
+void ViewCore::AdjustScroller() {
+    if (guard_ || !view_ || !Hwnd())
         return;
     Guard g(guard_);
     const Zoom &z = CurrentZoom();
@@ -194,18 +183,18 @@ void ViewWindowImpl<W, D>::AdjustScroller() {
     in.content = ViewToWindowSize(z, GetScrollExtent(*view_));
     QvPoint offset = Offset();
     QvPoint c{0, 0};
-    for (HWND child = GetWindow(this->hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(Hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!ViewWindowFromHandle(child))
             continue;
         RECT r;
         GetWindowRect(child, &r);
-        MapWindowPoints(nullptr, this->hwnd_, reinterpret_cast<POINT *>(&r), 2);
+        MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT *>(&r), 2);
         c = {std::max(c.x, static_cast<int32_t>(r.right)), std::max(c.y, static_cast<int32_t>(r.bottom))};
     }
     in.children = {c.x + offset.x, c.y + offset.y};
     in.limit = ViewToWindowSize(z, GetMaxWindowSize(*view_));
     RECT wr;
-    GetWindowRect(this->hwnd_, &wr);
+    GetWindowRect(Hwnd(), &wr);
     QvPoint extra = FrameExtra();
     in.client = {wr.right - wr.left - extra.x, wr.bottom - wr.top - extra.y};
     in.vbarWidth = GetSystemMetrics(SM_CXVSCROLL);
@@ -223,31 +212,28 @@ void ViewWindowImpl<W, D>::AdjustScroller() {
 
 // ---- Placement ----
 
-template <class W, class D>
-QvPoint ViewWindowImpl<W, D>::FrameExtra() const {
+QvPoint ViewCore::FrameExtra() const {
     RECT r{0, 0, 0, 0};
-    DWORD style = static_cast<DWORD>(GetWindowLongA(this->hwnd_, GWL_STYLE)) & ~(WS_VSCROLL | WS_HSCROLL);
-    DWORD ex = static_cast<DWORD>(GetWindowLongA(this->hwnd_, GWL_EXSTYLE));
+    DWORD style = static_cast<DWORD>(GetWindowLongA(Hwnd(), GWL_STYLE)) & ~(WS_VSCROLL | WS_HSCROLL);
+    DWORD ex = static_cast<DWORD>(GetWindowLongA(Hwnd(), GWL_EXSTYLE));
     AdjustWindowRectEx(&r, style, FALSE, ex);
     return {r.right - r.left, r.bottom - r.top};
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::ViewRectToParentView(QvRect &rect) {
-    HWND parent = GetParent(this->hwnd_);
+bool ViewCore::ViewRectToParentView(QvRect &rect) {
+    HWND parent = GetParent(Hwnd());
     ViewWindowBase *p = ViewWindowFromHandle(parent);
-    if (!this->hwnd_ || !p)
+    if (!Hwnd() || !p)
         return false;
     QvRect w = ViewToWindowRect(CurrentZoom(), Offset(), rect);
     POINT pts[2] = {{w.left, w.top}, {w.right, w.bottom}};
-    MapWindowPoints(this->hwnd_, parent, pts, 2);
+    MapWindowPoints(Hwnd(), parent, pts, 2);
     rect = p->ClientToView(QvRect{pts[0].x, pts[0].y, pts[1].x, pts[1].y});
     return true;
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::RestorePlacement() {
-    HWND h = this->hwnd_;
+void ViewCore::RestorePlacement() {
+    HWND h = Hwnd();
     HWND parent = h ? GetParent(h) : nullptr;
     if (!view_ || !parent || IsZoomed(h))
         return;
@@ -281,18 +267,17 @@ void ViewWindowImpl<W, D>::RestorePlacement() {
     SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, flags);
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnSize(ui::Message &m) {
+bool ViewCore::OnSize(ui::Message &m) {
     {
         Guard g(guard_);
         scroller_.SetPageSize();
     }
-    if (!placed_ || !view_ || !GetParent(this->hwnd_))
+    if (!placed_ || !view_ || !GetParent(Hwnd()))
         return false;
     // The client size as the placement reckons it, whatever scroll bars show now: a bar
     // coming or going must not change what the view remembers.
     RECT wr;
-    GetWindowRect(this->hwnd_, &wr);
+    GetWindowRect(Hwnd(), &wr);
     QvPoint extra = FrameExtra();
     QvPoint size = WindowToViewSize(CurrentZoom(), {wr.right - wr.left - extra.x, wr.bottom - wr.top - extra.y});
     SetWindowSize(*view_, size.x, size.y);
@@ -303,13 +288,12 @@ bool ViewWindowImpl<W, D>::OnSize(ui::Message &m) {
     return false;
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::OnMove(ui::Message &) {
-    HWND parent = GetParent(this->hwnd_);
+bool ViewCore::OnMove(ui::Message &) {
+    HWND parent = GetParent(Hwnd());
     if (!placed_ || !view_ || !parent)
         return false;
     RECT r;
-    GetWindowRect(this->hwnd_, &r);
+    GetWindowRect(Hwnd(), &r);
     POINT at{r.left, r.top};
     ScreenToClient(parent, &at);
     if (ViewWindowBase *p = ViewWindowFromHandle(parent)) {
@@ -323,13 +307,3 @@ bool ViewWindowImpl<W, D>::OnMove(ui::Message &) {
 }
 
 }  // namespace viewwindow
-
-QV_VIEW_WINDOW_MEMBER(void, AddPaintMessages, ());
-QV_VIEW_WINDOW_MEMBER(void, InvalidateViewRect, (int32_t, int32_t, int32_t, int32_t));
-QV_VIEW_WINDOW_MEMBER(QvDC *, GetViewDC, ());
-QV_VIEW_WINDOW_MEMBER(void, ReleaseViewDC, (QvDC *));
-QV_VIEW_WINDOW_MEMBER(void, PaintViewRect, (int32_t, int32_t, int32_t, int32_t));
-QV_VIEW_WINDOW_MEMBER(void, ScrollIntoView, (const QvRect &));
-QV_VIEW_WINDOW_MEMBER(void, AdjustScroller, ());
-QV_VIEW_WINDOW_MEMBER(bool, ViewRectToParentView, (QvRect &));
-QV_VIEW_WINDOW_MEMBER(void, RestorePlacement, ());

@@ -1,6 +1,6 @@
-// The view windows themselves: creation, closing and the message table of the class template
-// (viewwindow_impl_win.h), the two windows made of it, and their installation. Painting,
-// input and the commands are in viewpaint_win.cpp, viewinput_win.cpp and viewcommand_win.cpp.
+// The view windows themselves: creation, closing and the message table of their core
+// (viewcore_win.h), the two windows that own one, and their installation. Painting, input and
+// the commands are in viewpaint_win.cpp, viewinput_win.cpp and viewcommand_win.cpp.
 #include "shell/view/viewwindow_win.h"
 
 #include <memory>
@@ -16,49 +16,52 @@
 #include "shell/frame/cmdtable.h"
 #include "shell/frame/frame_win.h"
 #include "shell/view/parenthost_win.h"
+#include "shell/view/viewcore_win.h"
 #include "shell/view/viewdevice_win.h"
 #include "shell/view/viewstandin_win.h"
-#include "shell/view/viewwindow_impl_win.h"
 #include "shell/view/windowdlg_win.h"
 
 namespace viewwindow {
 
-template <class W, class D>
-template <class... A>
-ViewWindowImpl<W, D>::ViewWindowImpl(QvView &view, QvConfig *config, bool nested, A &&...args)
-    : W(std::forward<A>(args)...), view_(&view), config_(config), nested_(nested),
-      scroller_(this, CurrentZoom().unit, CurrentZoom().unit) {
+ViewCore::ViewCore(ViewCoreOwner &owner, QvView &view, QvConfig *config, bool nested)
+    : owner_(owner), window_(owner.Win()), view_(&view), config_(config), nested_(nested),
+      scroller_(&window_, CurrentZoom().unit, CurrentZoom().unit) {
     // Created with its caption: the MDI Window menu takes an entry's text at creation.
-    this->attr.title = nested ? NestedCaption(view.GetTitle()) : view.GetTitle();
+    window_.attr.title = nested ? NestedCaption(view.GetTitle()) : view.GetTitle();
     if (GetEdition() == EditionCinema)
-        this->SetAccelerators(LoadAcceleratorsA(GetAppModuleHandle(), "QVCINEMAACCELERATORS"));
+        window_.SetAccelerators(LoadAcceleratorsA(GetAppModuleHandle(), "QVCINEMAACCELERATORS"));
     else
-        this->SetAccelerators(LoadAcceleratorsA(GetAppModuleHandle(), "QVWINDOWACCELERATORS"));
+        window_.SetAccelerators(LoadAcceleratorsA(GetAppModuleHandle(), "QVWINDOWACCELERATORS"));
     AddMessages();
 }
 
-template <class W, class D>
-ViewWindowImpl<W, D>::~ViewWindowImpl() {
+ViewCore::~ViewCore() {
     // Deleted by its view: the view has already forgotten it.
     if (!released_) {
         released_ = true;
         Detached();
     }
     StopCaptureTracking();
-    W::Destroy();
+    // Its owner's destructor is running, so this is the owner's own Destroy (an MDI child's
+    // goes through the client), and the window's last messages still find this core.
+    window_.Destroy();
 }
 
 // The messages by concern; rows added later are searched first (ui::MessageTable).
-template <class W, class D>
-void ViewWindowImpl<W, D>::AddMessages() {
+void ViewCore::AddMessages() {
     AddPaintMessages();
     AddInputMessages();
     AddCommandMessages();
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::GetWindowClass(WNDCLASSEXA &wc) {
-    W::GetWindowClass(wc);
+void ViewCore::AddMessageRows(const Row *first, const Row *last) {
+    for (const Row *row = first; row != last; ++row) {
+        bool (ViewCore::*handle)(ui::Message &) = row->handle;
+        window_.On(row->msg, [this, handle](ui::Message &m) { return (this->*handle)(m); });
+    }
+}
+
+void ViewCore::AdjustWindowClass(WNDCLASSEXA &wc) {
     wc.style = (wc.style | CS_BYTEALIGNWINDOW | CS_DBLCLKS) & ~(CS_HREDRAW | CS_VREDRAW);
     wc.hCursor = nullptr;
     wc.hbrBackground = nullptr;
@@ -67,29 +70,25 @@ void ViewWindowImpl<W, D>::GetWindowClass(WNDCLASSEXA &wc) {
         wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
 }
 
-template <class W, class D>
-bool ViewWindowImpl<W, D>::CreateOnScreen() {
-    if (!W::Create())
+bool ViewCore::CreateOnScreen() {
+    if (!window_.Create())
         return false;
     AddSystemMenuItems();
-    ShowWindow(this->hwnd_, SW_SHOWNA);
-    if (GetFocus() != this->hwnd_)
-        SetFocus(this->hwnd_);
+    ShowWindow(Hwnd(), SW_SHOWNA);
+    if (GetFocus() != Hwnd())
+        SetFocus(Hwnd());
     if (nested_)
         AdjustScroller();
     return true;
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::SetupWindow() {
-    W::SetupWindow();
+void ViewCore::SetupWindow() {
     RestorePlacement();
     placed_ = true;
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::AddSystemMenuItems() {
-    HMENU menu = GetSystemMenu(this->hwnd_, FALSE);
+void ViewCore::AddSystemMenuItems() {
+    HMENU menu = GetSystemMenu(Hwnd(), FALSE);
     if (!menu)
         return;
     if (!nested_) {
@@ -108,37 +107,33 @@ void ViewWindowImpl<W, D>::AddSystemMenuItems() {
     AppendMenuA(menu, MF_STRING, kCmWindowProperties, "&Window Properties...");
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::CloseLater() {
+void ViewCore::CloseLater() {
     if (!released_) {
         released_ = true;
         Detached();
     }
-    W::Destroy();
-    DeleteViewWindowLater(this);
+    window_.Destroy();
+    DeleteViewWindowLater(&window_);
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::CleanupWindow() {
+void ViewCore::CleanupWindow() {
     StopCaptureTracking();
     if (!released_) {
         // Closed on screen: the view lets go of its window.
         released_ = true;
-        if (view_ && view_->GetWindow() == static_cast<QvViewWindow *>(this))
+        if (view_ && view_->GetWindow() == &owner_.Shown())
             view_->ReleaseWindow();
         Detached();
         QvConfig *config = config_;
         config_ = nullptr;
         view_ = nullptr;
         if (!nested_ && config)
-            config->WindowClosed(dynamic_cast<QvConfigWindow *>(this));
-        DeleteViewWindowLater(this);
+            config->WindowClosed(dynamic_cast<QvConfigWindow *>(&owner_.Shown()));
+        DeleteViewWindowLater(&window_);
     }
-    W::CleanupWindow();
 }
 
-template <class W, class D>
-void ViewWindowImpl<W, D>::Detached() {
+void ViewCore::Detached() {
     if (!view_)
         return;
     view_->HideAll();
@@ -151,14 +146,14 @@ void ViewWindowImpl<W, D>::Detached() {
 
 namespace {
 
-using viewwindow::ViewWindowImpl;
+using viewwindow::ViewCore;
 
 int g_cascade = 0;
 
 // The nested window: a captioned child of its configuration's window.
-class QvWindow : public ViewWindowImpl<ui::Window, QvViewWindow> {
+class QvWindow : public ui::Window, public QvViewWindow, public viewwindow::ViewCoreOwner {
 public:
-    QvWindow(HWND parent, QvView &view, QvConfig *config) : ViewWindowImpl(view, config, true, parent) {
+    QvWindow(HWND parent, QvView &view, QvConfig *config) : ui::Window(parent), core_(*this, view, config, true) {
         attr.style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_VSCROLL | WS_HSCROLL |
                      WS_SYSMENU | WS_THICKFRAME;
         attr.x = 0;
@@ -166,12 +161,68 @@ public:
         attr.w = GetSystemMetrics(SM_CXSCREEN) / 4;
         attr.h = GetSystemMetrics(SM_CYSCREEN) / 4;
     }
+    ViewCore &Core() { return core_; }
+
+    // QvViewWindow
+    void SetCaption(const std::string &text) override { core_.SetCaption(text); }
+    void AdjustScroller() override { core_.AdjustScroller(); }
+    void SetScrollerAutoMode(bool on) override { core_.SetScrollerAutoMode(on); }
+    void InvalidateViewRect(int32_t l, int32_t t, int32_t r, int32_t b) override {
+        core_.InvalidateViewRect(l, t, r, b);
+    }
+    void InvalidateAll() override { core_.InvalidateAll(); }
+    void PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) override { core_.PaintViewRect(l, t, r, b); }
+    void Update() override { core_.Update(); }
+    QvDC *GetViewDC() override { return core_.GetViewDC(); }
+    void ReleaseViewDC(QvDC *dc) override { core_.ReleaseViewDC(dc); }
+    void *GetHandle() override { return hwnd_; }
+
+    // ViewWindowBase
+    ui::Window &Win() override { return *this; }
+    QvView *GetView() const override { return core_.GetView(); }
+    bool IsNested() const override { return core_.IsNested(); }
+    void RestorePlacement() override { core_.RestorePlacement(); }
+    void CloseLater() override { core_.CloseLater(); }
+    bool ViewRectToParentView(QvRect &rect) override { return core_.ViewRectToParentView(rect); }
+    QvRect ClientToView(const QvRect &r) const override { return core_.ClientToView(r); }
+    QvPoint ClientToViewPoint(QvPoint p) const override { return core_.ClientToViewPoint(p); }
+    QvPoint ViewToClientPoint(QvPoint p) const override { return core_.ViewToClientPoint(p); }
+    void ScrollIntoView(const QvRect &r) override { core_.ScrollIntoView(r); }
+    void StartCaptureTracking() override { core_.StartCaptureTracking(); }
+    void StopCaptureTracking() override { core_.StopCaptureTracking(); }
+
+    // ViewCoreOwner
+    QvViewWindow &Shown() override { return *this; }
+    LRESULT DefaultProcessingOf(ui::Message &m) override { return DefaultProcessing(m); }
+
+    // ui::Window
+    bool CanClose() override { return core_.CanClose(); }
+    void EnableCommand(HMENU menu, UINT id) override { core_.EnableCommand(menu, id); }
+
+protected:
+    const char *GetClassName() const override { return "QvWindow"; }
+    void GetWindowClass(WNDCLASSEXA &wc) override {
+        ui::Window::GetWindowClass(wc);
+        ViewCore::AdjustWindowClass(wc);
+    }
+    void SetupWindow() override {
+        ui::Window::SetupWindow();
+        core_.SetupWindow();
+    }
+    void CleanupWindow() override {
+        core_.CleanupWindow();
+        ui::Window::CleanupWindow();
+    }
+
+private:
+    ViewCore core_;
 };
 
-class QvMDIChildWindow : public ViewWindowImpl<ui::MdiChild, QvConfigWindow> {
+// A configuration's window: an MDI child of the frame.
+class QvMDIChildWindow : public ui::MdiChild, public QvConfigWindow, public viewwindow::ViewCoreOwner {
 public:
     QvMDIChildWindow(QvFrameWindow *frame, QvView &view, QvConfig &config)
-        : ViewWindowImpl(view, &config, false, frame) {
+        : ui::MdiChild(frame), core_(*this, view, &config, false) {
         attr.style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_VSCROLL | WS_HSCROLL |
                      WS_THICKFRAME;
         if (GetEdition() == EditionCinema)
@@ -185,8 +236,63 @@ public:
         attr.w = sw * 7 / 8;
         attr.h = sh * 7 / 8;
     }
+    ViewCore &Core() { return core_; }
+
+    // QvConfigWindow
     void BringForward() override { BringViewWindowForward(hwnd_, frame_ ? frame_->Client() : nullptr); }
     void RequestClose() override { RequestViewWindowClose(hwnd_); }
+    void SetCaption(const std::string &text) override { core_.SetCaption(text); }
+    void AdjustScroller() override { core_.AdjustScroller(); }
+    void SetScrollerAutoMode(bool on) override { core_.SetScrollerAutoMode(on); }
+    void InvalidateViewRect(int32_t l, int32_t t, int32_t r, int32_t b) override {
+        core_.InvalidateViewRect(l, t, r, b);
+    }
+    void InvalidateAll() override { core_.InvalidateAll(); }
+    void PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) override { core_.PaintViewRect(l, t, r, b); }
+    void Update() override { core_.Update(); }
+    QvDC *GetViewDC() override { return core_.GetViewDC(); }
+    void ReleaseViewDC(QvDC *dc) override { core_.ReleaseViewDC(dc); }
+    void *GetHandle() override { return hwnd_; }
+
+    // ViewWindowBase
+    ui::Window &Win() override { return *this; }
+    QvView *GetView() const override { return core_.GetView(); }
+    bool IsNested() const override { return core_.IsNested(); }
+    void RestorePlacement() override { core_.RestorePlacement(); }
+    void CloseLater() override { core_.CloseLater(); }
+    bool ViewRectToParentView(QvRect &rect) override { return core_.ViewRectToParentView(rect); }
+    QvRect ClientToView(const QvRect &r) const override { return core_.ClientToView(r); }
+    QvPoint ClientToViewPoint(QvPoint p) const override { return core_.ClientToViewPoint(p); }
+    QvPoint ViewToClientPoint(QvPoint p) const override { return core_.ViewToClientPoint(p); }
+    void ScrollIntoView(const QvRect &r) override { core_.ScrollIntoView(r); }
+    void StartCaptureTracking() override { core_.StartCaptureTracking(); }
+    void StopCaptureTracking() override { core_.StopCaptureTracking(); }
+
+    // ViewCoreOwner
+    QvViewWindow &Shown() override { return *this; }
+    LRESULT DefaultProcessingOf(ui::Message &m) override { return DefaultProcessing(m); }
+
+    // ui::Window
+    bool CanClose() override { return core_.CanClose(); }
+    void EnableCommand(HMENU menu, UINT id) override { core_.EnableCommand(menu, id); }
+
+protected:
+    const char *GetClassName() const override { return "QvWindow"; }
+    void GetWindowClass(WNDCLASSEXA &wc) override {
+        ui::MdiChild::GetWindowClass(wc);
+        ViewCore::AdjustWindowClass(wc);
+    }
+    void SetupWindow() override {
+        ui::MdiChild::SetupWindow();
+        core_.SetupWindow();
+    }
+    void CleanupWindow() override {
+        core_.CleanupWindow();
+        ui::MdiChild::CleanupWindow();
+    }
+
+private:
+    ViewCore core_;
 };
 
 // Makes a view's window the view's: its caption, its objects shown, its block told.
@@ -232,7 +338,7 @@ std::unique_ptr<QvConfigWindow> MakeMDIChildWindow(QvConfig &config, QvView &vie
     auto window = std::make_unique<QvMDIChildWindow>(frame, view, config);
     if (!frame->CreateMDIChild(window.get()))
         return nullptr;
-    window->AddSystemMenuItems();
+    window->Core().AddSystemMenuItems();
     if (GetFocus() != window->Handle())
         SetFocus(window->Handle());
     Attached(view, *window);
@@ -250,7 +356,7 @@ void OpenNestedViewWindow(QvView &view) {
         return;
     auto window = std::make_unique<QvWindow>(parent, view, config);
     QvWindow *raw = window.get();
-    if (!raw->CreateOnScreen())
+    if (!raw->Core().CreateOnScreen())
         return;
     view.AttachWindow(std::move(window));
     Attached(view, *raw);
