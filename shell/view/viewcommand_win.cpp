@@ -1,6 +1,6 @@
-// The view window's commands: the view commands of its menus, accelerators and popup routed
-// to the view, its configuration or the command hooks (the rest go on to the frame), each
-// tested against the user's privileges; their menu items enabled, checked and named; the
+// The view window's commands: the view commands of its menus, accelerators and popup run by
+// their rows against the window's view and configuration (the rest go on to the frame); their
+// menu items enabled, checked and named; the
 // system menu's commands; the menu bar of an MDI window's activation; and the save prompts
 // of closing a configuration's window.
 #include <iterator>
@@ -13,7 +13,7 @@
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
 #include "qv/scopedflag.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menubar_win.h"
 #include "shell/users/user.h"
@@ -55,8 +55,6 @@ public:
 private:
     HWND owner_;
 };
-
-bool IsActiveConfig(const QvConfig *config) { return config && IsActive(*config); }
 
 }  // namespace
 
@@ -121,12 +119,12 @@ void ViewCore::TakeFocus() {
 }
 
 bool ViewCore::SysCommand(WPARAM wp) {
-    if (wp == static_cast<WPARAM>(kCmNextWindow)) {
+    if (wp == static_cast<WPARAM>(CM_NEXT_WINDOW)) {
         TakeFocus();
         return true;
     }
-    if (wp == static_cast<WPARAM>(kCmWindowProperties)) {
-        if (nested_ && view_ && MayRunCommand(kCmWindowProperties, CommandStateOf(kCmWindowProperties)))
+    if (wp == static_cast<WPARAM>(CM_WINDOW_PROPERTIES)) {
+        if (nested_ && view_ && MayRunCommand(CM_WINDOW_PROPERTIES, CommandContextNow()))
             EditWindowProperties(*view_);
         return true;
     }
@@ -163,7 +161,7 @@ bool ViewCore::CanClose() {
     WindowPrompts prompts(Hwnd());
     CloseRules rules;
     rules.cinema = GetEdition() == EditionCinema;
-    rules.cinemaCanClose = GetViewCinemaCanClose();
+    rules.cinemaCanClose = [](QvConfig &config) { return config.CinemaCanClose(); };
     QvFrameWindow *frame = GetFrameWindow();
     rules.applicationClosing = frame && frame->IsClosing();
     rules.mayCloseView = HasPrivilege(PrivilegeCloseView);
@@ -174,82 +172,33 @@ bool ViewCore::CanClose() {
 
 // ---- The view commands ----
 
+CommandContext ViewCore::CommandContextNow() {
+    CommandContext c = CurrentCommandContext();
+    c.owner = Hwnd();
+    c.view = view_;
+    c.config = config_;
+    c.window = &owner_;
+    c.nested = nested_;
+    c.hasNextWindow = Hwnd() && (nested_ ? GetParent(Hwnd()) != nullptr : GetWindow(Hwnd(), GW_CHILD) != nullptr);
+    return c;
+}
+
 bool ViewCore::Command(int id) {
-    if (!IsViewCommand(id))
+    if (FindCommand(id).carrier != Carrier::View)
         return false;  // the frame's, or nobody's
-    if (!view_ || !MayRunCommand(id, CommandStateOf(id)))
-        return true;
-    QvView &view = *view_;
-    QvConfig *config = config_;
-    if (IsDeviceMenuCommand(id)) {
-        RunDeviceMenuCommand(id, view);
-        return true;
-    }
-    if (id >= kZoomFirst && id <= kZoomLast) {
-        CmZoom(id);
-        return true;
-    }
-    auto withConfig = [&](void (*fn)(QvConfig &)) {
-        if (config)
-            fn(*config);
-    };
-    switch (id) {
-    case kCmSave:
-    case kCmSaveAs: {
-        // Its dialog dispatches what was queued meanwhile: a second Save of this view waits
-        // for none, it is ignored.
-        if (saving_)
-            return true;
-        ScopedFlag saving(saving_);
-        WindowPrompts prompts(Hwnd());
-        (id == kCmSave ? ::CmSave : ::CmSaveAs)(config, prompts);
-        return true;
-    }
-    case kCmUndo:
-        if (config)
-            config->Undo();
-        return true;
-    case kCmWindowProperties: EditWindowProperties(view); return true;
-    case kCmWindowPrepare: WindowPrepare(view); return true;
-    case kCmWindowUnprepare: WindowUnprepare(view); return true;
-    case kCmCompile: withConfig([](QvConfig &c) { GetConfigEngine().Compile(c); }); return true;
-    case kCmActivate: withConfig(::Activate); return true;
-    case kCmControlMode: view.SetMode(MODE_GESTURE); return true;
-    case kCmWireMode: view.SetMode(MODE_WIRE); return true;
-    case kCmEditMode: view.SetMode(MODE_EDIT); return true;
-    case kCmPaintMode: view.SetMode(MODE_PAINT); return true;
-    default: break;
-    }
-    RunViewCommandHook(id, view, config);
+    CommandContext c = CommandContextNow();
+    RunCommand(id, c);
     return true;
 }
 
-// What the item of command `id` and its handler depend on in this window, besides the bits.
-CommandState ViewCore::CommandStateOf(int id) {
-    CommandState state;
-    state.mode = QvView::GetMode();
-    CommandTest test = FindCommand(id).test;
-    if (!view_)
-        return state;
-    QvView &view = *view_;
-    bool on = true;
-    switch (test) {
-    case CommandTest::None: break;
-    case CommandTest::CanUndo: on = config_ && config_->CanUndo(); break;
-    case CommandTest::CanEditWindowProperties: on = nested_ && CanEditWindowProperties(view); break;
-    case CommandTest::IsActive: on = IsActiveConfig(config_); break;
-    case CommandTest::HasCompileResults: on = config_ && !config_->compileResults.empty(); break;
-    case CommandTest::HasNextWindow:
-        on = Hwnd() && (nested_ ? GetParent(Hwnd()) != nullptr : GetWindow(Hwnd(), GW_CHILD) != nullptr);
-        break;
-    case CommandTest::IsMovable: on = IsWindowMovable(view); break;
-    case CommandTest::IsSizeable: on = IsWindowSizeable(view); break;
-    case CommandTest::ZoomRow: on = ZoomRowForCommand(id) != nullptr; break;
-    case CommandTest::DeviceItem: on = IsDeviceMenuItemLive(id); break;
-    default: on = IsViewCommandHookEnabled(id, view, config_); break;
-    }
-    state.Set(test, on);
-    return state;
+// Its dialog dispatches what was queued meanwhile: a second Save of this view waits for none,
+// it is ignored.
+void ViewCore::Save(int id) {
+    if (saving_)
+        return;
+    ScopedFlag saving(saving_);
+    WindowPrompts prompts(Hwnd());
+    (id == CM_SAVE ? ::CmSave : ::CmSaveAs)(config_, prompts);
 }
 
 // ---- Enabling ----
@@ -266,19 +215,19 @@ void ViewCore::EnableCommand(HMENU menu, UINT uid) {
     int id = static_cast<int>(uid);
     if (!view_ || !config_)
         return;
-    if (id >= kZoomFirst && id <= kZoomLast && !ZoomRowForCommand(id)) {
+    if (id >= CM_ZOOM_FIRST && id <= CM_ZOOM_LAST && !ZoomRowForCommand(id)) {
         DeleteMenu(menu, uid, MF_BYCOMMAND);
         return;
     }
-    if (!IsViewCommand(id)) {
+    if (FindCommand(id).carrier != Carrier::View) {
         if (QvFrameWindow *frame = GetFrameWindow())
             frame->EnableCommand(menu, uid);
         else
             EnableMenuItem(menu, uid, MF_BYCOMMAND | (HasPrivilege(PrivilegeControlMode) ? MF_ENABLED : MF_GRAYED));
         return;
     }
-    CommandState state = CommandStateOf(id);
-    bool on = IsCommandEnabled(id, CurrentUserMask(), state, GetEdition() == EditionCinema ? 1 : 0);
+    CommandContext c = CommandContextNow();
+    bool on = IsCommandEnabled(id, c);
     if (IsDeviceMenuCommand(id)) {
         // The library rewrites its items' texts and ticks as it greys them.
         EnableDeviceMenuItem(menu, id, on);
@@ -288,13 +237,18 @@ void ViewCore::EnableCommand(HMENU menu, UINT uid) {
     if (const ZoomRow *row = ZoomRowForCommand(id)) {
         ModifyMenuA(menu, uid, MF_BYCOMMAND | MF_STRING | (on ? 0 : MF_GRAYED), uid, row->text);
         CheckMenuItem(menu, uid, MF_BYCOMMAND | (row->percent == CurrentZoom().percent ? MF_CHECKED : 0));
-    } else if (id == kCmUndo) {
+    } else if (id == CM_UNDO) {
         std::string text;
         config_->GetUndoMenuText(text);
         ModifyMenuA(menu, uid, MF_BYCOMMAND | MF_STRING | (on ? 0 : MF_GRAYED), uid, text.c_str());
-    } else if (id >= kCmControlMode && id <= kCmPaintMode) {
-        CheckMenuItem(menu, uid, MF_BYCOMMAND | (IsCommandChecked(id, state) ? MF_CHECKED : 0));
+    } else if (id >= CM_CONTROL_MODE && id <= CM_PAINT_MODE) {
+        CheckMenuItem(menu, uid, MF_BYCOMMAND | (IsCommandChecked(id, c) ? MF_CHECKED : 0));
     }
 }
 
 }  // namespace viewwindow
+
+void CmSaveView(CommandContext &c, int id) {
+    if (auto *owner = dynamic_cast<viewwindow::ViewCoreOwner *>(c.window))
+        owner->Core().Save(id);
+}

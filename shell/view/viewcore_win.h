@@ -19,7 +19,7 @@
 #include <string>
 
 #include "document/config.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/view/viewgeom.h"
 #include "shell/view/viewscroller_win.h"
 #include "shell/view/viewwindow_win.h"
@@ -38,6 +38,7 @@ public:
     virtual QvViewWindow &Shown() = 0;
     // The window's own default processing (DefWindowProc, DefMDIChildProc).
     virtual LRESULT DefaultProcessingOf(ui::Message &m) = 0;
+    virtual class ViewCore &Core() = 0;
 };
 
 class ViewCore {
@@ -87,6 +88,8 @@ public:
     void EnableCommand(HMENU menu, UINT id);
 
     void AddSystemMenuItems();
+    // Save (CM_SAVE) or Save As through the window's prompts; ignored while one asks.
+    void Save(int id);
     // The shared part of creation; the caller attaches the window to its view afterwards.
     bool CreateOnScreen();
 
@@ -149,7 +152,8 @@ private:
     // Commands and their enabling (viewcommand_win.cpp).
     void AddCommandMessages();
     bool Command(int id);
-    CommandState CommandStateOf(int id);
+    // The moment a command of this window is judged against.
+    CommandContext CommandContextNow();
     void InitMenuPopup(HMENU menu);
     bool SysCommand(WPARAM wp);
     bool OnSysCommand(ui::Message &m);

@@ -17,8 +17,6 @@ struct ZoomRow {
     const char *text;
 };
 
-constexpr int kZoomFirst = 625;
-constexpr int kZoomLast = 644;    // the popup's last item; 635..644 carry no row
 constexpr int kZoomRowCount = 10;
 extern const ZoomRow kZoomRows[kZoomRowCount];
 

@@ -13,7 +13,7 @@
 #include "qv/edition.h"
 #include "qv/precond.h"
 #include "shell/editor/editorshell.h"
-#include "shell/frame/cmdtable.h"
+#include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/view/parenthost_win.h"
 #include "shell/view/viewcore_win.h"
@@ -93,7 +93,7 @@ void ViewCore::AddSystemMenuItems() {
         return;
     if (!nested_) {
         AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuA(menu, MF_STRING, kCmNextWindow, "&First Child");
+        AppendMenuA(menu, MF_STRING, CM_NEXT_WINDOW, "&First Child");
         return;
     }
     while (GetMenuItemCount(menu) > 0)
@@ -103,8 +103,8 @@ void ViewCore::AddSystemMenuItems() {
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, SC_CLOSE, "&Close");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING, kCmNextWindow, "&Next Window");
-    AppendMenuA(menu, MF_STRING, kCmWindowProperties, "&Window Properties...");
+    AppendMenuA(menu, MF_STRING, CM_NEXT_WINDOW, "&Next Window");
+    AppendMenuA(menu, MF_STRING, CM_WINDOW_PROPERTIES, "&Window Properties...");
 }
 
 void ViewCore::CloseLater() {
@@ -161,7 +161,7 @@ public:
         attr.w = GetSystemMetrics(SM_CXSCREEN) / 4;
         attr.h = GetSystemMetrics(SM_CYSCREEN) / 4;
     }
-    ViewCore &Core() { return core_; }
+    ViewCore &Core() override { return core_; }
 
     // QvViewWindow
     void SetCaption(const std::string &text) override { core_.SetCaption(text); }
@@ -236,7 +236,7 @@ public:
         attr.w = sw * 7 / 8;
         attr.h = sh * 7 / 8;
     }
-    ViewCore &Core() { return core_; }
+    ViewCore &Core() override { return core_; }
 
     // QvConfigWindow
     void BringForward() override { BringViewWindowForward(hwnd_, frame_ ? frame_->Client() : nullptr); }
@@ -392,5 +392,4 @@ void InstallViewWindowClasses() {
     InstallEditorShell();
     InstallShellParentHost();
     SetViewWindowMaker(MakeMDIChildWindow);
-    InstallDeviceCommandHooks();
 }
