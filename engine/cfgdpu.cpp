@@ -58,29 +58,29 @@ const uint32_t kEngineIdConstants[27] = {
 
 bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
     bool useB = false;
-    switch (config.engineSelector) {
+    switch (config.Engine().engineSelector) {
     case ChoiceAutomatic:
-        useB = !Usable(config.linkA, config.stateA) && Usable(config.linkB, config.stateB);
+        useB = !Usable(config.Engine().linkA, config.Engine().stateA) && Usable(config.Engine().linkB, config.Engine().stateB);
         break;
     case ChoiceEngineB: useB = true; break;
     default: break;
     }
-    *link = useB ? config.linkB : config.linkA;
-    *handle = useB ? config.changeGroupB : config.changeGroupA;
-    *state = useB ? config.stateB : config.stateA;
+    *link = useB ? config.Engine().linkB : config.Engine().linkA;
+    *handle = useB ? config.Engine().changeGroupB : config.Engine().changeGroupA;
+    *state = useB ? config.Engine().stateB : config.Engine().stateA;
     return Usable(*link, *state);
 }
 
 bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
     ChooseEngine(config, link, handle, state);
-    if (*link == config.linkA) {
-        *link = config.linkB;
-        *handle = config.changeGroupB;
-        *state = config.stateB;
-    } else if (*link == config.linkB) {
-        *link = config.linkA;
-        *handle = config.changeGroupA;
-        *state = config.stateA;
+    if (*link == config.Engine().linkA) {
+        *link = config.Engine().linkB;
+        *handle = config.Engine().changeGroupB;
+        *state = config.Engine().stateB;
+    } else if (*link == config.Engine().linkB) {
+        *link = config.Engine().linkA;
+        *handle = config.Engine().changeGroupA;
+        *state = config.Engine().stateA;
     }
     return Usable(*link, *state);
 }
@@ -108,13 +108,13 @@ bool GetOtherEngine(QvConfig &config, DpuLink **link) {
 // ---- state changes
 
 void EngineFailed(QvConfig &config, DpuLink *link) {
-    if (!link || (link != config.linkA && link != config.linkB))
+    if (!link || (link != config.Engine().linkA && link != config.Engine().linkB))
         return;
-    int32_t &state = link == config.linkA ? config.stateA : config.stateB;
+    int32_t &state = link == config.Engine().linkA ? config.Engine().stateA : config.Engine().stateB;
     int32_t next = state == EngineActivated || state == EngineWaiting ? EngineWaiting : EngineIdle;
     DestroyChangeGroup(config, link);
     state = next;
-    config.engineSelector = ChoiceAutomatic;
+    config.Engine().engineSelector = ChoiceAutomatic;
     config.ShowStatus();
 }
 
@@ -122,30 +122,30 @@ void EngineDecompiled(DpuLink *link) {
     if (!link)
         return;
     for (QvConfig *config : GetConfigurations()) {
-        if (link != config->linkA && link != config->linkB)
+        if (link != config->Engine().linkA && link != config->Engine().linkB)
             continue;
         // The engine's program went with its change groups; none is destroyed a second time.
-        (link == config->linkA ? config->changeGroupA : config->changeGroupB) = 0;
-        (link == config->linkA ? config->stateA : config->stateB) = EngineIdle;
-        config->engineSelector = ChoiceAutomatic;
+        (link == config->Engine().linkA ? config->Engine().changeGroupA : config->Engine().changeGroupB) = 0;
+        (link == config->Engine().linkA ? config->Engine().stateA : config->Engine().stateB) = EngineIdle;
+        config->Engine().engineSelector = ChoiceAutomatic;
         config->ShowStatus();
     }
 }
 
 void ResetEngines(QvConfig &config) {
-    DestroyChangeGroup(config, config.linkA);
-    DestroyChangeGroup(config, config.linkB);
-    config.changeGroupA = config.changeGroupB = 0;
-    config.stateA = config.stateB = EngineIdle;
-    config.controlIds.ClearPending();
-    config.engineSelector = ChoiceAutomatic;
+    DestroyChangeGroup(config, config.Engine().linkA);
+    DestroyChangeGroup(config, config.Engine().linkB);
+    config.Engine().changeGroupA = config.Engine().changeGroupB = 0;
+    config.Engine().stateA = config.Engine().stateB = EngineIdle;
+    config.Engine().controlIds.ClearPending();
+    config.Engine().engineSelector = ChoiceAutomatic;
     config.ShowStatus();
 }
 
 void DestroyChangeGroup(QvConfig &config, DpuLink *link) {
     if (!link)
         return;
-    uint32_t *handle = link == config.linkA ? &config.changeGroupA : link == config.linkB ? &config.changeGroupB : nullptr;
+    uint32_t *handle = link == config.Engine().linkA ? &config.Engine().changeGroupA : link == config.Engine().linkB ? &config.Engine().changeGroupB : nullptr;
     if (!handle || *handle == 0)
         return;
     DpuStub_pcg_destroy(link, *handle);
@@ -153,15 +153,15 @@ void DestroyChangeGroup(QvConfig &config, DpuLink *link) {
 }
 
 void InvalidateChangeGroups(QvConfig &config) {
-    if (config.changeGroupA)
-        DpuStub_pcg_invalidate(config.linkA, config.changeGroupA);
-    if (config.changeGroupB)
-        DpuStub_pcg_invalidate(config.linkB, config.changeGroupB);
+    if (config.Engine().changeGroupA)
+        DpuStub_pcg_invalidate(config.Engine().linkA, config.Engine().changeGroupA);
+    if (config.Engine().changeGroupB)
+        DpuStub_pcg_invalidate(config.Engine().linkB, config.Engine().changeGroupB);
 }
 
 bool IsActive(const QvConfig &config) {
     auto active = [](int32_t s) { return s == EngineActivated || s == EngineWaiting; };
-    return active(config.stateA) || active(config.stateB);
+    return active(config.Engine().stateA) || active(config.Engine().stateB);
 }
 
 // ---- commands
@@ -170,10 +170,10 @@ void Activate(QvConfig &config) {
     QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Activating...");
     ResetEngines(config);
-    if (config.linkA)
-        config.stateA = EngineWaiting;
-    if (config.linkB)
-        config.stateB = EngineWaiting;
+    if (config.Engine().linkA)
+        config.Engine().stateA = EngineWaiting;
+    if (config.Engine().linkB)
+        config.Engine().stateB = EngineWaiting;
     CheckActivation(config);
     SetStatusText(kProgressPane, "");
     config.ShowStatus();
@@ -194,10 +194,10 @@ void BreakLock(QvConfig &config) {
         "The sound engine is currently locked. This normally means a configuration is being compiled or hardware "
         "diagnostics are running. If a communications error occured during one of these operations, the sound "
         "engine could be stuck in the locked state. Are you absolutely sure you want to break the lock?";
-    bool lockedA = config.linkA && DpuIsEngineLocked(config.linkA);
-    bool lockedB = config.linkB && DpuIsEngineLocked(config.linkB);
+    bool lockedA = config.Engine().linkA && DpuIsEngineLocked(config.Engine().linkA);
+    bool lockedB = config.Engine().linkB && DpuIsEngineLocked(config.Engine().linkB);
     EngineUi &ui = GetEngineUi();
-    for (DpuLink *link : {lockedA ? config.linkA : nullptr, lockedB ? config.linkB : nullptr}) {
+    for (DpuLink *link : {lockedA ? config.Engine().linkA : nullptr, lockedB ? config.Engine().linkB : nullptr}) {
         if (!link)
             continue;
         if (ui.AskBreakLock(config, "Break Sound Engine Lock - " + link->Name() + " ?", kQuestion))

@@ -99,7 +99,7 @@ void AddToChangeGroup(QvConfig &config, uint32_t id) {
         return;
     if (UseAlgIdInChangeGroup())
         id &= ~0xFFu;
-    config.controlIds.Add(id, config.HasChangeGroup());
+    config.Engine().controlIds.Add(id, config.HasChangeGroup());
 }
 
 void RemoveFromChangeGroup(QvConfig &config, uint32_t id) {
@@ -107,7 +107,7 @@ void RemoveFromChangeGroup(QvConfig &config, uint32_t id) {
         return;
     if (UseAlgIdInChangeGroup())
         id &= ~0xFFu;
-    config.controlIds.Remove(id, config.HasChangeGroup());
+    config.Engine().controlIds.Remove(id, config.HasChangeGroup());
 }
 
 void AddParmsInChunks(DpuLink *link, uint32_t handle, const std::vector<uint32_t> &ids, CompileInfo *info) {
@@ -123,17 +123,17 @@ void CreateChangeGroup(QvConfig &config, DpuLink *link, uint32_t *handle, Compil
     if (code != 0)
         QV_THROW(Qverror(code));
     std::vector<uint32_t> ids;
-    config.controlIds.GetIds(ids);
+    config.Engine().controlIds.GetIds(ids);
     AddParmsInChunks(link, *handle, ids, info);
 }
 
 void UpdateChangeGroups(QvConfig &config) {
-    if (!config.HasChangeGroup() || !config.controlIds.HasPending())
+    if (!config.HasChangeGroup() || !config.Engine().controlIds.HasPending())
         return;
     std::vector<uint32_t> adds, removes;
-    config.controlIds.GetPending(adds, removes);
+    config.Engine().controlIds.GetPending(adds, removes);
     // The lists are emptied whatever happens: a group rebuilt later starts from the table.
-    config.controlIds.ClearPending();
+    config.Engine().controlIds.ClearPending();
     QvConfigShell *shell = GetConfigShell();
     if (shell)
         shell->WaitCursor();
@@ -145,24 +145,24 @@ void UpdateChangeGroups(QvConfig &config) {
         }
     } restore{shell};
 
-    if (config.changeGroupA) {
+    if (config.Engine().changeGroupA) {
         try {
-            AddParmsInChunks(config.linkA, config.changeGroupA, adds, nullptr);
+            AddParmsInChunks(config.Engine().linkA, config.Engine().changeGroupA, adds, nullptr);
             if (!removes.empty()) {
                 // Values still waiting for ids about to leave are delivered first.
                 ReadChangeGroups(config);
-                RemoveParmsInChunks(config.linkA, config.changeGroupA, removes, nullptr);
+                RemoveParmsInChunks(config.Engine().linkA, config.Engine().changeGroupA, removes, nullptr);
             }
         } catch (const Qverror &) {
-            EngineFailed(config, config.linkA);
+            EngineFailed(config, config.Engine().linkA);
         }
     }
-    if (config.changeGroupB) {
+    if (config.Engine().changeGroupB) {
         try {
-            AddParmsInChunks(config.linkB, config.changeGroupB, adds, nullptr);
-            RemoveParmsInChunks(config.linkB, config.changeGroupB, removes, nullptr);
+            AddParmsInChunks(config.Engine().linkB, config.Engine().changeGroupB, adds, nullptr);
+            RemoveParmsInChunks(config.Engine().linkB, config.Engine().changeGroupB, removes, nullptr);
         } catch (const Qverror &) {
-            EngineFailed(config, config.linkB);
+            EngineFailed(config, config.Engine().linkB);
         }
     }
 }
@@ -170,11 +170,11 @@ void UpdateChangeGroups(QvConfig &config) {
 void BuildChangeGroupStep(QvConfig &config, CompileInfo &info) {
     CheckCancel(&info);
     info.SetStepText("Building change group...");
-    config.controlIds.ClearPending();
+    config.Engine().controlIds.ClearPending();
     try {
-        CreateChangeGroup(config, config.linkA, &config.changeGroupA, &info);
+        CreateChangeGroup(config, config.Engine().linkA, &config.Engine().changeGroupA, &info);
     } catch (const Qverror &) {
-        EngineFailed(config, config.linkA);
+        EngineFailed(config, config.Engine().linkA);
         throw;
     }
 }
@@ -206,7 +206,7 @@ void CreateSubPresetGroupsStep(QvConfig &config, CompileInfo &info) {
         groups.erase(largest);
 
         uint32_t handle = 0;
-        int32_t code = DpuStub_pcg_create(config.linkA, &handle, kSubPresetGroupKind);
+        int32_t code = DpuStub_pcg_create(config.Engine().linkA, &handle, kSubPresetGroupKind);
         if (code != 0)
             QV_THROW(Qverror(code));
         CheckCancel(&info);
@@ -214,9 +214,9 @@ void CreateSubPresetGroupsStep(QvConfig &config, CompileInfo &info) {
         for (uint32_t id : group->parameters)
             if (!group->algorithms.count(id & ~0xFFu))
                 ids.push_back(id);
-        SendInChunks(DpuStub_pcg_addparms, config.linkA, handle, ids, &info, true, true);
+        SendInChunks(DpuStub_pcg_addparms, config.Engine().linkA, handle, ids, &info, true, true);
     }
-    int32_t code = DpuStub_devctl_RecreatePresets(config.linkA);
+    int32_t code = DpuStub_devctl_RecreatePresets(config.Engine().linkA);
     if (code != 0)
         QV_THROW(Qverror(code));
 }

@@ -60,12 +60,12 @@ EngineUi &GetEngineUi() {
 }
 
 void Poll(QvConfig &config) {
-    if (config.pollBusy)
+    if (config.Engine().pollBusy)
         return;
-    config.pollBusy = true;
+    config.Engine().pollBusy = true;
     struct Clear {
         QvConfig &config;
-        ~Clear() { config.pollBusy = false; }
+        ~Clear() { config.Engine().pollBusy = false; }
     } clear{config};
     UpdateChangeGroups(config);
     CheckActivation(config);
@@ -76,22 +76,22 @@ void Poll(QvConfig &config) {
 }
 
 void CheckActivation(QvConfig &config) {
-    bool a = ActivateIfRunning(config, config.linkA, config.stateA, config.changeGroupA);
-    bool b = ActivateIfRunning(config, config.linkB, config.stateB, config.changeGroupB);
+    bool a = ActivateIfRunning(config, config.Engine().linkA, config.Engine().stateA, config.Engine().changeGroupA);
+    bool b = ActivateIfRunning(config, config.Engine().linkB, config.Engine().stateB, config.Engine().changeGroupB);
     if (a || b)
         config.ShowStatus();
 }
 
 void CheckHardwareFailure(QvConfig &config) {
-    if (config.inCompile)
+    if (config.Engine().inCompile)
         return;
-    if (!config.linkA || config.hardwareFailure != 0 || config.stateA != EngineCompiled)
+    if (!config.Engine().linkA || config.Engine().hardwareFailure != 0 || config.Engine().stateA != EngineCompiled)
         return;
     int failed = 0;
-    if (DpuStub_info_getStatus_HardwareFailed(config.linkA, &failed) != 0)
+    if (DpuStub_info_getStatus_HardwareFailed(config.Engine().linkA, &failed) != 0)
         return;
-    config.hardwareFailure = failed ? 1 : 0;
-    if (!config.hardwareFailure)
+    config.Engine().hardwareFailure = failed ? 1 : 0;
+    if (!config.Engine().hardwareFailure)
         return;
     // The flag stays until the next compile clears the engine: one dialog per failure.
     if (GetEngineUi().RunHardwareFailDialog(config, kHardwareFailureText) == kRecompile)
@@ -99,17 +99,17 @@ void CheckHardwareFailure(QvConfig &config) {
 }
 
 void UpdateEngineChoice(QvConfig &config) {
-    int32_t previous = config.engineSelector;
-    config.engineSelector = ChoiceAutomatic;
-    if (config.linkA && config.linkB && config.changeGroupA && config.changeGroupB) {
+    int32_t previous = config.Engine().engineSelector;
+    config.Engine().engineSelector = ChoiceAutomatic;
+    if (config.Engine().linkA && config.Engine().linkB && config.Engine().changeGroupA && config.Engine().changeGroupB) {
         int16_t value = 0;
         std::string text;
-        if (DpuStub_prm_getvalue(config.linkA, EngineSelectId, &value, &text) != 0)
-            EngineFailed(config, config.linkA);
+        if (DpuStub_prm_getvalue(config.Engine().linkA, EngineSelectId, &value, &text) != 0)
+            EngineFailed(config, config.Engine().linkA);
         else
-            config.engineSelector = value > 0 ? ChoiceEngineA : ChoiceEngineB;
+            config.Engine().engineSelector = value > 0 ? ChoiceEngineA : ChoiceEngineB;
     }
-    if (config.engineSelector != previous) {
+    if (config.Engine().engineSelector != previous) {
         InvalidateChangeGroups(config);
         config.ShowStatus();
     }

@@ -247,7 +247,7 @@ CommandState ViewWindowImpl<W, D>::CommandStateOf(int id) {
     case CommandTest::CanUndo: on = config_ && config_->CanUndo(); break;
     case CommandTest::CanEditWindowProperties: on = nested_ && CanEditWindowProperties(view); break;
     case CommandTest::IsActive: on = IsActiveConfig(config_); break;
-    case CommandTest::HasCompileResults: on = config_ && !config_->compileResults.empty(); break;
+    case CommandTest::HasCompileResults: on = config_ && !config_->Engine().compileResults.empty(); break;
     case CommandTest::HasNextWindow:
         on = this->hwnd_ && (nested_ ? GetParent(this->hwnd_) != nullptr : GetWindow(this->hwnd_, GW_CHILD) != nullptr);
         break;

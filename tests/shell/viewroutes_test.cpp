@@ -23,19 +23,19 @@ protected:
 TEST_F(ViewRoutes, DeactivateIsOfferedWhileActiveAndEndsTheActivity) {
     EXPECT_FALSE(Enabled(kCmDeactivate));
     for (int32_t state : {EngineActivated, EngineWaiting}) {
-        config.stateB = state;
+        config.Engine().stateB = state;
         EXPECT_TRUE(Enabled(kCmDeactivate)) << state;
         RunViewCommandHook(kCmDeactivate, view, &config);
-        EXPECT_EQ(config.stateB, EngineIdle);
+        EXPECT_EQ(config.Engine().stateB, EngineIdle);
         EXPECT_FALSE(Enabled(kCmDeactivate));
     }
-    config.stateA = EngineCompiled;  // compiled is not active
+    config.Engine().stateA = EngineCompiled;  // compiled is not active
     EXPECT_FALSE(Enabled(kCmDeactivate));
 }
 
 TEST_F(ViewRoutes, CompileResultsNeedTheLastCompilesLinesFocusAndBreakLockAreAlwaysThere) {
     EXPECT_FALSE(Enabled(kCmCompileResults));
-    config.compileResults.push_back({0, "Compile successful"});
+    config.Engine().compileResults.push_back({0, "Compile successful"});
     EXPECT_TRUE(Enabled(kCmCompileResults));
     EXPECT_TRUE(Enabled(kCmFocus));
     EXPECT_TRUE(Enabled(kCmBreakLock));
@@ -49,7 +49,7 @@ TEST_F(ViewRoutes, CompileResultsNeedTheLastCompilesLinesFocusAndBreakLockAreAlw
 TEST_F(ViewRoutes, CinemaItemsFollowTheConfigurationsConnection) {
     EXPECT_TRUE(Enabled(801));
     EXPECT_FALSE(Enabled(802));
-    config.cinemaWords[0] = 1;
+    config.cinemaWords.connected = 1;
     EXPECT_FALSE(Enabled(801));
     EXPECT_TRUE(Enabled(802));
     EXPECT_FALSE(IsViewCommandHookEnabled(801, view, nullptr));
