@@ -348,7 +348,7 @@ TEST_F(Configuration, ControlsWriteThroughTheirConfigurationToTheEngine) {
 
 TEST_F(Configuration, CinemaWordsFollowTheEditionsRules) {
     QvConfig config("cin.qvw");
-    EXPECT_EQ(config.cinemaWords.noSave, 0);  // the no-save flag
+    EXPECT_EQ(config.cinemaWords.noSave, 0);
     EXPECT_EQ(config.cinemaWords.spare, 1);
     EXPECT_FALSE(config.IsNoSave());
     config.MarkSettingsChanged();

@@ -210,7 +210,7 @@ TEST_F(EnginePoll, ATickChecksTheProcessorOnceInsideThePollsGuard) {
     ActivateBoth();
     TickingCinema cinema([this] { return Take(); });
     SetConfigCinema(&cinema);
-    config->cinemaWords.connected = 1;  // connected
+    config->cinemaWords.connected = 1;
     struct Uninstall {
         QvConfig &config;
         ~Uninstall() {
