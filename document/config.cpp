@@ -44,10 +44,11 @@ public:
         return false;
     }
     void ResetEngines(QvConfig &config) override {
-        config.Engine().stateA = config.Engine().stateB = EngineIdle;
-        config.Engine().changeGroupA = config.Engine().changeGroupB = 0;
-        config.Engine().engineSelector = 0;
-        config.Engine().controlIds.ClearPending();
+        ConfigEngineState &engines = config.Engine();
+        engines.stateA = engines.stateB = EngineIdle;
+        engines.changeGroupA = engines.changeGroupB = 0;
+        engines.engineSelector = 0;
+        engines.controlIds.ClearPending();
     }
     void InvalidateChangeGroups(QvConfig &) override {}
     void Poll(QvConfig &) override {}

@@ -116,6 +116,7 @@ private:
 };
 
 void PrepareStep(QvConfig &config, CompileInfo &info) {
+    ConfigEngineState &engines = config.Engine();
     info.SetStepText("Preparing to compile...");
     WaitCursorScope cursor;
     SetStatusText(1, "", 0);
@@ -129,9 +130,9 @@ void PrepareStep(QvConfig &config, CompileInfo &info) {
     else if (walk.orphans > 1)
         info.SetNoteText(std::to_string(walk.orphans) + " orphan controls detected.");
     ResetEngines(config);
-    config.Engine().linkB = nullptr;
-    config.Engine().stateB = EngineIdle;
-    config.Engine().stateA = EngineCompiled;
+    engines.linkB = nullptr;
+    engines.stateB = EngineIdle;
+    engines.stateA = EngineCompiled;
 }
 
 void RefreshStep(QvConfig &, CompileInfo &info) {
@@ -394,14 +395,15 @@ void WaitForEngine(QvConfig &config, CompileInfo &info, bool mayAbort) {
 }
 
 bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
-    QV_REQUIRE(!config.Engine().inCompile, "!inCompile");
+    ConfigEngineState &engines = config.Engine();
+    QV_REQUIRE(!engines.inCompile, "!inCompile");
     {
         InCompileScope scope(config);
         try {
             RunSteps(config, info);
         } catch (...) {
             const int32_t code = FailureCode(std::current_exception());
-            config.Engine().stateA = EngineIdle;
+            engines.stateA = EngineIdle;
             try {
                 UnlockStep(config, info);
             } catch (...) {
@@ -411,19 +413,19 @@ bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
             info.SetStepText("Compile failed because:");
             info.SetDetailText("    " + GetErrorText(code));
         }
-        if (config.Engine().stateA == EngineCompiled) {
+        if (engines.stateA == EngineCompiled) {
             info.SetStepText("Compile successful");
             GetCompileUi().Beep(CompileUi::BeepOk);
         }
         config.ShowStatus();
-        config.Engine().compileResults.clear();
+        engines.compileResults.clear();
         for (int i = 0; i < info.GetItemCount(); ++i) {
             std::string text;
             if (info.GetItemText(i, text) && !text.empty())
-                config.Engine().compileResults.push_back({i, text});
+                engines.compileResults.push_back({i, text});
         }
     }
-    return config.Engine().stateA == EngineCompiled;
+    return engines.stateA == EngineCompiled;
 }
 
 bool HasCompileResults(const QvConfig &config) { return !config.Engine().compileResults.empty(); }

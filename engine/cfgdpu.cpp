@@ -57,30 +57,32 @@ const uint32_t kEngineIdConstants[27] = {
 // ---- engine selection
 
 bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+    ConfigEngineState &engines = config.Engine();
     bool useB = false;
-    switch (config.Engine().engineSelector) {
+    switch (engines.engineSelector) {
     case ChoiceAutomatic:
-        useB = !Usable(config.Engine().linkA, config.Engine().stateA) && Usable(config.Engine().linkB, config.Engine().stateB);
+        useB = !Usable(engines.linkA, engines.stateA) && Usable(engines.linkB, engines.stateB);
         break;
     case ChoiceEngineB: useB = true; break;
     default: break;
     }
-    *link = useB ? config.Engine().linkB : config.Engine().linkA;
-    *handle = useB ? config.Engine().changeGroupB : config.Engine().changeGroupA;
-    *state = useB ? config.Engine().stateB : config.Engine().stateA;
+    *link = useB ? engines.linkB : engines.linkA;
+    *handle = useB ? engines.changeGroupB : engines.changeGroupA;
+    *state = useB ? engines.stateB : engines.stateA;
     return Usable(*link, *state);
 }
 
 bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+    ConfigEngineState &engines = config.Engine();
     ChooseEngine(config, link, handle, state);
-    if (*link == config.Engine().linkA) {
-        *link = config.Engine().linkB;
-        *handle = config.Engine().changeGroupB;
-        *state = config.Engine().stateB;
-    } else if (*link == config.Engine().linkB) {
-        *link = config.Engine().linkA;
-        *handle = config.Engine().changeGroupA;
-        *state = config.Engine().stateA;
+    if (*link == engines.linkA) {
+        *link = engines.linkB;
+        *handle = engines.changeGroupB;
+        *state = engines.stateB;
+    } else if (*link == engines.linkB) {
+        *link = engines.linkA;
+        *handle = engines.changeGroupA;
+        *state = engines.stateA;
     }
     return Usable(*link, *state);
 }
@@ -108,13 +110,14 @@ bool GetOtherEngine(QvConfig &config, DpuLink **link) {
 // ---- state changes
 
 void EngineFailed(QvConfig &config, DpuLink *link) {
-    if (!link || (link != config.Engine().linkA && link != config.Engine().linkB))
+    ConfigEngineState &engines = config.Engine();
+    if (!link || (link != engines.linkA && link != engines.linkB))
         return;
-    int32_t &state = link == config.Engine().linkA ? config.Engine().stateA : config.Engine().stateB;
+    int32_t &state = link == engines.linkA ? engines.stateA : engines.stateB;
     int32_t next = state == EngineActivated || state == EngineWaiting ? EngineWaiting : EngineIdle;
     DestroyChangeGroup(config, link);
     state = next;
-    config.Engine().engineSelector = ChoiceAutomatic;
+    engines.engineSelector = ChoiceAutomatic;
     config.ShowStatus();
 }
 
@@ -122,30 +125,35 @@ void EngineDecompiled(DpuLink *link) {
     if (!link)
         return;
     for (QvConfig *config : GetConfigurations()) {
-        if (link != config->Engine().linkA && link != config->Engine().linkB)
+        ConfigEngineState &engines = config->Engine();
+        if (link != engines.linkA && link != engines.linkB)
             continue;
         // The engine's program went with its change groups; none is destroyed a second time.
-        (link == config->Engine().linkA ? config->Engine().changeGroupA : config->Engine().changeGroupB) = 0;
-        (link == config->Engine().linkA ? config->Engine().stateA : config->Engine().stateB) = EngineIdle;
-        config->Engine().engineSelector = ChoiceAutomatic;
+        (link == engines.linkA ? engines.changeGroupA : engines.changeGroupB) = 0;
+        (link == engines.linkA ? engines.stateA : engines.stateB) = EngineIdle;
+        engines.engineSelector = ChoiceAutomatic;
         config->ShowStatus();
     }
 }
 
 void ResetEngines(QvConfig &config) {
-    DestroyChangeGroup(config, config.Engine().linkA);
-    DestroyChangeGroup(config, config.Engine().linkB);
-    config.Engine().changeGroupA = config.Engine().changeGroupB = 0;
-    config.Engine().stateA = config.Engine().stateB = EngineIdle;
-    config.Engine().controlIds.ClearPending();
-    config.Engine().engineSelector = ChoiceAutomatic;
+    ConfigEngineState &engines = config.Engine();
+    DestroyChangeGroup(config, engines.linkA);
+    DestroyChangeGroup(config, engines.linkB);
+    engines.changeGroupA = engines.changeGroupB = 0;
+    engines.stateA = engines.stateB = EngineIdle;
+    engines.controlIds.ClearPending();
+    engines.engineSelector = ChoiceAutomatic;
     config.ShowStatus();
 }
 
 void DestroyChangeGroup(QvConfig &config, DpuLink *link) {
+    ConfigEngineState &engines = config.Engine();
     if (!link)
         return;
-    uint32_t *handle = link == config.Engine().linkA ? &config.Engine().changeGroupA : link == config.Engine().linkB ? &config.Engine().changeGroupB : nullptr;
+    uint32_t *handle = link == engines.linkA   ? &engines.changeGroupA
+                       : link == engines.linkB ? &engines.changeGroupB
+                                               : nullptr;
     if (!handle || *handle == 0)
         return;
     DpuStub_pcg_destroy(link, *handle);
@@ -153,10 +161,11 @@ void DestroyChangeGroup(QvConfig &config, DpuLink *link) {
 }
 
 void InvalidateChangeGroups(QvConfig &config) {
-    if (config.Engine().changeGroupA)
-        DpuStub_pcg_invalidate(config.Engine().linkA, config.Engine().changeGroupA);
-    if (config.Engine().changeGroupB)
-        DpuStub_pcg_invalidate(config.Engine().linkB, config.Engine().changeGroupB);
+    ConfigEngineState &engines = config.Engine();
+    if (engines.changeGroupA)
+        DpuStub_pcg_invalidate(engines.linkA, engines.changeGroupA);
+    if (engines.changeGroupB)
+        DpuStub_pcg_invalidate(engines.linkB, engines.changeGroupB);
 }
 
 bool IsActive(const QvConfig &config) {
@@ -167,13 +176,14 @@ bool IsActive(const QvConfig &config) {
 // ---- commands
 
 void Activate(QvConfig &config) {
+    ConfigEngineState &engines = config.Engine();
     QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Activating...");
     ResetEngines(config);
-    if (config.Engine().linkA)
-        config.Engine().stateA = EngineWaiting;
-    if (config.Engine().linkB)
-        config.Engine().stateB = EngineWaiting;
+    if (engines.linkA)
+        engines.stateA = EngineWaiting;
+    if (engines.linkB)
+        engines.stateB = EngineWaiting;
     CheckActivation(config);
     SetStatusText(kProgressPane, "");
     config.ShowStatus();
@@ -190,14 +200,15 @@ void Deactivate(QvConfig &config) {
 void Focus(QvConfig &) {}
 
 void BreakLock(QvConfig &config) {
+    ConfigEngineState &engines = config.Engine();
     static const char *const kQuestion =
         "The sound engine is currently locked. This normally means a configuration is being compiled or hardware "
         "diagnostics are running. If a communications error occured during one of these operations, the sound "
         "engine could be stuck in the locked state. Are you absolutely sure you want to break the lock?";
-    bool lockedA = config.Engine().linkA && DpuIsEngineLocked(config.Engine().linkA);
-    bool lockedB = config.Engine().linkB && DpuIsEngineLocked(config.Engine().linkB);
+    bool lockedA = engines.linkA && DpuIsEngineLocked(engines.linkA);
+    bool lockedB = engines.linkB && DpuIsEngineLocked(engines.linkB);
     EngineUi &ui = GetEngineUi();
-    for (DpuLink *link : {lockedA ? config.Engine().linkA : nullptr, lockedB ? config.Engine().linkB : nullptr}) {
+    for (DpuLink *link : {lockedA ? engines.linkA : nullptr, lockedB ? engines.linkB : nullptr}) {
         if (!link)
             continue;
         if (ui.AskBreakLock(config, "Break Sound Engine Lock - " + link->Name() + " ?", kQuestion))

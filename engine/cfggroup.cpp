@@ -128,12 +128,13 @@ void CreateChangeGroup(QvConfig &config, DpuLink *link, uint32_t *handle, Compil
 }
 
 void UpdateChangeGroups(QvConfig &config) {
-    if (!config.HasChangeGroup() || !config.Engine().controlIds.HasPending())
+    ConfigEngineState &engines = config.Engine();
+    if (!config.HasChangeGroup() || !engines.controlIds.HasPending())
         return;
     std::vector<uint32_t> adds, removes;
-    config.Engine().controlIds.GetPending(adds, removes);
+    engines.controlIds.GetPending(adds, removes);
     // The lists are emptied whatever happens: a group rebuilt later starts from the table.
-    config.Engine().controlIds.ClearPending();
+    engines.controlIds.ClearPending();
     QvConfigShell *shell = GetConfigShell();
     if (shell)
         shell->WaitCursor();
@@ -145,41 +146,43 @@ void UpdateChangeGroups(QvConfig &config) {
         }
     } restore{shell};
 
-    if (config.Engine().changeGroupA) {
+    if (engines.changeGroupA) {
         try {
-            AddParmsInChunks(config.Engine().linkA, config.Engine().changeGroupA, adds, nullptr);
+            AddParmsInChunks(engines.linkA, engines.changeGroupA, adds, nullptr);
             if (!removes.empty()) {
                 // Values still waiting for ids about to leave are delivered first.
                 ReadChangeGroups(config);
-                RemoveParmsInChunks(config.Engine().linkA, config.Engine().changeGroupA, removes, nullptr);
+                RemoveParmsInChunks(engines.linkA, engines.changeGroupA, removes, nullptr);
             }
         } catch (const Qverror &) {
-            EngineFailed(config, config.Engine().linkA);
+            EngineFailed(config, engines.linkA);
         }
     }
-    if (config.Engine().changeGroupB) {
+    if (engines.changeGroupB) {
         try {
-            AddParmsInChunks(config.Engine().linkB, config.Engine().changeGroupB, adds, nullptr);
-            RemoveParmsInChunks(config.Engine().linkB, config.Engine().changeGroupB, removes, nullptr);
+            AddParmsInChunks(engines.linkB, engines.changeGroupB, adds, nullptr);
+            RemoveParmsInChunks(engines.linkB, engines.changeGroupB, removes, nullptr);
         } catch (const Qverror &) {
-            EngineFailed(config, config.Engine().linkB);
+            EngineFailed(config, engines.linkB);
         }
     }
 }
 
 void BuildChangeGroupStep(QvConfig &config, CompileInfo &info) {
+    ConfigEngineState &engines = config.Engine();
     CheckCancel(&info);
     info.SetStepText("Building change group...");
-    config.Engine().controlIds.ClearPending();
+    engines.controlIds.ClearPending();
     try {
-        CreateChangeGroup(config, config.Engine().linkA, &config.Engine().changeGroupA, &info);
+        CreateChangeGroup(config, engines.linkA, &engines.changeGroupA, &info);
     } catch (const Qverror &) {
-        EngineFailed(config, config.Engine().linkA);
+        EngineFailed(config, engines.linkA);
         throw;
     }
 }
 
 void CreateSubPresetGroupsStep(QvConfig &config, CompileInfo &info) {
+    ConfigEngineState &engines = config.Engine();
     CheckCancel(&info);
     info.SetStepText("Creating SubPreset groups...");
     std::vector<QvView *> views;
@@ -206,7 +209,7 @@ void CreateSubPresetGroupsStep(QvConfig &config, CompileInfo &info) {
         groups.erase(largest);
 
         uint32_t handle = 0;
-        int32_t code = DpuStub_pcg_create(config.Engine().linkA, &handle, kSubPresetGroupKind);
+        int32_t code = DpuStub_pcg_create(engines.linkA, &handle, kSubPresetGroupKind);
         if (code != 0)
             QV_THROW(Qverror(code));
         CheckCancel(&info);
@@ -214,9 +217,9 @@ void CreateSubPresetGroupsStep(QvConfig &config, CompileInfo &info) {
         for (uint32_t id : group->parameters)
             if (!group->algorithms.count(id & ~0xFFu))
                 ids.push_back(id);
-        SendInChunks(DpuStub_pcg_addparms, config.Engine().linkA, handle, ids, &info, true, true);
+        SendInChunks(DpuStub_pcg_addparms, engines.linkA, handle, ids, &info, true, true);
     }
-    int32_t code = DpuStub_devctl_RecreatePresets(config.Engine().linkA);
+    int32_t code = DpuStub_devctl_RecreatePresets(engines.linkA);
     if (code != 0)
         QV_THROW(Qverror(code));
 }

@@ -115,7 +115,8 @@ TEST_F(CfgEngineTest, TheChoiceFollowsTheSelectorAndFallsBackToAUsableEngine) {
         {EngineActivated, EngineActivated, 7, a, true, b, true},
     };
     for (auto &k : cases) {
-        config->Engine().stateA = k.stateA, config->Engine().stateB = k.stateB, config->Engine().engineSelector = k.selector;
+        ConfigEngineState &engines = config->Engine();
+        engines.stateA = k.stateA, engines.stateB = k.stateB, engines.engineSelector = k.selector;
         DpuLink *link = nullptr;
         uint32_t handle = 0;
         int32_t state = 0;

@@ -307,7 +307,8 @@ TEST_F(SubPresetGroups, AVirtualSetSendsTheIdsOfItsTemplateAndChannelInstances) 
     ASSERT_EQ(DpuStub_cc_createAlg(views->Engine().linkA, 16, 0x40000300, "STRIP", nullptr, 0), 0);
     for (uint32_t ch = 1; ch <= 4; ++ch) {
         created.insert(1u << 30 | ch << 22 | 3u << 8);
-        ASSERT_EQ(DpuStub_cc_createAlg(views->Engine().linkA, 0, 1u << 30 | ch << 22 | 3u << 8, "STRIP", nullptr, 0), 0);
+        ASSERT_EQ(DpuStub_cc_createAlg(views->Engine().linkA, 0, 1u << 30 | ch << 22 | 3u << 8, "STRIP", nullptr, 0),
+                  0);
     }
     Take();
 
