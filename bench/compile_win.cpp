@@ -111,7 +111,7 @@ int main(int argc, char **argv) {
         }
         std::vector<double> ms;
         for (int r = 0; r < rounds; ++r) {
-            CompileInfo info(config.get(), config->linkA);
+            CompileInfo info(config.get(), config->Engine().linkA);
             Clock::time_point start = Clock::now();
             bool ok = RunCompileSteps(*config, info);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());

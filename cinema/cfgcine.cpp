@@ -198,8 +198,8 @@ bool ReplaceSettings(QvConfig &config, int id, bool chooseFile) {
         return false;
     config.settingsFileName = chooseFile ? archive : std::string();
     config.UpdateTitle();
-    config.cinemaWords[1] = 0;
-    config.cinemaWords[2] = config.cinemaWords[0];
+    config.cinemaWords.settingsChanged = 0;
+    config.cinemaWords.changedWhileConnected = config.cinemaWords.connected;
     return true;
 }
 
@@ -224,7 +224,7 @@ public:
         } catch (...) {
             // A failed question counts as off line.
         }
-        config.cinemaWords[0] = online ? 1 : 0;
+        config.cinemaWords.connected = online ? 1 : 0;
         if (online)
             return;
         {
@@ -338,7 +338,7 @@ void CompileBeforeConnect(QvConfig &config, CinemaStepRunner &r) {
     r.Step("Compiling");
     if (!Platform().Compile(config, *r.progress()))
         FailWith("Could not compile the configuration");
-    config.cinemaWords[1] = config.cinemaWords[2] = 0;
+    config.cinemaWords.settingsChanged = config.cinemaWords.changedWhileConnected = 0;
 }
 
 // The port a processor answers on. With none the default settings are loaded to work off line
@@ -438,10 +438,10 @@ bool QvConfig::ConnectToProcessor() {
         });
     if (!ok)
         return false;
-    cinemaWords[0] = 1;
+    cinemaWords.connected = 1;
     ShowConnectionStatus();
-    cinemaWords[1] = 0;
-    cinemaWords[2] = reconfigure ? 1 : 0;
+    cinemaWords.settingsChanged = 0;
+    cinemaWords.changedWhileConnected = reconfigure ? 1 : 0;
     settingsFileName.clear();
     UpdateTitle();
     return true;
@@ -466,7 +466,7 @@ bool QvConfig::DisconnectFromProcessor() {
         ProcessorOffline(link, true);
         ProcessorDisconnect(link, true);
     }
-    cinemaWords[0] = cinemaWords[2] = 0;
+    cinemaWords.connected = cinemaWords.changedWhileConnected = 0;
     ShowConnectionStatus();
     return !IsConnected();
 }
@@ -503,7 +503,7 @@ bool QvConfig::UpgradeFlash() {
             ProcessorDisengage(link, true);
             ProcessorDisconnect(link, true);
         }
-        cinemaWords[0] = cinemaWords[2] = 0;
+        cinemaWords.connected = cinemaWords.changedWhileConnected = 0;
         ShowConnectionStatus();
     }
     return Platform().UpgradeFlash(*this, link, Platform().ReadPort());
@@ -523,7 +523,7 @@ bool QvConfig::SaveSettingsToFile() {
         if (!settingsFileName.empty() && !PathContainsDirectory(settingsFileName, GetSystemFilesDirectory())) {
             if (!WriteSettings(*this, c->runner, settingsFileName))
                 return false;
-            cinemaWords[1] = 0;
+            cinemaWords.settingsChanged = 0;
             return true;
         }
     }
@@ -548,7 +548,7 @@ bool QvConfig::SaveSettingsToFileAs() {
         return false;
     settingsFileName = path;
     UpdateTitle();
-    cinemaWords[1] = 0;
+    cinemaWords.settingsChanged = 0;
     return true;
 }
 
@@ -588,7 +588,7 @@ bool QvConfig::SaveToProcessor() {
                 }
                 r.Step("Online");
                 ProcessorOnline(link);
-                cinemaWords[0] = 1;
+                cinemaWords.connected = 1;
                 ShowConnectionStatus();
             }
             r.Step("Download file");
@@ -602,7 +602,7 @@ bool QvConfig::SaveToProcessor() {
         });
     if (!ok)
         return false;
-    cinemaWords[2] = 0;
+    cinemaWords.changedWhileConnected = 0;
     Ui().ShowInformation(*this, kSavedToProcessor, std::string(c.info.name) + " Succeeded");
     return true;
 }

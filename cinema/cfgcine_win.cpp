@@ -161,8 +161,8 @@ void CanCloseDialog::SetupWindow() {
 CinemaPlugins &GetCinemaPlugins() { return g_plugins; }
 
 DpuLink *CinemaPrimaryLink(QvConfig &config) {
-    if (config.linkA)
-        return config.linkA;
+    if (config.Engine().linkA)
+        return config.Engine().linkA;
     DpuLink *primary = nullptr, *secondary = nullptr;
     GetDpuLinks(&primary, &secondary);
     return primary;

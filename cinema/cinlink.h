@@ -20,7 +20,7 @@ public:
     virtual int32_t GetStatus(QvdpuStatus *status) = 0;
 };
 
-// Over a client of the 27 calls, which the link does not own.
+// Over a client of the server calls, which the link does not own.
 class ClientCinemaLink : public CinemaLink {
 public:
     explicit ClientCinemaLink(QvdpuVirtual *client) : client_(client) {}

@@ -1,11 +1,14 @@
-// The open configurations and the recent files.
+// The open configurations and the recent files: module state behind the functions below.
 //
-// QvConfigList owns every open configuration, in creation order. A configuration leaves the
-// list before it is deleted, so whatever closes it first (its window, the list, program exit)
-// deletes it once. The walks run over a copy of the list and skip what a callback closed.
+// The list of open configurations owns each one, in creation order. A configuration leaves the
+// list before it is deleted, so whatever closes it first (CloseConfiguration, TermConfigManager
+// at program exit) deletes it once. The walks run over a copy of the list and skip what a
+// callback closed. The first untitled configuration goes when a file opens while it is still
+// pristine.
 //
-// The recent files are lower-case paths, most recent first, without repeats; all of them are
-// kept in memory and the first nine are stored as [Orvel] LastFile1..LastFile9.
+// The recent files are paths as last named, most recent first, without two that differ only in
+// letter case; all of them are kept in memory and the first nine are stored as [Orvel]
+// LastFile1..LastFile9.
 #pragma once
 #include <string>
 #include <vector>

@@ -32,22 +32,23 @@ public:
     void GetLinks(DpuLink **primary, DpuLink **secondary) override { *primary = *secondary = nullptr; }
     std::string GetLinkName(const DpuLink *) override { return std::string(); }
     bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override {
-        *link = config.linkA;
-        *handle = config.changeGroupA;
-        *state = config.stateA;
+        *link = config.Engine().linkA;
+        *handle = config.Engine().changeGroupA;
+        *state = config.Engine().stateA;
         return false;
     }
     bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override {
-        *link = config.linkB;
-        *handle = config.changeGroupB;
-        *state = config.stateB;
+        *link = config.Engine().linkB;
+        *handle = config.Engine().changeGroupB;
+        *state = config.Engine().stateB;
         return false;
     }
     void ResetEngines(QvConfig &config) override {
-        config.stateA = config.stateB = EngineIdle;
-        config.changeGroupA = config.changeGroupB = 0;
-        config.engineSelector = 0;
-        config.controlIds.ClearPending();
+        ConfigEngineState &engines = config.Engine();
+        engines.stateA = engines.stateB = EngineIdle;
+        engines.changeGroupA = engines.changeGroupB = 0;
+        engines.engineSelector = 0;
+        engines.controlIds.ClearPending();
     }
     void InvalidateChangeGroups(QvConfig &) override {}
     void Poll(QvConfig &) override {}
@@ -107,7 +108,7 @@ void SetConfigCinema(QvConfigCinema *cinema) { g_cinema = cinema; }
 QvConfig::QvConfig(const std::string &fileName) : fileName_(fileName) {
     for (uint32_t &c : counters_)
         c = 1;
-    GetConfigEngine().GetLinks(&linkA, &linkB);
+    GetConfigEngine().GetLinks(&engine_.linkA, &engine_.linkB);
     int period = ReadIniInt("ConfigPollTime", 100);
     pollTask_ = AddTimerAction(PollTimerAction, this, 0, static_cast<uint32_t>(period < 0 ? 0 : period));
 }
@@ -124,8 +125,8 @@ QvConfig::~QvConfig() {
     UnregisterView();
     view_.reset();
     undo_.Clear();
-    compileResults.clear();
-    controlIds.Clear();
+    engine_.compileResults.clear();
+    engine_.controlIds.Clear();
     if (!pristine)
         SetStatusText(kProgressPane, "Closed Configuration");
     // Nothing may take a later configuration at this address for the owner of the panes.
@@ -308,7 +309,7 @@ bool QvConfig::SaveAs(const std::string &newName) {
                             "files associated with the current view. Please check the condition of these files "
                             "and re-create or manually copy them as required.");
         SetStatusText(kProgressPane, "Ready");
-    } else if (copied > 0 && stateA == EngineCompiled) {
+    } else if (copied > 0 && engine_.stateA == EngineCompiled) {
         std::string text = copied == 1 ? std::string("One preset file associated with the current view was")
                                        : std::to_string(copied) + " preset files associated with the current view were";
         text += " copied to the new file name. Until you compile the view, the sound engine will continue to perform "
@@ -427,11 +428,11 @@ void QvConfig::NumberAll(QvRegTable *scratch) {
 // ---- Cinema edition ----
 
 void QvConfig::MarkSettingsChanged() {
-    if (inCompile)
+    if (engine_.inCompile)
         return;
-    cinemaWords[1] = 1;
+    cinemaWords.settingsChanged = 1;
     if (IsConnected())
-        cinemaWords[2] = 1;
+        cinemaWords.changedWhileConnected = 1;
 }
 
 void QvConfig::CheckProcessorConnection() {

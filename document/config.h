@@ -8,6 +8,7 @@
 // choice, compile and poll (QvConfigEngine), and the cinema edition's processor connection
 // (QvConfigCinema). Without an engine layer a configuration has no links.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +72,41 @@ private:
 
 // Engine states of a link.
 enum EngineState : int32_t { EngineIdle = 0, EngineCompiled = 1, EngineActivated = 2, EngineWaiting = 3 };
+
+// A configuration's state in the two sound engines (A and B). The configuration holds it and
+// answers its own questions from it (IsCompiled, HasChangeGroup); the sound-engine layer
+// (engine/) keeps it, through QvConfig::Engine().
+struct ConfigEngineState {
+    DpuLink *linkA = nullptr;
+    DpuLink *linkB = nullptr;
+    int32_t stateA = EngineIdle;
+    int32_t stateB = EngineIdle;
+    uint32_t changeGroupA = 0;
+    uint32_t changeGroupB = 0;
+    int32_t hardwareFailure = 0;
+    int32_t engineSelector = 0;  // 0 automatic, 1 link A, 2 link B
+    bool inCompile = false;
+    bool pollBusy = false;
+    struct CompileResultItem {
+        int32_t number;
+        std::string text;
+    };
+    std::vector<CompileResultItem> compileResults;
+    // The ids of the controls on show and the differences the change groups have not heard of
+    // yet.
+    ControlIdTable controlIds;
+};
+
+// The cinema edition's words, five 32-bit words in this order.
+struct CinemaWords {
+    int32_t connected = 0;  // to the processor
+    int32_t settingsChanged = 0;
+    int32_t changedWhileConnected = 0;
+    int32_t noSave = 0;  // set once from the command line
+    int32_t spare = 1;   // starts at 1; nothing reads it
+};
+static_assert(sizeof(CinemaWords) == 20 && offsetof(CinemaWords, noSave) == 12 && offsetof(CinemaWords, spare) == 16,
+              "the cinema words keep their order and width");
 
 // The sound-engine layer's part of a configuration.
 class QvConfigEngine {
@@ -138,9 +174,9 @@ public:
     bool IsUntitled() const { return untitled_; }
     bool IsModified() const { return modified_ != 0; }
     bool IsPristine() const { return untitled_ && !modified_; }
-    bool IsCompiled() const { return stateA == EngineCompiled; }
-    bool IsConnected() const { return cinemaWords[0] != 0; }
-    bool HasChangeGroup() const { return changeGroupA != 0 || changeGroupB != 0; }
+    bool IsCompiled() const { return engine_.stateA == EngineCompiled; }
+    bool IsConnected() const { return cinemaWords.connected != 0; }
+    bool HasChangeGroup() const { return engine_.changeGroupA != 0 || engine_.changeGroupB != 0; }
     int32_t GetModificationCount() const { return modified_; }
     const std::string &GetFileName() const { return fileName_; }
     QvView *GetView() const { return view_.get(); }
@@ -213,35 +249,17 @@ public:
     bool CheckSerialPort(std::string *portName, void *parent);
 
     // The words by name.
-    bool SettingsChanged() const { return cinemaWords[1] != 0; }
-    bool ChangedWhileConnected() const { return cinemaWords[2] != 0; }
-    bool IsNoSave() const { return cinemaWords[3] != 0; }
+    bool SettingsChanged() const { return cinemaWords.settingsChanged != 0; }
+    bool ChangedWhileConnected() const { return cinemaWords.changedWhileConnected != 0; }
+    bool IsNoSave() const { return cinemaWords.noSave != 0; }
     // Set once, right after the system configuration opened, from the command line.
-    void SetNoSave() { cinemaWords[3] = 1; }
+    void SetNoSave() { cinemaWords.noSave = 1; }
 
-    // Engine state, kept here for the sound-engine layer.
-    DpuLink *linkA = nullptr;
-    DpuLink *linkB = nullptr;
-    int32_t stateA = EngineIdle;
-    int32_t stateB = EngineIdle;
-    uint32_t changeGroupA = 0;
-    uint32_t changeGroupB = 0;
-    int32_t hardwareFailure = 0;
-    int32_t engineSelector = 0;  // 0 automatic, 1 link A, 2 link B
-    bool inCompile = false;
-    bool pollBusy = false;
-    struct CompileResultItem {
-        int32_t number;
-        std::string text;
-    };
-    std::vector<CompileResultItem> compileResults;
-    // The ids of the controls on show and the differences the change groups have not heard of
-    // yet; kept by the engine layer.
-    ControlIdTable controlIds;
+    // The state in the sound engines; the engine layer's to change.
+    ConfigEngineState &Engine() { return engine_; }
+    const ConfigEngineState &Engine() const { return engine_; }
 
-    // Processor connected, settings changed, settings changed while connected, the no-save
-    // flag, and one more that starts at 1.
-    int32_t cinemaWords[5] = {0, 0, 0, 0, 1};
+    CinemaWords cinemaWords;
     // The settings archive last opened or saved; empty for defaults or the processor's.
     std::string settingsFileName;
 
@@ -257,4 +275,5 @@ private:
     uint32_t counters_[IdKindCount];
     UndoList undo_;
     TimerAction *pollTask_ = nullptr;
+    ConfigEngineState engine_;
 };

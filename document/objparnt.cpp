@@ -82,6 +82,9 @@ QvObject &QvParentObject::CopyTo(QvObject &other) const {
     QvParentObject &p = CopyTarget<QvParentObject>(other);
     p.openFlags_ = openFlags_;
     p.childview_ = childview_ ? childview_->Clone() : std::make_unique<QvView>();
+    // A view's clone is untitled; the inside of a block keeps its name through Duplicate and Undo.
+    if (childview_)
+        p.childview_->SetTitle(childview_->GetTitle());
     p.setId_ = setId_;
     p.channel_ = channel_;
     p.algId_ = algId_;

@@ -81,7 +81,7 @@ bool ReadOneValue(QvObject *object, void *arg) {
 
 void ReadValuesStep(QvConfig &config, CompileInfo &info) {
     SetStatusText(1, "", 0);
-    if (config.stateA != EngineCompiled)
+    if (config.Engine().stateA != EngineCompiled)
         return;
     info.SetStepText("Reading values...");
     ValueWalk walk{&config, &info, 0, 0, "Reading value "};
@@ -116,6 +116,7 @@ private:
 };
 
 void PrepareStep(QvConfig &config, CompileInfo &info) {
+    ConfigEngineState &engines = config.Engine();
     info.SetStepText("Preparing to compile...");
     WaitCursorScope cursor;
     SetStatusText(1, "", 0);
@@ -129,9 +130,9 @@ void PrepareStep(QvConfig &config, CompileInfo &info) {
     else if (walk.orphans > 1)
         info.SetNoteText(std::to_string(walk.orphans) + " orphan controls detected.");
     ResetEngines(config);
-    config.linkB = nullptr;
-    config.stateB = EngineIdle;
-    config.stateA = EngineCompiled;
+    engines.linkB = nullptr;
+    engines.stateB = EngineIdle;
+    engines.stateA = EngineCompiled;
 }
 
 void RefreshStep(QvConfig &, CompileInfo &info) {
@@ -157,7 +158,7 @@ void ClearStep(QvConfig &config, CompileInfo &info) {
     DpuStub_pcg_destroy(info.link, 0xFFFFFFFFu);
     Check(DpuStub_cc_decompile(info.link, 0));
     WaitForEngine(config, info, false);
-    config.hardwareFailure = 0;
+    config.Engine().hardwareFailure = 0;
 }
 
 void CompileStep(QvConfig &config, CompileInfo &info) {
@@ -196,7 +197,7 @@ public:
     void ResetEngines(QvConfig &c) override { previous_.ResetEngines(c); }
     void SetValue(QvConfig &c, uint32_t id, int16_t value) override { previous_.SetValue(c, id, value); }
     void SetString(QvConfig &c, uint32_t id, const std::string &text) override {
-        if (&c != &config_ || c.stateA != EngineCompiled) {
+        if (&c != &config_ || c.Engine().stateA != EngineCompiled) {
             previous_.SetString(c, id, text);
             return;
         }
@@ -229,7 +230,7 @@ bool SendOneValue(QvObject *object, void *arg) {
     if (!object->Query(QuerySendValue))
         return false;
     // A write that failed took engine A out of Compiled: the compile ends with the write's code.
-    if (walk.config->stateA != EngineCompiled)
+    if (walk.config->Engine().stateA != EngineCompiled)
         Fail(walk.failure ? walk.failure : QVE_NOT_RESPONDING);
     CheckCompileCancel(*walk.info);
     CountValue(walk);
@@ -328,8 +329,8 @@ void RunSteps(QvConfig &config, CompileInfo &info) {
 
 class InCompileScope {
 public:
-    explicit InCompileScope(QvConfig &config) : config_(config) { config_.inCompile = true; }
-    ~InCompileScope() { config_.inCompile = false; }
+    explicit InCompileScope(QvConfig &config) : config_(config) { config_.Engine().inCompile = true; }
+    ~InCompileScope() { config_.Engine().inCompile = false; }
 
 private:
     QvConfig &config_;
@@ -394,14 +395,15 @@ void WaitForEngine(QvConfig &config, CompileInfo &info, bool mayAbort) {
 }
 
 bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
-    QV_REQUIRE(!config.inCompile, "!inCompile");
+    ConfigEngineState &engines = config.Engine();
+    QV_REQUIRE(!engines.inCompile, "!inCompile");
     {
         InCompileScope scope(config);
         try {
             RunSteps(config, info);
         } catch (...) {
             const int32_t code = FailureCode(std::current_exception());
-            config.stateA = EngineIdle;
+            engines.stateA = EngineIdle;
             try {
                 UnlockStep(config, info);
             } catch (...) {
@@ -411,22 +413,22 @@ bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
             info.SetStepText("Compile failed because:");
             info.SetDetailText("    " + GetErrorText(code));
         }
-        if (config.stateA == EngineCompiled) {
+        if (engines.stateA == EngineCompiled) {
             info.SetStepText("Compile successful");
             GetCompileUi().Beep(CompileUi::BeepOk);
         }
         config.ShowStatus();
-        config.compileResults.clear();
+        engines.compileResults.clear();
         for (int i = 0; i < info.GetItemCount(); ++i) {
             std::string text;
             if (info.GetItemText(i, text) && !text.empty())
-                config.compileResults.push_back({i, text});
+                engines.compileResults.push_back({i, text});
         }
     }
-    return config.stateA == EngineCompiled;
+    return engines.stateA == EngineCompiled;
 }
 
-bool HasCompileResults(const QvConfig &config) { return !config.compileResults.empty(); }
+bool HasCompileResults(const QvConfig &config) { return !config.Engine().compileResults.empty(); }
 
 void SetCompileUi(CompileUi *ui) { g_ui = ui; }
 

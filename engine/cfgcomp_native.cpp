@@ -6,7 +6,7 @@ CompileUi &PlatformCompileUi(CompileUi &fallback) { return fallback; }
 
 // Without boxes the compile reports into a silent progress interface.
 void CompileConfig(QvConfig &config) {
-    CompileInfo info(&config, config.linkA);
+    CompileInfo info(&config, config.Engine().linkA);
     RunCompileSteps(config, info);
 }
 

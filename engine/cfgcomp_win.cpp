@@ -28,7 +28,7 @@ CompileUi &PlatformCompileUi(CompileUi &) {
 }
 
 void CompileConfig(QvConfig &config) {
-    CompileInfoBox box(&config, config.linkA, "Compiling Configuration", ConfigWindowHandle(config));
+    CompileInfoBox box(&config, config.Engine().linkA, "Compiling Configuration", ConfigWindowHandle(config));
     bool compiled = RunCompileSteps(config, box);
     if (!(compiled && GetCompileUi().InStartup()))
         box.WaitForOk();
@@ -36,7 +36,7 @@ void CompileConfig(QvConfig &config) {
 
 void ShowCompileResults(QvConfig &config) {
     StatusBoxIF box(ConfigWindowHandle(config), "Compile Results");
-    for (const QvConfig::CompileResultItem &item : config.compileResults)
+    for (const ConfigEngineState::CompileResultItem &item : config.Engine().compileResults)
         box.SetItemText(item.number, item.text.c_str());
     box.WaitForOk();
 }

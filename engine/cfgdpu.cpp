@@ -57,30 +57,32 @@ const uint32_t kEngineIdConstants[27] = {
 // ---- engine selection
 
 bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+    ConfigEngineState &engines = config.Engine();
     bool useB = false;
-    switch (config.engineSelector) {
+    switch (engines.engineSelector) {
     case ChoiceAutomatic:
-        useB = !Usable(config.linkA, config.stateA) && Usable(config.linkB, config.stateB);
+        useB = !Usable(engines.linkA, engines.stateA) && Usable(engines.linkB, engines.stateB);
         break;
     case ChoiceEngineB: useB = true; break;
     default: break;
     }
-    *link = useB ? config.linkB : config.linkA;
-    *handle = useB ? config.changeGroupB : config.changeGroupA;
-    *state = useB ? config.stateB : config.stateA;
+    *link = useB ? engines.linkB : engines.linkA;
+    *handle = useB ? engines.changeGroupB : engines.changeGroupA;
+    *state = useB ? engines.stateB : engines.stateA;
     return Usable(*link, *state);
 }
 
 bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+    ConfigEngineState &engines = config.Engine();
     ChooseEngine(config, link, handle, state);
-    if (*link == config.linkA) {
-        *link = config.linkB;
-        *handle = config.changeGroupB;
-        *state = config.stateB;
-    } else if (*link == config.linkB) {
-        *link = config.linkA;
-        *handle = config.changeGroupA;
-        *state = config.stateA;
+    if (*link == engines.linkA) {
+        *link = engines.linkB;
+        *handle = engines.changeGroupB;
+        *state = engines.stateB;
+    } else if (*link == engines.linkB) {
+        *link = engines.linkA;
+        *handle = engines.changeGroupA;
+        *state = engines.stateA;
     }
     return Usable(*link, *state);
 }
@@ -108,13 +110,14 @@ bool GetOtherEngine(QvConfig &config, DpuLink **link) {
 // ---- state changes
 
 void EngineFailed(QvConfig &config, DpuLink *link) {
-    if (!link || (link != config.linkA && link != config.linkB))
+    ConfigEngineState &engines = config.Engine();
+    if (!link || (link != engines.linkA && link != engines.linkB))
         return;
-    int32_t &state = link == config.linkA ? config.stateA : config.stateB;
+    int32_t &state = link == engines.linkA ? engines.stateA : engines.stateB;
     int32_t next = state == EngineActivated || state == EngineWaiting ? EngineWaiting : EngineIdle;
     DestroyChangeGroup(config, link);
     state = next;
-    config.engineSelector = ChoiceAutomatic;
+    engines.engineSelector = ChoiceAutomatic;
     config.ShowStatus();
 }
 
@@ -122,30 +125,35 @@ void EngineDecompiled(DpuLink *link) {
     if (!link)
         return;
     for (QvConfig *config : GetConfigurations()) {
-        if (link != config->linkA && link != config->linkB)
+        ConfigEngineState &engines = config->Engine();
+        if (link != engines.linkA && link != engines.linkB)
             continue;
         // The engine's program went with its change groups; none is destroyed a second time.
-        (link == config->linkA ? config->changeGroupA : config->changeGroupB) = 0;
-        (link == config->linkA ? config->stateA : config->stateB) = EngineIdle;
-        config->engineSelector = ChoiceAutomatic;
+        (link == engines.linkA ? engines.changeGroupA : engines.changeGroupB) = 0;
+        (link == engines.linkA ? engines.stateA : engines.stateB) = EngineIdle;
+        engines.engineSelector = ChoiceAutomatic;
         config->ShowStatus();
     }
 }
 
 void ResetEngines(QvConfig &config) {
-    DestroyChangeGroup(config, config.linkA);
-    DestroyChangeGroup(config, config.linkB);
-    config.changeGroupA = config.changeGroupB = 0;
-    config.stateA = config.stateB = EngineIdle;
-    config.controlIds.ClearPending();
-    config.engineSelector = ChoiceAutomatic;
+    ConfigEngineState &engines = config.Engine();
+    DestroyChangeGroup(config, engines.linkA);
+    DestroyChangeGroup(config, engines.linkB);
+    engines.changeGroupA = engines.changeGroupB = 0;
+    engines.stateA = engines.stateB = EngineIdle;
+    engines.controlIds.ClearPending();
+    engines.engineSelector = ChoiceAutomatic;
     config.ShowStatus();
 }
 
 void DestroyChangeGroup(QvConfig &config, DpuLink *link) {
+    ConfigEngineState &engines = config.Engine();
     if (!link)
         return;
-    uint32_t *handle = link == config.linkA ? &config.changeGroupA : link == config.linkB ? &config.changeGroupB : nullptr;
+    uint32_t *handle = link == engines.linkA   ? &engines.changeGroupA
+                       : link == engines.linkB ? &engines.changeGroupB
+                                               : nullptr;
     if (!handle || *handle == 0)
         return;
     DpuStub_pcg_destroy(link, *handle);
@@ -153,27 +161,29 @@ void DestroyChangeGroup(QvConfig &config, DpuLink *link) {
 }
 
 void InvalidateChangeGroups(QvConfig &config) {
-    if (config.changeGroupA)
-        DpuStub_pcg_invalidate(config.linkA, config.changeGroupA);
-    if (config.changeGroupB)
-        DpuStub_pcg_invalidate(config.linkB, config.changeGroupB);
+    ConfigEngineState &engines = config.Engine();
+    if (engines.changeGroupA)
+        DpuStub_pcg_invalidate(engines.linkA, engines.changeGroupA);
+    if (engines.changeGroupB)
+        DpuStub_pcg_invalidate(engines.linkB, engines.changeGroupB);
 }
 
 bool IsActive(const QvConfig &config) {
     auto active = [](int32_t s) { return s == EngineActivated || s == EngineWaiting; };
-    return active(config.stateA) || active(config.stateB);
+    return active(config.Engine().stateA) || active(config.Engine().stateB);
 }
 
 // ---- commands
 
 void Activate(QvConfig &config) {
+    ConfigEngineState &engines = config.Engine();
     QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Activating...");
     ResetEngines(config);
-    if (config.linkA)
-        config.stateA = EngineWaiting;
-    if (config.linkB)
-        config.stateB = EngineWaiting;
+    if (engines.linkA)
+        engines.stateA = EngineWaiting;
+    if (engines.linkB)
+        engines.stateB = EngineWaiting;
     CheckActivation(config);
     SetStatusText(kProgressPane, "");
     config.ShowStatus();
@@ -190,14 +200,15 @@ void Deactivate(QvConfig &config) {
 void Focus(QvConfig &) {}
 
 void BreakLock(QvConfig &config) {
+    ConfigEngineState &engines = config.Engine();
     static const char *const kQuestion =
         "The sound engine is currently locked. This normally means a configuration is being compiled or hardware "
         "diagnostics are running. If a communications error occured during one of these operations, the sound "
         "engine could be stuck in the locked state. Are you absolutely sure you want to break the lock?";
-    bool lockedA = config.linkA && DpuIsEngineLocked(config.linkA);
-    bool lockedB = config.linkB && DpuIsEngineLocked(config.linkB);
+    bool lockedA = engines.linkA && DpuIsEngineLocked(engines.linkA);
+    bool lockedB = engines.linkB && DpuIsEngineLocked(engines.linkB);
     EngineUi &ui = GetEngineUi();
-    for (DpuLink *link : {lockedA ? config.linkA : nullptr, lockedB ? config.linkB : nullptr}) {
+    for (DpuLink *link : {lockedA ? engines.linkA : nullptr, lockedB ? engines.linkB : nullptr}) {
         if (!link)
             continue;
         if (ui.AskBreakLock(config, "Break Sound Engine Lock - " + link->Name() + " ?", kQuestion))

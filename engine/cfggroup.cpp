@@ -99,7 +99,7 @@ void AddToChangeGroup(QvConfig &config, uint32_t id) {
         return;
     if (UseAlgIdInChangeGroup())
         id &= ~0xFFu;
-    config.controlIds.Add(id, config.HasChangeGroup());
+    config.Engine().controlIds.Add(id, config.HasChangeGroup());
 }
 
 void RemoveFromChangeGroup(QvConfig &config, uint32_t id) {
@@ -107,7 +107,7 @@ void RemoveFromChangeGroup(QvConfig &config, uint32_t id) {
         return;
     if (UseAlgIdInChangeGroup())
         id &= ~0xFFu;
-    config.controlIds.Remove(id, config.HasChangeGroup());
+    config.Engine().controlIds.Remove(id, config.HasChangeGroup());
 }
 
 void AddParmsInChunks(DpuLink *link, uint32_t handle, const std::vector<uint32_t> &ids, CompileInfo *info) {
@@ -123,17 +123,18 @@ void CreateChangeGroup(QvConfig &config, DpuLink *link, uint32_t *handle, Compil
     if (code != 0)
         QV_THROW(Qverror(code));
     std::vector<uint32_t> ids;
-    config.controlIds.GetIds(ids);
+    config.Engine().controlIds.GetIds(ids);
     AddParmsInChunks(link, *handle, ids, info);
 }
 
 void UpdateChangeGroups(QvConfig &config) {
-    if (!config.HasChangeGroup() || !config.controlIds.HasPending())
+    ConfigEngineState &engines = config.Engine();
+    if (!config.HasChangeGroup() || !engines.controlIds.HasPending())
         return;
     std::vector<uint32_t> adds, removes;
-    config.controlIds.GetPending(adds, removes);
+    engines.controlIds.GetPending(adds, removes);
     // The lists are emptied whatever happens: a group rebuilt later starts from the table.
-    config.controlIds.ClearPending();
+    engines.controlIds.ClearPending();
     QvConfigShell *shell = GetConfigShell();
     if (shell)
         shell->WaitCursor();
@@ -145,41 +146,43 @@ void UpdateChangeGroups(QvConfig &config) {
         }
     } restore{shell};
 
-    if (config.changeGroupA) {
+    if (engines.changeGroupA) {
         try {
-            AddParmsInChunks(config.linkA, config.changeGroupA, adds, nullptr);
+            AddParmsInChunks(engines.linkA, engines.changeGroupA, adds, nullptr);
             if (!removes.empty()) {
                 // Values still waiting for ids about to leave are delivered first.
                 ReadChangeGroups(config);
-                RemoveParmsInChunks(config.linkA, config.changeGroupA, removes, nullptr);
+                RemoveParmsInChunks(engines.linkA, engines.changeGroupA, removes, nullptr);
             }
         } catch (const Qverror &) {
-            EngineFailed(config, config.linkA);
+            EngineFailed(config, engines.linkA);
         }
     }
-    if (config.changeGroupB) {
+    if (engines.changeGroupB) {
         try {
-            AddParmsInChunks(config.linkB, config.changeGroupB, adds, nullptr);
-            RemoveParmsInChunks(config.linkB, config.changeGroupB, removes, nullptr);
+            AddParmsInChunks(engines.linkB, engines.changeGroupB, adds, nullptr);
+            RemoveParmsInChunks(engines.linkB, engines.changeGroupB, removes, nullptr);
         } catch (const Qverror &) {
-            EngineFailed(config, config.linkB);
+            EngineFailed(config, engines.linkB);
         }
     }
 }
 
 void BuildChangeGroupStep(QvConfig &config, CompileInfo &info) {
+    ConfigEngineState &engines = config.Engine();
     CheckCancel(&info);
     info.SetStepText("Building change group...");
-    config.controlIds.ClearPending();
+    engines.controlIds.ClearPending();
     try {
-        CreateChangeGroup(config, config.linkA, &config.changeGroupA, &info);
+        CreateChangeGroup(config, engines.linkA, &engines.changeGroupA, &info);
     } catch (const Qverror &) {
-        EngineFailed(config, config.linkA);
+        EngineFailed(config, engines.linkA);
         throw;
     }
 }
 
 void CreateSubPresetGroupsStep(QvConfig &config, CompileInfo &info) {
+    ConfigEngineState &engines = config.Engine();
     CheckCancel(&info);
     info.SetStepText("Creating SubPreset groups...");
     std::vector<QvView *> views;
@@ -206,7 +209,7 @@ void CreateSubPresetGroupsStep(QvConfig &config, CompileInfo &info) {
         groups.erase(largest);
 
         uint32_t handle = 0;
-        int32_t code = DpuStub_pcg_create(config.linkA, &handle, kSubPresetGroupKind);
+        int32_t code = DpuStub_pcg_create(engines.linkA, &handle, kSubPresetGroupKind);
         if (code != 0)
             QV_THROW(Qverror(code));
         CheckCancel(&info);
@@ -214,9 +217,9 @@ void CreateSubPresetGroupsStep(QvConfig &config, CompileInfo &info) {
         for (uint32_t id : group->parameters)
             if (!group->algorithms.count(id & ~0xFFu))
                 ids.push_back(id);
-        SendInChunks(DpuStub_pcg_addparms, config.linkA, handle, ids, &info, true, true);
+        SendInChunks(DpuStub_pcg_addparms, engines.linkA, handle, ids, &info, true, true);
     }
-    int32_t code = DpuStub_devctl_RecreatePresets(config.linkA);
+    int32_t code = DpuStub_devctl_RecreatePresets(engines.linkA);
     if (code != 0)
         QV_THROW(Qverror(code));
 }

@@ -60,13 +60,14 @@ EngineUi &GetEngineUi() {
 }
 
 void Poll(QvConfig &config) {
-    if (config.pollBusy)
+    ConfigEngineState &engines = config.Engine();
+    if (engines.pollBusy)
         return;
-    config.pollBusy = true;
+    engines.pollBusy = true;
     struct Clear {
-        QvConfig &config;
-        ~Clear() { config.pollBusy = false; }
-    } clear{config};
+        ConfigEngineState &engines;
+        ~Clear() { engines.pollBusy = false; }
+    } clear{engines};
     UpdateChangeGroups(config);
     CheckActivation(config);
     CheckHardwareFailure(config);
@@ -76,22 +77,24 @@ void Poll(QvConfig &config) {
 }
 
 void CheckActivation(QvConfig &config) {
-    bool a = ActivateIfRunning(config, config.linkA, config.stateA, config.changeGroupA);
-    bool b = ActivateIfRunning(config, config.linkB, config.stateB, config.changeGroupB);
+    ConfigEngineState &engines = config.Engine();
+    bool a = ActivateIfRunning(config, engines.linkA, engines.stateA, engines.changeGroupA);
+    bool b = ActivateIfRunning(config, engines.linkB, engines.stateB, engines.changeGroupB);
     if (a || b)
         config.ShowStatus();
 }
 
 void CheckHardwareFailure(QvConfig &config) {
-    if (config.inCompile)
+    ConfigEngineState &engines = config.Engine();
+    if (engines.inCompile)
         return;
-    if (!config.linkA || config.hardwareFailure != 0 || config.stateA != EngineCompiled)
+    if (!engines.linkA || engines.hardwareFailure != 0 || engines.stateA != EngineCompiled)
         return;
     int failed = 0;
-    if (DpuStub_info_getStatus_HardwareFailed(config.linkA, &failed) != 0)
+    if (DpuStub_info_getStatus_HardwareFailed(engines.linkA, &failed) != 0)
         return;
-    config.hardwareFailure = failed ? 1 : 0;
-    if (!config.hardwareFailure)
+    engines.hardwareFailure = failed ? 1 : 0;
+    if (!engines.hardwareFailure)
         return;
     // The flag stays until the next compile clears the engine: one dialog per failure.
     if (GetEngineUi().RunHardwareFailDialog(config, kHardwareFailureText) == kRecompile)
@@ -99,17 +102,18 @@ void CheckHardwareFailure(QvConfig &config) {
 }
 
 void UpdateEngineChoice(QvConfig &config) {
-    int32_t previous = config.engineSelector;
-    config.engineSelector = ChoiceAutomatic;
-    if (config.linkA && config.linkB && config.changeGroupA && config.changeGroupB) {
+    ConfigEngineState &engines = config.Engine();
+    int32_t previous = engines.engineSelector;
+    engines.engineSelector = ChoiceAutomatic;
+    if (engines.linkA && engines.linkB && engines.changeGroupA && engines.changeGroupB) {
         int16_t value = 0;
         std::string text;
-        if (DpuStub_prm_getvalue(config.linkA, EngineSelectId, &value, &text) != 0)
-            EngineFailed(config, config.linkA);
+        if (DpuStub_prm_getvalue(engines.linkA, EngineSelectId, &value, &text) != 0)
+            EngineFailed(config, engines.linkA);
         else
-            config.engineSelector = value > 0 ? ChoiceEngineA : ChoiceEngineB;
+            engines.engineSelector = value > 0 ? ChoiceEngineA : ChoiceEngineB;
     }
-    if (config.engineSelector != previous) {
+    if (engines.engineSelector != previous) {
         InvalidateChangeGroups(config);
         config.ShowStatus();
     }

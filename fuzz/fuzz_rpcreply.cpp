@@ -38,34 +38,35 @@ void Call(QvdpuClient &c, int which) {
     QvdpuInfoHead head;
     head.buffer = buf;
     head.capacity = sizeof buf;
-    switch (which % 27) {
-    case 0: c.devctl(1, 2, 3, "abc", sizeof buf, buf, &size); break;
-    case 1: c.prm_setvalue(1, 2, text, &err, 0, &extra); break;
-    case 2: c.prm_setstring(1, text, &err, 0, &extra); break;
-    case 3: c.prm_getvalue(1, text, &err); break;
-    case 4: c.pcg_create(0, &count, &err); break;
-    case 5: c.pcg_destroy(1, &err); break;
-    case 6: c.pcg_read(1, 1, buf, &size, &err); break;
-    case 7: c.pcg_invalidate(1, &err); break;
-    case 8: c.pcg_addparms(1, ids, &count, &err); break;
-    case 9: c.pcg_parmsaddall(1, 0, &count, &err); break;
-    case 10: c.pcg_removeparms(1, ids, &count, &err); break;
-    case 11: c.cc_createAlg(0, 1, "alg", buf, 2, &err); break;
-    case 12: c.cc_destroyAlg(0, 1, &err); break;
-    case 13: c.cc_compile(0, "v", &err); break;
-    case 14: c.cc_decompile(0, &err); break;
-    case 15: c.cc_start(0, &err); break;
-    case 16: c.info_get(1, &head, &err); break;
-    case 17: c.info_getStatus(&err); break;
-    case 18: c.dgs_runTest(1, 1, &err); break;
-    case 19: c.pst_save(0, &err); break;
-    case 20: c.pst_load(0, &err); break;
-    case 21: c.tio_logon(&err); break;
-    case 22: c.tio_logoff(1, &err); break;
-    case 23: c.tio_write(1, "xy", 2, &err); break;
-    case 24: c.tio_read(1, buf, sizeof buf, &err); break;
-    case 25: c.tio_putchar(1, 'x', &err); break;
-    default: c.tio_putoutstr("x", &err); break;
+    // In the list's order; a call missing here is a -Wswitch warning.
+    switch (static_cast<QvdpuCall>(which % kQvdpuCallCount)) {
+    case QvdpuCall::devctl: c.devctl(1, 2, 3, "abc", sizeof buf, buf, &size); break;
+    case QvdpuCall::prm_setvalue: c.prm_setvalue(1, 2, text, &err, 0, &extra); break;
+    case QvdpuCall::prm_setstring: c.prm_setstring(1, text, &err, 0, &extra); break;
+    case QvdpuCall::prm_getvalue: c.prm_getvalue(1, text, &err); break;
+    case QvdpuCall::pcg_create: c.pcg_create(0, &count, &err); break;
+    case QvdpuCall::pcg_destroy: c.pcg_destroy(1, &err); break;
+    case QvdpuCall::pcg_read: c.pcg_read(1, 1, buf, &size, &err); break;
+    case QvdpuCall::pcg_invalidate: c.pcg_invalidate(1, &err); break;
+    case QvdpuCall::pcg_addparms: c.pcg_addparms(1, ids, &count, &err); break;
+    case QvdpuCall::pcg_parmsaddall: c.pcg_parmsaddall(1, 0, &count, &err); break;
+    case QvdpuCall::pcg_removeparms: c.pcg_removeparms(1, ids, &count, &err); break;
+    case QvdpuCall::cc_createAlg: c.cc_createAlg(0, 1, "alg", buf, 2, &err); break;
+    case QvdpuCall::cc_destroyAlg: c.cc_destroyAlg(0, 1, &err); break;
+    case QvdpuCall::cc_compile: c.cc_compile(0, "v", &err); break;
+    case QvdpuCall::cc_decompile: c.cc_decompile(0, &err); break;
+    case QvdpuCall::cc_start: c.cc_start(0, &err); break;
+    case QvdpuCall::info_get: c.info_get(1, &head, &err); break;
+    case QvdpuCall::info_getStatus: c.info_getStatus(&err); break;
+    case QvdpuCall::dgs_runTest: c.dgs_runTest(1, 1, &err); break;
+    case QvdpuCall::pst_save: c.pst_save(0, &err); break;
+    case QvdpuCall::pst_load: c.pst_load(0, &err); break;
+    case QvdpuCall::tio_logon: c.tio_logon(&err); break;
+    case QvdpuCall::tio_logoff: c.tio_logoff(1, &err); break;
+    case QvdpuCall::tio_write: c.tio_write(1, "xy", 2, &err); break;
+    case QvdpuCall::tio_read: c.tio_read(1, buf, sizeof buf, &err); break;
+    case QvdpuCall::tio_putchar: c.tio_putchar(1, 'x', &err); break;
+    case QvdpuCall::tio_putoutstr: c.tio_putoutstr("x", &err); break;
     }
     // The caller's buffers must still hold what the call may have said they hold.
     if (size > sizeof buf)

@@ -1,4 +1,4 @@
-// Call marshalling between the 27 server calls and a byte link. A request record and a reply
+// Call marshalling between the server calls and a byte link. A request record and a reply
 // record each begin with a u32 total length that never travels; the rest goes over the link
 // together with length-prefixed data blocks (WDAT client to server, RDAT server to client).
 // `RIF` keeps the client's pending error: once a link failure is recorded it stays, and every

@@ -48,7 +48,26 @@ constexpr bool ShapesFitRecords() {
             return false;
     return true;
 }
-static_assert(sizeof kCallShapes / sizeof kCallShapes[0] == 27, "one shape per call");
+
+constexpr bool SameName(const char *a, const char *b) {
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+
+constexpr const QvdpuCallShape *ShapeNamed(const char *name) {
+    for (const QvdpuCallShape &c : kCallShapes)
+        if (SameName(c.name, name))
+            return &c;
+    return nullptr;
+}
+
+// As many shapes as calls, and every call of the list has one under its name and command.
+static_assert(sizeof kCallShapes / sizeof kCallShapes[0] == kQvdpuCallCount, "one shape per call");
+#define QVDPU_SHAPE_OF_CALL_(result, name, parameters)                                             \
+    static_assert(ShapeNamed(#name) && ShapeNamed(#name)->command == RPC_##name,                   \
+                  "the shape of " #name " under its name and command");
+QVDPU_CALLS(QVDPU_SHAPE_OF_CALL_)
 static_assert(ShapesFitRecords(), "every record fits its storage");
 
 // A result the server gave that is larger than the caller's room: cut to the room and, as the
@@ -78,7 +97,7 @@ const QvdpuCallShape *FindCallShape(uint8_t command) {
 
 const QvdpuCallShape &CallShape(uint8_t command) {
     const QvdpuCallShape *c = FindCallShape(command);
-    QV_REQUIRE(c != nullptr, "command is one of the 27 calls");
+    QV_REQUIRE(c != nullptr, "command is one of the calls");
     return *c;
 }
 

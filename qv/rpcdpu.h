@@ -1,4 +1,4 @@
-// The 27 calls of the DSP server. `QvdpuVirtual` is the interface; `QvdpuClient` turns each call
+// The calls of the DSP server. `QvdpuVirtual` is the interface; `QvdpuClient` turns each call
 // into a request, exchanges it through its marshalling (`RIF`) and turns the reply into results;
 // `QvdpuServer` is the server's half, which hands each request to an implementation of the same
 // interface and sends the reply.
@@ -39,7 +39,7 @@ enum : uint8_t {
     RPC_devctl = 112,
 };
 
-// The 27 calls, one entry each: X(result type, name, (parameters)). The interface's pure
+// The calls, one entry each: X(result type, name, (parameters)). The interface's pure
 // virtuals and every implementation's overrides (QVDPU_DECLARE_OVERRIDES in its class body) are
 // declared from this list, so a call is added or changed here alone.
 #define QVDPU_CALLS(X)                                                                             \
@@ -84,8 +84,18 @@ enum : uint8_t {
 
 #define QVDPU_DECLARE_PURE_(result, name, parameters) virtual result name parameters = 0;
 #define QVDPU_DECLARE_OVERRIDE_(result, name, parameters) result name parameters override;
-// The 27 overrides, for the body of a class that implements QvdpuVirtual.
+// The overrides, for the body of a class that implements QvdpuVirtual.
 #define QVDPU_DECLARE_OVERRIDES QVDPU_CALLS(QVDPU_DECLARE_OVERRIDE_)
+
+// The calls by name, in the list's order (QvdpuCall::devctl is 0), their number, and each one's
+// name as the list spells it (the stand-in's call log and its switches use these names).
+#define QVDPU_CALL_ENUMERATOR_(result, name, parameters) name,
+#define QVDPU_CALL_ONE_(result, name, parameters) +1
+#define QVDPU_CALL_NAME_(result, name, parameters) #name,
+enum class QvdpuCall : uint8_t { QVDPU_CALLS(QVDPU_CALL_ENUMERATOR_) };
+inline constexpr int kQvdpuCallCount = 0 QVDPU_CALLS(QVDPU_CALL_ONE_);
+inline constexpr const char *kQvdpuCallNames[kQvdpuCallCount] = {QVDPU_CALLS(QVDPU_CALL_NAME_)};
+constexpr const char *QvdpuCallName(QvdpuCall call) { return kQvdpuCallNames[static_cast<int>(call)]; }
 
 class QvdpuVirtual {
 public:

@@ -1,4 +1,4 @@
-// The server's half of the 27 calls.
+// The server's half of the calls.
 #include <algorithm>
 #include <cstring>
 #include <vector>

@@ -1,5 +1,5 @@
-// What the client and the server's half both know of each of the 27 calls, and the records of
-// one call, so that the two sides build them from the same lengths.
+// What the client and the server's half both know of each call, and the records of one call,
+// so that the two sides build them from the same lengths.
 #pragma once
 #include <cstdint>
 
@@ -14,9 +14,9 @@ struct QvdpuCallShape {
     uint32_t replyLength;
 };
 
-// The shape of a call; a command that is not one of the 27 is a defect of the caller.
+// The shape of a call; a command that is no call is a defect of the caller.
 const QvdpuCallShape &CallShape(uint8_t command);
-// The shape of a command, or null when it is not one of the 27.
+// The shape of a command, or null when it is no call.
 const QvdpuCallShape *FindCallShape(uint8_t command);
 
 // Copies `fields` into a record from `offset` on. Fields that pass the record's end are a defect

@@ -68,8 +68,9 @@ void SimCallLog::Add(const std::string &line) {
 
 class QvdpuSim::Call {
 public:
-    Call(QvdpuSim &sim, const char *name, QV_ERROR *err, std::string args)
+    Call(QvdpuSim &sim, QvdpuCall call, QV_ERROR *err, std::string args)
         : sim_(sim), err(err ? *err : own_), engine(sim.Engine(sim.port())) {
+        const char *name = QvdpuCallName(call);
         line_ = SimPortName(sim.port()) + " " + name + (args.empty() ? "" : " ") + args;
         engine.Advance(sim.clock());
         err_already_ = this->err != 0;
@@ -178,7 +179,7 @@ int32_t QvdpuSim::devctl(uint32_t device, uint32_t operation, uint32_t inLength,
                          uint32_t outCapacity, void *out, uint32_t *returnedLength) {
     if (returnedLength)
         *returnedLength = 0;
-    Call c(*this, "devctl", nullptr,
+    Call c(*this, QvdpuCall::devctl, nullptr,
            "device=" + Num(device) + " op=" + Num(operation) + " in=" + Num(inLength) +
                " out=" + Num(outCapacity));
     if (!c.go())
@@ -205,7 +206,7 @@ int32_t QvdpuSim::devctl(uint32_t device, uint32_t operation, uint32_t inLength,
 
 int16_t QvdpuSim::prm_setvalue(uint32_t id, uint16_t value, char *valueText, QV_ERROR *err,
                                uint32_t ignoreAB, uint32_t *extra) {
-    Call c(*this, "prm_setvalue", err,
+    Call c(*this, QvdpuCall::prm_setvalue, err,
            "id=" + Hex(id) + " value=" + std::to_string(static_cast<int16_t>(value)));
     if (extra)
         *extra = 0;
@@ -218,7 +219,7 @@ int16_t QvdpuSim::prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint32_t
     char arrived[kValueTextSize] = {};
     if (text)
         std::memcpy(arrived, text, kValueTextSize - 1);
-    Call c(*this, "prm_setstring", err, "id=" + Hex(id) + " text=" + Quoted(text ? arrived : nullptr));
+    Call c(*this, QvdpuCall::prm_setstring, err, "id=" + Hex(id) + " text=" + Quoted(text ? arrived : nullptr));
     if (extra)
         *extra = 0;
     if (text)
@@ -227,7 +228,7 @@ int16_t QvdpuSim::prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint32_t
 }
 
 int16_t QvdpuSim::prm_getvalue(uint32_t id, char *valueText, QV_ERROR *err) {
-    Call c(*this, "prm_getvalue", err, "id=" + Hex(id));
+    Call c(*this, QvdpuCall::prm_getvalue, err, "id=" + Hex(id));
     if (valueText)
         valueText[0] = 0;
     return c.go() ? c.engine.GetValue(id, valueText, c.err) : 0;
@@ -235,7 +236,7 @@ int16_t QvdpuSim::prm_getvalue(uint32_t id, char *valueText, QV_ERROR *err) {
 
 uint32_t QvdpuSim::pcg_create(uint32_t first, uint32_t *second, QV_ERROR *err) {
     uint32_t kind = second ? *second : 0;
-    Call c(*this, "pcg_create", err, "kind=" + Num(kind));
+    Call c(*this, QvdpuCall::pcg_create, err, "kind=" + Num(kind));
     if (!c.go())
         return 0;
     uint32_t handle = c.engine.CreateGroup(kind, c.err);
@@ -244,7 +245,7 @@ uint32_t QvdpuSim::pcg_create(uint32_t first, uint32_t *second, QV_ERROR *err) {
 }
 
 QV_ERROR QvdpuSim::pcg_destroy(uint32_t handle, QV_ERROR *err) {
-    Call c(*this, "pcg_destroy", err, handle == 0xFFFFFFFF ? "all" : "handle=" + Num(handle));
+    Call c(*this, QvdpuCall::pcg_destroy, err, handle == 0xFFFFFFFF ? "all" : "handle=" + Num(handle));
     if (c.go())
         c.engine.DestroyGroup(handle, c.err);
     return c.err;
@@ -253,7 +254,7 @@ QV_ERROR QvdpuSim::pcg_destroy(uint32_t handle, QV_ERROR *err) {
 uint32_t QvdpuSim::pcg_read(uint32_t handle, uint32_t mode, void *buffer, uint32_t *size,
                             QV_ERROR *err) {
     uint32_t capacity = buffer && size ? *size : 0;
-    Call c(*this, "pcg_read", err, "handle=" + Num(handle) + " capacity=" + Num(capacity));
+    Call c(*this, QvdpuCall::pcg_read, err, "handle=" + Num(handle) + " capacity=" + Num(capacity));
     if (!c.go()) {
         if (size)
             *size = 0;
@@ -267,7 +268,7 @@ uint32_t QvdpuSim::pcg_read(uint32_t handle, uint32_t mode, void *buffer, uint32
 }
 
 uint32_t QvdpuSim::pcg_invalidate(uint32_t handle, QV_ERROR *err) {
-    Call c(*this, "pcg_invalidate", err, "handle=" + Num(handle));
+    Call c(*this, QvdpuCall::pcg_invalidate, err, "handle=" + Num(handle));
     if (c.go())
         c.engine.InvalidateGroup(handle, c.err);
     return 0;
@@ -275,7 +276,7 @@ uint32_t QvdpuSim::pcg_invalidate(uint32_t handle, QV_ERROR *err) {
 
 QV_ERROR QvdpuSim::pcg_addparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
                                 QV_ERROR *err) {
-    Call c(*this, "pcg_addparms", err,
+    Call c(*this, QvdpuCall::pcg_addparms, err,
            "handle=" + Num(handle) + " count=" + Num(count ? *count : 0));
     if (c.go())
         c.engine.AddToGroup(handle, ids, count, c.err);
@@ -284,13 +285,13 @@ QV_ERROR QvdpuSim::pcg_addparms(uint32_t handle, const uint32_t *ids, uint32_t *
 
 QV_ERROR QvdpuSim::pcg_parmsaddall(uint32_t handle, uint32_t second, uint32_t *count,
                                    QV_ERROR *err) {
-    Call c(*this, "pcg_parmsaddall", err, "handle=" + Num(handle));
+    Call c(*this, QvdpuCall::pcg_parmsaddall, err, "handle=" + Num(handle));
     return c.err;
 }
 
 QV_ERROR QvdpuSim::pcg_removeparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
                                    QV_ERROR *err) {
-    Call c(*this, "pcg_removeparms", err,
+    Call c(*this, QvdpuCall::pcg_removeparms, err,
            "handle=" + Num(handle) + " count=" + Num(count ? *count : 0));
     if (c.go())
         c.engine.RemoveFromGroup(handle, ids, count, c.err);
@@ -310,7 +311,7 @@ QV_ERROR QvdpuSim::cc_createAlg(uint32_t first, uint32_t id, const char *text, c
         };
         what += " " + Hex(u32(r)) + ":" + Num(u32(r + 4));
     }
-    Call c(*this, "cc_createAlg", err, what);
+    Call c(*this, QvdpuCall::cc_createAlg, err, what);
     if (c.go())
         c.engine.CreateAlgorithm(first, id, text ? text : "", static_cast<const uint8_t *>(records),
                                  records ? count : 0, c.err);
@@ -318,26 +319,26 @@ QV_ERROR QvdpuSim::cc_createAlg(uint32_t first, uint32_t id, const char *text, c
 }
 
 QV_ERROR QvdpuSim::cc_destroyAlg(uint32_t first, uint32_t second, QV_ERROR *err) {
-    Call c(*this, "cc_destroyAlg", err, Num(first) + " " + Num(second));
+    Call c(*this, QvdpuCall::cc_destroyAlg, err, Num(first) + " " + Num(second));
     return c.err;
 }
 
 QV_ERROR QvdpuSim::cc_compile(uint32_t mode, const char *name, QV_ERROR *err) {
-    Call c(*this, "cc_compile", err, "mode=" + Num(mode) + " name=" + Quoted(name));
+    Call c(*this, QvdpuCall::cc_compile, err, "mode=" + Num(mode) + " name=" + Quoted(name));
     if (c.go())
         c.engine.Compile(mode, name ? name : "", c.err);
     return c.err;
 }
 
 QV_ERROR QvdpuSim::cc_decompile(uint32_t arg, QV_ERROR *err) {
-    Call c(*this, "cc_decompile", err, Num(arg));
+    Call c(*this, QvdpuCall::cc_decompile, err, Num(arg));
     if (c.go())
         c.engine.Decompile(c.err);
     return c.err;
 }
 
 QV_ERROR QvdpuSim::cc_start(uint32_t arg, QV_ERROR *err) {
-    Call c(*this, "cc_start", err, Num(arg));
+    Call c(*this, QvdpuCall::cc_start, err, Num(arg));
     if (c.go())
         c.engine.Start(c.err);
     return c.err;
@@ -346,7 +347,7 @@ QV_ERROR QvdpuSim::cc_start(uint32_t arg, QV_ERROR *err) {
 QV_ERROR QvdpuSim::info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) {
     char w[16];
     std::snprintf(w, sizeof w, "what=0x%x", static_cast<unsigned>(what));
-    Call c(*this, "info_get", err, w);
+    Call c(*this, QvdpuCall::info_get, err, w);
     if (c.go())
         c.engine.InfoGet(what, info, c.err);
     if (c.go() && info)
@@ -355,7 +356,7 @@ QV_ERROR QvdpuSim::info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) {
 }
 
 QvdpuStatus QvdpuSim::info_getStatus(QV_ERROR *err) {
-    Call c(*this, "info_getStatus", err, "");
+    Call c(*this, QvdpuCall::info_getStatus, err, "");
     if (!c.go())
         return QvdpuStatus{};
     QvdpuStatus s = c.engine.Status();
@@ -365,24 +366,24 @@ QvdpuStatus QvdpuSim::info_getStatus(QV_ERROR *err) {
 }
 
 QV_ERROR QvdpuSim::dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) {
-    Call c(*this, "dgs_runTest", err, "op=" + Num(operation) + " test=" + Num(test));
+    Call c(*this, QvdpuCall::dgs_runTest, err, "op=" + Num(operation) + " test=" + Num(test));
     if (c.go())
         c.engine.RunTest(operation, test, c.err);
     return c.err;
 }
 
 QV_ERROR QvdpuSim::pst_save(uint32_t arg, QV_ERROR *err) {
-    Call c(*this, "pst_save", err, Num(arg));
+    Call c(*this, QvdpuCall::pst_save, err, Num(arg));
     return c.err;
 }
 
 QV_ERROR QvdpuSim::pst_load(uint32_t arg, QV_ERROR *err) {
-    Call c(*this, "pst_load", err, Num(arg));
+    Call c(*this, QvdpuCall::pst_load, err, Num(arg));
     return c.err;
 }
 
 uint32_t QvdpuSim::tio_logon(QV_ERROR *err) {
-    Call c(*this, "tio_logon", err, "");
+    Call c(*this, QvdpuCall::tio_logon, err, "");
     if (!c.go())
         return 0;
     uint32_t handle = c.engine.Logon(c.err);
@@ -391,14 +392,14 @@ uint32_t QvdpuSim::tio_logon(QV_ERROR *err) {
 }
 
 QV_ERROR QvdpuSim::tio_logoff(uint32_t handle, QV_ERROR *err) {
-    Call c(*this, "tio_logoff", err, "handle=" + Num(handle));
+    Call c(*this, QvdpuCall::tio_logoff, err, "handle=" + Num(handle));
     if (c.go() && KnownSession(c, handle))
         c.engine.Logoff(handle);
     return c.err;
 }
 
 uint32_t QvdpuSim::tio_write(uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err) {
-    Call c(*this, "tio_write", err, "handle=" + Num(handle) + " length=" + Num(length));
+    Call c(*this, QvdpuCall::tio_write, err, "handle=" + Num(handle) + " length=" + Num(length));
     return c.go() && KnownSession(c, handle) ? length : 0;
 }
 
@@ -408,25 +409,26 @@ uint32_t QvdpuSim::tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV
     QV_ERROR &e = err ? *err : own;
     Engine(port_).Advance(clock());
     if (e == 0)
-        e = TakeFailure("tio_read");
+        e = TakeFailure(QvdpuCallName(QvdpuCall::tio_read));
     if (e == 0 && !Engine(port_).HasSession(handle))
         e = QVE_BAD_SERVER_ID;
     if (e) {
-        log_.Add(SimPortName(port_) + " tio_read handle=" + Num(handle) + " => " + Num(e));
+        log_.Add(SimPortName(port_) + " " + QvdpuCallName(QvdpuCall::tio_read) + " handle=" + Num(handle) +
+                 " => " + Num(e));
         return 0;
     }
     return Engine(port_).ReadText(handle, static_cast<uint8_t *>(buffer), buffer ? capacity : 0);
 }
 
 uint32_t QvdpuSim::tio_putchar(uint32_t handle, uint8_t c, QV_ERROR *err) {
-    Call call(*this, "tio_putchar", err, "handle=" + Num(handle) + " char=" + Num(c));
+    Call call(*this, QvdpuCall::tio_putchar, err, "handle=" + Num(handle) + " char=" + Num(c));
     if (call.go() && KnownSession(call, handle))
         call.engine.PutChar(handle, c);
     return 0;
 }
 
 uint32_t QvdpuSim::tio_putoutstr(const char *text, QV_ERROR *err) {
-    Call c(*this, "tio_putoutstr", err, "text=" + Quoted(text));
+    Call c(*this, QvdpuCall::tio_putoutstr, err, "text=" + Quoted(text));
     if (c.go() && text)
         c.engine.PutLine(text);
     return 0;

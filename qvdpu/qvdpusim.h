@@ -1,4 +1,4 @@
-// The stand-in server's implementation of the 27 calls: one SimEngine per port, the scripted
+// The stand-in server's implementation of the calls: one SimEngine per port, the scripted
 // faults of its switches, and the call log.
 //
 // The transport hands every request of a port to this object after SetPort; each call is

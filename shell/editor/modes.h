@@ -3,8 +3,11 @@
 // calls them through QvViewShell::ModeHandler for a press, drag, release, double click,
 // cancel and the redraw of an outline, and when the application enters or leaves the mode.
 //
-// Each class here is where its mode's gestures go; until they are written a handler takes
-// the calls and does nothing, so the view stays usable in every mode.
+// The classes here are the modes' bases. Those of control, edit and paste mode and the typing
+// handler take every call and do nothing until start-up installs the working handlers:
+// ControlGestureHandler (shell/editor/viewgest.h) and EditMoveHandler (shell/editor/viewmove.h)
+// through editmodes.h, PasteMode (shell/editor/viewpast.h) and Typing (shell/editor/viewtype.h)
+// through editing.h. Wire and paint mode's handlers are the defaults themselves.
 #pragma once
 #include <cstdint>
 
@@ -16,13 +19,13 @@ using ModeHandlerBase = NullModeHandler;
 
 // Control mode (0): controls, blocks and launchers worked with the mouse.
 class ControlModeHandler : public ModeHandlerBase {};
-// Wire mode (1): wires dragged between nodes (shell/viewwire.h).
+// Wire mode (1): wires dragged between nodes (shell/editor/viewwire.h).
 class WireModeHandler;
 // Edit mode (2): selection and moves.
 class EditModeHandler : public ModeHandlerBase {};
 // Paste mode (3): a pending set of objects placed where the user clicks.
 class PasteModeHandler : public ModeHandlerBase {};
-// Paint mode (4): colours from the palette window (shell/paintmode.h).
+// Paint mode (4): colours from the palette window (shell/editor/paintmode.h).
 class PaintModeHandler;
 
 // Typing into labels and values, and the arrow keys; the view window hands it its keys.

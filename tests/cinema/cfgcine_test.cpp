@@ -116,7 +116,7 @@ struct Platform : CinemaPlatform {
         QV_ERROR e = 0;
         client->cc_compile(0, config.GetFileName().c_str(), &e);
         h->now += 5000;
-        config.stateA = EngineCompiled;
+        config.Engine().stateA = EngineCompiled;
         return true;
     }
     std::string ReadPort() override { return port; }
@@ -188,7 +188,7 @@ protected:
             Screen::Dialog none(screen);
             ASSERT_TRUE(platform.Compile(*config, none));
         }
-        config->stateA = EngineIdle;
+        config->Engine().stateA = EngineIdle;
         ProcessorSavePreset(link.get(), 0, true);
         PackSettingsArchive(configPath, dir.Path("RT450.def"));
         defaultP = ReadBytes(dir.Path("RT450.00p"));
@@ -253,7 +253,7 @@ protected:
 
 TEST_F(CinemaCommandsTest, FirstConnectCompilesAndReconfiguresAnUnconfiguredProcessor) {
     Start();
-    config->cinemaWords[1] = 1;
+    config->cinemaWords.settingsChanged = 1;
     ASSERT_TRUE(config->ConnectToProcessor());
     std::vector<std::string> lines = screen.Take();
     EXPECT_EQ(lines.front(), "open Connect To Processor | Please wait while connection with the cinema "
@@ -648,9 +648,9 @@ TEST(CinemaCommandTable, EnablingFollowsTheWords) {
         return on;
     };
     EXPECT_EQ(enabled(), "801 808 810 ");
-    config.stateA = EngineCompiled;
+    config.Engine().stateA = EngineCompiled;
     EXPECT_EQ(enabled(), "801 803 804 805 806 807 808 810 ");
-    config.cinemaWords[0] = 1;
+    config.cinemaWords.connected = 1;
     config.SetNoSave();
     EXPECT_EQ(enabled(), "802 803 804 808 810 ");
     EXPECT_FALSE(RunCinemaCommand(809, config));  // the test console is the frame's

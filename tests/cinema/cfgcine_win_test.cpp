@@ -59,14 +59,14 @@ protected:
         dir = Scratch("cfgcine_win");
         configPath = dir + "RT450.cfg";
         config = std::make_unique<QvConfig>(configPath);
-        config->linkA = link.get();
+        config->Engine().linkA = link.get();
         InstallCinemaEdition();
         // The factory settings, as the server writes its work files.
         ASSERT_TRUE(Compile(*config));
         DpuCinemaLink l(link.get());
         ProcessorSavePreset(&l, 0, true);
         PackSettingsArchive(configPath, dir + "RT450.def");
-        config->stateA = EngineIdle;
+        config->Engine().stateA = EngineIdle;
     }
     void TearDown() override {
         InstallCinemaCommands(nullptr, nullptr);
@@ -82,7 +82,7 @@ protected:
         for (int i = 0; i < 500; ++i) {
             QvdpuInfo info(0);
             if (DpuStub_info_get(link.get(), 0, &info) == 0 && info.status.IsConfigured() && !(info.more & 1)) {
-                c.stateA = EngineCompiled;
+                c.Engine().stateA = EngineCompiled;
                 return true;
             }
             Sleep(20);

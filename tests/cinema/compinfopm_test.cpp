@@ -47,12 +47,12 @@ TEST(CompileInfoPM, TheCompileCannotBeCancelledFromTheDialogAndShowsNothingInIt)
     EXPECT_EQ(reason.detail, "    " + GetErrorText(QVE_INTERFACE_DISABLED));
 
     // The connect's compile: no step of it in the dialog, and no lines kept as results.
-    config.compileResults.push_back({0, "an earlier compile"});
+    config.Engine().compileResults.push_back({0, "an earlier compile"});
     EXPECT_FALSE(CompileForConnect(config, nullptr, dialog));
     EXPECT_TRUE(dialog.steps.empty());
-    EXPECT_EQ(config.stateA, EngineIdle);
-    EXPECT_FALSE(config.inCompile);
-    EXPECT_TRUE(config.compileResults.empty());
+    EXPECT_EQ(config.Engine().stateA, EngineIdle);
+    EXPECT_FALSE(config.Engine().inCompile);
+    EXPECT_TRUE(config.Engine().compileResults.empty());
 }
 
 }  // namespace

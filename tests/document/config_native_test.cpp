@@ -36,7 +36,7 @@ TEST_F(SaveAs, UntitledPresetsMoveFromTheProgramDirectory) {
     for (const char *ext : {".01p", ".12S", ".scd", ".qvw", ".bak", ".1p", ".ab1p"})
         Touch(program.Path(std::string("noname0") + ext), ext);
     QvConfig *config = NewConfiguration();
-    config->stateA = EngineCompiled;
+    config->Engine().stateA = EngineCompiled;
     log.clear();
     std::string name = target.Path("hall.qvw");
     ASSERT_TRUE(config->SaveAs(name));
@@ -71,7 +71,7 @@ TEST_F(SaveAs, TitledPresetsAreCopiedAndOneCopyIsNamedInTheQuestion) {
     ASSERT_TRUE(config->SaveAs(first));
     Touch(target.Path("a.05s"), "five");
     configShell.answerYes = true;
-    config->stateA = EngineCompiled;
+    config->Engine().stateA = EngineCompiled;
     log.clear();
     ASSERT_TRUE(config->SaveAs(target.Path("b.qvw")));
     EXPECT_EQ(Text(target.Path("b.05s")), "five");
@@ -84,7 +84,7 @@ TEST_F(SaveAs, TitledPresetsAreCopiedAndOneCopyIsNamedInTheQuestion) {
     EXPECT_NE(all.find("Engine.Compile"), std::string::npos);
 
     // Idle: no question, "Ready".
-    config->stateA = EngineIdle;
+    config->Engine().stateA = EngineIdle;
     log.clear();
     ASSERT_TRUE(config->SaveAs(target.Path("c.qvw")));
     EXPECT_TRUE(FileExists(target.Path("c.05s")));

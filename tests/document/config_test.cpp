@@ -106,18 +106,18 @@ TEST_F(Configuration, UndoStatusTextsNameTheRecord) {
 TEST_F(Configuration, LinkPaneNamesBothEnginesWithTheirStates) {
     engine.UseLinks(true, false);
     QvConfig *config = NewConfiguration();
-    config->stateA = EngineCompiled;
+    config->Engine().stateA = EngineCompiled;
     config->ClaimStatusPanes();
     EXPECT_EQ(statusLog.panes[5], "Loc1(Compiled)");
     EXPECT_EQ(statusLog.panes[0], "");
 
     engine.UseLinks(true, true);
     QvConfig *second = NewConfiguration();
-    second->stateA = EngineCompiled;
+    second->Engine().stateA = EngineCompiled;
     second->ClaimStatusPanes();
     EXPECT_EQ(statusLog.panes[5], "Loc1(Compiled) Loc2(Idle)");
     // Only the owner of the panes writes them.
-    config->stateA = EngineWaiting;
+    config->Engine().stateA = EngineWaiting;
     config->ShowStatus();
     EXPECT_EQ(statusLog.panes[5], "Loc1(Compiled) Loc2(Idle)");
 }
@@ -343,25 +343,25 @@ TEST_F(Configuration, ControlsWriteThroughTheirConfigurationToTheEngine) {
     std::string all = Take();
     EXPECT_NE(all.find("Engine.SetValue 773=-2; Engine.SetString 773=on; Engine.Add 7; Engine.Remove 7"),
               std::string::npos);
-    EXPECT_EQ(config->cinemaWords[1], 1);  // every live write marks the settings changed
+    EXPECT_EQ(config->cinemaWords.settingsChanged, 1);  // every live write marks the settings changed
 }
 
 TEST_F(Configuration, CinemaWordsFollowTheEditionsRules) {
     QvConfig config("cin.qvw");
-    EXPECT_EQ(config.cinemaWords[3], 0);  // the no-save flag
-    EXPECT_EQ(config.cinemaWords[4], 1);
+    EXPECT_EQ(config.cinemaWords.noSave, 0);
+    EXPECT_EQ(config.cinemaWords.spare, 1);
     EXPECT_FALSE(config.IsNoSave());
     config.MarkSettingsChanged();
-    EXPECT_EQ(config.cinemaWords[1], 1);
-    EXPECT_EQ(config.cinemaWords[2], 0);
-    config.cinemaWords[0] = 1;
-    config.inCompile = true;
-    config.cinemaWords[1] = 0;
+    EXPECT_EQ(config.cinemaWords.settingsChanged, 1);
+    EXPECT_EQ(config.cinemaWords.changedWhileConnected, 0);
+    config.cinemaWords.connected = 1;
+    config.Engine().inCompile = true;
+    config.cinemaWords.settingsChanged = 0;
     config.MarkSettingsChanged();
-    EXPECT_EQ(config.cinemaWords[1], 0);
-    config.inCompile = false;
+    EXPECT_EQ(config.cinemaWords.settingsChanged, 0);
+    config.Engine().inCompile = false;
     config.MarkSettingsChanged();
-    EXPECT_EQ(config.cinemaWords[2], 1);
+    EXPECT_EQ(config.cinemaWords.changedWhileConnected, 1);
     EXPECT_TRUE(config.IsConnected());
     std::string title;
     config.GetCinemaTitle(title);

@@ -87,20 +87,20 @@ public:
     }
     std::string GetLinkName(const DpuLink *link) override { return names[link]; }
     bool ChooseEngine(QvConfig &c, DpuLink **link, uint32_t *handle, int32_t *state) override {
-        *link = c.linkA;
-        *handle = c.changeGroupA;
-        *state = c.stateA;
-        return c.linkA && (c.stateA == EngineCompiled || c.stateA == EngineActivated);
+        *link = c.Engine().linkA;
+        *handle = c.Engine().changeGroupA;
+        *state = c.Engine().stateA;
+        return c.Engine().linkA && (c.Engine().stateA == EngineCompiled || c.Engine().stateA == EngineActivated);
     }
     bool ChooseOtherEngine(QvConfig &c, DpuLink **link, uint32_t *handle, int32_t *state) override {
-        *link = c.linkB;
-        *handle = c.changeGroupB;
-        *state = c.stateB;
-        return c.linkB && (c.stateB == EngineCompiled || c.stateB == EngineActivated);
+        *link = c.Engine().linkB;
+        *handle = c.Engine().changeGroupB;
+        *state = c.Engine().stateB;
+        return c.Engine().linkB && (c.Engine().stateB == EngineCompiled || c.Engine().stateB == EngineActivated);
     }
     void ResetEngines(QvConfig &c) override {
         log.push_back("Engine.ResetEngines");
-        c.stateA = c.stateB = EngineIdle;
+        c.Engine().stateA = c.Engine().stateB = EngineIdle;
     }
     void InvalidateChangeGroups(QvConfig &) override { log.push_back("Engine.InvalidateChangeGroups"); }
     void Poll(QvConfig &) override { log.push_back("Engine.Poll"); }

@@ -89,7 +89,7 @@ protected:
             config = std::make_unique<QvConfig>(path);
             config->NewView();
         }
-        info = std::make_unique<LinesInfo>(config.get(), config->linkA, platform, Sim());
+        info = std::make_unique<LinesInfo>(config.get(), config->Engine().linkA, platform, Sim());
     }
     // The calls of the compile, without the terminal's reads and their arguments.
     std::vector<std::string> Calls() {
@@ -115,16 +115,16 @@ protected:
 TEST_F(Compile, AnEmptyConfigurationRunsAllThirteenSteps) {
     Open(nullptr);
     ASSERT_TRUE(Run());
-    EXPECT_EQ(config->stateA, EngineCompiled);
-    EXPECT_FALSE(config->inCompile);
+    EXPECT_EQ(config->Engine().stateA, EngineCompiled);
+    EXPECT_FALSE(config->Engine().inCompile);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"info_get", "pcg_destroy", "cc_decompile", "info_get", "cc_compile",
                                                  "info_get", "devctl", "cc_start", "info_get", "prm_getvalue",
                                                  "info_get", "pcg_create"}));
     EXPECT_EQ(info->steps.front(), "Preparing to compile...");  // nothing compiled yet: no reading
     EXPECT_EQ(info->lines[0], "Compile successful");
-    ASSERT_FALSE(config->compileResults.empty());
-    EXPECT_EQ(config->compileResults.front().number, 0);
-    EXPECT_EQ(config->compileResults.front().text, "Compile successful");
+    ASSERT_FALSE(config->Engine().compileResults.empty());
+    EXPECT_EQ(config->Engine().compileResults.front().number, 0);
+    EXPECT_EQ(config->Engine().compileResults.front().text, "Compile successful");
     EXPECT_TRUE(HasCompileResults(*config));
 }
 
@@ -149,7 +149,7 @@ TEST_F(Compile, EverySampleViewCompiles) {
         CloseDpuLinks();
         Open(sample.build);
         EXPECT_TRUE(Run()) << info->lines[0] << " " << info->lines[1];
-        EXPECT_EQ(config->stateA, EngineCompiled);
+        EXPECT_EQ(config->Engine().stateA, EngineCompiled);
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(Compile, CancelWhileCompilingSendsOneAbortAndStillUnlocks) {
             return lines[0] == "Compiling..." && ++waits == 3;
         }
     };
-    auto late = std::make_unique<Late>(config.get(), config->linkA, platform, Sim());
+    auto late = std::make_unique<Late>(config.get(), config->Engine().linkA, platform, Sim());
     EXPECT_FALSE(RunCompileSteps(*config, *late));
     EXPECT_EQ(late->lines[0], "Compile failed because:");
     EXPECT_EQ(late->lines[1], "    process canceled by user (that's you)");
@@ -179,8 +179,8 @@ TEST_F(Compile, CancelWhileCompilingSendsOneAbortAndStillUnlocks) {
     }
     EXPECT_EQ(aborts, 1);
     EXPECT_TRUE(unlocked);
-    EXPECT_EQ(config->stateA, EngineIdle);
-    EXPECT_FALSE(config->inCompile);
+    EXPECT_EQ(config->Engine().stateA, EngineIdle);
+    EXPECT_FALSE(config->Engine().inCompile);
 }
 
 TEST_F(Compile, AnEngineThatStaysBusyAfterCancelIsWaitedForABoundedTime) {
@@ -197,7 +197,7 @@ TEST_F(Compile, AnEngineThatStaysBusyAfterCancelIsWaitedForABoundedTime) {
         }
     };
     // The step's own check sees the press: cancelled before the engine is asked to compile.
-    auto early = std::make_unique<Late>(config.get(), config->linkA, platform, Sim());
+    auto early = std::make_unique<Late>(config.get(), config->Engine().linkA, platform, Sim());
     EXPECT_FALSE(RunCompileSteps(*config, *early));
     EXPECT_EQ(early->lines[1], "    process canceled by user (that's you)");
 
@@ -209,12 +209,12 @@ TEST_F(Compile, AnEngineThatStaysBusyAfterCancelIsWaitedForABoundedTime) {
             return lines[0] == "Compiling..." && ++seen == 2;
         }
     };
-    auto waiting = std::make_unique<InWait>(config.get(), config->linkA, platform, Sim());
+    auto waiting = std::make_unique<InWait>(config.get(), config->Engine().linkA, platform, Sim());
     uint32_t before = platform.now;
     EXPECT_FALSE(RunCompileSteps(*config, *waiting));
     EXPECT_EQ(waiting->lines[1], "    process canceled by user (that's you)");
     EXPECT_GE(platform.now - before, kCancelGraceMs);
-    EXPECT_FALSE(config->inCompile);
+    EXPECT_FALSE(config->Engine().inCompile);
 }
 
 TEST_F(Compile, AnEngineErrorMarksTheAlgorithmItNames) {
@@ -229,8 +229,8 @@ TEST_F(Compile, AnEngineErrorMarksTheAlgorithmItNames) {
     CloseDpuLinks();
     UseServer(SimOptions());
     OpenDpuLinksFrom("/loc1");
-    GetDpuLinks(&config->linkA, nullptr);
-    info = std::make_unique<LinesInfo>(config.get(), config->linkA, platform, Sim());
+    GetDpuLinks(&config->Engine().linkA, nullptr);
+    info = std::make_unique<LinesInfo>(config.get(), config->Engine().linkA, platform, Sim());
     EXPECT_TRUE(Run()) << info->lines[1];
     EXPECT_FALSE(config->FindMember(IdAlgorithm, 3)->HasErrorMark());
 }
@@ -241,7 +241,7 @@ TEST_F(Compile, AFailedValueWriteFailsTheCompileWithItsReason) {
     EXPECT_FALSE(Run());
     EXPECT_EQ(info->lines[0], "Compile failed because:");
     EXPECT_EQ(info->lines[1], "    parameter set failed");
-    EXPECT_EQ(config->stateA, EngineIdle);
+    EXPECT_EQ(config->Engine().stateA, EngineIdle);
     std::vector<std::string> calls = Calls();
     EXPECT_EQ(calls.back(), "info_get");  // the unlock; no change group was built
 }
@@ -250,7 +250,7 @@ TEST_F(Compile, AnyExceptionEndsTheCompileAndAnotherCanRun) {
     Open(nullptr);
     info->throwAt = "Starting sound engine...";
     EXPECT_FALSE(Run());
-    EXPECT_FALSE(config->inCompile);
+    EXPECT_FALSE(config->Engine().inCompile);
     EXPECT_EQ(info->lines[1], "    unknown exception raised");
     info->throwAt.clear();
     EXPECT_TRUE(Run());

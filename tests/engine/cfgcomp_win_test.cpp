@@ -120,7 +120,7 @@ protected:
         ASSERT_TRUE(SaveViewFile(path, BuildMixerView().get()));
         config = std::make_unique<QvConfig>(path);
         ASSERT_TRUE(config->Open());
-        ASSERT_NE(config->linkA, nullptr);
+        ASSERT_NE(config->Engine().linkA, nullptr);
     }
 
     NullConfigShell shell;
@@ -140,7 +140,7 @@ TEST_F(StandInCompile, ASampleViewCompilesAndTheResultsShowTheSameLines) {
     ASSERT_EQ(shown.size(), 16u);
     EXPECT_EQ(shown[0], "Compile successful");
     EXPECT_TRUE(config->IsCompiled());
-    EXPECT_FALSE(config->inCompile);
+    EXPECT_FALSE(config->Engine().inCompile);
     ASSERT_TRUE(HasCompileResults(*config));
 
     std::vector<std::string> again;
@@ -188,10 +188,10 @@ TEST_F(StandInCompile, CancelWhileCompilingStopsCleanly) {
     EXPECT_EQ(shown[0], "Compile failed because:");
     EXPECT_EQ(shown[1], "    process canceled by user (that's you)");
     EXPECT_FALSE(config->IsCompiled());
-    EXPECT_FALSE(config->inCompile);
+    EXPECT_FALSE(config->Engine().inCompile);
     // The engine is free again: the next compile goes through.
     int locked = 1;
-    EXPECT_EQ(DpuStub_info_getStatus_Locked(config->linkA, &locked), 0);
+    EXPECT_EQ(DpuStub_info_getStatus_Locked(config->Engine().linkA, &locked), 0);
     EXPECT_EQ(locked, 0);
 }
 
@@ -288,7 +288,7 @@ TEST_F(WindowedCompile, TheHardwareFailureAndBreakLockBoxesBelongToTheConfigurat
     EXPECT_EQ(seen[0].title, "Sound Engine Not Locked");
     EXPECT_EQ(seen[0].owner, windowed.made);
     int locked = 0;
-    ASSERT_EQ(DpuStub_info_get_Lock(config->linkA, &locked), 0);
+    ASSERT_EQ(DpuStub_info_get_Lock(config->Engine().linkA, &locked), 0);
     ASSERT_EQ(locked, 1);
     {
         BoxAnswerer no(IDNO);

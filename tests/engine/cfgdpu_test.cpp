@@ -20,8 +20,8 @@ protected:
         CfgEngineTest::SetUp();
         PreloadBoth();
         Activate(*config);
-        ASSERT_EQ(config->stateA, EngineActivated);
-        ASSERT_EQ(config->stateB, EngineActivated);
+        ASSERT_EQ(config->Engine().stateA, EngineActivated);
+        ASSERT_EQ(config->Engine().stateB, EngineActivated);
         Take();
     }
 };
@@ -40,10 +40,10 @@ TEST_F(CfgEngineTest, ActivateFindsTheProgramByFileNameAndDeactivateLeavesItRunn
     EngineA().Preload("E:\\elsewhere\\Mix.qvw");  // same name, another folder, any case
     EngineB().Preload("E:\\other.qvw");
     Activate(*config);
-    EXPECT_EQ(config->stateA, EngineActivated);
-    EXPECT_EQ(config->stateB, EngineWaiting);
-    EXPECT_NE(config->changeGroupA, 0u);
-    EXPECT_EQ(config->changeGroupB, 0u);
+    EXPECT_EQ(config->Engine().stateA, EngineActivated);
+    EXPECT_EQ(config->Engine().stateB, EngineWaiting);
+    EXPECT_NE(config->Engine().changeGroupA, 0u);
+    EXPECT_EQ(config->Engine().changeGroupB, 0u);
     EXPECT_TRUE(IsActive(*config));
     EXPECT_EQ(Take(),
               "loc1 info_get what=0x2; loc1 pcg_create kind=0 -> 1; loc1 pcg_addparms handle=1 count=1; "
@@ -52,13 +52,13 @@ TEST_F(CfgEngineTest, ActivateFindsTheProgramByFileNameAndDeactivateLeavesItRunn
     // Engine B starts running this program: the next poll activates it.
     EngineB().Preload("E:\\MIX.QVW");
     Poll(*config);
-    EXPECT_EQ(config->stateB, EngineActivated);
-    EXPECT_NE(config->changeGroupB, 0u);
+    EXPECT_EQ(config->Engine().stateB, EngineActivated);
+    EXPECT_NE(config->Engine().changeGroupB, 0u);
 
     Take();
     Deactivate(*config);
-    EXPECT_EQ(config->stateA, EngineIdle);
-    EXPECT_EQ(config->stateB, EngineIdle);
+    EXPECT_EQ(config->Engine().stateA, EngineIdle);
+    EXPECT_EQ(config->Engine().stateB, EngineIdle);
     EXPECT_FALSE(config->HasChangeGroup());
     EXPECT_FALSE(IsActive(*config));
     EXPECT_EQ(Take(), "loc1 pcg_destroy handle=1; loc2 pcg_destroy handle=1");
@@ -66,7 +66,7 @@ TEST_F(CfgEngineTest, ActivateFindsTheProgramByFileNameAndDeactivateLeavesItRunn
 }
 
 TEST_F(CfgEngineTest, EngineFailedMovesEachStateAsTheTableSays) {
-    DpuLink *a = config->linkA;
+    DpuLink *a = config->Engine().linkA;
     struct {
         int32_t before;
         int32_t after;
@@ -77,27 +77,27 @@ TEST_F(CfgEngineTest, EngineFailedMovesEachStateAsTheTableSays) {
         {EngineWaiting, EngineWaiting},
     };
     for (auto &k : cases) {
-        config->stateA = k.before;
-        config->stateB = EngineActivated;
-        config->engineSelector = ChoiceEngineB;
-        EXPECT_EQ(DpuStub_pcg_create(a, &config->changeGroupA, 0), 0);
+        config->Engine().stateA = k.before;
+        config->Engine().stateB = EngineActivated;
+        config->Engine().engineSelector = ChoiceEngineB;
+        EXPECT_EQ(DpuStub_pcg_create(a, &config->Engine().changeGroupA, 0), 0);
         EngineFailed(*config, a);
-        EXPECT_EQ(config->stateA, k.after) << k.before;
-        EXPECT_EQ(config->changeGroupA, 0u);
-        EXPECT_EQ(config->engineSelector, ChoiceAutomatic);
-        EXPECT_EQ(config->stateB, EngineActivated) << "the other engine is left alone";
+        EXPECT_EQ(config->Engine().stateA, k.after) << k.before;
+        EXPECT_EQ(config->Engine().changeGroupA, 0u);
+        EXPECT_EQ(config->Engine().engineSelector, ChoiceAutomatic);
+        EXPECT_EQ(config->Engine().stateB, EngineActivated) << "the other engine is left alone";
     }
     // A link of neither engine changes nothing.
-    config->stateA = EngineActivated;
-    config->engineSelector = ChoiceEngineA;
+    config->Engine().stateA = EngineActivated;
+    config->Engine().engineSelector = ChoiceEngineA;
     EngineFailed(*config, reinterpret_cast<DpuLink *>(&cases));
     EngineFailed(*config, nullptr);
-    EXPECT_EQ(config->stateA, EngineActivated);
-    EXPECT_EQ(config->engineSelector, ChoiceEngineA);
+    EXPECT_EQ(config->Engine().stateA, EngineActivated);
+    EXPECT_EQ(config->Engine().engineSelector, ChoiceEngineA);
 }
 
 TEST_F(CfgEngineTest, TheChoiceFollowsTheSelectorAndFallsBackToAUsableEngine) {
-    DpuLink *a = config->linkA, *b = config->linkB;
+    DpuLink *a = config->Engine().linkA, *b = config->Engine().linkB;
     struct {
         int32_t stateA, stateB, selector;
         DpuLink *chosen;
@@ -115,7 +115,8 @@ TEST_F(CfgEngineTest, TheChoiceFollowsTheSelectorAndFallsBackToAUsableEngine) {
         {EngineActivated, EngineActivated, 7, a, true, b, true},
     };
     for (auto &k : cases) {
-        config->stateA = k.stateA, config->stateB = k.stateB, config->engineSelector = k.selector;
+        ConfigEngineState &engines = config->Engine();
+        engines.stateA = k.stateA, engines.stateB = k.stateB, engines.engineSelector = k.selector;
         DpuLink *link = nullptr;
         uint32_t handle = 0;
         int32_t state = 0;
@@ -124,8 +125,8 @@ TEST_F(CfgEngineTest, TheChoiceFollowsTheSelectorAndFallsBackToAUsableEngine) {
         EXPECT_EQ(ChooseOtherEngine(*config, &link, &handle, &state), k.otherUsable);
         EXPECT_EQ(link, k.other);
     }
-    config->stateA = config->stateB = EngineIdle;
-    config->engineSelector = ChoiceAutomatic;
+    config->Engine().stateA = config->Engine().stateB = EngineIdle;
+    config->Engine().engineSelector = ChoiceAutomatic;
 }
 
 TEST_F(LiveWrites, AGoodWriteIsMirroredAndTheReplyShownOnce) {
@@ -134,10 +135,10 @@ TEST_F(LiveWrites, AGoodWriteIsMirroredAndTheReplyShownOnce) {
     config->SetValue(kGain, 42);
     EXPECT_EQ(Take(), "loc1 prm_setvalue id=0x00000301 value=42; loc2 prm_setvalue id=0x00000301 value=42");
     EXPECT_EQ(p.values, std::vector<std::string>{"42:42"}) << "only the chosen engine's reply is shown";
-    EXPECT_EQ(config->cinemaWords[1], 1) << "the settings changed";
+    EXPECT_EQ(config->cinemaWords.settingsChanged, 1) << "the settings changed";
 
     // Engine B chosen by the poll: written first, A mirrors.
-    config->engineSelector = ChoiceEngineB;
+    config->Engine().engineSelector = ChoiceEngineB;
     config->SetString(kGain, "7 dB");
     EXPECT_EQ(Take(), "loc2 prm_setstring id=0x00000301 text=\"7 dB\"; loc1 prm_setstring id=0x00000301 text=\"7 dB\"");
 }
@@ -148,8 +149,8 @@ protected:
         RestartWith(fail.empty() ? std::vector<std::string>{} : std::vector<std::string>{"-fail=prm_setvalue:" + fail + ":1"});
         PreloadBoth();
         Activate(*config);
-        ASSERT_EQ(config->stateA, EngineActivated);
-        ASSERT_EQ(config->stateB, EngineActivated);
+        ASSERT_EQ(config->Engine().stateA, EngineActivated);
+        ASSERT_EQ(config->Engine().stateB, EngineActivated);
         Take();
     }
 };
@@ -158,7 +159,7 @@ TEST_F(FailingWrites, AnUnknownParameterCountsAsWrittenAndIsMirrored) {
     Start("145");
     config->SetValue(kGain, 3);
     EXPECT_EQ(Take(), "loc1 prm_setvalue id=0x00000301 value=3 => 145; loc2 prm_setvalue id=0x00000301 value=3");
-    EXPECT_EQ(config->stateA, EngineActivated);
+    EXPECT_EQ(config->Engine().stateA, EngineActivated);
 }
 
 TEST_F(FailingWrites, AFailedWriteIsTriedOnceOnTheOtherEngineWithoutAMirror) {
@@ -177,17 +178,17 @@ TEST_F(FailingWrites, AFailedWriteIsTriedOnceOnTheOtherEngineWithoutAMirror) {
         Take();
         config->SetValue(kGain, 9);
         EXPECT_EQ(Take(), k.calls);
-        EXPECT_EQ(config->stateA, EngineWaiting);
-        EXPECT_EQ(config->changeGroupA, 0u);
+        EXPECT_EQ(config->Engine().stateA, EngineWaiting);
+        EXPECT_EQ(config->Engine().changeGroupA, 0u);
         EXPECT_EQ(p.values, std::vector<std::string>{"9:9"}) << "the retry shows its reply";
-        EXPECT_EQ(config->cinemaWords[1], 1);
+        EXPECT_EQ(config->cinemaWords.settingsChanged, 1);
     }
 }
 
 TEST_F(FailingWrites, AfterACompileNothingIsMirrored) {
     Start("");
-    config->linkB = nullptr;  // the compile detaches link B
-    config->stateA = EngineCompiled;
+    config->Engine().linkB = nullptr;  // the compile detaches link B
+    config->Engine().stateA = EngineCompiled;
     config->SetValue(kGain, 1);
     EXPECT_EQ(Take(), "loc1 prm_setvalue id=0x00000301 value=1");
 }

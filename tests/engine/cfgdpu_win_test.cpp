@@ -78,9 +78,9 @@ protected:
         ASSERT_NE(server->WaitRegistered(), nullptr);
         OpenDpuLinksFrom("/loc1 /loc2");
         config = std::make_unique<QvConfig>("C:\\views\\mix.qvw");
-        ASSERT_NE(config->linkA, nullptr);
-        ASSERT_NE(config->linkB, nullptr);
-        ASSERT_FALSE(config->linkA->IsDead());
+        ASSERT_NE(config->Engine().linkA, nullptr);
+        ASSERT_NE(config->Engine().linkB, nullptr);
+        ASSERT_FALSE(config->Engine().linkA->IsDead());
     }
     void ShowControl(uint32_t algId, uint32_t number) {
         control.algId = algId;
@@ -97,7 +97,7 @@ protected:
     // What the compile does to engine A, in short: one algorithm, compiled under the
     // configuration's name and started.
     void RunProgramOnA(const char *algorithm) {
-        DpuLink *a = config->linkA;
+        DpuLink *a = config->Engine().linkA;
         ASSERT_EQ(DpuStub_cc_decompile(a, 0), 0);
         ASSERT_TRUE(PumpUntil([&] { return !EngineBusy(a); }));
         ASSERT_EQ(DpuStub_cc_createAlg(a, 0, 0x100, algorithm, nullptr, 0), 0);
@@ -118,13 +118,13 @@ TEST_F(StandInConfig, ActivatedAgainstPreloadedEnginesAWriteReachesBoth) {
     Start("-preload=loc1:C:\\programs\\MIX.QVW -preload=loc2:D:\\mix.qvw");
     ShowControl(3, 1);
     Activate(*config);
-    EXPECT_EQ(config->stateA, EngineActivated);
-    EXPECT_EQ(config->stateB, EngineActivated);
-    EXPECT_NE(config->changeGroupA, 0u);
-    EXPECT_NE(config->changeGroupB, 0u);
+    EXPECT_EQ(config->Engine().stateA, EngineActivated);
+    EXPECT_EQ(config->Engine().stateB, EngineActivated);
+    EXPECT_NE(config->Engine().changeGroupA, 0u);
+    EXPECT_NE(config->Engine().changeGroupB, 0u);
 
     config->SetValue(0x301, 55);
-    for (DpuLink *link : {config->linkA, config->linkB}) {
+    for (DpuLink *link : {config->Engine().linkA, config->Engine().linkB}) {
         int16_t value = 0;
         std::string text;
         EXPECT_EQ(DpuStub_prm_getvalue(link, 0x301, &value, &text), 0);
@@ -138,7 +138,7 @@ TEST_F(StandInConfig, AValueTheEngineChangesRepaintsTheControl) {
     RunProgramOnA("LEVEL METER");
     ShowControl(1, 1);  // parameter 0x101 of the meter, which sweeps
     Activate(*config);
-    ASSERT_EQ(config->stateA, EngineActivated);
+    ASSERT_EQ(config->Engine().stateA, EngineActivated);
     StartPollTimer();
     control.repaints = 0;
     int16_t first = control.value;
@@ -149,7 +149,7 @@ TEST_F(StandInConfig, AValueTheEngineChangesRepaintsTheControl) {
 TEST_F(StandInConfig, AHardwareFailureIsReportedOnce) {
     Start("-busy=decompile:0 -busy=compile:0 -busy=start:0 -hwfail=100");
     RunProgramOnA("GAIN");
-    config->stateA = EngineCompiled;  // as the compile leaves it
+    config->Engine().stateA = EngineCompiled;  // as the compile leaves it
     int ticks = 0;
     TimerAction *counter = AddTimerAction(CountTick, &ticks, 0, 20);
     StartPollTimer();
@@ -163,6 +163,6 @@ TEST_F(StandInConfig, AHardwareFailureIsReportedOnce) {
         EXPECT_EQ(seen[0].title, "Hardware Failure!");
         EXPECT_EQ(seen[0].text.substr(0, 49), "Halcyra has detected a hardware failure and has s");
     }
-    EXPECT_EQ(config->hardwareFailure, 1);
+    EXPECT_EQ(config->Engine().hardwareFailure, 1);
     RemoveTimerAction(counter);
 }

@@ -57,7 +57,7 @@ protected:
         SetConfigEngine(&GetDpuConfigEngine());
         OpenDpuLinksFrom(links);
         config = std::make_unique<QvConfig>("C:\\views\\mix.qvw");
-        ASSERT_TRUE(config->linkA != nullptr);
+        ASSERT_TRUE(config->Engine().linkA != nullptr);
         Log().Clear();
     }
     void TearDown() override {

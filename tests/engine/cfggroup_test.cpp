@@ -31,8 +31,8 @@ protected:
     void ActivateBoth() {
         PreloadBoth();
         Activate(*config);
-        ASSERT_NE(config->changeGroupA, 0u);
-        ASSERT_NE(config->changeGroupB, 0u);
+        ASSERT_NE(config->Engine().changeGroupA, 0u);
+        ASSERT_NE(config->Engine().changeGroupB, 0u);
         Take();
     }
     // The pcg_addparms and pcg_removeparms calls since the last Take.
@@ -61,8 +61,8 @@ TEST_F(ChangeGroups, ControlsOfOneInstanceShareAnIdWhileTheSettingIsOn) {
         ActivateBoth();
         ProbeControl &p1 = Probe(0x301);
         ProbeControl &p2 = Probe(0x302);
-        EXPECT_EQ(config->controlIds.Size(), k.items) << k.setting;
-        const ControlIdItem *item = config->controlIds.Find(UseAlgIdInChangeGroup() ? 0x300 : 0x301);
+        EXPECT_EQ(config->Engine().controlIds.Size(), k.items) << k.setting;
+        const ControlIdItem *item = config->Engine().controlIds.Find(UseAlgIdInChangeGroup() ? 0x300 : 0x301);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->useCount, k.uses);
         Poll(*config);
@@ -77,8 +77,8 @@ TEST_F(ChangeGroups, ControlsOfOneInstanceShareAnIdWhileTheSettingIsOn) {
         p2.Hide();
         Poll(*config);
         EXPECT_EQ(TakeIdCalls(), "loc1 pcg_removeparms handle=1 count=1; loc2 pcg_removeparms handle=1 count=1");
-        EXPECT_EQ(config->controlIds.Size(), 0u);
-        EXPECT_TRUE(GroupIds(EngineA(), config->changeGroupA).empty());
+        EXPECT_EQ(config->Engine().controlIds.Size(), 0u);
+        EXPECT_TRUE(GroupIds(EngineA(), config->Engine().changeGroupA).empty());
     }
 }
 
@@ -90,13 +90,13 @@ TEST_F(ChangeGroups, NoGroupNoTrafficAndTheFirstGroupComesInBatches) {
     gone.Hide();
     Poll(*config);
     EXPECT_EQ(Take(), "") << "no group: only the table changes";
-    EXPECT_FALSE(config->controlIds.HasPending());
+    EXPECT_FALSE(config->Engine().controlIds.HasPending());
 
     EngineA().Preload("mix.qvw");
     Activate(*config);
     EXPECT_EQ(TakeIdCalls(), "loc1 pcg_addparms handle=1 count=512; loc1 pcg_addparms handle=1 count=88");
-    EXPECT_EQ(GroupIds(EngineA(), config->changeGroupA).size(), 600u);
-    EXPECT_EQ(GroupIds(EngineA(), config->changeGroupA).count(601 << 8), 0u);
+    EXPECT_EQ(GroupIds(EngineA(), config->Engine().changeGroupA).size(), 600u);
+    EXPECT_EQ(GroupIds(EngineA(), config->Engine().changeGroupA).count(601 << 8), 0u);
 }
 
 TEST_F(ChangeGroups, ShownHiddenAndShownAgainBetweenTwoPollsStaysInTheGroup) {
@@ -105,8 +105,8 @@ TEST_F(ChangeGroups, ShownHiddenAndShownAgainBetweenTwoPollsStaysInTheGroup) {
     p.Hide();
     p.Show();
     Poll(*config);
-    EXPECT_EQ(GroupIds(EngineA(), config->changeGroupA), std::set<uint32_t>{0x500});
-    EXPECT_EQ(GroupIds(EngineB(), config->changeGroupB), std::set<uint32_t>{0x500});
+    EXPECT_EQ(GroupIds(EngineA(), config->Engine().changeGroupA), std::set<uint32_t>{0x500});
+    EXPECT_EQ(GroupIds(EngineB(), config->Engine().changeGroupB), std::set<uint32_t>{0x500});
 
     // Once in the group: hidden, shown and hidden again leaves it out, with one removal.
     p.Hide();
@@ -115,8 +115,8 @@ TEST_F(ChangeGroups, ShownHiddenAndShownAgainBetweenTwoPollsStaysInTheGroup) {
     Take();
     Poll(*config);
     EXPECT_EQ(TakeIdCalls(), "loc1 pcg_removeparms handle=1 count=1; loc2 pcg_removeparms handle=1 count=1");
-    EXPECT_TRUE(GroupIds(EngineA(), config->changeGroupA).empty());
-    EXPECT_TRUE(GroupIds(EngineB(), config->changeGroupB).empty());
+    EXPECT_TRUE(GroupIds(EngineA(), config->Engine().changeGroupA).empty());
+    EXPECT_TRUE(GroupIds(EngineB(), config->Engine().changeGroupB).empty());
 
     // Hidden and shown again: nothing to tell, the id stays.
     p.Show();
@@ -125,7 +125,7 @@ TEST_F(ChangeGroups, ShownHiddenAndShownAgainBetweenTwoPollsStaysInTheGroup) {
     p.Hide();
     p.Show();
     Poll(*config);
-    EXPECT_EQ(GroupIds(EngineA(), config->changeGroupA), std::set<uint32_t>{0x500});
+    EXPECT_EQ(GroupIds(EngineA(), config->Engine().changeGroupA), std::set<uint32_t>{0x500});
     EXPECT_EQ(TakeIdCalls(), "loc1 pcg_addparms handle=1 count=1; loc2 pcg_addparms handle=1 count=1");
 }
 
@@ -134,7 +134,7 @@ TEST_F(ChangeGroups, PendingValuesAreReadBeforeIdsLeaveEngineA) {
     ProbeControl &p = Probe(0x601);
     Poll(*config);
     p.values.clear();
-    config->engineSelector = ChoiceEngineA;  // the poll keeps following engine A
+    config->Engine().engineSelector = ChoiceEngineA;  // the poll keeps following engine A
     char text[kValueTextSize] = "";
     QV_ERROR e = 0;
     EngineA().SetValue(0x601, 77, text, e);
@@ -151,32 +151,32 @@ TEST_F(ChangeGroups, AFailedBatchFailsThatEngineAndStillEmptiesTheLists) {
     ActivateBoth();
     Probe(0x701);
     UpdateChangeGroups(*config);
-    EXPECT_EQ(config->stateA, EngineWaiting);
-    EXPECT_EQ(config->changeGroupA, 0u);
+    EXPECT_EQ(config->Engine().stateA, EngineWaiting);
+    EXPECT_EQ(config->Engine().changeGroupA, 0u);
     EXPECT_EQ(Take(), "loc1 pcg_addparms handle=1 count=1 => 146; loc1 pcg_destroy handle=1; "
                       "loc2 pcg_addparms handle=1 count=1");
-    EXPECT_EQ(config->stateB, EngineActivated);
-    EXPECT_EQ(GroupIds(EngineB(), config->changeGroupB), std::set<uint32_t>{0x700});
-    EXPECT_FALSE(config->controlIds.HasPending());
+    EXPECT_EQ(config->Engine().stateB, EngineActivated);
+    EXPECT_EQ(GroupIds(EngineB(), config->Engine().changeGroupB), std::set<uint32_t>{0x700});
+    EXPECT_FALSE(config->Engine().controlIds.HasPending());
     // The poll activates engine A again with a group of the whole table.
     Poll(*config);
-    EXPECT_EQ(config->stateA, EngineActivated);
-    EXPECT_EQ(GroupIds(EngineA(), config->changeGroupA), std::set<uint32_t>{0x700});
+    EXPECT_EQ(config->Engine().stateA, EngineActivated);
+    EXPECT_EQ(GroupIds(EngineA(), config->Engine().changeGroupA), std::set<uint32_t>{0x700});
 }
 
 TEST_F(ChangeGroups, TheCompilesGroupIsBuiltFromTheWholeTable) {
     ActivateBoth();
     Probe(0x801);
     Probe(0x901);
-    config->linkB = nullptr;
+    config->Engine().linkB = nullptr;
     ResetEngines(*config);
-    config->stateA = EngineCompiled;
-    CompileInfo info(config.get(), config->linkA);
+    config->Engine().stateA = EngineCompiled;
+    CompileInfo info(config.get(), config->Engine().linkA);
     Take();
     BuildChangeGroupStep(*config, info);
     EXPECT_EQ(TakeIdCalls(), "loc1 pcg_addparms handle=2 count=2");
-    EXPECT_EQ(GroupIds(EngineA(), config->changeGroupA), (std::set<uint32_t>{0x800, 0x900}));
-    EXPECT_FALSE(config->controlIds.HasPending());
+    EXPECT_EQ(GroupIds(EngineA(), config->Engine().changeGroupA), (std::set<uint32_t>{0x800, 0x900}));
+    EXPECT_FALSE(config->Engine().controlIds.HasPending());
 }
 
 namespace {
@@ -198,10 +198,10 @@ TEST_F(ChangeGroups, ACancelBetweenBatchesStopsTheCompilesGroupAndFailsEngineA) 
     for (uint32_t n = 1; n <= 1100; ++n)
         Probe(n << 8);
     EngineA().Preload("mix.qvw");
-    config->linkB = nullptr;
-    config->stateA = EngineCompiled;
+    config->Engine().linkB = nullptr;
+    config->Engine().stateA = EngineCompiled;
     // Asked at the step's start, then after each of the two full batches.
-    CancellingInfo info(config.get(), config->linkA, 3);
+    CancellingInfo info(config.get(), config->Engine().linkA, 3);
     Take();
     try {
         BuildChangeGroupStep(*config, info);
@@ -210,12 +210,12 @@ TEST_F(ChangeGroups, ACancelBetweenBatchesStopsTheCompilesGroupAndFailsEngineA) 
         EXPECT_EQ(e.code, QVE_CANCELED);
     }
     EXPECT_EQ(TakeIdCalls(), "loc1 pcg_addparms handle=1 count=512; loc1 pcg_addparms handle=1 count=512");
-    EXPECT_EQ(config->stateA, EngineIdle);
-    EXPECT_EQ(config->changeGroupA, 0u);
+    EXPECT_EQ(config->Engine().stateA, EngineIdle);
+    EXPECT_EQ(config->Engine().changeGroupA, 0u);
 
     // The partly filled last batch asks nothing.
-    CancellingInfo never(config.get(), config->linkA, 99);
-    config->stateA = EngineCompiled;
+    CancellingInfo never(config.get(), config->Engine().linkA, 99);
+    config->Engine().stateA = EngineCompiled;
     BuildChangeGroupStep(*config, never);
     EXPECT_EQ(never.asked, 3);
 }
@@ -274,7 +274,7 @@ protected:
         ASSERT_TRUE(SaveViewFile(path, &view));
         views = std::make_unique<QvConfig>(path);
         ASSERT_TRUE(views->Open());
-        views->stateA = EngineCompiled;
+        views->Engine().stateA = EngineCompiled;
         Take();
     }
     // The kind-1 groups of engine A, largest first as they were made.
@@ -304,14 +304,15 @@ TEST_F(SubPresetGroups, AVirtualSetSendsTheIdsOfItsTemplateAndChannelInstances) 
     // What the compile creates: the template, then per channel an instance under the set flag
     // and the channel.
     std::set<uint32_t> created{0x40000300};
-    ASSERT_EQ(DpuStub_cc_createAlg(views->linkA, 16, 0x40000300, "STRIP", nullptr, 0), 0);
+    ASSERT_EQ(DpuStub_cc_createAlg(views->Engine().linkA, 16, 0x40000300, "STRIP", nullptr, 0), 0);
     for (uint32_t ch = 1; ch <= 4; ++ch) {
         created.insert(1u << 30 | ch << 22 | 3u << 8);
-        ASSERT_EQ(DpuStub_cc_createAlg(views->linkA, 0, 1u << 30 | ch << 22 | 3u << 8, "STRIP", nullptr, 0), 0);
+        ASSERT_EQ(DpuStub_cc_createAlg(views->Engine().linkA, 0, 1u << 30 | ch << 22 | 3u << 8, "STRIP", nullptr, 0),
+                  0);
     }
     Take();
 
-    CompileInfo info(views.get(), views->linkA);
+    CompileInfo info(views.get(), views->Engine().linkA);
     CreateSubPresetGroupsStep(*views, info);
     // The strip's controls (channel 0 of set 1) belong to the template: only the algorithms
     // go, and the engine holds every one of them.
@@ -327,7 +328,7 @@ TEST_F(SubPresetGroups, AVirtualSetSendsTheIdsOfItsTemplateAndChannelInstances) 
         if (auto *c = dynamic_cast<QvControlObject *>(o.get()))
             c->channel = 3;
     OpenView(*view);
-    CompileInfo again(views.get(), views->linkA);
+    CompileInfo again(views.get(), views->Engine().linkA);
     CreateSubPresetGroupsStep(*views, again);
     EXPECT_EQ(Take(), "loc1 pcg_create kind=1 -> 2; loc1 pcg_addparms handle=2 count=5; "
                       "loc1 devctl device=2 op=4 in=0 out=0");
@@ -359,7 +360,7 @@ TEST_F(SubPresetGroups, TheLargestGroupFirstAndAViewOfItsOwnAlgorithmsSendsOnlyT
     OpenView(top);
     EngineA().Preload("sub.qvw");
 
-    CompileInfo info(views.get(), views->linkA);
+    CompileInfo info(views.get(), views->Engine().linkA);
     CreateSubPresetGroupsStep(*views, info);
     std::string calls = Take();
     // The top view walks its blocks too: 2 + 3 + 5 + 2 controls of 5 left out.
@@ -376,7 +377,7 @@ TEST_F(SubPresetGroups, TheLargestGroupFirstAndAViewOfItsOwnAlgorithmsSendsOnlyT
 TEST_F(SubPresetGroups, WithoutSubPresetAlgorithmsThePresetsAreStillRebuilt) {
     OpenView(*BuildMixerView());
     EngineA().Preload("sub.qvw");
-    CompileInfo info(views.get(), views->linkA);
+    CompileInfo info(views.get(), views->Engine().linkA);
     CreateSubPresetGroupsStep(*views, info);
     EXPECT_EQ(Take(), "loc1 devctl device=2 op=4 in=0 out=0");
 }

@@ -29,7 +29,7 @@ public:
 int g_compiles = 0;
 void CountCompile(QvConfig &config) {
     ++g_compiles;
-    config.hardwareFailure = 0;  // the compile's clearing step
+    config.Engine().hardwareFailure = 0;  // the compile's clearing step
 }
 
 class EnginePoll : public CfgEngineTest {
@@ -43,8 +43,8 @@ protected:
     void ActivateBoth() {
         PreloadBoth();
         Activate(*config);
-        ASSERT_NE(config->changeGroupA, 0u);
-        ASSERT_NE(config->changeGroupB, 0u);
+        ASSERT_NE(config->Engine().changeGroupA, 0u);
+        ASSERT_NE(config->Engine().changeGroupB, 0u);
     }
     void EngineValue(SimEngine &engine, uint32_t id, int16_t value) {
         char text[kValueTextSize] = "";
@@ -87,7 +87,7 @@ TEST_F(EnginePoll, TheEngineSelectValueOnEngineAPicksTheEngineToFollow) {
     EngineValue(EngineA(), EngineSelectId, 0);
     Take();
     Poll(*config);
-    EXPECT_EQ(config->engineSelector, ChoiceEngineB);
+    EXPECT_EQ(config->Engine().engineSelector, ChoiceEngineB);
     std::string calls = Take();
     EXPECT_EQ(Count(calls, "loc1 prm_getvalue id=0x81000301"), 1u) << calls;
     EXPECT_EQ(Count(calls, "pcg_invalidate"), 2u) << calls;
@@ -100,7 +100,7 @@ TEST_F(EnginePoll, TheEngineSelectValueOnEngineAPicksTheEngineToFollow) {
     EngineValue(EngineA(), 0x401, 30);
     p.values.clear();
     Poll(*config);
-    EXPECT_EQ(config->engineSelector, ChoiceEngineA);
+    EXPECT_EQ(config->Engine().engineSelector, ChoiceEngineA);
     calls = Take();
     EXPECT_EQ(Count(calls, "loc1 pcg_invalidate"), 1u) << calls;
     EXPECT_EQ(Count(calls, "loc2 pcg_invalidate"), 1u) << calls;
@@ -110,20 +110,20 @@ TEST_F(EnginePoll, TheEngineSelectValueOnEngineAPicksTheEngineToFollow) {
 TEST_F(EnginePoll, WithOneEngineTheSelectValueIsNeverRead) {
     EngineA().Preload("mix.qvw");
     Activate(*config);
-    ASSERT_EQ(config->stateA, EngineActivated);
-    ASSERT_EQ(config->stateB, EngineWaiting);
+    ASSERT_EQ(config->Engine().stateA, EngineActivated);
+    ASSERT_EQ(config->Engine().stateB, EngineWaiting);
     Take();
     Poll(*config);
     Poll(*config);
     std::string calls = Take();
     EXPECT_EQ(calls.find("prm_getvalue"), std::string::npos) << calls;
-    EXPECT_EQ(config->engineSelector, ChoiceAutomatic);
+    EXPECT_EQ(config->Engine().engineSelector, ChoiceAutomatic);
     EXPECT_EQ(Count(calls, "loc2 info_get what=0x2"), 2u) << "engine B is still looked for";
 }
 
 TEST_F(EnginePoll, AHardwareFailureIsReportedOnceUntilTheNextCompile) {
     EngineA().Preload("mix.qvw");
-    config->stateA = EngineCompiled;
+    config->Engine().stateA = EngineCompiled;
     Poll(*config);
     EXPECT_TRUE(ui.seen.empty());
     EngineA().SetHardwareFailure(true);
@@ -139,7 +139,7 @@ TEST_F(EnginePoll, AHardwareFailureIsReportedOnceUntilTheNextCompile) {
     Poll(*config);
     EXPECT_EQ(Take().find("info_getStatus"), std::string::npos) << "the flag stays set";
 
-    config->hardwareFailure = 0;  // as the next compile's clearing step does
+    config->Engine().hardwareFailure = 0;  // as the next compile's clearing step does
     ui.button = 101;
     Poll(*config);
     EXPECT_EQ(ui.seen.size(), 2u);
@@ -147,10 +147,10 @@ TEST_F(EnginePoll, AHardwareFailureIsReportedOnceUntilTheNextCompile) {
 
     // Not while a compile runs, nor for an activated engine.
     ui.seen.clear();
-    config->inCompile = true;
+    config->Engine().inCompile = true;
     Poll(*config);
-    config->inCompile = false;
-    config->stateA = EngineActivated;
+    config->Engine().inCompile = false;
+    config->Engine().stateA = EngineActivated;
     Poll(*config);
     EXPECT_TRUE(ui.seen.empty());
 }
@@ -160,8 +160,8 @@ TEST_F(EnginePoll, AReadErrorOnTheFollowedEngineHandsOverToTheOther) {
     ActivateBoth();
     ProbeControl &p = Probe(0x401);
     Poll(*config);  // loc1 is lost in its read
-    EXPECT_EQ(config->stateA, EngineWaiting);
-    EXPECT_EQ(config->changeGroupA, 0u);
+    EXPECT_EQ(config->Engine().stateA, EngineWaiting);
+    EXPECT_EQ(config->Engine().changeGroupA, 0u);
     p.values.clear();
     EngineValue(EngineB(), 0x401, 8);
     Take();
@@ -173,10 +173,10 @@ TEST_F(EnginePoll, AReadErrorOnTheFollowedEngineHandsOverToTheOther) {
 TEST_F(EnginePoll, ANestedTickDoesNothing) {
     ActivateBoth();
     Take();
-    config->pollBusy = true;
+    config->Engine().pollBusy = true;
     Poll(*config);
     EXPECT_EQ(Take(), "");
-    config->pollBusy = false;
+    config->Engine().pollBusy = false;
     Poll(*config);
     EXPECT_NE(Take(), "");
 }
@@ -210,11 +210,11 @@ TEST_F(EnginePoll, ATickChecksTheProcessorOnceInsideThePollsGuard) {
     ActivateBoth();
     TickingCinema cinema([this] { return Take(); });
     SetConfigCinema(&cinema);
-    config->cinemaWords[0] = 1;  // connected
+    config->cinemaWords.connected = 1;
     struct Uninstall {
         QvConfig &config;
         ~Uninstall() {
-            config.cinemaWords[0] = 0;
+            config.cinemaWords.connected = 0;
             SetConfigCinema(nullptr);
         }
     } uninstall{*config};

@@ -225,15 +225,15 @@ TEST_F(Diagnostics, TheDecompiledConfigurationShowsIdle) {
     SetConfigEngine(&GetDpuConfigEngine());
     QvConfig *config = NewConfiguration();
     ASSERT_NE(config, nullptr);
-    config->linkA = link;
-    config->stateA = EngineCompiled;
+    config->Engine().linkA = link;
+    config->Engine().stateA = EngineCompiled;
     config->ClaimStatusPanes();
     EXPECT_EQ(bar.panes[5].text, "loc1(Compiled)");
 
     PlayedDialog d(&Sim());
     d.answers = {kBoxYes, kBoxOk};
     RunDiagnostics(d, link);
-    EXPECT_EQ(config->stateA, EngineIdle);
+    EXPECT_EQ(config->Engine().stateA, EngineIdle);
     EXPECT_EQ(bar.panes[5].text, "loc1(Idle)");
 
     CloseConfiguration(config);

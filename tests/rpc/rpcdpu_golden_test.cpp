@@ -1,4 +1,4 @@
-// Exact request bytes of all 27 calls, and how each reads a canned reply. The byte strings are
+// Exact request bytes of every call, and how each reads a canned reply. The byte strings are
 // written out by hand from the layouts: class, command, status 0, parameters, then WDAT blocks.
 #include <gtest/gtest.h>
 

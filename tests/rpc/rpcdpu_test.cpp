@@ -1,4 +1,4 @@
-// The error-word rules of the 27 calls, devctl's own rules, info records, and a round trip of
+// The error-word rules of the calls, devctl's own rules, info records, and a round trip of
 // every call through the loopback to the server's half.
 #include <gtest/gtest.h>
 

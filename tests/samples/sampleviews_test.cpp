@@ -2,11 +2,14 @@
 // saved, read back and saved again gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
+#include "document/collect.h"
 #include "document/config.h"
 #include "document/objalg.h"
 #include "document/objctrl.h"
@@ -259,6 +262,63 @@ TEST_F(SampleViewsTest, ControlsAndWiresFindWhatTheyName) {
     for (const SampleView &sample : SampleViews()) {
         SCOPED_TRACE(sample.fileName);
         ExpectConnected(*sample.build());
+    }
+}
+
+// The record an object saves; the clone Duplicate, the property edit and Undo make of it must
+// save the same bytes, or a field its class forgot to copy is lost on the way.
+std::vector<uint8_t> RecordOf(const QvObject &object) {
+    ByteWriter out;
+    SaveInfo info(out);
+    QvCollectable::SaveObject(&object, &info);
+    return out.take();
+}
+
+// Where two records part, as the bytes from there on, for a message that names the field.
+std::string Parting(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    size_t at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+    auto tail = [at](const std::vector<uint8_t> &r) {
+        std::string t;
+        char hex[4];
+        for (size_t i = at; i < r.size() && i < at + 16; ++i) {
+            std::snprintf(hex, sizeof hex, " %02x", r[i]);
+            t += hex;
+        }
+        return t;
+    };
+    return "records of " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " bytes part at " +
+           std::to_string(at) + ":" + tail(a) + " |" + tail(b);
+}
+
+void ExpectClonesSaveAlike(const std::vector<QvView *> &views) {
+    for (QvView *view : views)
+        for (const auto &o : view->Objects()) {
+            std::unique_ptr<QvObject> clone = o->Clone();
+            ASSERT_NE(clone, nullptr) << view->GetTitle() << ": class " << o->GetShortHand();
+            const std::vector<uint8_t> original = RecordOf(*o), copied = RecordOf(*clone);
+            EXPECT_TRUE(original == copied)
+                << view->GetTitle() << ": class " << o->GetShortHand() << ", " << Parting(original, copied);
+        }
+}
+
+TEST_F(SampleViewsTest, EveryObjectSavesAsItsClone) {
+    ASSERT_TRUE(WriteSampleViews(dir));
+    for (const SampleView &sample : SampleViews()) {
+        SCOPED_TRACE(sample.fileName);
+        {
+            SCOPED_TRACE("as built");
+            std::unique_ptr<QvView> view = sample.build();
+            std::vector<QvView *> views;
+            CollectViews(*view, views);
+            ExpectClonesSaveAlike(views);
+        }
+        {
+            SCOPED_TRACE("read from its file and shown");
+            std::unique_ptr<QvView> read = LoadViewFile(dir + sample.fileName, false);
+            ASSERT_NE(read, nullptr);
+            ShownSample shown(std::move(read));
+            ExpectClonesSaveAlike(shown.views);
+        }
     }
 }
 

@@ -445,11 +445,11 @@ TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
     GetFrameHooks().connectToProcessor = [](QvConfig *config) {
         ++g_connects;
         g_cycled = config;
-        config->cinemaWords[0] = 1;
+        config->cinemaWords.connected = 1;
     };
     GetFrameHooks().disconnectFromProcessor = [](QvConfig *config) {
         ++g_disconnects;
-        config->cinemaWords[0] = 0;
+        config->cinemaWords.connected = 0;
     };
     std::string status;
     std::thread person([&] {

@@ -31,19 +31,19 @@ protected:
 TEST_F(ViewRoutes, DeactivateIsOfferedWhileActiveAndEndsTheActivity) {
     EXPECT_FALSE(Enabled(CM_DEACTIVATE));
     for (int32_t state : {EngineActivated, EngineWaiting}) {
-        config.stateB = state;
+        config.Engine().stateB = state;
         EXPECT_TRUE(Enabled(CM_DEACTIVATE)) << state;
         Run(CM_DEACTIVATE, &config);
-        EXPECT_EQ(config.stateB, EngineIdle);
+        EXPECT_EQ(config.Engine().stateB, EngineIdle);
         EXPECT_FALSE(Enabled(CM_DEACTIVATE));
     }
-    config.stateA = EngineCompiled;  // compiled is not active
+    config.Engine().stateA = EngineCompiled;  // compiled is not active
     EXPECT_FALSE(Enabled(CM_DEACTIVATE));
 }
 
 TEST_F(ViewRoutes, CompileResultsNeedTheLastCompilesLinesFocusAndBreakLockAreAlwaysThere) {
     EXPECT_FALSE(Enabled(CM_COMPILE_RESULTS));
-    config.compileResults.push_back({0, "Compile successful"});
+    config.Engine().compileResults.push_back({0, "Compile successful"});
     EXPECT_TRUE(Enabled(CM_COMPILE_RESULTS));
     EXPECT_TRUE(Enabled(CM_FOCUS));
     EXPECT_TRUE(Enabled(CM_BREAK_LOCK));
@@ -58,7 +58,7 @@ TEST_F(ViewRoutes, CompileResultsNeedTheLastCompilesLinesFocusAndBreakLockAreAlw
 TEST_F(ViewRoutes, CinemaItemsFollowTheConfigurationsConnection) {
     EXPECT_TRUE(Enabled(801));
     EXPECT_FALSE(Enabled(802));
-    config.cinemaWords[0] = 1;
+    config.cinemaWords.connected = 1;
     EXPECT_FALSE(Enabled(801));
     EXPECT_TRUE(Enabled(802));
     EXPECT_FALSE(IsCommandEnabled(801, Context(nullptr)));

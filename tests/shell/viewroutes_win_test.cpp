@@ -123,7 +123,7 @@ TEST_F(ViewRoutesInTheFrame, CompileResultsShowTheLastCompileAgainAndDeactivateF
     }
     PumpMessagesFor(100);
     // Active, then deactivated from the menu: the item follows.
-    mixer->stateA = EngineActivated;
+    mixer->Engine().stateA = EngineActivated;
     EXPECT_EQ(EnabledItems(h, {CM_DEACTIVATE}), std::vector<int>{CM_DEACTIVATE});
     Choose(h, CM_DEACTIVATE);
     EXPECT_FALSE(IsActive(*mixer));
@@ -136,9 +136,9 @@ TEST_F(ViewRoutesInTheFrame, TheCinemaItemsOfAViewWindowFollowItsConnection) {
     HWND h = WindowOf(mixer->GetView());
     ASSERT_TRUE(h);
     EXPECT_EQ(EnabledItems(h, {801, 802, 807}), std::vector<int>{801});
-    mixer->cinemaWords[0] = 1;
+    mixer->cinemaWords.connected = 1;
     EXPECT_EQ(EnabledItems(h, {801, 802}), std::vector<int>{802});
-    mixer->cinemaWords[0] = 0;
+    mixer->cinemaWords.connected = 0;
 }
 
 TEST_F(ViewRoutesInTheFrame, AutoNumberFromTheMenuNumbersTheSelectedText) {

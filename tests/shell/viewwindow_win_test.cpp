@@ -420,7 +420,7 @@ TEST_F(ViewWindows, ControlModeTypingReachesTheStandIn) {
     OpenDpuLinksFrom("/loc1");
     SetConfigEngine(&GetDpuConfigEngine());
     QvConfig *mixer = Open("mixer.qvw");
-    ASSERT_TRUE(mixer && mixer->linkA);
+    ASSERT_TRUE(mixer && mixer->Engine().linkA);
     {
         // Presses OK on the compile's box once it offers it.
         std::thread person([] {
@@ -611,7 +611,7 @@ TEST_F(ViewWindows, AWireDraggedFromAnOutputToAnInputIsSavedAndTheCompileFollows
         c = Open(name.c_str());
         ASSERT_TRUE(c);
         EXPECT_EQ(WiresOf(*c->GetView()), (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}}));
-        ASSERT_NE(c->linkA, nullptr);
+        ASSERT_NE(c->Engine().linkA, nullptr);
         {
             CompileBoxCloser ok;
             CompileConfig(*c);
