@@ -39,6 +39,20 @@ public:
     // The window's own default processing (DefWindowProc, DefMDIChildProc).
     virtual LRESULT DefaultProcessingOf(ui::Message &m) = 0;
     virtual class ViewCore &Core() = 0;
+    virtual const class ViewCore &Core() const = 0;
+
+    // ViewWindowBase, from the core (viewwindow_win.cpp).
+    QvView *GetView() const override;
+    bool IsNested() const override;
+    void RestorePlacement() override;
+    void CloseLater() override;
+    bool ViewRectToParentView(QvRect &rect) override;
+    QvRect ClientToView(const QvRect &r) const override;
+    QvPoint ClientToViewPoint(QvPoint p) const override;
+    QvPoint ViewToClientPoint(QvPoint p) const override;
+    void ScrollIntoView(const QvRect &r) override;
+    void StartCaptureTracking() override;
+    void StopCaptureTracking() override;
 };
 
 class ViewCore {

@@ -142,6 +142,19 @@ void ViewCore::Detached() {
             block->Query(QueryViewClosed);
 }
 
+// What both windows offer the others, from their core.
+QvView *ViewCoreOwner::GetView() const { return Core().GetView(); }
+bool ViewCoreOwner::IsNested() const { return Core().IsNested(); }
+void ViewCoreOwner::RestorePlacement() { Core().RestorePlacement(); }
+void ViewCoreOwner::CloseLater() { Core().CloseLater(); }
+bool ViewCoreOwner::ViewRectToParentView(QvRect &rect) { return Core().ViewRectToParentView(rect); }
+QvRect ViewCoreOwner::ClientToView(const QvRect &r) const { return Core().ClientToView(r); }
+QvPoint ViewCoreOwner::ClientToViewPoint(QvPoint p) const { return Core().ClientToViewPoint(p); }
+QvPoint ViewCoreOwner::ViewToClientPoint(QvPoint p) const { return Core().ViewToClientPoint(p); }
+void ViewCoreOwner::ScrollIntoView(const QvRect &r) { Core().ScrollIntoView(r); }
+void ViewCoreOwner::StartCaptureTracking() { Core().StartCaptureTracking(); }
+void ViewCoreOwner::StopCaptureTracking() { Core().StopCaptureTracking(); }
+
 }  // namespace viewwindow
 
 namespace {
@@ -162,6 +175,7 @@ public:
         attr.h = GetSystemMetrics(SM_CYSCREEN) / 4;
     }
     ViewCore &Core() override { return core_; }
+    const ViewCore &Core() const override { return core_; }
 
     // QvViewWindow
     void SetCaption(const std::string &text) override { core_.SetCaption(text); }
@@ -177,21 +191,8 @@ public:
     void ReleaseViewDC(QvDC *dc) override { core_.ReleaseViewDC(dc); }
     void *GetHandle() override { return hwnd_; }
 
-    // ViewWindowBase
-    ui::Window &Win() override { return *this; }
-    QvView *GetView() const override { return core_.GetView(); }
-    bool IsNested() const override { return core_.IsNested(); }
-    void RestorePlacement() override { core_.RestorePlacement(); }
-    void CloseLater() override { core_.CloseLater(); }
-    bool ViewRectToParentView(QvRect &rect) override { return core_.ViewRectToParentView(rect); }
-    QvRect ClientToView(const QvRect &r) const override { return core_.ClientToView(r); }
-    QvPoint ClientToViewPoint(QvPoint p) const override { return core_.ClientToViewPoint(p); }
-    QvPoint ViewToClientPoint(QvPoint p) const override { return core_.ViewToClientPoint(p); }
-    void ScrollIntoView(const QvRect &r) override { core_.ScrollIntoView(r); }
-    void StartCaptureTracking() override { core_.StartCaptureTracking(); }
-    void StopCaptureTracking() override { core_.StopCaptureTracking(); }
-
     // ViewCoreOwner
+    ui::Window &Win() override { return *this; }
     QvViewWindow &Shown() override { return *this; }
     LRESULT DefaultProcessingOf(ui::Message &m) override { return DefaultProcessing(m); }
 
@@ -237,6 +238,7 @@ public:
         attr.h = sh * 7 / 8;
     }
     ViewCore &Core() override { return core_; }
+    const ViewCore &Core() const override { return core_; }
 
     // QvConfigWindow
     void BringForward() override { BringViewWindowForward(hwnd_, frame_ ? frame_->Client() : nullptr); }
@@ -254,21 +256,8 @@ public:
     void ReleaseViewDC(QvDC *dc) override { core_.ReleaseViewDC(dc); }
     void *GetHandle() override { return hwnd_; }
 
-    // ViewWindowBase
-    ui::Window &Win() override { return *this; }
-    QvView *GetView() const override { return core_.GetView(); }
-    bool IsNested() const override { return core_.IsNested(); }
-    void RestorePlacement() override { core_.RestorePlacement(); }
-    void CloseLater() override { core_.CloseLater(); }
-    bool ViewRectToParentView(QvRect &rect) override { return core_.ViewRectToParentView(rect); }
-    QvRect ClientToView(const QvRect &r) const override { return core_.ClientToView(r); }
-    QvPoint ClientToViewPoint(QvPoint p) const override { return core_.ClientToViewPoint(p); }
-    QvPoint ViewToClientPoint(QvPoint p) const override { return core_.ViewToClientPoint(p); }
-    void ScrollIntoView(const QvRect &r) override { core_.ScrollIntoView(r); }
-    void StartCaptureTracking() override { core_.StartCaptureTracking(); }
-    void StopCaptureTracking() override { core_.StopCaptureTracking(); }
-
     // ViewCoreOwner
+    ui::Window &Win() override { return *this; }
     QvViewWindow &Shown() override { return *this; }
     LRESULT DefaultProcessingOf(ui::Message &m) override { return DefaultProcessing(m); }
 
