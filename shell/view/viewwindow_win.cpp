@@ -17,7 +17,7 @@
 #include "shell/frame/frame_win.h"
 #include "shell/view/parenthost_win.h"
 #include "shell/view/viewdevice_win.h"
-#include "shell/view/viewstandin_win.h"
+#include "shell/view/configshell_win.h"
 #include "shell/view/viewwindow_impl_win.h"
 #include "shell/view/windowdlg_win.h"
 
