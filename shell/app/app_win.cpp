@@ -4,7 +4,13 @@
 #include <new>
 #include <string>
 
+#include "devlib/devview.h"
+#include "document/cfgmgr.h"
+#include "document/objtypes.h"
+#include "document/style.h"
 #include "document/view.h"
+#include "engine/dpustub.h"
+#include "engine/terminal_win.h"
 #include "foundation/bitmap.h"
 #include "foundation/blocklook.h"
 #include "foundation/fonts.h"
@@ -14,38 +20,22 @@
 #include "qv/edition.h"
 #include "qv/msgbox_win.h"
 #include "qv/qverror.h"
-#include "shell/frame/frame_win.h"
 #include "shell/app/modules_win.h"
+#include "shell/app/splash_win.h"
+#include "shell/app/wintools_win.h"
+#include "shell/frame/frame_win.h"
+#include "shell/frame/menubar_win.h"
 #include "shell/users/passworddlg_win.h"
-#include "shell/app/seams.h"
 #include "shell/users/security.h"
 #include "shell/users/user.h"
-#include "shell/app/wintools_win.h"
+#include "shell/view/configshell_win.h"
+#include "devlib/devdialog_win.h"
+#include "shell/view/viewwindow_win.h"
 #include "ui/cursor_win.h"
-#include "ui/mdi_win.h"
 
 namespace {
 
 QvApplication *g_app = nullptr;
-
-// The frame until the frame module brings its own: the class the rest of the system looks
-// for, the product-line title, and the end of the message loop when it goes.
-class BareFrame : public ui::MdiFrame {
-public:
-    explicit BareFrame(const char *title) {
-        attr.title = title;
-        On(WM_DESTROY, [](ui::Message &) {
-            PostQuitMessage(0);
-            return false;
-        });
-    }
-
-protected:
-    const char *GetClassName() const override { return "QvFrameWindow"; }
-};
-
-ui::Window *MakeBareFrame(const char *title) { return new BareFrame(title); }
-MainWindowFactory g_factory = MakeBareFrame;
 
 int ShellBox(void *owner, const char *text, const char *title, unsigned flags) {
     return ShellMessageBox(static_cast<HWND>(owner), text, title, flags);
@@ -59,34 +49,63 @@ void TuneStrings() {
 }
 
 void MakeBitmapCache() { CreateBitmapCache(); }
+void CreateMainWindow() { g_app->InitMainWindow(); }
+void DeleteMainWindow() { g_app->PlatformTermInstance(); }
 
-// The view class needs the view shell, which comes with the editor modes; without it the
-// views cannot exist yet, and the class is left alone.
-bool g_viewClassReady = false;
-void InitViewClass() {
-    if (GetViewShell()) {
-        QvView::InitClass();
-        g_viewClassReady = true;
-    }
-}
-void TermViewClass() {
-    if (g_viewClassReady) {
-        QvView::TermClass();
-        g_viewClassReady = false;
-    }
-}
-void InitMainWindowStep() {
-    if (g_app)
-        g_app->InitMainWindow();
-}
-void PlatformTermStep() {
-    if (g_app)
-        g_app->PlatformTermInstance();
+// Paints the frame and posts the first command of its start-up chain; a frame that could not
+// be created has none.
+void StartFrame() {
+    QvFrameWindow *frame = GetFrameWindow();
+    if (frame && frame->Handle())
+        frame->StartUp();
 }
 
 }  // namespace
 
-void SetMainWindowFactory(MainWindowFactory factory) { g_factory = factory ? factory : MakeBareFrame; }
+const std::vector<AppStep> &StartupSteps() {
+    static const std::vector<AppStep> steps = {
+        {"StringTuning", TuneStrings},
+        {"CreateBitmapCache", MakeBitmapCache},
+        // The standard controls need nothing enabled before the splash.
+        {"ShowSplash", ShowSplash},
+        {"DpuStubStartup", DpuStubStartup},
+        {"InitFonts", InitFonts},
+        {"StartSecurity", StartSecurity},
+        {"InitBlockInfo", InitBlockInfo},
+        {"InitConfigManager", InitConfigManager},  // recent files
+        {"InitViewClass", QvView::InitClass},
+        {"RegisterObjectTypes", RegisterObjectTypes},
+        {"InitStyleTable", InitStyleTable},
+        {"CreateEmptyMenuBar", CreateEmptyMenuBar},
+        {"TerminalStartup", TerminalStartup},
+        {"CloseSplash", CloseSplash},
+        {"PlatformInitInstance", CreateMainWindow},
+        {"FrameStartUp", StartFrame},
+        {"RefreshCurrentUser", RefreshCurrentUser},
+    };
+    return steps;
+}
+
+const std::vector<AppStep> &ShutdownSteps() {
+    static const std::vector<AppStep> steps = {
+        {"TerminalCleanup", TerminalCleanup},
+        {"StopSecurity", StopSecurity},
+        {"UnregisterObjectTypes", UnregisterObjectTypes},
+        {"TermViewClass", QvView::TermClass},
+        {"TermConfigManager", TermConfigManager},  // stores the recent files, deletes the configurations
+        // The device library's cached devices and menus, while the fonts, styles and bitmaps
+        // they use still exist.
+        {"DeleteDeviceLibrary", DeleteDeviceLibraryObjects},
+        {"ReleaseFonts", ReleaseFonts},
+        {"ReleaseBlockInfo", ReleaseBlockInfo},
+        {"DestroyMenuBars", DestroyMenuBars},
+        {"TermStyleTable", TermStyleTable},
+        {"DeleteBitmapCache", DeleteBitmapCache},
+        {"PlatformTermInstance", DeleteMainWindow},
+        {"DpuStubCloseLinks", DpuStubCloseLinks},  // server links close last
+    };
+    return steps;
+}
 
 void HandleOutOfMemory() {
     MessageBeep(MB_ICONEXCLAMATION);
@@ -98,30 +117,17 @@ void HandleOutOfMemory() {
         std::exit(0);
 }
 
-void InstallShellSteps() {
+void InstallShellHooks() {
     SetPrivilegeTest(HasPrivilege);
     SetHelpHandler(ShowHelp);
     SetMessageBoxHandler(ShellBox);
     InstallUserDialogs();
-    InstallFrame();
+    InstallViewWindows();
+    InstallViewWindowClasses();
+    InstallDeviceDialogs();
+    SetTerminalMenuBarSelector(SetMenuBar);
     InstallEngineLayer();
     InstallDeviceLibrary();
-
-    SetInitStep(InitStep::StringTuning, TuneStrings);
-    SetInitStep(InitStep::CreateBitmapCache, MakeBitmapCache);
-    SetInitStep(InitStep::InitFonts, InitFonts);
-    SetInitStep(InitStep::StartSecurity, StartSecurity);
-    SetInitStep(InitStep::InitBlockInfo, InitBlockInfo);
-    SetInitStep(InitStep::InitViewClass, InitViewClass);
-    SetInitStep(InitStep::PlatformInitInstance, InitMainWindowStep);
-    SetInitStep(InitStep::RefreshCurrentUser, RefreshCurrentUser);
-
-    SetTermStep(TermStep::StopSecurity, StopSecurity);
-    SetTermStep(TermStep::TermViewClass, TermViewClass);
-    SetTermStep(TermStep::ReleaseFonts, ReleaseFonts);
-    SetTermStep(TermStep::ReleaseBlockInfo, ReleaseBlockInfo);
-    SetTermStep(TermStep::DeleteBitmapCache, DeleteBitmapCache);
-    SetTermStep(TermStep::PlatformTermInstance, PlatformTermStep);
 }
 
 QvApplication::QvApplication(HINSTANCE instance, HINSTANCE, const char *commandLine, int show)
@@ -139,15 +145,16 @@ QvApplication *QvApplication::Current() { return g_app; }
 
 bool QvApplication::InitInstance() {
     ui::ScopedCursor wait(ui::SystemCursor(IDC_WAIT));
-    RunInitSteps();
+    for (const AppStep &step : StartupSteps())
+        step.run();
     return main_ && main_->Handle();
 }
 
 void QvApplication::InitMainWindow() {
     if (ReadIniBool("MaximizeFrame", true))
         show_ = SW_SHOWMAXIMIZED;
-    main_.reset(g_factory(GetProductLineName()));
-    if (main_ && main_->Create()) {
+    main_ = std::make_unique<QvFrameWindow>(nullptr, GetProductLineName());
+    if (main_->Create()) {
         main_->Show(show_);
         main_->Update();
     }
@@ -157,7 +164,8 @@ void QvApplication::PlatformTermInstance() { main_.reset(); }
 
 void QvApplication::TermInstance() {
     ui::ScopedCursor wait(ui::SystemCursor(IDC_WAIT));
-    RunTermSteps();
+    for (const AppStep &step : ShutdownSteps())
+        step.run();
 }
 
 int RunOrvel(HINSTANCE instance, HINSTANCE previous, const char *commandLine, int show) {
@@ -170,7 +178,7 @@ int RunOrvel(HINSTANCE instance, HINSTANCE previous, const char *commandLine, in
     SetAppInstance(instance);
     std::string failure;
     try {
-        InstallShellSteps();
+        InstallShellHooks();
         QvApplication app(instance, previous, commandLine, show);
         app.Run();
         return 0;

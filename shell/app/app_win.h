@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/app_win.h"
 
@@ -11,10 +12,15 @@
 // process with exit code 0.
 void HandleOutOfMemory();
 
-// Makes the main window (not yet created) with the given title; the frame module installs
-// its own, the default is a bare frame of the class "QvFrameWindow".
-using MainWindowFactory = ui::Window *(*)(const char *title);
-void SetMainWindowFactory(MainWindowFactory factory);
+// One step of the application's start-up or shutdown.
+struct AppStep {
+    const char *name;
+    void (*run)();
+};
+// InitInstance runs the start-up steps in this order between the wait cursor and its
+// restoration, TermInstance the shutdown steps; a step that throws ends the run there.
+const std::vector<AppStep> &StartupSteps();
+const std::vector<AppStep> &ShutdownSteps();
 
 class QvApplication : public ui::Application {
 public:
@@ -27,6 +33,7 @@ public:
     ui::Window *MainWindow() const { return main_.get(); }
     static QvApplication *Current();
 
+    // Creates and shows the frame, maximised when MaximizeFrame says so.
     void InitMainWindow();
     void PlatformTermInstance();
 
@@ -40,8 +47,10 @@ private:
     std::unique_ptr<ui::Window> main_;
 };
 
-// Installs the shell's own start-up and shutdown steps and its hooks into the lower layers.
-void InstallShellSteps();
+// Installs the shell's side of the interfaces the layers below declare: privileges, help and
+// boxes, the user dialogs, the configurations' and the views' shells, the engine layer and the
+// device library.
+void InstallShellHooks();
 
 // WinMain's work: the out-of-memory handler, the edition, the application. Returns the exit code.
 int RunOrvel(HINSTANCE instance, HINSTANCE previous, const char *commandLine, int show);

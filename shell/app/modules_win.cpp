@@ -1,15 +1,12 @@
 #include "shell/app/modules_win.h"
 
-#include "cinema/cinemastart_win.h"
 #include "devlib/devmenu_win.h"
 #include "devlib/devview.h"
-#include "document/config.h"
 #include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
 #include "shell/frame/menubar_win.h"
-#include "shell/app/seams.h"
 
 namespace {
 
@@ -38,11 +35,6 @@ private:
     }
 };
 
-void ActivateConfiguration(QvConfig *config) {
-    if (config)
-        Activate(*config);
-}
-
 // The device library builds platform menus; a build into any other sink gets no popup.
 MenuHandle DeviceMenu(MenuSink &sink, const MenuContext &, int) {
     if (!dynamic_cast<Win32MenuSink *>(&sink))
@@ -63,20 +55,10 @@ void InstallEngineLayer() {
     SetConfigEngine(&GetDpuConfigEngine());
     SetCompileHandler(CompileConfig);
     SetCompileUi(&compileUi);
-    GetFrameHooks().activate = ActivateConfiguration;
 }
 
 void InstallDeviceLibrary() {
     SetDeviceMenuBuilder(DeviceMenu);
     SetObjectMenuBuilder(ObjectMenu);
     SetDeviceMenuRefreshHook(RefreshMenusForDevices);
-    SetTermStep(TermStep::DeleteDeviceLibrary, DeleteDeviceLibraryObjects);
-}
-
-void InstallCinemaModule() {
-    InstallCinemaStart();
-    FrameHooks &hooks = GetFrameHooks();
-    hooks.setNoSave = [](QvConfig *config) { config->SetNoSave(); };
-    hooks.connectToProcessor = [](QvConfig *config) { config->ConnectToProcessor(); };
-    hooks.disconnectFromProcessor = [](QvConfig *config) { config->DisconnectFromProcessor(); };
 }

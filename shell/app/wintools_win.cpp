@@ -7,13 +7,11 @@
 #include "qv/edition.h"
 #include "qv/msgbox_win.h"
 #include "qv/profile.h"
+#include "shell/frame/frame_win.h"
 #include "ui/mdi_win.h"
 #include "ui/window_win.h"
 
 namespace {
-void OpenHelpAtKeyword(HWND frame, const char *keyword) { OpenHelpFileAtKeyword(frame, keyword); }
-HelpKeywordHandler g_helpKeyword = OpenHelpAtKeyword;
-
 HWND FrameHandle() {
     ui::MdiFrame *f = ui::GetMainFrame();
     return f ? f->Handle() : nullptr;
@@ -35,8 +33,6 @@ int ShellMessageBox(HWND owner, const char *text, const char *title, UINT flags)
                             text ? text : "");
 }
 
-void SetHelpKeywordHandler(HelpKeywordHandler handler) { g_helpKeyword = handler ? handler : OpenHelpAtKeyword; }
-
 bool OpenHelpFileAtKeyword(HWND frame, const char *keyword) {
     std::string error;
     if (OpenHelp(frame, GetModuleDirectory() + "rt450.hlp", HelpRequest::PartialKey, keyword ? keyword : "", &error))
@@ -47,8 +43,9 @@ bool OpenHelpFileAtKeyword(HWND frame, const char *keyword) {
 }
 
 void ShowHelp(const char *keyword) {
-    if (HWND frame = FrameHandle())
-        g_helpKeyword(frame, keyword ? keyword : "");
+    QvFrameWindow *frame = GetFrameWindow();
+    if (frame && frame->Handle())
+        frame->ShowHelpKeyword(keyword ? keyword : "");
 }
 
 void CloseMainWindow() {

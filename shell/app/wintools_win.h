@@ -11,15 +11,11 @@ void CenterWindow(HWND window);
 // the product-line name.
 int ShellMessageBox(HWND owner, const char *text, const char *title, UINT flags);
 HWND ChooseMessageBoxOwner(HWND owner);
-// Help at a keyword while the frame exists; nothing before it.
+// Help at a keyword through the frame's help, while the frame exists; nothing before it.
 void ShowHelp(const char *keyword);
 // Posts WM_CLOSE to the frame, when it exists.
 void CloseMainWindow();
 
-// The frame's help operation, installed by the frame; the default opens "rt450.hlp" of the
-// program's directory at the keyword.
-using HelpKeywordHandler = void (*)(HWND frame, const char *keyword);
-void SetHelpKeywordHandler(HelpKeywordHandler handler);
 // Opens the help window of "rt450.hlp" of the program's directory at the keyword; when the file
 // is missing or unreadable, says so and returns false.
 bool OpenHelpFileAtKeyword(HWND frame, const char *keyword);

@@ -9,9 +9,8 @@
 
 #include "document/cfgmgr.h"
 #include "document/config.h"
-#include "document/objtypes.h"
-#include "document/style.h"
 #include "devlib/autoall.h"
+#include "engine/cfgdpu.h"
 #include "engine/diagdlg_win.h"
 #include "engine/dpustub.h"
 #include "engine/terminal_win.h"
@@ -31,15 +30,13 @@
 #include "shell/commands/command.h"
 #include "shell/frame/menubar_win.h"
 #include "shell/options/prefsdlg_win.h"
-#include "shell/app/seams.h"
 #include "shell/users/security.h"
 #include "shell/options/sndopts.h"
 #include "shell/app/splash_win.h"
 #include "shell/frame/startup.h"
 #include "shell/options/uiopts.h"
 #include "shell/users/user.h"
-#include "devlib/devdialog_win.h"
-#include "shell/view/viewstandin_win.h"
+#include "shell/view/configshell_win.h"
 #include "shell/view/viewwindow_win.h"
 #include "shell/app/wintools_win.h"
 #include "ui/cursor_win.h"
@@ -47,7 +44,6 @@
 namespace {
 
 QvFrameWindow *g_frame = nullptr;
-FrameHooks g_hooks;
 
 std::string CommandLineText() {
     QvApplication *app = QvApplication::Current();
@@ -77,27 +73,27 @@ public:
     }
     bool OpenAndActivate(const std::string &file) override {
         QvConfig *config = OpenReported(file);
-        if (config && g_hooks.activate)
-            g_hooks.activate(config);
+        if (config)
+            Activate(*config);
         return config != nullptr;
     }
     void NewUntitled() override { NewConfiguration(); }
     bool IsOnRemovableDrive(const std::string &file) override { return ::IsOnRemovableDrive(file); }
 };
 
-// The test console's connect loop on the first open configuration, through the cinema
-// edition's hooks. Each step fails without its hook or once the configuration has been closed.
+// The test console's connect loop on the first open configuration. Each step fails once the
+// configuration has been closed, or when it does not end connected, or disconnected.
 class FirstConfigurationCycle : public ConnectCycleTarget {
 public:
     explicit FirstConfigurationCycle(QvConfig *config) : config_(config) {}
-    bool ConnectToProcessor() override { return Step(g_hooks.connectToProcessor, true); }
-    bool DisconnectFromProcessor() override { return Step(g_hooks.disconnectFromProcessor, false); }
+    bool ConnectToProcessor() override { return Step(&QvConfig::ConnectToProcessor, true); }
+    bool DisconnectFromProcessor() override { return Step(&QvConfig::DisconnectFromProcessor, false); }
 
 private:
-    bool Step(void (*hook)(QvConfig *), bool connected) {
-        if (!hook || !StillOpen())
+    bool Step(bool (QvConfig::*step)(), bool connected) {
+        if (!StillOpen())
             return false;
-        hook(config_);
+        (config_->*step)();
         return StillOpen() && config_->IsConnected() == connected;
     }
     bool StillOpen() const {
@@ -124,29 +120,9 @@ private:
     HCURSOR previous_;
 };
 
-ui::Window *MakeFrame(const char *title) { return new QvFrameWindow(nullptr, title); }
-
-bool SendTerminalLine(const std::string &text) {
-    QvTerminalWindow *t = GetTerminalWindow();
-    if (!t)
-        return false;
-    t->PutOutString(text.c_str());
-    return true;
-}
-
-void SetMenuBarKind(int kind) { SetMenuBar(kind); }
-void RebuildMenuBars() { SetMenuBar(-1); }
-void FrameStartUpStep() {
-    if (g_frame && g_frame->Handle())
-        g_frame->StartUp();
-}
-void ShowSplashStep() { ShowSplash(); }
-void CloseSplashStep() { CloseSplash(); }
-
 }  // namespace
 
 QvFrameWindow *GetFrameWindow() { return g_frame; }
-FrameHooks &GetFrameHooks() { return g_hooks; }
 
 QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
     parent_ = parent;
@@ -584,55 +560,9 @@ void QvFrameWindow::CmStartSolvantic() {
         starting_ = 0;
         return;
     }
-    if (line.noSave && g_hooks.setNoSave)
-        g_hooks.setNoSave(config);
-    if (g_hooks.connectToProcessor)
-        g_hooks.connectToProcessor(config);
+    if (line.noSave)
+        config->SetNoSave();
+    config->ConnectToProcessor();
     StartPollTimer();
     starting_ = 0;
-}
-
-// ---- Installation ----
-
-namespace {
-// A slot already filled (by a test, or a module that came first) keeps its step.
-void Fill(InitStep step, StepFn fn) {
-    if (!GetInitStep(step))
-        SetInitStep(step, fn);
-}
-void Fill(TermStep step, StepFn fn) {
-    if (!GetTermStep(step))
-        SetTermStep(step, fn);
-}
-}  // namespace
-
-void InstallFrame() {
-    SetMainWindowFactory(MakeFrame);
-    InstallViewWindows();
-    InstallViewWindowClasses();
-    InstallDeviceDialogs();
-    SetMenuRefresh(RebuildMenuBars);
-    SetTerminalMenuBarSelector(SetMenuBarKind);
-    SetTerminalOutput(SendTerminalLine);
-    SetHelpKeywordHandler([](HWND, const char *keyword) {
-        if (g_frame)
-            g_frame->ShowHelpKeyword(keyword);
-    });
-
-    Fill(InitStep::ShowSplash, ShowSplashStep);
-    Fill(InitStep::DpuStubStartup, DpuStubStartup);
-    Fill(InitStep::InitConfigManager, InitConfigManager);
-    Fill(InitStep::RegisterObjectTypes, RegisterObjectTypes);
-    Fill(InitStep::InitStyleTable, InitStyleTable);
-    Fill(InitStep::CreateEmptyMenuBar, CreateEmptyMenuBar);
-    Fill(InitStep::TerminalStartup, TerminalStartup);
-    Fill(InitStep::CloseSplash, CloseSplashStep);
-    Fill(InitStep::FrameStartUp, FrameStartUpStep);
-
-    Fill(TermStep::TerminalCleanup, TerminalCleanup);
-    Fill(TermStep::UnregisterObjectTypes, UnregisterObjectTypes);
-    Fill(TermStep::TermConfigManager, TermConfigManager);
-    Fill(TermStep::DestroyMenuBars, DestroyMenuBars);
-    Fill(TermStep::TermStyleTable, TermStyleTable);
-    Fill(TermStep::DpuStubCloseLinks, DpuStubCloseLinks);
 }

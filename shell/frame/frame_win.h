@@ -13,7 +13,6 @@
 #include "shell/commands/command.h"
 #include "ui/mdi_win.h"
 
-class QvConfig;
 class QvTerminalWindow;
 
 // The id the client gives the first entry of its window list.
@@ -92,20 +91,3 @@ private:
 
 // The frame while it exists, else null.
 QvFrameWindow *GetFrameWindow();
-
-// What the frame needs of modules that join later. Each stays a no-op until installed.
-struct FrameHooks {
-    // Activating a configuration and the cinema edition's start (its no-save flag and the
-    // connection to the processor).
-    void (*activate)(QvConfig *config) = nullptr;
-    void (*setNoSave)(QvConfig *config) = nullptr;
-    void (*connectToProcessor)(QvConfig *config) = nullptr;
-    // The connect loop of the processor-module test console connects and disconnects with these.
-    void (*disconnectFromProcessor)(QvConfig *config) = nullptr;
-};
-FrameHooks &GetFrameHooks();
-
-// Installs the frame as the application's main window with the menu bars, the view
-// windows' stand-in and the configuration list's start-up and shutdown steps; a step slot
-// that is already filled keeps its step.
-void InstallFrame();

@@ -1,5 +1,7 @@
 #include "shell/frame/menubar_win.h"
 
+#include "shell/frame/menubar.h"
+
 #include "qv/edition.h"
 #include "shell/frame/frame_win.h"
 
@@ -92,6 +94,7 @@ void SetMenuBar(int kind) {
     }
 }
 
+void RebuildMenuBars() { SetMenuBar(-1); }
 void RefreshMenusForDevices() { SetMenuBar(-1); }
 
 HMENU MakeViewPopupMenu() {

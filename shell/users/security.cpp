@@ -4,7 +4,8 @@
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
 #include "shell/app/beep.h"
-#include "shell/app/seams.h"
+#include "shell/frame/menubar.h"
+#include "shell/users/journal.h"
 #include "shell/users/userfile.h"
 
 const char *const kPasswordLengthText = "Password must be at least 2 characters and cannot exceed 20 characters.";
@@ -49,10 +50,7 @@ const char *CheckNewPassword(const std::string &entry, const std::string &repeat
     return nullptr;
 }
 
-void LogActivity(const std::string &text) {
-    if (TerminalOutput out = GetTerminalOutput())
-        out("\n" + text);
-}
+void LogActivity(const std::string &text) { SendToTerminal("\n" + text); }
 
 QvUser *FindStartupUser() {
     const std::string &def = GetDefaultPassword();
@@ -78,7 +76,7 @@ QvUser *SetCurrentUser(QvUser *user) {
     SetCurrentUserPointer(user);
     if (!HasPrivilege(PrivilegeDesigner))
         HoldControlMode();
-    RefreshMenusForUser();
+    RebuildMenuBars();
     return user;
 }
 

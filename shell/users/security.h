@@ -15,8 +15,8 @@ struct LogonEntry {
     bool changePassword = false;
 };
 
-// The dialogs the user system runs. The Windows build installs its dialogs; until something
-// is installed every dialog answers Cancel.
+// The dialogs the user system runs. The Windows build installs its dialogs; without them (the
+// native build) every dialog answers Cancel.
 class UserDialogs {
 public:
     virtual ~UserDialogs();
@@ -24,8 +24,8 @@ public:
     virtual bool Logon(ParentWindow parent, LogonEntry *entry) = 0;
     virtual bool ChangePassword(ParentWindow parent, std::string *password) = 0;
     virtual bool EnterPassword(ParentWindow parent, std::string *password) = 0;
-    // The account administration dialogs; they join with their module. True when the list
-    // changed, or when OK closed the operator dialog with a new mask in `mask`.
+    // The account administration dialogs. True when the list changed, or when OK closed the
+    // operator dialog with a new mask in `mask`.
     virtual bool AdministerAccounts(ParentWindow parent) { return false; }
     virtual bool EditOperatorMask(ParentWindow parent, uint32_t *mask) { return false; }
 };

@@ -18,7 +18,7 @@
 #include "shell/view/parenthost_win.h"
 #include "shell/view/viewcore_win.h"
 #include "shell/view/viewdevice_win.h"
-#include "shell/view/viewstandin_win.h"
+#include "shell/view/configshell_win.h"
 #include "shell/view/windowdlg_win.h"
 
 namespace viewwindow {
@@ -380,5 +380,4 @@ void InstallViewWindowClasses() {
     SetViewWindowOps(&ops);
     InstallEditorShell();
     InstallShellParentHost();
-    SetViewWindowMaker(MakeMDIChildWindow);
 }

@@ -30,6 +30,7 @@ protected:
 };
 
 TEST_F(Dialogs, LogOnWithRightAndWrongPasswordAndTheCaseRule) {
+    WatchJournal();
     LogOnAs("alice", "Apple2");
     EXPECT_EQ(GetCurrentUser(), GetStartupUser());
     LogOnAs("alice", "APPLE1");
@@ -46,6 +47,7 @@ TEST_F(Dialogs, LogOnWithRightAndWrongPasswordAndTheCaseRule) {
 }
 
 TEST_F(Dialogs, LogOnCancelKeepsTheUserAndTheChangeBoxLeadsToTheNewPassword) {
+    WatchJournal();
     {
         DialogDriver d("Log On", [](HWND dlg) {
             Type(dlg, IDC_LOGON_NAME, "alice");

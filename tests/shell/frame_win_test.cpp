@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "cinema/cfgcine.h"
 #include "devlib/devview.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
@@ -14,16 +15,18 @@
 #include "foundation/settings.h"
 #include "qv/edition.h"
 #include "qv/profile.h"
+#include "shell/app/app_win.h"
+#include "shell/app/modules_win.h"
 #include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
 #include "shell/frame/menubar_win.h"
-#include "shell/app/modules_win.h"
 #include "shell/options/prefsdlg.h"
-#include "shell/app/seams.h"
+#include "shell/users/security.h"
 #include "shell/users/user.h"
-#include "shell/view/viewstandin_win.h"
+#include "tests/cinema/fakelink.h"
 #include "tests/shell/menugolden.h"
+#include "tests/shell/standinview_win.h"
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/livemenu_win.h"
 
@@ -251,9 +254,8 @@ std::unique_ptr<QvConfigWindow> MakeScripted(QvConfig &config, QvView &) {
 }
 
 TEST_F(FrameTest, CloseNeedsBitTwoStoresTheLayoutAndStopsAtTheFirstViewThatRefuses) {
-    InstallViewWindows();
+    StandInViewWindows windows(MakeScripted);
     QvView::InitClass();
-    SetViewWindowMaker(MakeScripted);
     ResetConfigManagerForTest();
     for (int i = 0; i < 3; ++i)
         ASSERT_NE(NewConfiguration(), nullptr);
@@ -291,7 +293,6 @@ TEST_F(FrameTest, CloseNeedsBitTwoStoresTheLayoutAndStopsAtTheFirstViewThatRefus
     EXPECT_TRUE(IsMenu(GetCurrentMenuBar()));
 
     ResetConfigManagerForTest();
-    SetViewWindowMaker(nullptr);
     QvView::TermClass();
     ScriptedWindow::Asked().clear();
 }
@@ -305,7 +306,7 @@ void PumpPosted() {
 }
 
 TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
-    InstallViewWindows();
+    StandInViewWindows windows;
     QvView::InitClass();
     ResetConfigManagerForTest();
     for (const char *k : {"RestoreViews", "CompileInitialView", "ActivateInitialView", "LoadInitialView"})
@@ -331,7 +332,6 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
 TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
     InstallEngineLayer();
     EXPECT_EQ(&GetConfigEngine(), &GetDpuConfigEngine());
-    EXPECT_NE(GetFrameHooks().activate, nullptr);
     EXPECT_TRUE(GetCompileUi().InStartup());
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_START_READY, 0);
     EXPECT_FALSE(GetCompileUi().InStartup());
@@ -341,7 +341,6 @@ TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
     SetConfigEngine(nullptr);
     SetCompileHandler(nullptr);
     SetCompileUi(nullptr);
-    GetFrameHooks() = FrameHooks{};
 }
 
 TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
@@ -361,13 +360,14 @@ TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
     EXPECT_NE(bar.find("&Device >\n  Again >\n"), std::string::npos) << bar;
     // The devices go at shutdown in their own step.
     ASSERT_NE(GetDeviceManager(), nullptr);
-    GetTermStep(TermStep::DeleteDeviceLibrary)();
+    for (const AppStep &step : ShutdownSteps())
+        if (std::string(step.name) == "DeleteDeviceLibrary")
+            step.run();
     EXPECT_EQ(GetDeviceManager(), nullptr);
 
     SetDeviceMenuBuilder(nullptr);
     SetObjectMenuBuilder(nullptr);
     SetDeviceMenuRefreshHook(nullptr);
-    SetTermStep(TermStep::DeleteDeviceLibrary, nullptr);
     if (hide == "\x01")
         DeleteSharedIniKey("Orvel", "HideLibrarystandard");
     else
@@ -428,29 +428,61 @@ TEST_F(FrameTest, UserInterfaceOptionsRepaintTheChildrenOnlyAfterOk) {
     QvView::ReadGridSettings();
 }
 
-int g_connects = 0, g_disconnects = 0;
-QvConfig *g_cycled = nullptr;
+// The cinema commands' windows and platform for the connect loop: the configuration each asks
+// its link for is logged, the link takes every call, and a compile fails.
+struct LoopCinema : CinemaUi, CinemaPlatform {
+    struct Progress : CinemaProgress {
+        void SetStep(const std::string &) override {}
+        bool CancelRequested() override { return false; }
+        void *OwnerWindow() override { return nullptr; }
+    };
+    std::unique_ptr<CinemaProgress> OpenProgress(QvConfig &, const std::string &, const std::string &) override {
+        return std::make_unique<Progress>();
+    }
+    void ShowWarning(QvConfig &, const std::string &, const std::string &) override {}
+    void ShowInformation(QvConfig &, const std::string &, const std::string &) override {}
+    int AskYesNo(QvConfig &, const std::string &, const std::string &) override { return kAnswerNo; }
+    int AskYesNoCancel(QvConfig &, const std::string &, const std::string &) override { return kAnswerCancel; }
+    int AskOkCancel(QvConfig &, const std::string &, const std::string &) override { return kAnswerCancel; }
+    int AskContinueCancelExit(CinemaProgress &, const std::string &, const std::string &) override { return kStop; }
+    int AskCanClose(QvConfig &, bool) override { return kCloseCancel; }
+    bool ChooseSettingsToOpen(QvConfig &, std::string *) override { return false; }
+    bool ChooseSettingsToSave(QvConfig &, const std::string &, std::string *) override { return false; }
+
+    CinemaLink *Link(QvConfig &config) override {
+        asked.push_back(&config);
+        return &link;
+    }
+    bool Compile(QvConfig &config, CinemaProgress &) override {
+        compiled.push_back(&config);
+        return false;
+    }
+    std::string ReadPort() override { return "COM1"; }
+    void WritePort(const std::string &) override {}
+    bool CheckPort(QvConfig &, CinemaLink *, void *, std::string *) override { return true; }
+    bool ChoosePort(QvConfig &, CinemaLink *, std::string *) override { return false; }
+    bool UpgradeFlash(QvConfig &, CinemaLink *, const std::string &) override { return false; }
+    std::string MakeTempFile(const std::string &, const char *) override { return std::string(); }
+
+    FakeLink link;
+    std::vector<QvConfig *> asked, compiled;
+};
 
 TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
     WriteSharedIniString("Orvel", "DevelopSolvantic", "True");
     ResetDevelopModeForTest();
-    InstallViewWindows();
+    StandInViewWindows windows;
     QvView::InitClass();
     ResetConfigManagerForTest();
     QvConfig *first = NewConfiguration();
-    ASSERT_NE(NewConfiguration(), nullptr);
+    QvConfig *second = NewConfiguration();
+    ASSERT_NE(second, nullptr);
     ASSERT_EQ(GetConfigurations().size(), 2u);
-    g_connects = g_disconnects = 0;
-    g_cycled = nullptr;
-    GetFrameHooks().connectToProcessor = [](QvConfig *config) {
-        ++g_connects;
-        g_cycled = config;
-        config->cinemaWords.connected = 1;
-    };
-    GetFrameHooks().disconnectFromProcessor = [](QvConfig *config) {
-        ++g_disconnects;
-        config->cinemaWords.connected = 0;
-    };
+    LoopCinema cinema;
+    InstallCinemaCommands(&cinema, &cinema);
+    // Both connected: the first cycle's connect has nothing to do and its disconnect goes to the
+    // processor; the second cycle's connect compiles first, and the compile fails.
+    first->cinemaWords.connected = second->cinemaWords.connected = 1;
     std::string status;
     std::thread person([&] {
         HWND d = WaitForDialog("Preferences");
@@ -464,13 +496,51 @@ TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_PREFERENCES, 0);
     person.join();
     EXPECT_EQ(status, "cycle #1    ");
-    EXPECT_EQ(g_cycled, first);
-    EXPECT_GE(g_connects, 1);
-    EXPECT_GE(g_disconnects, 1);
-    GetFrameHooks() = FrameHooks{};
+    EXPECT_FALSE(first->IsConnected());
+    EXPECT_TRUE(second->IsConnected());
+    EXPECT_FALSE(cinema.link.calls.empty());
+    ASSERT_FALSE(cinema.asked.empty());
+    for (QvConfig *config : cinema.asked)
+        EXPECT_EQ(config, first);
+    EXPECT_EQ(cinema.compiled, std::vector<QvConfig *>{first});
+    InstallCinemaCommands(nullptr, nullptr);
     ResetConfigManagerForTest();
     PumpPosted();
     QvView::TermClass();
+}
+
+// Answers the log-on box with one account.
+class LogonAs : public UserDialogs {
+public:
+    LogonAs(const char *name, const char *password) : name_(name), password_(password) {}
+    bool Logon(ParentWindow, LogonEntry *entry) override {
+        entry->name = name_;
+        entry->password = password_;
+        return true;
+    }
+    bool ChangePassword(ParentWindow, std::string *) override { return false; }
+    bool EnterPassword(ParentWindow, std::string *) override { return false; }
+
+private:
+    const char *name_, *password_;
+};
+
+TEST_F(FrameTest, LoggingOnAndOffRebuildsTheShownBarForTheUser) {
+    GetUserList().push_back(std::make_unique<QvUser>("Bert", QvPassword("Berry2"), LevelSupervisor));
+    SetStartupUserPointer(&users_[1]);
+    SetCurrentUser(&users_[1]);
+    SetMenuBar(1);
+    EXPECT_EQ(Bar(), GoldenMenuText("console view level 1"));
+    LogonAs bert("Bert", "Berry2");
+    SetUserDialogs(&bert);
+    LogOn(frame_->Handle());
+    EXPECT_EQ(GetCurrentUser(), GetUserList().back().get());
+    EXPECT_EQ(Bar(), GoldenMenuText("console view level 2"));
+    LogOff(frame_->Handle());
+    EXPECT_EQ(Bar(), GoldenMenuText("console view level 1"));
+    SetUserDialogs(nullptr);
+    SetStartupUserPointer(nullptr);
+    GetUserList().clear();
 }
 
 TEST_F(FrameTest, NestedDisableRequestsKeepTheFrameDisabledUntilTheLast) {

@@ -34,6 +34,7 @@ protected:
 };
 
 TEST_F(Logon, RightWrongAndRepeatedLogons) {
+    WatchJournal();
     int beeps = BeepCountForTest();
     TypeLogon("alice", "Apple2");
     EXPECT_EQ(GetCurrentUser(), GetStartupUser());
@@ -105,27 +106,8 @@ TEST_F(Logon, ChangePasswordBoxOnLogonSavesTheNewPassword) {
     EXPECT_EQ(Listed("Bert")->password(), "Berry2");
 }
 
-TEST_F(Logon, BecomingCurrentRebuildsTheMenus) {
-    int refreshes = 0;
-    static int *counter;
-    counter = &refreshes;
-    SetMenuRefresh([] { ++*counter; });
-    TypeLogon("Bert", "Berry2");
-    SetMenuRefresh(nullptr);
-    EXPECT_EQ(refreshes, 1);
-    EXPECT_FALSE(HasPrivilege(PrivilegeDesigner));
-}
-
-TEST_F(Logon, JournalReachesTheTerminalOnlyWhileItIsOpen) {
-    TerminalOpen() = false;
-    TypeLogon("Bert", "Berry2");
-    EXPECT_TRUE(Journal().empty());
-    TerminalOpen() = true;
-    LogOff(nullptr);
-    EXPECT_EQ(Journal(), std::vector<std::string>{"\nBert - Logged OFF"});
-}
-
 TEST_F(SecurityTest, StartAndStopJournalAndTheUnlistedStartupUser) {
+    WatchJournal();
     StartSecurity();  // creates the file
     Listed("Default User")->SetPassword("own");
     ASSERT_TRUE(SaveUsers());
@@ -202,37 +184,6 @@ TEST_F(LockPasswords, QueryByModeAndLogonState) {
     dialogs.change.push_back("Other");
     EXPECT_TRUE(QueryLockPassword(&got, parent, 2));
     EXPECT_EQ(got, "Other");
-}
-
-TEST(AppSteps, StartupAndShutdownOrders) {
-    std::vector<std::string> init, term;
-    for (int i = 0; i < static_cast<int>(InitStep::Count); ++i)
-        init.push_back(InitStepName(static_cast<InitStep>(i)));
-    for (int i = 0; i < static_cast<int>(TermStep::Count); ++i)
-        term.push_back(TermStepName(static_cast<TermStep>(i)));
-    EXPECT_EQ(init, (std::vector<std::string>{
-                        "StringTuning", "CreateBitmapCache", "EnableCustomControls", "ShowSplash", "DpuStubStartup",
-                        "InitFonts", "StartSecurity", "InitBlockInfo", "InitConfigManager", "InitViewClass",
-                        "RegisterObjectTypes", "InitStyleTable", "CreateEmptyMenuBar", "TerminalStartup",
-                        "CloseSplash", "PlatformInitInstance", "FrameStartUp", "RefreshCurrentUser"}));
-    EXPECT_EQ(term, (std::vector<std::string>{"TerminalCleanup", "StopSecurity", "UnregisterObjectTypes",
-                                              "TermViewClass", "TermConfigManager", "DeleteDeviceLibrary", "ReleaseFonts",
-                                              "ReleaseBlockInfo", "DestroyMenuBars", "TermStyleTable",
-                                              "DeleteBitmapCache", "PlatformTermInstance", "DpuStubCloseLinks"}));
-
-    // Installed steps run in that order, whenever they were installed; empty slots are passed over.
-    static std::string ran;
-    ran.clear();
-    ClearStepsForTest();
-    SetTermStep(TermStep::DpuStubCloseLinks, [] { ran += "links "; });
-    SetTermStep(TermStep::PlatformTermInstance, [] { ran += "platform "; });
-    SetTermStep(TermStep::DestroyMenuBars, [] { ran += "menus "; });
-    SetTermStep(TermStep::ReleaseFonts, [] { ran += "fonts "; });
-    SetTermStep(TermStep::TermStyleTable, [] { ran += "styles "; });
-    RunTermSteps();
-    RunInitSteps();
-    ClearStepsForTest();
-    EXPECT_EQ(ran, "fonts menus styles platform links ");
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // A clean user system for each test: its INI keys removed, no user file beside the program,
-// and the boxes, beeps, journal lines and dialogs of the test recorded or answered here.
+// and the boxes, beeps and dialogs of the test recorded or answered here. The journal is read
+// where it goes: in the Windows build from the stand-in server's terminal output while the test
+// watches it through a terminal window; the native build, which has none, keeps what it sends.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,13 +16,15 @@
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "shell/users/security.h"
-#include "shell/app/seams.h"
 #include "shell/users/userfile.h"
 #include "tests/qv/scratch.h"
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tests/shell/terminalwitness_win.h"
 #else
 #include "qv/profile_native.h"
+#include "shell/users/journal_native.h"
 #endif
 
 struct RecordedBox {
@@ -81,20 +86,15 @@ protected:
             Boxes().push_back({text ? text : "", title ? title : "", flags});
             return BoxAnswer();
         });
-        SetTerminalOutput([](const std::string &line) {
-            if (!TerminalOpen())
-                return false;
-            Journal().push_back(line);
-            return true;
-        });
-        TerminalOpen() = true;
         BoxAnswer() = 1;
         SetUserDialogs(&dialogs);
     }
     void TearDown() override {
         StopSecurity();
+#ifdef _WIN32
+        Witness().reset();
+#endif
         SetUserDialogs(nullptr);
-        SetTerminalOutput(nullptr);
         SetMessageBoxHandler(nullptr);
         qvfile_test::FailReplacementsAfter(-1);
         RemoveUserFiles();
@@ -122,14 +122,28 @@ protected:
         static std::vector<RecordedBox> boxes;
         return boxes;
     }
+    // The journal lines since the last clear(), each a newline and its text.
+#ifdef _WIN32
+    static std::unique_ptr<TerminalWitness> &Witness() {
+        static std::unique_ptr<TerminalWitness> witness;
+        return witness;
+    }
+    static void WatchJournal() {
+        Witness() = std::make_unique<TerminalWitness>();
+        Journal().clear();
+        ASSERT_TRUE(Witness()->ok());
+    }
     static std::vector<std::string> &Journal() {
         static std::vector<std::string> lines;
+        if (Witness())
+            for (std::string &line : Witness()->TakeLines())
+                lines.push_back(line);
         return lines;
     }
-    static bool &TerminalOpen() {
-        static bool open = true;
-        return open;
-    }
+#else
+    static void WatchJournal() {}
+    static std::vector<std::string> &Journal() { return TerminalTextsForTest(); }
+#endif
     static int &BoxAnswer() {
         static int answer = 1;
         return answer;

@@ -57,7 +57,7 @@ void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::
         g_server = new ServerProcess("qvdpu.exe", serverArgs);
         ASSERT_NE(g_server->WaitRegistered(), nullptr);
     }
-    InstallShellSteps();
+    InstallShellHooks();
     g_app = new TestApplication;
     ASSERT_TRUE(g_app->Init());
     for (int i = 0; i < 100 && GetFrameWindow()->IsStarting(); ++i)

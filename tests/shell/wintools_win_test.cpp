@@ -1,26 +1,34 @@
-// The message box, help and close helpers, with and without a frame; the out-of-memory box.
+// The message box, help and close helpers, with and without a frame; the out-of-memory box;
+// the application's start-up and shutdown steps, and a start-up that fails on the way.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <new>
+#include <stdexcept>
 
 #include "devlib/devview.h"
 #include "document/config.h"
 #include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
+#include "engine/dpustub.h"
+#include "foundation/bitmap.h"
+#include "foundation/fonts.h"
 #include "foundation/helpkeys.h"
 #include "foundation/helpwin_win.h"
 #include "foundation/shellhooks.h"
+#include "foundation/statusbar.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
 #include "qv/profile.h"
 #include "shell/app/app_win.h"
+#include "shell/app/splash_win.h"
+#include "shell/app/wintools_win.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
-#include "shell/app/seams.h"
+#include "shell/frame/menubar_win.h"
 #include "shell/users/security.h"
-
-#include <new>
-#include <stdexcept>
-#include "shell/app/wintools_win.h"
+#include "shell/users/user.h"
+#include "tests/shell/shellfixture.h"
 #include "tests/support/boxwatch_win.h"
 #include "ui/mdi_win.h"
 
@@ -30,11 +38,6 @@ HWND TopLevel(const char *caption) {
     return CreateWindowA("STATIC", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
                          GetModuleHandleA(nullptr), nullptr);
 }
-
-class Frame : public ui::MdiFrame {
-public:
-    Frame() { attr.title = "Halcyra"; }
-};
 
 TEST(WindowHelpers, BoxOwnerAndTitleRules) {
     ResetEditionForTest(EditionFull);
@@ -67,8 +70,17 @@ TEST(WindowHelpers, BoxOwnerAndTitleRules) {
     ResetEditionForTest();
 }
 
+// The keys the frame's close stores.
+const char *const kFrameKeys[] = {"FramePosition", "MaximizeView", "MaximizeFrame",
+                                  "AutoLoad1",     "AutoLoad2",    "AutoLoad3"};
+
 TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
     ResetEditionForTest(EditionFull);
+    std::vector<std::string> kept;
+    for (const char *k : kFrameKeys)
+        kept.push_back(ReadSharedIniText("Orvel", k, "\x01"));
+    QvUser designer("Designer", QvPassword("pw"), LevelDesigner);
+    SetCurrentUserPointer(&designer);
     {
         BoxAnswerer answer(IDOK);
         ShowHelp("Log On Dialog");
@@ -77,7 +89,7 @@ TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
         EXPECT_TRUE(answer.Seen().empty());
     }
     EXPECT_EQ(GetHelpWindowHandle(), nullptr);
-    Frame frame;
+    QvFrameWindow frame(nullptr, "Halcyra");
     ASSERT_TRUE(frame.Create());
     {
         // The program's own rt450.hlp beside it: the help window opens at the topic.
@@ -98,6 +110,13 @@ TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
         PumpMessagesFor(10);
     EXPECT_FALSE(IsWindow(h));
     EXPECT_EQ(GetHelpWindowHandle(), nullptr);  // closed with the frame
+    SetCurrentUserPointer(nullptr);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] == "\x01")
+            DeleteSharedIniKey("Orvel", kFrameKeys[i]);
+        else
+            WriteSharedIniString("Orvel", kFrameKeys[i], kept[i].c_str());
+    }
     ResetEditionForTest();
 }
 
@@ -114,37 +133,63 @@ TEST(WindowHelpers, OutOfMemoryRetryReturnsToTheAllocation) {
     ResetEditionForTest();
 }
 
-}  // namespace
+std::vector<std::string> Names(const std::vector<AppStep> &steps) {
+    std::vector<std::string> names;
+    for (const AppStep &step : steps) {
+        EXPECT_NE(step.run, nullptr) << step.name;
+        names.push_back(step.name);
+    }
+    return names;
+}
 
-namespace {
+TEST(AppSteps, StartupAndShutdownOrders) {
+    EXPECT_EQ(Names(StartupSteps()),
+              (std::vector<std::string>{"StringTuning", "CreateBitmapCache", "ShowSplash", "DpuStubStartup",
+                                        "InitFonts", "StartSecurity", "InitBlockInfo", "InitConfigManager",
+                                        "InitViewClass", "RegisterObjectTypes", "InitStyleTable",
+                                        "CreateEmptyMenuBar", "TerminalStartup", "CloseSplash",
+                                        "PlatformInitInstance", "FrameStartUp", "RefreshCurrentUser"}));
+    EXPECT_EQ(Names(ShutdownSteps()),
+              (std::vector<std::string>{"TerminalCleanup", "StopSecurity", "UnregisterObjectTypes", "TermViewClass",
+                                        "TermConfigManager", "DeleteDeviceLibrary", "ReleaseFonts",
+                                        "ReleaseBlockInfo", "DestroyMenuBars", "TermStyleTable",
+                                        "DeleteBitmapCache", "PlatformTermInstance", "DpuStubCloseLinks"}));
+}
 
-TEST(WindowHelpers, ExceptionDuringStartUpEndsWithABoxNamingIt) {
-    ResetEditionForTest(EditionFull);
-    ClearStepsForTest();
-    SetInitStep(InitStep::ShowSplash, [] { throw std::runtime_error("the splash window broke"); });
+// A status bar that breaks at its first text: the start-up user's pane, during StartSecurity.
+class BrokenStatusBar : public StatusSink {
+public:
+    void SetPaneText(int32_t, const char *, int32_t) override { throw std::runtime_error("the status bar broke"); }
+};
+
+TEST_F(SecurityTest, AStartupStepThatThrowsEndsTheProgramWithABoxNamingIt) {
+    BrokenStatusBar bar;
+    SetStatusSink(&bar);
     BoxAnswerer answer(IDOK);
     EXPECT_EQ(RunOrvel(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL), 1);
+    SetStatusSink(nullptr);
     auto seen = answer.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, "Halcyra");
-    EXPECT_EQ(seen[0].text, "The program has to end because of an error: the splash window broke");
-    // What the start-up installed is taken away again for the other tests.
-    RunTermSteps();
-    ClearStepsForTest();
+    EXPECT_EQ(seen[0].text, "The program has to end because of an error: the status bar broke");
+    // The steps before it ran and those after it did not: the splash is still up, no frame came.
+    EXPECT_NE(GetSplashWindow(), nullptr);
+    EXPECT_EQ(GetFrameWindow(), nullptr);
+    // What the start-up did is undone again for the other tests.
+    CloseSplash();
+    ReleaseFonts();
+    DeleteBitmapCache();
+    DpuStubCloseLinks();
     std::set_new_handler(nullptr);
     SetPrivilegeTest(nullptr);
     SetHelpHandler(nullptr);
-    SetMessageBoxHandler(nullptr);
-    SetUserDialogs(nullptr);
     SetConfigEngine(nullptr);
     SetCompileHandler(nullptr);
     SetCompileUi(nullptr);
-    GetFrameHooks() = FrameHooks{};
     SetDeviceMenuBuilder(nullptr);
     SetObjectMenuBuilder(nullptr);
     SetDeviceMenuRefreshHook(nullptr);
     DeleteDeviceLibraryObjects();
-    ResetEditionForTest();
 }
 
 }  // namespace

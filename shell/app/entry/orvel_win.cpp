@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
+#include "cinema/cinemastart_win.h"
 #include "shell/app/app_win.h"
-#include "shell/app/modules_win.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
-    InstallCinemaModule();
+    // The cinema edition's start, port dialogs and Flash upgrade.
+    InstallCinemaStart();
     return RunOrvel(instance, previous, commandLine, show);
 }
 

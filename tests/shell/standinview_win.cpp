@@ -1,24 +1,20 @@
-#include "shell/view/viewstandin_win.h"
+#include "tests/shell/standinview_win.h"
 
 #include <windows.h>
 
 #include "document/nullshell.h"
 #include "document/parenthost.h"
 #include "foundation/password.h"
-#include "foundation/settings.h"
-#include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menubar_win.h"
 #include "shell/users/security.h"
 #include "shell/users/user.h"
-#include "ui/cursor_win.h"
+#include "shell/view/configshell_win.h"
 #include "ui/gfx/gdidc_win.h"
 #include "ui/mdi_win.h"
 
 namespace {
-
-class StandInViewWindow;
 
 class StandInViewWindow : public ui::MdiChild, public QvConfigWindow {
 public:
@@ -109,39 +105,30 @@ private:
     std::unique_ptr<QvGdiDC> dc_;
 };
 
-std::vector<std::unique_ptr<ui::Window>> &Closed() {
-    static std::vector<std::unique_ptr<ui::Window>> closed;
-    return closed;
-}
-
-ViewWindowMaker g_maker = MakeStandInViewWindow;
-
-class FrameConfigShell : public QvConfigShell {
+// The frame's shell with the windows of the maker.
+class StandInConfigShell : public QvConfigShell {
 public:
-    bool HasFrameWindow() override { return GetFrameWindow() && GetFrameWindow()->Handle(); }
+    StandInConfigShell(QvConfigShell &frame, StandInViewWindows::Maker maker) : frame_(frame), maker_(maker) {}
+    bool HasFrameWindow() override { return frame_.HasFrameWindow(); }
     std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &config, QvView &view) override {
-        return g_maker(config, view);
+        return maker_(config, view);
     }
-    void WaitCursor() override { cursors_.push_back(SetCursor(LoadCursor(nullptr, IDC_WAIT))); }
-    void RestoreCursor() override {
-        if (cursors_.empty())
-            return;
-        SetCursor(cursors_.back());
-        cursors_.pop_back();
+    void WaitCursor() override { frame_.WaitCursor(); }
+    void RestoreCursor() override { frame_.RestoreCursor(); }
+    void ShowMessage(QvConfigWindow *owner, const std::string &title, const std::string &text) override {
+        frame_.ShowMessage(owner, title, text);
     }
-    void ShowMessage(QvConfigWindow *, const std::string &title, const std::string &text) override {
-        ShowMessageBox(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
-    }
-    bool AskYesNo(QvConfigWindow *, const std::string &title, const std::string &text) override {
-        return ShowMessageBox(nullptr, text.c_str(), title.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    bool AskYesNo(QvConfigWindow *owner, const std::string &title, const std::string &text) override {
+        return frame_.AskYesNo(owner, title, text);
     }
 
 private:
-    std::vector<HCURSOR> cursors_;
+    QvConfigShell &frame_;
+    StandInViewWindows::Maker maker_;
 };
 
-// Blocks' side of the shell while there are no nested view windows and no inner nodes: the
-// lock passwords go to the user system, the rest does nothing.
+// Blocks' side of the shell without nested view windows and inner nodes: the lock passwords go
+// to the user system, the rest does nothing.
 class StandInParentHost : public QvParentHost {
 public:
     bool CheckLockPassword(const std::string &password, QvViewWindow *, int32_t mode) override {
@@ -159,8 +146,6 @@ public:
 
 }  // namespace
 
-void SetViewWindowMaker(ViewWindowMaker maker) { g_maker = maker ? maker : MakeStandInViewWindow; }
-
 std::unique_ptr<QvConfigWindow> MakeStandInViewWindow(QvConfig &config, QvView &view) {
     QvFrameWindow *frame = GetFrameWindow();
     if (!frame)
@@ -171,41 +156,10 @@ std::unique_ptr<QvConfigWindow> MakeStandInViewWindow(QvConfig &config, QvView &
     return window;
 }
 
-void BringViewWindowForward(HWND window, HWND client) {
-    if (!window)
-        return;
-    if (IsIconic(window))
-        ShowWindow(window, SW_RESTORE);
-    if (client)
-        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
-}
-
-void RequestViewWindowClose(HWND window) {
-    if (window)
-        PostMessageA(window, WM_CLOSE, 0, 0);
-}
-
-void DeleteViewWindowLater(ui::Window *window) {
-    if (!window)
-        return;
-    Closed().emplace_back(window);
-    if (QvFrameWindow *frame = GetFrameWindow())
-        if (frame->Handle())
-            PostMessageA(frame->Handle(), kDeleteClosedViewsMessage, 0, 0);
-}
-
-void DeleteClosedViewWindows() {
-    // Deleting one may close more (a view window's nested windows).
-    while (!Closed().empty()) {
-        std::vector<std::unique_ptr<ui::Window>> now;
-        now.swap(Closed());
-        now.clear();
-    }
-}
-
-void InstallViewWindows() {
-    static FrameConfigShell shell;
-    SetConfigShell(&shell);
+StandInViewWindows::StandInViewWindows(Maker maker) {
+    InstallViewWindows();
+    shell_ = std::make_unique<StandInConfigShell>(*GetConfigShell(), maker);
+    SetConfigShell(shell_.get());
     static StandInParentHost blocks;
     if (!HasParentHost())
         SetParentHost(&blocks);
@@ -213,3 +167,5 @@ void InstallViewWindows() {
     if (!GetViewShell())
         SetViewShell(&views);
 }
+
+StandInViewWindows::~StandInViewWindows() { InstallViewWindows(); }

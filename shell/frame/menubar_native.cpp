@@ -1,0 +1,9 @@
+#include "shell/frame/menubar.h"
+#include "shell/frame/menubar_native.h"
+
+namespace {
+int g_rebuilds = 0;
+}
+
+void RebuildMenuBars() { ++g_rebuilds; }
+int MenuBarRebuildsForTest() { return g_rebuilds; }
