@@ -9,6 +9,16 @@ HINSTANCE GetAppInstance() { return g_instance ? g_instance : GetModuleHandleA(n
 HINSTANCE GetAppModuleHandle() { return GetAppInstance(); }
 void SetAppInstance(HINSTANCE instance) { g_instance = instance; }
 
+namespace {
+std::string &CommandLineText() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+
+const std::string &GetAppCommandLine() { return CommandLineText(); }
+void SetAppCommandLine(const std::string &commandLine) { CommandLineText() = commandLine; }
+
 HWND GetMainWindowHandle() { return g_main; }
 void SetMainWindowHandle(HWND window) { g_main = window; }
 

@@ -8,6 +8,9 @@
 HINSTANCE GetAppInstance();
 HINSTANCE GetAppModuleHandle();
 void SetAppInstance(HINSTANCE instance);
+// The command line the program was started with, as the entry function was given it.
+const std::string &GetAppCommandLine();
+void SetAppCommandLine(const std::string &commandLine);
 
 // The frame window, or the splash window while there is no frame yet.
 HWND GetMainWindowHandle();

@@ -22,7 +22,7 @@
 #include "qv/qverror.h"
 #include "shell/app/modules_win.h"
 #include "shell/app/splash_win.h"
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menubar_win.h"
 #include "shell/users/passworddlg_win.h"
@@ -133,6 +133,7 @@ void InstallShellHooks() {
 QvApplication::QvApplication(HINSTANCE instance, HINSTANCE, const char *commandLine, int show)
     : show_(show), commandLine_(commandLine ? commandLine : "") {
     SetAppInstance(instance);
+    SetAppCommandLine(commandLine_);
     g_app = this;
 }
 

@@ -6,6 +6,7 @@
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
 #include "shell/app/splash.h"
+#include "shell/commands/cmdhandlers.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {
@@ -119,3 +120,8 @@ void CloseSplash() {
 }
 
 QvSplashWindow *GetSplashWindow() { return g_splash; }
+
+void CmAbout(CommandContext &c, int) {
+    QvAboutWindow about(static_cast<HWND>(c.owner));
+    about.Execute();
+}

@@ -1,6 +1,7 @@
 // The handlers and enabled tests of the command rows that belong to the rooms above the
-// command table: the view window's (shell/view/) and the frame's (shell/frame/). Each is
-// defined in its room; natively, where there are no windows, the window ones run nothing.
+// command table: the view window's (shell/view/), the frame's (shell/frame/) and the
+// application's About (shell/app/). Each is defined in its room; natively, where there are no
+// windows, the window ones run nothing (cmdhandlers_native.cpp).
 #pragma once
 #include "shell/commands/command.h"
 
@@ -20,10 +21,11 @@ bool IsZoomRow(const CommandContext &c, int id);
 bool IsViewMovable(const CommandContext &c, int id);
 bool IsViewSizeable(const CommandContext &c, int id);
 bool HasNextViewWindow(const CommandContext &c, int id);
+// The frame's Save All: each view window's own Save, so an untitled view asks for its name.
+void CmSaveAll(CommandContext &c, int id);
 
 // ---- The frame's (shell/frame/) ----
 
-void CmSaveAll(CommandContext &c, int id);
 void CmShowTerminal(CommandContext &c, int id);
 void CmOpenAndCompile(CommandContext &c, int id);
 void CmOpenAndActivate(CommandContext &c, int id);
@@ -37,7 +39,6 @@ void CmStartupOptions(CommandContext &c, int id);
 void CmRepaint(CommandContext &c, int id);
 void CmRunDiagnostics(CommandContext &c, int id);
 void CmHelp(CommandContext &c, int id);
-void CmAbout(CommandContext &c, int id);
 void CmPreferences(CommandContext &c, int id);
 void CmStartConnect(CommandContext &c, int id);
 void CmStartLoadViews(CommandContext &c, int id);
@@ -46,3 +47,7 @@ void CmStartSolvantic(CommandContext &c, int id);
 void CmExit(CommandContext &c, int id);
 // Cascade, Tile and Arrange Icons, which the platform's MDI client carries out.
 void CmArrangeWindows(CommandContext &c, int id);
+
+// ---- The application's (shell/app/) ----
+
+void CmAbout(CommandContext &c, int id);

@@ -4,5 +4,6 @@
 
 // Installs all of them; run with the editor shell.
 void InstallEditing();
-// The platform's part: scrolling an object into sight, the property dialog.
+// The window's part: scrolling an object into sight, the property dialog (defined by the view
+// room, shell/view/vieweditor_win.cpp).
 void InstallEditingPlatform();

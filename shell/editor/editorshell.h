@@ -23,7 +23,7 @@ public:
 void CollectGroupMembers(QvView &view, QvObject *object, ObjectList &list);
 
 // Where the pointer is, in the units of the view under it; false when it is not over the view's
-// window (or there are no windows).
+// window (or there are no windows). Defined by the view room (shell/view/vieweditor_win.cpp).
 bool PointerInView(QvView &view, QvPoint *at);
 
 // The shell's one instance, installed as the view shell.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "shell/editor/editorshell.h"
-#include "shell/view/viewwindow_win.h"
 
 namespace {
 
@@ -128,15 +127,4 @@ QvCursorHandle EditorShell::GetArrowCursor() { return LoadCursor(nullptr, IDC_AR
 void EditorShell::SetViewCursor(QvCursorHandle cursor) {
     if (cursor)
         SetCursor(static_cast<HCURSOR>(cursor));
-}
-
-bool PointerInView(QvView &view, QvPoint *at) {
-    auto *window = dynamic_cast<ViewWindowBase *>(view.GetWindow());
-    HWND h = window ? window->Win().Handle() : nullptr;
-    POINT p;
-    RECT client;
-    if (!h || !GetCursorPos(&p) || !ScreenToClient(h, &p) || !GetClientRect(h, &client) || !PtInRect(&client, p))
-        return false;
-    *at = window->ClientToViewPoint({p.x, p.y});
-    return true;
 }

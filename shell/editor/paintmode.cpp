@@ -1,7 +1,7 @@
 #include "shell/editor/paintmode.h"
 
 #include "foundation/palwin.h"
-#include "shell/app/beep.h"
+#include "shell/base/beep.h"
 
 namespace {
 bool g_paletteAsked = false;

@@ -4,9 +4,9 @@
 
 #include "foundation/filebrowser_win.h"
 #include "foundation/settings.h"
-#include "shell/options/colorlist_win.h"
+#include "shell/base/colorlist_win.h"
 #include "shell/editor/propedit.h"
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 #include "ui/dialog_win.h"
 
 // The picker's enumeration callback: it lists no window and ends the enumeration at once.

@@ -11,7 +11,7 @@
 #include "ui/gfx/dc.h"
 #include "shell/editor/editorshell.h"
 #include "shell/editor/editstatus.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "document/view.h"
 #include "foundation/shellhooks.h"
 #include "qv/precond.h"
-#include "shell/app/beep.h"
+#include "shell/base/beep.h"
 
 namespace {
 

@@ -25,30 +25,24 @@
 #include "qv/precond.h"
 #include "qv/profile.h"
 #include "qv/scopedflag.h"
-#include "shell/app/app_win.h"
 #include "shell/options/bootdlg.h"
 #include "shell/commands/command.h"
 #include "shell/frame/menubar_win.h"
 #include "shell/options/prefsdlg_win.h"
 #include "shell/users/security.h"
 #include "shell/options/sndopts.h"
-#include "shell/app/splash_win.h"
 #include "shell/frame/startup.h"
 #include "shell/options/uiopts.h"
 #include "shell/users/user.h"
-#include "shell/view/configshell_win.h"
-#include "shell/view/viewwindow_win.h"
-#include "shell/app/wintools_win.h"
+#include "shell/frame/closedwindows_win.h"
+#include "shell/base/wintools_win.h"
 #include "ui/cursor_win.h"
 
 namespace {
 
 QvFrameWindow *g_frame = nullptr;
 
-std::string CommandLineText() {
-    QvApplication *app = QvApplication::Current();
-    return app ? app->CommandLine() : std::string();
-}
+const std::string &CommandLineText() { return GetAppCommandLine(); }
 
 // Opens a view file; a failure the configuration list did not report itself is reported here,
 // and counts as a view that did not open.
@@ -123,6 +117,11 @@ private:
 }  // namespace
 
 QvFrameWindow *GetFrameWindow() { return g_frame; }
+
+void ShowHelp(const char *keyword) {
+    if (g_frame && g_frame->Handle())
+        g_frame->ShowHelpKeyword(keyword ? keyword : "");
+}
 
 QvFrameWindow::QvFrameWindow(HWND parent, const char *title) {
     parent_ = parent;
@@ -384,25 +383,6 @@ bool QvFrameWindow::CanClose() {
 
 // ---- Commands ----
 
-// Each window's own Save, so an untitled view asks for its name. Its file dialog dispatches
-// the messages queued meanwhile: a Save All among them is ignored, and a view closed while
-// another was asked for is skipped.
-void QvFrameWindow::CmSaveAll() {
-    if (savingAll_)
-        return;
-    ScopedFlag running(savingAll_);
-    for (QvConfig *config : std::vector<QvConfig *>(GetConfigurations())) {
-        const std::vector<QvConfig *> &live = GetConfigurations();
-        if (std::find(live.begin(), live.end(), config) == live.end())
-            continue;
-        auto *window = dynamic_cast<ViewWindowBase *>(config->GetWindow());
-        if (window && window->Win().Handle())
-            SendMessageA(window->Win().Handle(), WM_COMMAND, CM_SAVE, 0);
-        else if (!config->IsUntitled())
-            config->Save();
-    }
-}
-
 void QvFrameWindow::CmShowTerminal() {
     if (QvTerminalWindow *t = GetTerminalWindow()) {
         if (t->Handle()) {
@@ -513,10 +493,6 @@ void QvFrameWindow::CmHelp(int id) {
         ShowMessageBox(nullptr, error.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
 }
 
-void QvFrameWindow::CmAbout() {
-    QvAboutWindow about(hwnd_);
-    about.Execute();
-}
 
 void QvFrameWindow::CmStartConnect() {
     WaitCursorScope wait;

@@ -45,7 +45,6 @@ public:
     // The frame's commands, run by their rows (shell/frame/framecmds_win.cpp) once judged.
     void CmShowTerminal();
     void CmRepaint();
-    void CmSaveAll();
     void CmOpenAndCompile();
     void CmOpenAndActivate();
     void CmSwitch();
@@ -57,7 +56,6 @@ public:
     void CmStartupOptions();
     void CmPreferences();
     void CmHelp(int id);
-    void CmAbout();
     void CmStartConnect();
     void CmStartLoadViews();
     void CmStartReady();
@@ -82,7 +80,6 @@ private:
     bool RealizePalette();
 
     int closing_ = 0;
-    bool savingAll_ = false;
     int starting_ = 1;
     std::unique_ptr<QvStatusBar> statusBar_;
     int helpUsed_ = 0;
@@ -91,3 +88,6 @@ private:
 
 // The frame while it exists, else null.
 QvFrameWindow *GetFrameWindow();
+// Help at a keyword through the frame's help, while the frame exists; nothing before it. The
+// shell's help handler (foundation's ShowHelpTopic), which the dialogs call.
+void ShowHelp(const char *keyword);

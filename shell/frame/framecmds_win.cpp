@@ -6,7 +6,6 @@
 #include "shell/commands/cmdhandlers.h"
 #include "shell/frame/frame_win.h"
 
-void CmSaveAll(CommandContext &c, int) { c.frame->CmSaveAll(); }
 void CmShowTerminal(CommandContext &c, int) { c.frame->CmShowTerminal(); }
 void CmOpenAndCompile(CommandContext &c, int) { c.frame->CmOpenAndCompile(); }
 void CmOpenAndActivate(CommandContext &c, int) { c.frame->CmOpenAndActivate(); }
@@ -20,7 +19,6 @@ void CmStartupOptions(CommandContext &c, int) { c.frame->CmStartupOptions(); }
 void CmRepaint(CommandContext &c, int) { c.frame->CmRepaint(); }
 void CmRunDiagnostics(CommandContext &c, int) { CmDiagnostics(c.frame->Handle()); }
 void CmHelp(CommandContext &c, int id) { c.frame->CmHelp(id); }
-void CmAbout(CommandContext &c, int) { c.frame->CmAbout(); }
 void CmPreferences(CommandContext &c, int) { c.frame->CmPreferences(); }
 void CmStartConnect(CommandContext &c, int) { c.frame->CmStartConnect(); }
 void CmStartLoadViews(CommandContext &c, int) { c.frame->CmStartLoadViews(); }

@@ -1,4 +1,4 @@
-#include "shell/frame/menubar.h"
+#include "shell/users/usermenus.h"
 #include "shell/frame/menubar_native.h"
 
 namespace {

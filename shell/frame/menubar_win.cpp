@@ -1,6 +1,6 @@
 #include "shell/frame/menubar_win.h"
 
-#include "shell/frame/menubar.h"
+#include "shell/users/usermenus.h"
 
 #include "qv/edition.h"
 #include "shell/frame/frame_win.h"

@@ -6,7 +6,7 @@
 #include "foundation/shellhooks.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 #include "shell/options/sysini.h"
 #include "shell/users/user.h"
 #include "shell/users/userfile.h"

@@ -5,11 +5,11 @@
 #include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx.h"
-#include "shell/app/beep.h"
+#include "shell/base/beep.h"
 #include "shell/options/bootdlg.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 #include "shell/users/userdlg.h"
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 #include "ui/dialog_win.h"
 
 namespace {
@@ -25,7 +25,7 @@ public:
         for (int id : {ViewEmpty, ViewRestore})
             OnCommand(id, [this] { EnableFile(false); });
         OnCommand(IDC_BROWSE, [this] { CmBrowse(); });
-        OnCommand(kHelpButton, [] { ShowHelp(helpkey::kStartupOptions); });
+        OnCommand(kHelpButton, [] { ShowHelpTopic(helpkey::kStartupOptions); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 

@@ -1,9 +1,9 @@
 #include "shell/options/optionsdlg_win.h"
 
-#include "shell/app/beep.h"
-#include "shell/options/colorlist_win.h"
+#include "shell/base/beep.h"
+#include "shell/base/colorlist_win.h"
 #include "shell/options/sndopts.h"
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 
 OptionsDialog::OptionsDialog(HWND parent, const char *templateName) : ui::Dialog(parent, templateName) {}
 

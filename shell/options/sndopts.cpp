@@ -6,7 +6,7 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "qv/profile.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 #include "shell/options/sysini.h"
 #include "qv/strtools.h"
 

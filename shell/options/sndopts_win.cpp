@@ -3,8 +3,9 @@
 
 #include "shell/options/optionsdlg_win.h"
 #include "foundation/helpkeys.h"
+#include "foundation/shellhooks.h"
 #include "shell/options/sndopts.h"
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ public:
             touched_ = true;
             return true;
         });
-        OnCommand(9, [] { ShowHelp(helpkey::kSoundEngineOptions); });
+        OnCommand(9, [] { ShowHelpTopic(helpkey::kSoundEngineOptions); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 

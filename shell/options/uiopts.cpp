@@ -3,7 +3,7 @@
 #include "document/view.h"
 #include "foundation/shellhooks.h"
 #include "qv/profile.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 #include "shell/options/sndopts.h"
 
 namespace {

@@ -1,11 +1,12 @@
 // The user-interface options dialog on its template USERINTERFACEOPTIONS.
 #include <windows.h>
 
-#include "shell/options/colorlist_win.h"
+#include "shell/base/colorlist_win.h"
 #include "foundation/helpkeys.h"
+#include "foundation/shellhooks.h"
 #include "shell/options/optionsdlg_win.h"
 #include "shell/options/uiopts.h"
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class UserInterfaceOptionsDialog : public OptionsDialog {
 public:
     explicit UserInterfaceOptionsDialog(HWND parent) : OptionsDialog(parent, "USERINTERFACEOPTIONS") {
         HandleColorList(IDC_BACKGROUND);
-        OnCommand(9, [] { ShowHelp(helpkey::kUserInterfaceOptions); });
+        OnCommand(9, [] { ShowHelpTopic(helpkey::kUserInterfaceOptions); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 

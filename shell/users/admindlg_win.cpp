@@ -4,9 +4,9 @@
 #include "foundation/shellhooks.h"
 #include "foundation/helpkeys.h"
 #include "shell/users/admindlg.h"
-#include "shell/app/beep.h"
+#include "shell/base/beep.h"
 #include "shell/users/userdlg.h"
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 #include "ui/dialog_win.h"
 
 namespace {
@@ -24,7 +24,7 @@ public:
         OnCommand(IDC_NEW, [this] { CmNew(); });
         OnCommand(IDC_EDIT, [this] { CmEdit(); });
         OnCommand(IDC_DELETE, [this] { CmDelete(); });
-        OnCommand(kHelpButton, [] { ShowHelp(helpkey::kAccountAdministration); });
+        OnCommand(kHelpButton, [] { ShowHelpTopic(helpkey::kAccountAdministration); });
         OnCommand(IDOK, [this] { EndModal(session_->changed() ? IDOK : IDCANCEL); });
     }
 

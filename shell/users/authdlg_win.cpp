@@ -3,7 +3,8 @@
 
 #include "shell/users/authdlg.h"
 #include "foundation/helpkeys.h"
-#include "shell/app/wintools_win.h"
+#include "foundation/shellhooks.h"
+#include "shell/base/wintools_win.h"
 #include "ui/dialog_win.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 class AuthorizationDialog : public ui::Dialog {
 public:
     AuthorizationDialog(HWND parent, uint32_t *mask) : ui::Dialog(parent, "AUTHORIZATION_DIALOG"), mask_(mask) {
-        OnCommand(9, [] { ShowHelp(helpkey::kOperatorPrivileges); });
+        OnCommand(9, [] { ShowHelpTopic(helpkey::kOperatorPrivileges); });
         OnCommand(IDOK, [this] {
             bool ticks[kOperatorBitRows];
             for (int i = 0; i < kOperatorBitRows; ++i)

@@ -4,7 +4,7 @@
 #include "foundation/shellhooks.h"
 #include "shell/users/admindlg.h"
 #include "shell/users/authdlg.h"
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 
 QvLogonDialog::QvLogonDialog(HWND parent, LogonEntry *result) : ui::Dialog(parent, "LOGONDIALOG"), result_(result) {
     OnCommand(IDOK, [this] {
@@ -13,7 +13,7 @@ QvLogonDialog::QvLogonDialog(HWND parent, LogonEntry *result) : ui::Dialog(paren
         result_->changePassword = IsDlgButtonChecked(hwnd_, IDC_LOGON_CHANGE) == BST_CHECKED;
         EndModal(IDOK);
     });
-    OnCommand(IDC_DIALOG_HELP, [] { ShowHelp(helpkey::kLogOn); });
+    OnCommand(IDC_DIALOG_HELP, [] { ShowHelpTopic(helpkey::kLogOn); });
 }
 
 void QvLogonDialog::SetupWindow() { CenterWindow(hwnd_); }
@@ -21,7 +21,7 @@ void QvLogonDialog::SetupWindow() { CenterWindow(hwnd_); }
 PasswordDialog::PasswordDialog(HWND parent, const char *templateName, const char *helpKeyword, std::string *result)
     : ui::Dialog(parent, templateName), result_(result) {
     std::string keyword = helpKeyword;
-    OnCommand(IDC_DIALOG_HELP, [keyword] { ShowHelp(keyword.c_str()); });
+    OnCommand(IDC_DIALOG_HELP, [keyword] { ShowHelpTopic(keyword.c_str()); });
 }
 
 void PasswordDialog::SetupWindow() { CenterWindow(hwnd_); }

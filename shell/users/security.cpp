@@ -3,8 +3,8 @@
 #include "document/view.h"
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
-#include "shell/app/beep.h"
-#include "shell/frame/menubar.h"
+#include "shell/base/beep.h"
+#include "shell/users/usermenus.h"
 #include "shell/users/journal.h"
 #include "shell/users/userfile.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
-#include "shell/app/beep.h"
+#include "shell/base/beep.h"
 #include "qv/strtools.h"
 
 namespace {

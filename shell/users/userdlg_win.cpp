@@ -3,9 +3,9 @@
 
 #include "foundation/shellhooks.h"
 #include "foundation/helpkeys.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 #include "shell/users/userdlg.h"
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 #include "ui/dialog_win.h"
 
 namespace {
@@ -17,7 +17,7 @@ public:
     UserDialog(HWND parent, std::unique_ptr<QvUser> *slot, QvUser *existing, int32_t maxLevel)
         : ui::Dialog(parent, "USER_PROPERTIES"), slot_(slot), existing_(existing), maxLevel_(maxLevel) {
         OnCommand(IDC_NEWPASSWORD, [this] { NewPassword(); });
-        OnCommand(kHelpButton, [] { ShowHelp(helpkey::kAccountProperties); });
+        OnCommand(kHelpButton, [] { ShowHelpTopic(helpkey::kAccountProperties); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 

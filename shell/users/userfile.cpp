@@ -6,7 +6,7 @@
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 
 namespace {
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::vector<std::unique_ptr<ui::Window>> &Closed() {
-    static std::vector<std::unique_ptr<ui::Window>> closed;
-    return closed;
-}
-
 class FrameConfigShell : public QvConfigShell {
 public:
     bool HasFrameWindow() override { return GetFrameWindow() && GetFrameWindow()->Handle(); }
@@ -52,24 +47,6 @@ void BringViewWindowForward(HWND window, HWND client) {
 void RequestViewWindowClose(HWND window) {
     if (window)
         PostMessageA(window, WM_CLOSE, 0, 0);
-}
-
-void DeleteViewWindowLater(ui::Window *window) {
-    if (!window)
-        return;
-    Closed().emplace_back(window);
-    if (QvFrameWindow *frame = GetFrameWindow())
-        if (frame->Handle())
-            PostMessageA(frame->Handle(), kDeleteClosedViewsMessage, 0, 0);
-}
-
-void DeleteClosedViewWindows() {
-    // Deleting one may close more (a view window's nested windows).
-    while (!Closed().empty()) {
-        std::vector<std::unique_ptr<ui::Window>> now;
-        now.swap(Closed());
-        now.clear();
-    }
 }
 
 void InstallViewWindows() {

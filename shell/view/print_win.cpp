@@ -7,7 +7,7 @@
 #include "foundation/pmdialog_win.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {

@@ -1,8 +1,14 @@
-// The view window's commands that need its window: printing and the zoom. Save and Save As
-// are the window's own (viewcommand_win.cpp), for its prompts.
+// The view window's commands that need its window: printing, the zoom, and the frame's Save
+// All, which sends each view window its Save. Save and Save As are the window's own
+// (viewcommand_win.cpp), for its prompts.
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "document/cfgmgr.h"
 #include "document/config.h"
+#include "qv/scopedflag.h"
 #include "shell/view/print.h"
 #include "shell/view/viewcmds.h"
 #include "shell/view/viewwindow_win.h"
@@ -30,3 +36,23 @@ void CmPrinterSetup(CommandContext &c, int) {
 }
 
 void CmZoomRow(CommandContext &, int id) { CmZoom(id); }
+
+// Each window's own Save, so an untitled view asks for its name. Its file dialog dispatches
+// the messages queued meanwhile: a Save All among them is ignored, and a view closed while
+// another was asked for is skipped.
+void CmSaveAll(CommandContext &, int) {
+    static bool savingAll = false;
+    if (savingAll)
+        return;
+    ScopedFlag running(savingAll);
+    for (QvConfig *config : std::vector<QvConfig *>(GetConfigurations())) {
+        const std::vector<QvConfig *> &live = GetConfigurations();
+        if (std::find(live.begin(), live.end(), config) == live.end())
+            continue;
+        auto *window = dynamic_cast<ViewWindowBase *>(config->GetWindow());
+        if (window && window->Win().Handle())
+            SendMessageA(window->Win().Handle(), WM_COMMAND, CM_SAVE, 0);
+        else if (!config->IsUntitled())
+            config->Save();
+    }
+}

@@ -18,6 +18,7 @@
 #include "shell/view/parenthost_win.h"
 #include "shell/view/viewcore_win.h"
 #include "shell/view/viewdevice_win.h"
+#include "shell/frame/closedwindows_win.h"
 #include "shell/view/configshell_win.h"
 #include "shell/view/windowdlg_win.h"
 

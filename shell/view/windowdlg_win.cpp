@@ -1,7 +1,8 @@
 #include "shell/view/windowdlg_win.h"
 
 #include "foundation/helpkeys.h"
-#include "shell/app/wintools_win.h"
+#include "foundation/shellhooks.h"
+#include "shell/base/wintools_win.h"
 
 namespace {
 const int kButtons[6] = {IDC_WINDOW_AUTOMATIC,    IDC_WINDOW_REMEMBERS, IDC_WINDOW_FIXED,
@@ -19,7 +20,7 @@ WindowDialog::WindowDialog(HWND parent, WindowDialogRecord *record)
             *Field(*record_, i) = IsDlgButtonChecked(hwnd_, kButtons[i]) == BST_CHECKED ? 1 : 0;
         EndModal(1);
     });
-    OnCommand(IDC_WINDOW_HELP, [] { ShowHelp(helpkey::kWindowProperties); });
+    OnCommand(IDC_WINDOW_HELP, [] { ShowHelpTopic(helpkey::kWindowProperties); });
 }
 
 void WindowDialog::SetupWindow() {

@@ -4,7 +4,7 @@
 
 #include "foundation/settings.h"
 #include "shell/options/bootdlg.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 #include "shell/options/sysini.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
 #include "samples/sampleviews.h"
-#include "shell/app/beep.h"
+#include "shell/base/beep.h"
 #include "shell/editor/editorshell.h"
 #include "shell/editor/viewedit.h"
 #include "shell/editor/viewpast.h"

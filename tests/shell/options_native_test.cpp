@@ -4,7 +4,7 @@
 
 #include "document/view.h"
 #include "foundation/settings.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 #include "shell/options/sndopts.h"
 #include "shell/options/sysini.h"
 #include "shell/options/uiopts.h"

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "foundation/statusbar.h"
-#include "shell/app/beep.h"
+#include "shell/base/beep.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "shell/frame/menubar_win.h"
 #include "shell/users/security.h"
 #include "shell/users/user.h"
+#include "shell/frame/closedwindows_win.h"
 #include "shell/view/configshell_win.h"
 #include "ui/gfx/gdidc_win.h"
 #include "ui/mdi_win.h"

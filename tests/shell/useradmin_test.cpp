@@ -4,7 +4,7 @@
 
 #include "shell/users/admindlg.h"
 #include "shell/users/authdlg.h"
-#include "shell/app/msgflags.h"
+#include "shell/base/msgflags.h"
 #include "shell/users/userdlg.h"
 
 namespace {

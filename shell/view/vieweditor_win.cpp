@@ -1,5 +1,10 @@
-#include "shell/editor/editing.h"
+// The editor's ways to the view window it works in, which the editor declares and the view
+// room gives it: scrolling an object into sight, the property dialog's owner, and where the
+// pointer is in the view (natively: editing_native.cpp, editorshell_native.cpp).
+#include <windows.h>
 
+#include "shell/editor/editing.h"
+#include "shell/editor/editorshell.h"
 #include "shell/editor/propedit.h"
 #include "shell/editor/viewedit.h"
 #include "shell/editor/viewtype.h"
@@ -22,4 +27,15 @@ void InstallEditingPlatform() {
             window->ScrollIntoView(bounds);
     });
     SetPropertyDialogRunner(RunPage);
+}
+
+bool PointerInView(QvView &view, QvPoint *at) {
+    ViewWindowBase *window = WindowOf(view);
+    HWND h = window ? window->Win().Handle() : nullptr;
+    POINT p;
+    RECT client;
+    if (!h || !GetCursorPos(&p) || !ScreenToClient(h, &p) || !GetClientRect(h, &client) || !PtInRect(&client, p))
+        return false;
+    *at = window->ClientToViewPoint({p.x, p.y});
+    return true;
 }

@@ -1,4 +1,4 @@
-#include "shell/options/colorlist_win.h"
+#include "shell/base/colorlist_win.h"
 
 #include "foundation/palette.h"
 #include "foundation/palette_win.h"

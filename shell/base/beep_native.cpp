@@ -1,4 +1,4 @@
-#include "shell/app/beep.h"
+#include "shell/base/beep.h"
 
 namespace {
 int g_beeps = 0;

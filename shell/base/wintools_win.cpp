@@ -1,4 +1,4 @@
-#include "shell/app/wintools_win.h"
+#include "shell/base/wintools_win.h"
 
 #include <string>
 
@@ -7,7 +7,6 @@
 #include "qv/edition.h"
 #include "qv/msgbox_win.h"
 #include "qv/profile.h"
-#include "shell/frame/frame_win.h"
 #include "ui/mdi_win.h"
 #include "ui/window_win.h"
 
@@ -42,11 +41,6 @@ bool OpenHelpFileAtKeyword(HWND frame, const char *keyword) {
     return false;
 }
 
-void ShowHelp(const char *keyword) {
-    QvFrameWindow *frame = GetFrameWindow();
-    if (frame && frame->Handle())
-        frame->ShowHelpKeyword(keyword ? keyword : "");
-}
 
 void CloseMainWindow() {
     if (HWND frame = FrameHandle())

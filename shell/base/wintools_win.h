@@ -11,8 +11,6 @@ void CenterWindow(HWND window);
 // the product-line name.
 int ShellMessageBox(HWND owner, const char *text, const char *title, UINT flags);
 HWND ChooseMessageBoxOwner(HWND owner);
-// Help at a keyword through the frame's help, while the frame exists; nothing before it.
-void ShowHelp(const char *keyword);
 // Posts WM_CLOSE to the frame, when it exists.
 void CloseMainWindow();
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "shell/app/beep.h"
+#include "shell/base/beep.h"
 
 namespace {
 int g_beeps = 0;

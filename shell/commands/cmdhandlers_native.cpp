@@ -1,4 +1,5 @@
-// Without windows there is no frame: its commands are judged natively, never run.
+// Without windows there is no frame and no view window to print, save from or zoom: their
+// commands are judged natively, never run.
 #include "shell/commands/cmdhandlers.h"
 
 void CmSaveAll(CommandContext &, int) {}
@@ -23,3 +24,7 @@ void CmStartReady(CommandContext &, int) {}
 void CmStartSolvantic(CommandContext &, int) {}
 void CmExit(CommandContext &, int) {}
 void CmArrangeWindows(CommandContext &, int) {}
+void CmSaveView(CommandContext &, int) {}
+void CmPrintView(CommandContext &, int) {}
+void CmPrinterSetup(CommandContext &, int) {}
+void CmZoomRow(CommandContext &, int) {}
