@@ -365,8 +365,6 @@ TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
             step.run();
     EXPECT_EQ(GetDeviceManager(), nullptr);
 
-    SetDeviceMenuBuilder(nullptr);
-    SetObjectMenuBuilder(nullptr);
     SetDeviceMenuRefreshHook(nullptr);
     if (hide == "\x01")
         DeleteSharedIniKey("Orvel", "HideLibrarystandard");
