@@ -9,6 +9,7 @@
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
+#include "qv/busy.h"
 #include "qv/edition.h"
 #include "qv/precond.h"
 #include "qv/profile.h"
@@ -436,7 +437,9 @@ void QvConfig::MarkSettingsChanged() {
 }
 
 void QvConfig::CheckProcessorConnection() {
-    if (!IsConnected() || !g_cinema)
+    // Inside an operation or under a box its "Connection Broken" would come up over the other:
+    // a later poll checks once that has ended.
+    if (!IsConnected() || !g_cinema || IsBusy())
         return;
     g_cinema->CheckConnection(*this);
 }

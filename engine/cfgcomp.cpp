@@ -396,7 +396,10 @@ void WaitForEngine(QvConfig &config, CompileInfo &info, bool mayAbort) {
 
 bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
     ConfigEngineState &engines = config.Engine();
-    QV_REQUIRE(!engines.inCompile, "!inCompile");
+    // A compile asked for inside this configuration's compile (from a message its boxes
+    // dispatch) is refused: it would run its steps over the first one's.
+    if (engines.inCompile)
+        return false;
     {
         InCompileScope scope(config);
         try {

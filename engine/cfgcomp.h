@@ -12,7 +12,7 @@ class QvConfig;
 // Raises Qverror 38 when the progress interface says the user cancelled.
 void CheckCompileCancel(CompileInfo &info);
 
-// True when engine A ends compiled. A compile while one runs is a defect of the caller.
+// True when engine A ends compiled. A compile asked for while one runs is refused (false).
 bool RunCompileSteps(QvConfig &config, CompileInfo &info);
 // Waits while the engine is busy after a long operation; raises the engine's error (marking
 // the algorithm it names) or 38 when cancelled. With mayAbort a cancel asks the engine to

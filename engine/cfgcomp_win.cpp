@@ -28,6 +28,8 @@ CompileUi &PlatformCompileUi(CompileUi &) {
 }
 
 void CompileConfig(QvConfig &config) {
+    if (config.Engine().inCompile)
+        return;  // refused inside its own compile, without a second box
     CompileInfoBox box(&config, config.Engine().linkA, "Compiling Configuration", ConfigWindowHandle(config));
     bool compiled = RunCompileSteps(config, box);
     if (!(compiled && GetCompileUi().InStartup()))

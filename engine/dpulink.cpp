@@ -11,6 +11,7 @@
 #include "qv/profile_platform.h"
 #include "qv/rpc.h"
 #include "qv/rpcdpu.h"
+#include "qv/busy.h"
 #include "qv/scopedflag.h"
 #include "qv/strtools.h"
 
@@ -183,7 +184,8 @@ int DpuLink::Retry(int launch) {
 }
 
 int DpuLink::Poll() {
-    if (dead_)
+    // Not inside an operation or under a box: the retry's launch and its boxes wait for the end.
+    if (dead_ && !IsBusy())
         Retry(0);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
+#include "qv/busy.h"
 #include "qv/msgbox_win.h"
 #include "ui/gfx/gdidc_win.h"
 
@@ -124,8 +125,11 @@ QvTerminalWindow::QvTerminalWindow(ui::MdiFrame *frame)
         return true;
     });
     On(WM_INITMENUPOPUP, [this](ui::Message &m) {
+        // A window menu that is not its own (the frame's, passed on) is left as it is.
         bool systemMenu = HIWORD(m.lParam) != 0;
-        EvInitMenuPopup(reinterpret_cast<HMENU>(m.wParam), systemMenu);
+        HMENU menu = reinterpret_cast<HMENU>(m.wParam);
+        if (!systemMenu || menu == GetSystemMenu(hwnd_, FALSE))
+            EvInitMenuPopup(menu, systemMenu);
         return systemMenu;  // other popups: the base walks their items through EnableCommand
     });
     On(WM_MDIACTIVATE, [this](ui::Message &m) {
@@ -156,6 +160,9 @@ void QvTerminalWindow::Command(int id, std::function<void()> run) {
             ReportInsufficientPrivilege();
             return;
         }
+        // Inside an operation or under a box its file dialog or its change would nest.
+        if (IsBusy())
+            return;
         if (CommandProceeds(id))
             run();
     });

@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
+#include "qv/busy.h"
 #include "qv/msgbox_win.h"
 #include "qv/scopedflag.h"
 
@@ -48,6 +49,7 @@ bool QvFileBrowser::ShowOpenDialog() {
     if (g_showing)
         return Refuse();
     ScopedFlag showing(g_showing);
+    BusyScope busy;
     ofn.Flags |= OFN_FILEMUSTEXIST;
     return Finish(GetOpenFileNameA(&ofn));
 }
@@ -56,6 +58,7 @@ bool QvFileBrowser::ShowSaveDialog() {
     if (g_showing)
         return Refuse();
     ScopedFlag showing(g_showing);
+    BusyScope busy;
     ofn.Flags |= OFN_NOREADONLYRETURN;
     if (promptOverwrite)
         ofn.Flags |= OFN_OVERWRITEPROMPT;

@@ -4,6 +4,7 @@
 
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
+#include "qv/busy.h"
 #include "resources/dialog_ids.h"
 #include "ui/mdi_win.h"
 
@@ -74,6 +75,7 @@ bool IsProgressDialog(HWND window) { return GetPropA(window, kProgressMark) != n
 
 void QvPMDialog::SetupWindow() {
     ++g_liveDialogs;
+    EnterBusy();  // a box of the console is up while it lives
     SetPropA(hwnd_, kProgressMark, reinterpret_cast<HANDLE>(1));
     ui::CenterWindow(hwnd_);
     SetFocus(hwnd_);
@@ -104,6 +106,7 @@ void QvPMDialog::CleanupWindow() {
     RemovePropA(hwnd_, kProgressMark);
     EnableFrameAgain();
     --g_liveDialogs;
+    LeaveBusy();
     RepostQuitWhenIdle();
 }
 

@@ -1,10 +1,12 @@
 #include "foundation/polltimer.h"
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 #include <vector>
 
 #include "foundation/settings.h"
+#include "qv/busy.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ struct TimerState {
     bool running = false;
     PollTimerBackend *backend = nullptr;
     TimerExceptionReporter reporter = nullptr;
+    std::exception_ptr heldFailure;  // a failure that came while the console was busy
 };
 
 TimerState &S() {
@@ -98,8 +101,19 @@ void RemoveTimerAction(TimerAction *action) {
         s.list.reset();
 }
 
+namespace {
+void Report(std::exception_ptr failure) {
+    try {
+        (S().reporter ? S().reporter : DefaultTimerExceptionReport)(failure);
+    } catch (...) {
+    }
+}
+}  // namespace
+
 void PollTimerTick() {
     auto &s = S();
+    if (s.heldFailure && !s.inTick && !IsBusy())
+        Report(std::exchange(s.heldFailure, nullptr));
     if (!s.list || s.inTick)
         return;
     s.inTick = true;
@@ -126,13 +140,12 @@ void PollTimerTick() {
     }
     s.runCopy = nullptr;
     s.inTick = false;
-    if (failure) {
-        // Reported after the tick has ended, so a box's own message loop can tick again.
-        try {
-            (s.reporter ? s.reporter : DefaultTimerExceptionReport)(failure);
-        } catch (...) {
-        }
-    }
+    // Reported after the tick has ended, so a box's own message loop can tick again; never
+    // inside an operation or over a box: a later tick reports it once that has ended.
+    if (failure && IsBusy())
+        s.heldFailure = failure;
+    else if (failure)
+        Report(failure);
 }
 
 void StartPollTimer() {
@@ -194,6 +207,7 @@ void ResetPollTimerForTest() {
         for (TimerAction *a : *s.list)
             delete a;
     s.list.reset();
+    s.heldFailure = nullptr;
     s.fast = 100;
     s.slow = 1000;
     s.counter = 0;

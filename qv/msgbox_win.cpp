@@ -1,10 +1,12 @@
 #include "qv/msgbox_win.h"
 
 #include "qv/appctx_win.h"
+#include "qv/busy.h"
 #include "qv/edition.h"
 #include "qv/qverror.h"
 
 int InvokeMessageBox(HWND owner, UINT flags, const char *title, const char *text) {
+    BusyScope busy;
     return MessageBoxA(owner, text, title, flags);
 }
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "qv/busy.h"
 #include "qv/msgbox_win.h"
 #include "qv/profile.h"
 #include "qv/strtools.h"
@@ -33,6 +34,8 @@ bool DispatchOne(bool wait) {
         if (msg.message == WM_QUIT)
             throw exc_WinQuit{};
     }
+    // Whatever this dispatches arrives inside the operation that waits.
+    BusyScope busy;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
     return true;

@@ -1,5 +1,6 @@
 #include "ui/app_win.h"
 
+#include "qv/busy.h"
 #include "ui/dialog_win.h"
 #include "ui/mdi_win.h"
 
@@ -23,6 +24,7 @@ bool PreTranslate(MSG &m) {
 }
 
 void PumpPendingMessages() {
+    BusyScope busy;
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "qv/appctx_win.h"
+#include "qv/busy.h"
 
 namespace ui {
 
@@ -52,6 +53,7 @@ INT_PTR Dialog::Execute() {
     if (hwnd_)
         return -1;
     modal_ = true;
+    BusyScope busy;
     Creating() = this;
     INT_PTR r = DialogBoxParamA(GetAppInstance(), template_.c_str(), parent_, DialogProc, 0);
     Creating() = nullptr;

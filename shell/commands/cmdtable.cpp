@@ -100,6 +100,11 @@ constexpr Command Frame(int first, int last, uint32_t bits, CommandRun run, Comm
 constexpr Command Other(int first, int last, uint32_t bits, bool keepsItem = false) {
     return {first, last, bits, R, kBoth, Carrier::Other, nullptr, nullptr, keepsItem};
 }
+// A command that only shows something: it may run while an operation or a box is up.
+constexpr Command Shows(Command c) {
+    c.showsOnly = true;
+    return c;
+}
 
 // Rows carry the bits of the item's enabler; where the enabler names none, the bits under which
 // the item is shown, and bit 1 for a command that has no bit of its own.
@@ -146,9 +151,9 @@ const Command kCommands[] = {
     View(CM_GROUP, CM_GROUP, kDesigner, ViewCan<CanGroup>, OnView<Group>),
     View(CM_UNGROUP, CM_UNGROUP, kDesigner, ViewCan<CanUngroup>, OnView<Ungroup>),
     // Carried by the system menu (the window's SysCommand), so no handler here.
-    View(CM_NEXT_WINDOW, CM_NEXT_WINDOW, kNone, HasNextViewWindow, nullptr),
-    View(CM_SYS_MOVE, CM_SYS_MOVE, kNone, IsViewMovable, nullptr),
-    View(CM_SYS_SIZE, CM_SYS_SIZE, kNone, IsViewSizeable, nullptr),
+    Shows(View(CM_NEXT_WINDOW, CM_NEXT_WINDOW, kNone, HasNextViewWindow, nullptr)),
+    Shows(View(CM_SYS_MOVE, CM_SYS_MOVE, kNone, IsViewMovable, nullptr)),
+    Shows(View(CM_SYS_SIZE, CM_SYS_SIZE, kNone, IsViewSizeable, nullptr)),
     // The device library's items, the object classes' included, are a designer's.
     View(CM_AGAIN_FIRST, CM_OBJECT_LAST, kDesigner, DeviceItemLive, DeviceItem),
     View(CM_DEVICE_FIRST, CM_DEVICE_LAST, kDesigner, DeviceItemLive, DeviceItem),
@@ -159,7 +164,7 @@ const Command kCommands[] = {
     // ---- The frame's ----
     Frame(CM_PREFERENCES, CM_PREFERENCES, kNone, CmPreferences),
     Frame(CM_SAVE_ALL, CM_SAVE_ALL, kDesigner, CmSaveAll),
-    Frame(CM_SHOW_TERMINAL, CM_SHOW_TERMINAL, PrivilegeTerminal, CmShowTerminal),
+    Shows(Frame(CM_SHOW_TERMINAL, CM_SHOW_TERMINAL, PrivilegeTerminal, CmShowTerminal)),
     Frame(CM_OPEN_AND_COMPILE, CM_OPEN_AND_COMPILE, kCloseView, CmOpenAndCompile),
     Frame(CM_OPEN_AND_ACTIVATE, CM_OPEN_AND_ACTIVATE, kCloseView, CmOpenAndActivate),
     Frame(CM_SWITCH, CM_SWITCH, kCloseView, CmSwitch),
@@ -177,25 +182,25 @@ const Command kCommands[] = {
     Frame(CM_SOUND_ENGINE_OPTIONS, CM_SOUND_ENGINE_OPTIONS, kDesigner, CmSoundEngineOptions),
     Frame(CM_USER_INTERFACE_OPTIONS, CM_USER_INTERFACE_OPTIONS, kDesigner, CmUserInterfaceOptions),
     Frame(CM_STARTUP_OPTIONS, CM_STARTUP_OPTIONS, kSupervisor, CmStartupOptions),
-    Frame(CM_REPAINT, CM_REPAINT, kControl, CmRepaint),
+    Shows(Frame(CM_REPAINT, CM_REPAINT, kControl, CmRepaint)),
     Frame(CM_DIAGNOSTICS, CM_DIAGNOSTICS, PrivilegeDiagnostics, CmRunDiagnostics),
-    Frame(CM_HELP_CONTENTS, CM_HELP_USING_HELP, PrivilegeHelp, CmHelp, nullptr, S),
-    Frame(CM_ABOUT, CM_ABOUT, PrivilegeHelp, CmAbout, nullptr, S),
+    Shows(Frame(CM_HELP_CONTENTS, CM_HELP_USING_HELP, PrivilegeHelp, CmHelp, nullptr, S)),
+    Shows(Frame(CM_ABOUT, CM_ABOUT, PrivilegeHelp, CmAbout, nullptr, S)),
     // The start-up chain runs once, whoever the start-up user is; posted later it does nothing.
     Frame(CM_START_CONNECT, CM_START_CONNECT, kNone, CmStartConnect, Starting, R, EditionBitFull),
     Frame(CM_START_LOAD_VIEWS, CM_START_LOAD_VIEWS, kNone, CmStartLoadViews, Starting, R, EditionBitFull),
     Frame(CM_START_READY, CM_START_READY, kNone, CmStartReady, Starting, R, EditionBitFull),
     Frame(CM_START_SOLVANTIC, CM_START_SOLVANTIC, kNone, CmStartSolvantic, Starting, R, EditionBitCinema),
     Frame(CM_EXIT, CM_EXIT, PrivilegeCloseApplication, CmExit),
-    Frame(CM_CASCADE_CHILDREN, CM_CASCADE_CHILDREN, kControl, CmArrangeWindows),
-    Frame(CM_TILE_CHILDREN, CM_TILE_CHILDREN, kControl, CmArrangeWindows),
-    Frame(CM_ARRANGE_ICONS, CM_ARRANGE_ICONS, kControl, CmArrangeWindows),
+    Shows(Frame(CM_CASCADE_CHILDREN, CM_CASCADE_CHILDREN, kControl, CmArrangeWindows)),
+    Shows(Frame(CM_TILE_CHILDREN, CM_TILE_CHILDREN, kControl, CmArrangeWindows)),
+    Shows(Frame(CM_ARRANGE_ICONS, CM_ARRANGE_ICONS, kControl, CmArrangeWindows)),
 
     // ---- Other windows' ----
     // The terminal window's popup, which it carries and enables itself.
     Other(CM_LOG_TO_FILE, CM_CLEAR_BUFFER, kControl),
     // The maximise entry of a maximised child's system menu keeps its state.
-    Other(0xF030, 0xF03F, kNone, true),
+    Shows(Other(0xF030, 0xF03F, kNone, true)),
 };
 
 // Every other id: privilege bit 1, carried by nobody.

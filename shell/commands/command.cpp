@@ -2,6 +2,7 @@
 
 #include "document/view.h"
 #include "foundation/shellhooks.h"
+#include "qv/busy.h"
 #include "qv/edition.h"
 #include "shell/users/user.h"
 
@@ -19,8 +20,16 @@ Verdict JudgeRights(const Command &c, uint32_t userMask, int edition) {
     return Verdict::Run;
 }
 
+bool ShowsOnly(int id) {
+    // The window list's entries (the platform's MDI ids) only bring a window forward.
+    return FindCommand(id).showsOnly || id >= kFirstWindowListId;
+}
+
 Verdict JudgeCommand(int id, const CommandContext &c) {
     const Command &row = FindCommand(id);
+    // Quietly: a refusal's box would come up inside the operation or over the box.
+    if (c.busy && !ShowsOnly(id))
+        return Verdict::Ignore;
     Verdict v = JudgeRights(row, c.userMask, c.edition);
     if (v != Verdict::Run)
         return v;
@@ -76,6 +85,7 @@ CommandContext CurrentCommandContext() {
     c.userMask = CurrentUserMask();
     c.edition = RunningEdition();
     c.mode = QvView::GetMode();
+    c.busy = IsBusy();
     return c;
 }
 

@@ -6,6 +6,10 @@
 // the handler, so a command from an accelerator, a context menu or another program meets
 // the rule of its menu item.
 //
+// The same judgement keeps commands from nesting: while the console is busy (qv/busy.h: an
+// operation pumps messages, or a box or dialog of the console is up) only a command that just
+// shows something runs; every other is ignored, as another program's posted command is.
+//
 // The rows are in cmdtable.cpp. The handlers of the rooms below this one are named there
 // directly; those of the view window and the frame, above it, are declared in
 // cmdhandlers.h and defined in their rooms.
@@ -21,6 +25,8 @@ class QvView;
 class ViewWindowBase;
 
 constexpr int kRecentFileCount = 5;
+// The first id of the window list, the entries the MDI client adds to the Window menu.
+constexpr int kFirstWindowListId = 0xFF00;
 
 // What a command is judged and run against, taken when it arrives or its popup opens.
 struct CommandContext {
@@ -28,6 +34,7 @@ struct CommandContext {
     void *owner = nullptr;  // the window the command runs in (its handle), owner of its boxes
     int edition = 0;        // 0 the console, 1 the cinema edition
     int32_t mode = 0;       // the editor mode, for the ticks of the Mode items
+    bool busy = false;      // something pumps messages or a box is up: only showing runs
     // The view window's commands: its view, configuration and window.
     QvView *view = nullptr;
     QvConfig *config = nullptr;
@@ -68,6 +75,7 @@ struct Command {
     CommandTest enabled;  // null: enabled whenever the bits allow it
     CommandRun run;       // null: the carrier's window or the platform runs it
     bool keepsItem;       // its enabler leaves the item as it is
+    bool showsOnly = false;  // it only shows something, so it may run while the console is busy
 };
 
 // What JudgeCommand decides.
@@ -88,12 +96,15 @@ const Command *CommandRowsEnd();
 
 // The bits and the edition of a row alone.
 Verdict JudgeRights(const Command &c, uint32_t userMask, int edition);
-// The one rule: the rights, then the row's enabled test.
+// The one rule: nothing but what shows while busy, the rights, then the row's enabled test.
 Verdict JudgeCommand(int id, const CommandContext &c);
 bool IsCommandEnabled(int id, const CommandContext &c);
 // Whether the item shows a check mark: the mode commands of the current mode.
 bool IsCommandChecked(int id, const CommandContext &c);
 bool IsCommandOfEdition(int id, int edition);
+// Whether the command may run while the console is busy: its row shows only, or it is an
+// entry of the window list.
+bool ShowsOnly(int id);
 
 // The guard of a handler: JudgeCommand, with a refusal for missing bits reported as the row
 // says, and the shell's probe asked last. False when the command must not run.

@@ -21,6 +21,7 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
+#include "qv/busy.h"
 #include "qv/edition.h"
 #include "qv/precond.h"
 #include "qv/profile.h"
@@ -151,9 +152,18 @@ void QvFrameWindow::AddMessages() {
             if (id != 0 && id != static_cast<UINT>(-1))
                 EnableCommand(menu, id);
         }
-        // The window that carries the commands the frame does not sets its own items.
-        if (HWND target = CommandTarget())
+        // The window that carries the commands the frame does not sets its own items; the
+        // frame's own system menu and its commands stay the frame's.
+        bool ownSystemMenu = HIWORD(m.lParam) != 0 && menu == GetSystemMenu(hwnd_, FALSE);
+        if (HWND target = CommandTarget(); target && !ownSystemMenu)
             SendMessageA(target, WM_INITMENUPOPUP, m.wParam, m.lParam);
+        return true;
+    });
+    // Closing inside an operation or under a box is refused, as Exit is then.
+    On(WM_CLOSE, [](ui::Message &) {
+        if (!IsBusy())
+            return false;
+        MessageBeep(MB_OK);
         return true;
     });
     On(WM_COMMAND, [this](ui::Message &m) { return RouteCommand(m); });

@@ -16,7 +16,7 @@
 class QvTerminalWindow;
 
 // The id the client gives the first entry of its window list.
-constexpr UINT kFirstMdiChildId = 0xFF00;
+constexpr UINT kFirstMdiChildId = kFirstWindowListId;
 
 class QvFrameWindow : public ui::MdiFrame {
 public:

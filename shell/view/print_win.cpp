@@ -7,6 +7,7 @@
 #include "foundation/pmdialog_win.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
+#include "qv/busy.h"
 #include "shell/base/msgflags.h"
 #include "ui/gfx/gdidc_win.h"
 
@@ -170,7 +171,11 @@ void PrintViewWindow(ParentWindow parentWindow, QvView *view, const std::string 
     pd.lpPrintTemplateName = "PRINTDLG";
     pd.lpfnPrintHook = PrintHookProc;
     // Cancel, or a dialog that failed, ends the command without a message.
-    BOOL chosen = PrintDlgA(&pd);
+    BOOL chosen = FALSE;
+    {
+        BusyScope busy;
+        chosen = PrintDlgA(&pd);
+    }
     if (chosen) {
         if (!pd.hDC)
             ShowMessageBox(window, PrintFailureText("the PrintDlg function failed to return a device context.").c_str(),
@@ -189,7 +194,10 @@ void PrinterSetup(ParentWindow window) {
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = static_cast<HWND>(window);
     pd.Flags = PD_PRINTSETUP;
-    PrintDlgA(&pd);
+    {
+        BusyScope busy;
+        PrintDlgA(&pd);
+    }
     if (pd.hDevMode)
         GlobalFree(pd.hDevMode);
     if (pd.hDevNames)

@@ -11,6 +11,7 @@
 #include "foundation/filebrowser_win.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
+#include "qv/busy.h"
 #include "qv/edition.h"
 #include "qv/scopedflag.h"
 #include "shell/commands/command.h"
@@ -63,6 +64,7 @@ void ViewCore::AddCommandMessages() {
         {WM_SYSCOMMAND, &ViewCore::OnSysCommand},
         {WM_COMMAND, &ViewCore::OnCommand},
         {WM_INITMENUPOPUP, &ViewCore::OnInitMenuPopup},
+        {WM_CLOSE, &ViewCore::OnClose},
     };
     // A configuration's MDI window only.
     static const Row mdiRows[] = {
@@ -85,7 +87,19 @@ bool ViewCore::OnCommand(ui::Message &m) {
 }
 
 bool ViewCore::OnInitMenuPopup(ui::Message &m) {
-    InitMenuPopup(reinterpret_cast<HMENU>(m.wParam));
+    HMENU menu = reinterpret_cast<HMENU>(m.wParam);
+    // A window menu that is not its own (the frame's, passed on) is left as it is.
+    if (HIWORD(m.lParam) != 0 && menu != GetSystemMenu(Hwnd(), FALSE))
+        return true;
+    InitMenuPopup(menu);
+    return true;
+}
+
+// A close that arrives inside an operation or under a box is refused, as its command is.
+bool ViewCore::OnClose(ui::Message &) {
+    if (!IsBusy())
+        return false;
+    MessageBeep(MB_OK);
     return true;
 }
 

@@ -173,6 +173,7 @@ private:
     bool OnSysCommand(ui::Message &m);
     bool OnCommand(ui::Message &m);
     bool OnInitMenuPopup(ui::Message &m);
+    bool OnClose(ui::Message &m);
     bool OnMdiActivate(ui::Message &m);
 
     ViewCoreOwner &owner_;
