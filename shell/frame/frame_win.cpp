@@ -146,15 +146,18 @@ void QvFrameWindow::AddMessages() {
     });
     On(WM_INITMENUPOPUP, [this](ui::Message &m) {
         HMENU menu = reinterpret_cast<HMENU>(m.wParam);
+        // The frame's own system menu and its commands stay the frame's: Move and Size, which
+        // share their ids with a view window's, keep the state the platform gave them.
+        bool ownSystemMenu = HIWORD(m.lParam) != 0 && menu == GetSystemMenu(hwnd_, FALSE);
         int n = GetMenuItemCount(menu);
         for (int i = 0; i < n; ++i) {
             UINT id = GetMenuItemID(menu, i);
-            if (id != 0 && id != static_cast<UINT>(-1))
+            if (id == 0 || id == static_cast<UINT>(-1))
+                continue;
+            if (!ownSystemMenu || FindCommand(static_cast<int>(id)).carrier != Carrier::View)
                 EnableCommand(menu, id);
         }
-        // The window that carries the commands the frame does not sets its own items; the
-        // frame's own system menu and its commands stay the frame's.
-        bool ownSystemMenu = HIWORD(m.lParam) != 0 && menu == GetSystemMenu(hwnd_, FALSE);
+        // The window that carries the commands the frame does not sets its own items.
         if (HWND target = CommandTarget(); target && !ownSystemMenu)
             SendMessageA(target, WM_INITMENUPOPUP, m.wParam, m.lParam);
         return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/polltimer.h"
+#include "qv/busy.h"
 #include "qv/profile.h"
 
 namespace {
@@ -197,6 +198,28 @@ TEST_F(PollTimerTest, ThrowingActionIsRemovedAndReportedAndTheTimerGoesOn) {
     TickAfter(0);
     EXPECT_EQ(bad.runs, 1);
     EXPECT_EQ(after.runs, 1);
+}
+
+// A failure that comes while a box or an operation is up (the console busy) is not reported over
+// it: the first tick after it has ended reports it, once, even with no action left.
+TEST_F(PollTimerTest, AFailureWhileBusyIsReportedOnceTheBusyEnds) {
+    Probe bad;
+    bad.doThrow = true;
+    AddTimerAction(RunProbe, &bad, 0, 0);
+    StartPollTimer();
+    {
+        BusyScope box;
+        TickAfter(0);
+        EXPECT_EQ(bad.runs, 1);
+        EXPECT_TRUE(g_reports.empty());
+        TickAfter(100);
+        EXPECT_TRUE(g_reports.empty());
+    }
+    EXPECT_FALSE(GetPollTimerState().listExists);
+    TickAfter(100);
+    EXPECT_EQ(g_reports, (std::vector<std::string>{"action failed"}));
+    TickAfter(100);
+    EXPECT_EQ(g_reports.size(), 1u);
 }
 
 TEST_F(PollTimerTest, SlowDownsNestAndSwitchOnlyAtTheEdges) {

@@ -17,6 +17,7 @@
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
+#include "qv/busy.h"
 #include "qv/edition.h"
 #include "qv/profile.h"
 #include "shell/commands/command.h"
@@ -153,6 +154,46 @@ protected:
         return ids;
     }
 
+    // Posts every command to the frame, `target` focused, while the console is busy as a box's
+    // or an operation's message loop makes it: only what shows something reaches its handler,
+    // and a close of the view or of the frame is refused.
+    void SweepBusy(HWND target, const std::set<int> &ids, const char *what) {
+        HWND frame = GetFrameWindow()->Handle();
+        StopPollTimer();
+        SetCommandProbe(NoteAndSkip);
+        QvUser top("Top", QvPassword("top"), LevelSuperUser);
+        SetCurrentUser(&top);
+        PumpQueue();
+        size_t calls = LogSize();
+        {
+            BusyScope busy;
+            for (int id : ids) {
+                SetFocus(target);
+                bool enabled = EnabledInMenu(frame, id);
+                Reached().clear();
+                PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
+                PumpQueue();
+                std::vector<int> want;
+                if (enabled)
+                    want.push_back(id);
+                EXPECT_EQ(Reached(), want) << what << " command " << id;
+                if (enabled)
+                    EXPECT_TRUE(ShowsOnly(id)) << what << " command " << id << " ran while busy";
+            }
+            for (HWND w : {target, frame}) {
+                PostMessageA(w, WM_CLOSE, 0, 0);
+                PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+                PumpQueue();
+            }
+        }
+        EXPECT_TRUE(IsWindow(frame) && IsWindow(target)) << what;
+        EXPECT_EQ(GetConfigurations().size(), 1u) << what;
+        EXPECT_EQ(LogSize(), calls) << what << ": " << LogFrom(calls);
+        SetCurrentUser(GetStartupUser());
+        SetCommandProbe(nullptr);
+        StartPollTimer();
+    }
+
     // Posts every command to the frame as a menu choice, `target` focused, for levels 0-4.
     void Sweep(HWND target, const std::set<int> &ids, const char *what) {
         HWND frame = GetFrameWindow()->Handle();
@@ -216,6 +257,7 @@ protected:
         HWND frame = GetFrameWindow()->Handle();
         std::set<int> viewIds = CommandsOf(frame, true);
         Sweep(view, viewIds, "view window");
+        SweepBusy(view, viewIds, "busy, view window");
 
         WriteIniBool("ShowTerminalWindow", true);
         GetFrameWindow()->CmShowTerminal();
@@ -227,6 +269,7 @@ protected:
         std::set<int> terminalIds = CommandsOf(frame, false);
         EXPECT_TRUE(terminalIds.count(CM_CLEAR_BUFFER) && terminalIds.count(CM_TEXT_FONT));
         Sweep(terminal->Handle(), terminalIds, "terminal window");
+        SweepBusy(terminal->Handle(), terminalIds, "busy, terminal window");
         SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view), 0);
         // Nothing was opened or closed on the way.
         EXPECT_EQ(GetConfigurations().size(), 1u);
@@ -251,6 +294,38 @@ TEST_F(ConsoleCommandRouting, EveryMenuChoiceReachesItsHandlerExactlyWhenItsItem
 
 TEST_F(CinemaCommandRouting, EveryMenuChoiceReachesItsHandlerExactlyWhenItsItemIsEnabled) {
     SweepViewAndTerminal();
+}
+
+// The frame's system menu opened (Alt+Space) with the terminal or a view window focused: the
+// window in front does not take it for its own, so the frame's Close, Move and Size stay.
+TEST_F(ConsoleCommandRouting, TheFramesSystemMenuStaysTheFrames) {
+    QvConfig *config = Open("mixer.qvw");
+    ASSERT_NE(config, nullptr);
+    HWND view = WindowOf(config->GetView());
+    WriteIniBool("ShowTerminalWindow", true);
+    GetFrameWindow()->CmShowTerminal();
+    WriteIniBool("ShowTerminalWindow", false);
+    ASSERT_NE(GetTerminalWindow(), nullptr);
+    HWND frame = GetFrameWindow()->Handle();
+    HMENU system = GetSystemMenu(frame, FALSE);
+    ASSERT_NE(system, nullptr);
+    auto enabled = [system](UINT sc) {
+        UINT state = GetMenuState(system, sc, MF_BYCOMMAND);
+        return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+    };
+    for (HWND front : {GetTerminalWindow()->Handle(), view}) {
+        SendMessageA(GetFrameWindow()->Client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(front), 0);
+        SetFocus(front);
+        SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system), MAKELPARAM(0, TRUE));
+        for (UINT sc : {SC_CLOSE, SC_MOVE, SC_SIZE})
+            EXPECT_TRUE(enabled(sc)) << "system command " << sc << " with window " << front;
+    }
+    // The terminal's own system menu still has no Close.
+    HWND terminal = GetTerminalWindow()->Handle();
+    HMENU own = GetSystemMenu(terminal, FALSE);
+    SendMessageA(terminal, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(own), MAKELPARAM(0, TRUE));
+    EXPECT_TRUE(GetMenuState(own, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    SendMessageA(GetFrameWindow()->Client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view), 0);
 }
 
 // Without a probe the choice runs for real: a mode chosen from the menu bar reaches the view.

@@ -243,6 +243,43 @@ TEST(CommandTable, OneRuleEnablesTheItemAndGuardsTheHandler) {
     EXPECT_FALSE(IsCommandEnabled(0xF060, nobody));
 }
 
+// While the console is busy (an operation pumps messages, a box is up) only what shows
+// something runs, whoever asks; the same moment not busy runs what the rights allow.
+TEST(CommandTable, WhileBusyOnlyWhatShowsRuns) {
+    CommandContext c;
+    c.userMask = 0xFFFFFFFFu;
+    c.starting = true;
+    c.recentFile[0] = true;
+    const std::set<int> shows = {CM_HELP_CONTENTS, CM_ABOUT, CM_CASCADE_CHILDREN, CM_TILE_CHILDREN,
+                                 CM_ARRANGE_ICONS, CM_REPAINT, CM_SHOW_TERMINAL, kFirstWindowListId,
+                                 kFirstWindowListId + 3};
+    const std::set<int> refused = {CM_COMPILE, CM_SAVE, CM_SAVE_ALL, CM_OPEN, CM_NEW, CM_EXIT, CM_DIAGNOSTICS,
+                                   CM_AUTO_DEFINE_ALL, CM_PRINT, CM_CONNECT_TO_PROCESSOR, CM_UPGRADE_FLASH,
+                                   CM_START_LOAD_VIEWS, CM_RECENT_FILE1, CM_LOG_OFF, CM_PREFERENCES, CM_PASTE};
+    for (const Command *row = CommandRowsBegin(); row != CommandRowsEnd(); ++row)
+        for (int id : {row->first, row->last}) {
+            c.busy = true;
+            Verdict busy = JudgeCommand(id, c);
+            EXPECT_TRUE(busy == Verdict::Ignore || ShowsOnly(id)) << id;
+            EXPECT_EQ(ShowsOnly(id), row->showsOnly) << id;
+            c.busy = false;
+            if (row->showsOnly && row->carrier == Carrier::Frame)
+                EXPECT_EQ(busy, JudgeCommand(id, c)) << id;
+        }
+    c.busy = true;
+    for (int id : shows)
+        EXPECT_TRUE(ShowsOnly(id)) << id;
+    for (int id : {CM_HELP_CONTENTS, CM_ABOUT, CM_CASCADE_CHILDREN, kFirstWindowListId})
+        EXPECT_EQ(JudgeCommand(id, c), Verdict::Run) << id;
+    for (int id : refused) {
+        EXPECT_FALSE(ShowsOnly(id)) << id;
+        EXPECT_EQ(JudgeCommand(id, c), Verdict::Ignore) << id;
+    }
+    // Refused without a word: no privilege box comes up inside the operation.
+    c.userMask = 0;
+    EXPECT_EQ(JudgeCommand(CM_SAVE_ALL, c), Verdict::Ignore);
+}
+
 // The frame's tests read the moment: each recent file by its own entry, the start-up chain
 // only while it runs.
 TEST(CommandTable, TheFramesTestsReadTheMoment) {
