@@ -406,7 +406,8 @@ void QvTerminalWindow::EnableCommand(HMENU menu, UINT id) {
             frame->EnableCommand(menu, id);
         return;
     }
-    EnableMenuItem(menu, id, MF_BYCOMMAND | (s.enabled ? MF_ENABLED : MF_GRAYED));
+    // Greyed while the console is busy, as its handler then refuses it.
+    EnableMenuItem(menu, id, MF_BYCOMMAND | (s.enabled && !IsBusy() ? MF_ENABLED : MF_GRAYED));
     CheckMenuItem(menu, id, MF_BYCOMMAND | (s.checked ? MF_CHECKED : MF_UNCHECKED));
 }
 

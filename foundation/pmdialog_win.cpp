@@ -49,6 +49,12 @@ void EnableMainWindow(HWND main, bool enable) {
     }
 }
 
+void LeaveBusyOnce(bool &entered) {
+    if (entered)
+        ::LeaveBusy();
+    entered = false;
+}
+
 void RepostQuitWhenIdle() {
     if (g_quitPending && g_liveDialogs == 0) {
         g_quitPending = false;
@@ -67,6 +73,7 @@ QvPMDialog::QvPMDialog(HWND parent, const char *templateName) : ui::Dialog(paren
 QvPMDialog::~QvPMDialog() {
     if (hwnd_)
         QvPMDialog::Destroy();
+    LeaveBusyOnce(busy_);  // should its window have gone without its cleanup
 }
 
 const char kProgressMark[] = "QvProgressDialog";
@@ -75,7 +82,10 @@ bool IsProgressDialog(HWND window) { return GetPropA(window, kProgressMark) != n
 
 void QvPMDialog::SetupWindow() {
     ++g_liveDialogs;
-    EnterBusy();  // a box of the console is up while it lives
+    if (!busy_) {
+        busy_ = true;
+        EnterBusy();  // a box of the console is up while it lives
+    }
     SetPropA(hwnd_, kProgressMark, reinterpret_cast<HANDLE>(1));
     ui::CenterWindow(hwnd_);
     SetFocus(hwnd_);
@@ -106,7 +116,7 @@ void QvPMDialog::CleanupWindow() {
     RemovePropA(hwnd_, kProgressMark);
     EnableFrameAgain();
     --g_liveDialogs;
-    LeaveBusy();
+    LeaveBusyOnce(busy_);
     RepostQuitWhenIdle();
 }
 

@@ -41,6 +41,7 @@ protected:
 
 private:
     HWND disabledFrame_ = nullptr;  // the main window this dialog disabled
+    bool busy_ = false;             // it counts in the console's busy count (qv/busy.h)
 };
 
 // Only a user with privilege bit 4 may cancel it.

@@ -162,11 +162,21 @@ void QvFrameWindow::AddMessages() {
             SendMessageA(target, WM_INITMENUPOPUP, m.wParam, m.lParam);
         return true;
     });
-    // Closing inside an operation or under a box is refused, as Exit is then.
-    On(WM_CLOSE, [](ui::Message &) {
+    // A close that comes inside an operation or under a box waits until it has ended, so the
+    // shutdown never runs under the operation's feet; Exit is refused then.
+    On(WM_CLOSE, [this](ui::Message &) {
         if (!IsBusy())
             return false;
-        MessageBeep(MB_OK);
+        SetTimer(hwnd_, kHeldCloseTimer, kHeldCloseRetryMs, nullptr);
+        return true;
+    });
+    On(WM_TIMER, [this](ui::Message &m) {
+        if (m.wParam != kHeldCloseTimer)
+            return false;
+        if (!IsBusy()) {
+            KillTimer(hwnd_, kHeldCloseTimer);
+            PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+        }
         return true;
     });
     On(WM_COMMAND, [this](ui::Message &m) { return RouteCommand(m); });

@@ -65,6 +65,7 @@ void ViewCore::AddCommandMessages() {
         {WM_COMMAND, &ViewCore::OnCommand},
         {WM_INITMENUPOPUP, &ViewCore::OnInitMenuPopup},
         {WM_CLOSE, &ViewCore::OnClose},
+        {WM_TIMER, &ViewCore::OnTimer},
     };
     // A configuration's MDI window only.
     static const Row mdiRows[] = {
@@ -95,11 +96,24 @@ bool ViewCore::OnInitMenuPopup(ui::Message &m) {
     return true;
 }
 
-// A close that arrives inside an operation or under a box is refused, as its command is.
+// A close that arrives inside an operation or under a box waits until it has ended; the
+// window's own Save still asking refuses it as before (CanClose).
 bool ViewCore::OnClose(ui::Message &) {
-    if (!IsBusy())
+    if (!IsBusy() || saving_)
         return false;
-    MessageBeep(MB_OK);
+    closeHeld_ = true;
+    SetTimer(Hwnd(), kHeldCloseTimer, kHeldCloseRetryMs, nullptr);
+    return true;
+}
+
+bool ViewCore::OnTimer(ui::Message &m) {
+    if (m.wParam != kHeldCloseTimer)
+        return false;
+    if (!IsBusy()) {
+        KillTimer(Hwnd(), kHeldCloseTimer);
+        closeHeld_ = false;
+        PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
+    }
     return true;
 }
 
@@ -208,7 +222,8 @@ bool ViewCore::Command(int id) {
 // Its dialog dispatches what was queued meanwhile: a second Save of this view waits for none,
 // it is ignored.
 void ViewCore::Save(int id) {
-    if (saving_)
+    // A window whose close waits for a Save All's dialog to end is not asked for: it closes.
+    if (saving_ || closeHeld_)
         return;
     ScopedFlag saving(saving_);
     WindowPrompts prompts(Hwnd());

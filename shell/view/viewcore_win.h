@@ -174,6 +174,7 @@ private:
     bool OnCommand(ui::Message &m);
     bool OnInitMenuPopup(ui::Message &m);
     bool OnClose(ui::Message &m);
+    bool OnTimer(ui::Message &m);
     bool OnMdiActivate(ui::Message &m);
 
     ViewCoreOwner &owner_;
@@ -187,6 +188,7 @@ private:
     bool released_ = false;
     bool placed_ = false;
     bool saving_ = false;  // while its Save or Save As asks the user
+    bool closeHeld_ = false;  // a close came while the console was busy; it waits for the end
     HDC hdc_ = nullptr;
     std::unique_ptr<QvGdiDC> dc_;
 };

@@ -7,7 +7,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
@@ -44,16 +47,14 @@ size_t ViewCount(HWND frame) {
     return n;
 }
 
-void CollectIds(HMENU menu, std::set<int> &ids) {
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        if (HMENU sub = GetSubMenu(menu, i)) {
-            CollectIds(sub, ids);
-            continue;
-        }
-        UINT id = GetMenuItemID(menu, i);
-        if (id != 0 && id != static_cast<UINT>(-1))
-            ids.insert(static_cast<int>(id));
-    }
+// Whether the process still runs (Process::Wait would end it).
+bool Alive(DWORD pid) {
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!h)
+        return false;
+    bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return running;
 }
 
 // A visible box or dialog of the process, or null.
@@ -141,7 +142,7 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_start", 1, 30000));
     Sleep(4000);  // long enough for a second compile to have begun
-    EXPECT_EQ(p.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_TRUE(Alive(p.pid()));
     EXPECT_EQ(Count(ReadAll(c.log), " cc_compile "), before + 1);
     EXPECT_EQ(Count(ReadAll(c.log), " cc_start"), 1u);
     ASSERT_TRUE(WaitForNoBox(p.pid(), 20000));
@@ -149,16 +150,17 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     PostMessageA(frame, WM_COMMAND, CM_SAVE, 0);
     for (int i = 0; i < 100 && ReadAll(c.mixer) == original; ++i)
         Sleep(100);
-    EXPECT_NE(ReadAll(c.mixer), original) << "the edit was lost";
+    EXPECT_TRUE(ReadAll(c.mixer) != original) << "the edit was lost";
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
 }
 
 // While a compile waits for the stand-in: every command of the bars posted to the frame and to
 // the view window, their closes and the frame's system commands. Nothing nests: no second
-// compile or any other operation begins, nothing closes, and once the boxes of what only shows
-// something (About, Help) are answered, the frame is enabled with no box left.
-TEST(Nesting, EveryCommandAndCloseDuringACompileIsRefused) {
+// compile or any other operation begins, nothing closes while it runs, and once it and the
+// boxes of what only shows something (About, Help) are answered, no box is left, the frame is
+// enabled, and the closes that waited are carried out: the program ends.
+TEST(Nesting, EveryCommandDuringACompileIsRefusedAndItsClosesWaitForItsEnd) {
     SlowConsole c("nestsweep", "-slow=cc_compile:6000");
     ASSERT_TRUE(c.ok);
     Process p(c.exe, c.mixer, c.dir.path);
@@ -169,13 +171,17 @@ TEST(Nesting, EveryCommandAndCloseDuringACompileIsRefused) {
     ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
     HWND view = ActiveView(frame);
     ASSERT_NE(view, nullptr);
+    // Every id of the console's own commands (the device library's items aside).
     std::set<int> ids;
-    CollectIds(GetMenu(frame), ids);
-    ASSERT_GT(ids.size(), 20u);
+    for (int id = 100; id < 1000; ++id)
+        ids.insert(id);
+    for (int id = CM_EXIT; id <= CM_ARRANGE_ICONS; ++id)
+        ids.insert(id);
     std::string original = ReadAll(c.mixer);
-    size_t compiles = Count(ReadAll(c.log), " cc_compile ");
+    // The stand-in logs a call once answered: after cc_createAlg the slow cc_compile runs.
+    size_t created = Count(ReadAll(c.log), " cc_createAlg");
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
-    ASSERT_TRUE(WaitForCalls(c.log, " cc_compile ", compiles + 1, 20000));
+    ASSERT_TRUE(WaitForCalls(c.log, " cc_createAlg", created + 1, 20000));
     size_t calls = ReadAll(c.log).size();
     for (int id : ids) {
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
@@ -185,19 +191,19 @@ TEST(Nesting, EveryCommandAndCloseDuringACompileIsRefused) {
         PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
         PostMessageA(w, WM_CLOSE, 0, 0);
     }
+    Sleep(1500);
+    ASSERT_TRUE(Alive(p.pid())) << "closed inside the compile";
+    EXPECT_EQ(ViewCount(frame), 1u);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_start", 1, 30000));
-    Sleep(3000);
-    ASSERT_EQ(p.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
-    std::string during = ReadAll(c.log).substr(calls);
-    EXPECT_EQ(Count(during, " cc_compile "), 0u) << during;
+    // From the first compile's own call to its end.
+    std::string all = ReadAll(c.log);
+    std::string during = all.substr(calls, all.find(" cc_start", calls) - calls);
+    EXPECT_LE(Count(during, " cc_compile "), 1u) << during;  // its own
     EXPECT_EQ(Count(during, " cc_decompile"), 0u) << during;
     EXPECT_EQ(Count(during, " pcg_destroy"), 0u) << during;
-    EXPECT_EQ(ViewCount(frame), 1u);
-    EXPECT_EQ(ReadAll(c.mixer), original);
-    ASSERT_TRUE(WaitForNoBox(p.pid(), 20000));
-    EXPECT_TRUE(IsWindowEnabled(frame));
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(20000), 0u);
+    EXPECT_EQ(p.Wait(30000), 0u) << "the closes did not follow the compile";
+    EXPECT_EQ(Count(ReadAll(c.log), " cc_start"), 1u);
+    EXPECT_TRUE(ReadAll(c.mixer) == original) << "the view was written";
 }
 
 void Send(std::vector<INPUT> inputs) {
@@ -242,6 +248,122 @@ TEST(Nesting, TheFramesSystemMenuOverTheTerminalKeepsItsClose) {
     Send({Key('C', false), Key('C', true)});
     EXPECT_EQ(p.Wait(20000), 0u) << "the frame's Close did nothing";
     EXPECT_TRUE(answer.Seen().empty());
+}
+
+// The visible boxes and dialogs of the process, top-level.
+struct AllBoxes {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+BOOL CALLBACK CollectBox(HWND w, LPARAM lp) {
+    auto *s = reinterpret_cast<AllBoxes *>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == s->pid && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0)
+        s->found.push_back(w);
+    return TRUE;
+}
+std::vector<HWND> Boxes(DWORD pid) {
+    AllBoxes s{pid, {}};
+    EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+std::string Title(HWND w) {
+    char buf[256] = "";
+    GetWindowTextA(w, buf, sizeof buf);
+    return buf;
+}
+
+// Watches the process as a person sees it: lets each message box stand a while (long enough
+// for a timer's box to come over it) and then answers it, and notes every moment, held for
+// two looks, in which two boxes are up together or the frame takes input under a box.
+struct SlowAnswerer {
+    SlowAnswerer(DWORD pid, HWND frame) : pid(pid), frame(frame) {}
+    void Run(int ms) {
+        std::vector<HWND> last;
+        bool lastBad = false;
+        for (int waited = 0; waited < ms; waited += 100) {
+            std::vector<HWND> up = Boxes(pid);
+            bool bad = up.size() >= 2 || (!up.empty() && IsWindowEnabled(frame));
+            if (bad && lastBad && up == last) {
+                std::string what = up.size() >= 2 ? "two boxes up:" : "the frame enabled under:";
+                for (HWND b : up)
+                    what += " [" + Title(b) + "]";
+                faults.insert(what);
+            }
+            last = up;
+            lastBad = bad;
+            for (HWND b : up) {
+                if (!GetDlgItem(b, 0xFFFF))
+                    continue;  // a progress or file dialog: another hand answers it
+                int &age = ages[b];
+                if ((age += 100) < 1500)
+                    continue;
+                if (age == 1500)
+                    titles.push_back(Title(b));
+                int button = GetDlgItem(b, IDNO) ? IDNO : IDOK;
+                PostMessageA(b, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(b, button)));
+            }
+            Sleep(100);
+        }
+    }
+    DWORD pid;
+    HWND frame;
+    std::map<HWND, int> ages;
+    std::vector<std::string> titles;
+    std::set<std::string> faults;
+};
+
+// The cinema edition, its processor falling silent during a Save To Processor after a
+// disconnect: the failure's box is the only box up; the link check's "Connection Broken"
+// never comes over it, and once it is answered the frame is enabled with no box left.
+TEST(Nesting, ATimersBoxNeverComesOverTheFailedSaveToProcessor) {
+    ScratchDir dir("nestcinema");
+    std::string exe = dir.CopyProgram("orvel.exe", "rt450.exe");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
+    ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
+    Process server(BinDirectory() + "qvdpu.exe", "-rt450=silent:20", dir.path);
+    for (int i = 0; i < 300 && !FindWindowA("DPUmainWindow", nullptr); ++i)
+        Sleep(50);
+    Process p(exe, "", dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    SlowAnswerer watch(p.pid(), frame);
+    PostMessageA(frame, WM_COMMAND, CM_DISCONNECT_FROM_PROCESSOR, 0);
+    std::thread run([&watch] { watch.Run(40000); });
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Not connected", 20000)) << StatusPaneText(frame, 1);
+    PostMessageA(frame, WM_COMMAND, CM_SAVE_TO_PROCESSOR, 0);
+    bool answered = false;
+    for (int i = 0; i < 500 && !answered; ++i) {
+        HWND d = FindWindowA("#32770", "Save Settings To File");
+        if (d && IsWindowVisible(d)) {
+            Sleep(300);
+            SetDlgItemTextA(d, 1148, (dir.path + "fresh.scn").c_str());
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+            answered = true;
+        }
+        Sleep(20);
+    }
+    run.join();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(watch.faults.empty()) << *watch.faults.begin();
+    std::string titles;
+    for (const std::string &t : watch.titles)
+        titles += "[" + t + "] ";
+    EXPECT_NE(titles.find("[Save To Processor Failed]"), std::string::npos) << titles;
+    EXPECT_TRUE(Boxes(p.pid()).empty()) << titles;
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    BoxAnswerer leave(IDNO, p.pid());
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+    if (HWND w = FindWindowA("DPUmainWindow", nullptr))
+        PostMessageA(w, WM_CLOSE, 0, 0);
+    server.Wait(10000);
 }
 
 }  // namespace

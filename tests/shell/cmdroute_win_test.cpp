@@ -155,8 +155,8 @@ protected:
     }
 
     // Posts every command to the frame, `target` focused, while the console is busy as a box's
-    // or an operation's message loop makes it: only what shows something reaches its handler,
-    // and a close of the view or of the frame is refused.
+    // or an operation's message loop makes it: only what shows something reaches its handler.
+    // (The closes that wait for the end are driven from outside, in tests/e2e.)
     void SweepBusy(HWND target, const std::set<int> &ids, const char *what) {
         HWND frame = GetFrameWindow()->Handle();
         StopPollTimer();
@@ -179,11 +179,6 @@ protected:
                 EXPECT_EQ(Reached(), want) << what << " command " << id;
                 if (enabled)
                     EXPECT_TRUE(ShowsOnly(id)) << what << " command " << id << " ran while busy";
-            }
-            for (HWND w : {target, frame}) {
-                PostMessageA(w, WM_CLOSE, 0, 0);
-                PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
-                PumpQueue();
             }
         }
         EXPECT_TRUE(IsWindow(frame) && IsWindow(target)) << what;
