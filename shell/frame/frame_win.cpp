@@ -163,9 +163,11 @@ void QvFrameWindow::AddMessages() {
         return true;
     });
     // A close that comes inside an operation or under a box waits until it has ended, so the
-    // shutdown never runs under the operation's feet; Exit is refused then.
+    // shutdown never runs under the operation's feet; Exit is refused then. Before the start
+    // has opened any view its boxes (a server that cannot be started) hold nothing a close
+    // could pull away, and a close goes on as it always did.
     On(WM_CLOSE, [this](ui::Message &) {
-        if (!IsBusy())
+        if (!IsBusy() || (starting_ && GetConfigurations().empty()))
             return false;
         SetTimer(hwnd_, kHeldCloseTimer, kHeldCloseRetryMs, nullptr);
         return true;
