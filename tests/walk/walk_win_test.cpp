@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
-constexpr int kCmExit = 24310;
+constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
 constexpr DWORD kLinkPollMs = 2000;
 
@@ -72,6 +72,7 @@ private:
     void Click(HWND view, bool drag, bool twice);
     void Key();
     void Menu();
+    void Nested();
     void LogOnOrOff();
     void ServerEvent();
     bool SaveAllAndReadBack(std::string *why);
@@ -211,6 +212,36 @@ void Walk::Menu() {
     PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
+// An operation that pumps messages (a compile, an activation, a Save All), and while it runs
+// what a hasty user or another program sends: any command of the bar, the operation again,
+// or a close of the view.
+void Walk::Nested() {
+    static const int kOperations[] = {kCmCompile, kCmActivate, kCmSaveAll};
+    int operation = kOperations[Pick(3)];
+    std::vector<int> ids;
+    for (const MenuItemState &i : LiveMenuItems(frame_))
+        if (i.id > 0 && i.id != kCmExit)
+            ids.push_back(i.id);
+    HWND view = ActiveView();
+    log_.Add("operation " + std::to_string(operation) + ", then while it runs:");
+    PostMessageA(frame_, WM_COMMAND, operation, 0);
+    for (int n = 1 + Pick(3); n > 0; --n) {
+        Sleep(50 + Pick(400));
+        int what = Pick(6);
+        if (what == 0 && view) {
+            log_.Add("  close the active view");
+            PostMessageA(view, WM_CLOSE, 0, 0);
+        } else if (what == 1 || ids.empty()) {
+            log_.Add("  the operation again");
+            PostMessageA(frame_, WM_COMMAND, operation, 0);
+        } else {
+            int id = ids[Pick(static_cast<int>(ids.size()))];
+            log_.Add("  menu command " + std::to_string(id));
+            PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        }
+    }
+}
+
 void Walk::LogOnOrOff() {
     if (Pick(3) == 0) {
         log_.Add("log off");
@@ -244,14 +275,15 @@ void Walk::LogOnOrOff() {
 void Walk::ServerEvent() {
     if (noAccess_)
         return;  // the level-0 check reads this server's log
-    static const char *const kSwitches[] = {"", "-slow=20", "-slow=prm_setvalue:150", "-slow=pcg_read:100"};
+    static const char *const kSwitches[] = {"", "-slow=20", "-slow=prm_setvalue:150", "-slow=pcg_read:100",
+                                            "-slow=cc_compile:800"};
     if (Pick(2) == 0) {
         log_.Add("server killed");
         server_.reset();
         Sleep(500);
     }
     StopServer();
-    StartServer(kSwitches[Pick(4)]);
+    StartServer(kSwitches[Pick(5)]);
 }
 
 bool Walk::SaveAllAndReadBack(std::string *why) {
@@ -349,8 +381,10 @@ bool Walk::Step(std::string *why) {
         Click(view, false, true);
     else if (r < 66)
         Key();
-    else if (r < 84)
+    else if (r < 81)
         Menu();
+    else if (r < 84)
+        Nested();
     else if (r < 87 && view) {
         log_.Add("close the active view");
         PostMessageA(view, WM_CLOSE, 0, 0);
