@@ -5,5 +5,6 @@
 // status box closes by itself during the start-up chain).
 void InstallEngineLayer();
 
-// The device library asks the frame to rebuild its bars when the Device menu changes.
+// The Device and object-class popups of the bars come from the device library, which asks the
+// frame to rebuild its bars when the Device menu changes.
 void InstallDeviceLibrary();

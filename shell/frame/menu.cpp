@@ -225,6 +225,9 @@ const MenuRow kSolvanticRows[] = {
     End(),
 };
 
+SubmenuBuilder g_deviceBuilder = nullptr;
+SubmenuBuilder g_objectBuilder = nullptr;
+
 bool g_switchesRead = false;
 MenuSwitches g_switches{};
 
@@ -392,8 +395,15 @@ void SolvanticMenuDescriptor::Describe() {
     DescribeRows(kSolvanticRows, sizeof kSolvanticRows / sizeof *kSolvanticRows);
 }
 
-MenuHandle MakeDeviceMenu(MenuSink &sink, const MenuContext &, int) { return sink.CreateDevicePopup(); }
-MenuHandle MakeObjectMenu(MenuSink &sink, const MenuContext &, int) { return sink.CreateObjectPopup(); }
+void SetDeviceMenuBuilder(SubmenuBuilder builder) { g_deviceBuilder = builder; }
+void SetObjectMenuBuilder(SubmenuBuilder builder) { g_objectBuilder = builder; }
+
+MenuHandle MakeDeviceMenu(MenuSink &sink, const MenuContext &context, int viewFlag) {
+    return g_deviceBuilder ? g_deviceBuilder(sink, context, viewFlag) : 0;
+}
+MenuHandle MakeObjectMenu(MenuSink &sink, const MenuContext &context, int viewFlag) {
+    return g_objectBuilder ? g_objectBuilder(sink, context, viewFlag) : 0;
+}
 MenuHandle MakeSolvanticViewMenu(MenuSink &sink, const MenuContext &context, int) {
     return SolvanticMenuDescriptor(sink, context).Build(1);
 }

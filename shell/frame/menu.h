@@ -21,10 +21,6 @@ public:
     virtual void AppendPopup(MenuHandle menu, MenuHandle popup, const char *text) = 0;
     virtual void AppendSeparator(MenuHandle menu) = 0;
     virtual void Destroy(MenuHandle menu) = 0;
-    // The Device popup and the object-class popup, which the device library builds for the
-    // platform's menus; a sink without them (a plain tree) shows neither.
-    virtual MenuHandle CreateDevicePopup() { return 0; }
-    virtual MenuHandle CreateObjectPopup() { return 0; }
 };
 
 // What a build reads besides its rows.
@@ -152,7 +148,10 @@ protected:
     void Describe() override;
 };
 
-// The sink's Device and object-class popups.
+// The Device popup and the object-class popup come from the device library; until it
+// installs its builders, neither appears.
+void SetDeviceMenuBuilder(SubmenuBuilder builder);
+void SetObjectMenuBuilder(SubmenuBuilder builder);
 MenuHandle MakeDeviceMenu(MenuSink &sink, const MenuContext &context, int viewFlag);
 MenuHandle MakeObjectMenu(MenuSink &sink, const MenuContext &context, int viewFlag);
 // A cinema bar built for the view bar (1) or the terminal bar (0), as one submenu.

@@ -2,7 +2,6 @@
 
 #include "shell/users/usermenus.h"
 
-#include "devlib/devmenu_win.h"
 #include "qv/edition.h"
 #include "shell/frame/frame_win.h"
 
@@ -61,8 +60,6 @@ void Win32MenuSink::AppendPopup(MenuHandle menu, MenuHandle popup, const char *t
 }
 void Win32MenuSink::AppendSeparator(MenuHandle menu) { AppendMenuA(H(menu), MF_SEPARATOR, 0, nullptr); }
 void Win32MenuSink::Destroy(MenuHandle menu) { DestroyMenu(H(menu)); }
-MenuHandle Win32MenuSink::CreateDevicePopup() { return reinterpret_cast<MenuHandle>(BuildDeviceMenuHandle()); }
-MenuHandle Win32MenuSink::CreateObjectPopup() { return reinterpret_cast<MenuHandle>(BuildObjectMenuHandle()); }
 
 void CreateEmptyMenuBar() {
     g_viewBar = g_terminalBar = g_currentBar = g_contextMenu = nullptr;

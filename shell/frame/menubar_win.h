@@ -15,8 +15,6 @@ public:
     void AppendPopup(MenuHandle menu, MenuHandle popup, const char *text) override;
     void AppendSeparator(MenuHandle menu) override;
     void Destroy(MenuHandle menu) override;
-    MenuHandle CreateDevicePopup() override;
-    MenuHandle CreateObjectPopup() override;
 };
 
 void CreateEmptyMenuBar();

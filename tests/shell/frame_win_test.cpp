@@ -365,6 +365,8 @@ TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
             step.run();
     EXPECT_EQ(GetDeviceManager(), nullptr);
 
+    SetDeviceMenuBuilder(nullptr);
+    SetObjectMenuBuilder(nullptr);
     SetDeviceMenuRefreshHook(nullptr);
     if (hide == "\x01")
         DeleteSharedIniKey("Orvel", "HideLibrarystandard");

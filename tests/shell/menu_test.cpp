@@ -22,13 +22,8 @@ MenuHandle OneItemPopup(MenuSink &sink, int id, const char *text) {
     sink.AppendItem(m, text, id);
     return m;
 }
-// A tree with the device library's popups, one item each, when asked for them.
-class LibrarySink : public MenuTreeSink {
-public:
-    bool library = false;
-    MenuHandle CreateDevicePopup() override { return library ? OneItemPopup(*this, 210, "Again") : 0; }
-    MenuHandle CreateObjectPopup() override { return library ? OneItemPopup(*this, 250, "Class") : 0; }
-};
+MenuHandle FakeDevices(MenuSink &s, const MenuContext &, int) { return OneItemPopup(s, 210, "Again"); }
+MenuHandle FakeClasses(MenuSink &s, const MenuContext &, int) { return OneItemPopup(s, 250, "Class"); }
 
 struct Case {
     const char *name;
@@ -36,19 +31,22 @@ struct Case {
     bool develop = false, switches = false, prohibit = false, library = false, context = false;
 };
 
-MenuHandle BuildRoot(const Case &c, LibrarySink &sink) {
-    sink.library = c.library;
+MenuHandle BuildRoot(const Case &c, MenuTreeSink &sink) {
     g_mask = kLevelMasks[c.level];
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
     ctx.developMode = c.develop;
     ctx.activateEnabled = ctx.breakLockEnabled = ctx.focusEnabled = c.switches;
     ctx.prohibitCompileEnabled = c.prohibit;
+    SetDeviceMenuBuilder(c.library ? FakeDevices : nullptr);
+    SetObjectMenuBuilder(c.library ? FakeClasses : nullptr);
     MenuHandle root = c.context ? BuildViewPopupMenu(sink, ctx) : BuildMenuBar(sink, ctx, c.edition, c.viewFlag);
+    SetDeviceMenuBuilder(nullptr);
+    SetObjectMenuBuilder(nullptr);
     return root;
 }
 
-std::string Build(const Case &c, LibrarySink &sink) { return RenderMenuTree(sink.Entries(BuildRoot(c, sink))); }
+std::string Build(const Case &c, MenuTreeSink &sink) { return RenderMenuTree(sink.Entries(BuildRoot(c, sink))); }
 
 void CollectIds(const std::vector<MenuNode> &entries, std::set<int> &ids) {
     for (const MenuNode &n : entries) {
@@ -85,7 +83,7 @@ TEST(MenuBars, MatchTheGoldenTexts) {
     for (const Case &c : cases) {
         const char *golden = GoldenMenuText(c.name);
         ASSERT_NE(golden, nullptr) << c.name;
-        LibrarySink sink;
+        MenuTreeSink sink;
         EXPECT_EQ(Build(c, sink), golden) << c.name;
         // Popups filtered away were destroyed; only the root is left to its owner.
         EXPECT_EQ(sink.LiveMenus(), 1) << c.name;
@@ -95,7 +93,7 @@ TEST(MenuBars, MatchTheGoldenTexts) {
 TEST(MenuBars, TheCinemaBarsIgnoreThePrivileges) {
     for (int level = 0; level < 5; ++level)
         for (int view = 0; view < 2; ++view) {
-            LibrarySink sink;
+            MenuTreeSink sink;
             EXPECT_EQ(Build({"", 1, view, level}, sink), GoldenMenuText(view ? "cinema view" : "cinema terminal"));
         }
 }
@@ -105,7 +103,7 @@ TEST(MenuBars, ShowTheOperatorsTheBitsOfTheirMask) {
     g_mask = 0x7F;
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
-    LibrarySink sink;
+    MenuTreeSink sink;
     std::string bar = RenderMenuTree(sink.Entries(BuildMenuBar(sink, ctx, 0, 0)));
     EXPECT_NE(bar.find("Te&rminal >"), std::string::npos);
     EXPECT_NE(bar.find("  S&witch... [104]\n  -----\n  E&xit [24310]\n"), std::string::npos);
@@ -121,7 +119,7 @@ TEST(MenuBars, EveryItemHasACommandRow) {
     for (int edition = 0; edition < 2; ++edition)
         for (int view = 0; view < 2; ++view)
             for (bool context : {false, true}) {
-                LibrarySink sink;
+                MenuTreeSink sink;
                 CollectIds(sink.Entries(BuildRoot({"", edition, view, 4, true, true, false, true, context}, sink)), ids);
             }
     for (int id : {CM_SAVE, CM_CLEAR_BUFFER, CM_CONNECT_TO_PROCESSOR, CM_AGAIN_FIRST, CM_ABOUT})
@@ -152,7 +150,7 @@ TEST(MenuDescriptor, SeparatorsOnlyBetweenShownItemsAndEmptyPopupsVanish) {
     g_mask = 1;
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
-    LibrarySink sink;
+    MenuTreeSink sink;
     RowsDescriptor d(sink, ctx,
                      {R(K::Popup, "A"), R(K::Separator), R(K::Item, "a1", 1), R(K::Separator), R(K::Separator),
                       R(K::Item, "hidden", 2, 4), R(K::Separator), R(K::Item, "a2", 3), R(K::Separator),
@@ -174,7 +172,7 @@ TEST(MenuDescriptor, NestsFiveDeepAndTheEndsMustMatch) {
     deep.push_back(R(K::Item, "x", 1));
     for (int i = 0; i < 5; ++i)
         deep.push_back(R(K::EndPopup));
-    LibrarySink sink;
+    MenuTreeSink sink;
     RowsDescriptor ok(sink, ctx, deep);
     EXPECT_EQ(RenderMenuTree(sink.Entries(ok.Build(1))),
               "p >\n  p >\n    p >\n      p >\n        p >\n          x [1]\n");
