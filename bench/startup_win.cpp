@@ -163,16 +163,21 @@ int main(int argc, char **argv) {
     std::printf("start-up to the first paint, median of %d rounds; ms since the process was started\n", rounds);
     std::printf("trivial window program: window %8.1f   first paint %8.1f\n", Median(reference[0]), trivialPaint);
     std::printf("console on mixer.qvw, compiled at start:\n");
-    double before = 0;
+    double before = 0, serverStage = 0;
     for (int s = 0; s < StageCount; ++s) {
-        double at = Median(stages[s]);
-        std::printf("  %-14s at %8.1f  (stage %8.1f)\n", kStageNames[s], at, std::max(at - before, 0.0));
+        double at = Median(stages[s]), stage = std::max(at - before, 0.0);
+        std::printf("  %-14s at %8.1f  (stage %8.1f)\n", kStageNames[s], at, stage);
         before = std::max(before, at);
+        if (s == Server)
+            serverStage = stage;
     }
     double own = before - busyMs;
     std::printf("  stand-in's simulated busy periods inside the compile: decompile %u + compile %u + start %u = %.0f\n",
                 busy.decompile, busy.compile, busy.start, busyMs);
     std::printf("console's own part %.1f ms: %.1fx the trivial program's first paint (with the busy periods %.1fx)\n",
                 own, own / std::max(trivialPaint, 1e-6), before / std::max(trivialPaint, 1e-6));
+    // The server-up stage is mostly the stand-in's own process start, which the console waits for.
+    std::printf("without the server-up stage as well %.1f ms: %.1fx\n", own - serverStage,
+                (own - serverStage) / std::max(trivialPaint, 1e-6));
     return 0;
 }
