@@ -39,8 +39,8 @@ public:
     virtual void Cancel(QvView &view) { view.SetTyping(false); }
 };
 
-// The editor shell's handlers; start-up installs the working ones (InstallEditorShell), and a
-// test may install its own (SetModeHandler keeps the pointer; the caller keeps it alive).
+// The editor shell's handlers. A later module replaces a mode's handler with its own
+// (SetModeHandler keeps the pointer; the caller keeps the object alive).
 QvModeHandler &GetModeHandler(int32_t mode);
 void SetModeHandler(int32_t mode, QvModeHandler *handler);
 TypingHandler &GetTypingHandler();

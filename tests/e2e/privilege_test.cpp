@@ -149,7 +149,7 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptAndGrantsNothing) {
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
     dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nSecurityFileCreated=True\r\n");
     // Another program's data file where the accounts should be.
-    std::string users = dir.WriteFile("users.sec", std::string("QVDPU-PRESET 1\n\x01\x02\x03 not ours", 30));
+    std::string users = dir.WriteFile("users.sec", std::string("QVDPU-PRESET 1\n\x01\x02\x03 not ours"));
     std::string bytes = ReadAll(users);
     // Started here, so it goes with the test: the program cannot close itself for this user.
     ServerProcess server("qvdpu.exe", "");
