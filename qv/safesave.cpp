@@ -77,10 +77,20 @@ std::string NewFileName(const std::string &target) { return target + ".~new"; }
 
 std::string BackupLinkName(const std::string &backupName) { return backupName + ".~new"; }
 
+namespace {
+
+// Only a file is a save's leftover: a folder of that name is the user's.
+void RemoveLeftover(const std::string &path) {
+    if (FileExists(path))
+        QvFile::RemoveFile(path);
+}
+
+}  // namespace
+
 void RemoveSaveLeftovers(const std::string &target) {
-    QvFile::RemoveFile(NewFileName(target));
+    RemoveLeftover(NewFileName(target));
     if (!IsOwnBackupName(target))
-        QvFile::RemoveFile(BackupLinkName(QvFile::MakeBackupName(target)));
+        RemoveLeftover(BackupLinkName(QvFile::MakeBackupName(target)));
 }
 
 FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t count) {
