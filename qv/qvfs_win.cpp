@@ -149,10 +149,21 @@ std::string PlatformErrorText(uint32_t code) {
 
 namespace {
 
-// Access is refused both for a read-only file and for a folder: the folder is named as such.
+// Access is refused for a read-only file, for a folder and, by some platforms, for a file
+// another program holds open: the folder and the open file are named as such.
 FsResult Explain(const std::string &path, FsResult r) {
-    if (r.fault == FsFault::ReadOnly && DirectoryExists(path))
-        r.fault = FsFault::IsFolder;
+    if (r.fault != FsFault::ReadOnly)
+        return r;
+    if (DirectoryExists(path))
+        return {FsFault::IsFolder, r.code};
+    if (FileExists(path) && IsFileWritable(path)) {
+        HANDLE h = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+            return {FsFault::InUse, ERROR_SHARING_VIOLATION};
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
     return r;
 }
 

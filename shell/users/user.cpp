@@ -7,6 +7,7 @@
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
 #include "shell/base/beep.h"
+#include "shell/users/userfile.h"
 #include "qv/strtools.h"
 
 namespace {
@@ -138,7 +139,7 @@ uint32_t GetCurrentUserMask() {
     // The start-up user that stands in for a user file that could not be read grants nothing,
     // but the program may still be left: otherwise it could only be killed.
     uint32_t mask = GetLevelMask(g_current->level());
-    bool standIn = g_current == g_startup && !IsListedUser(GetUserList(), g_current);
+    bool standIn = g_current == g_startup && IsUserFileDamaged();
     return standIn ? mask | PrivilegeCloseApplication : mask;
 }
 
