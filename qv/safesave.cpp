@@ -11,6 +11,12 @@ unsigned g_ending = 0;
 int g_endCode = 0;
 int g_endSkip = 0;
 
+// Only a file is a save's leftover: a folder of that name is the user's.
+void RemoveLeftover(const std::string &path) {
+    if (FileExists(path))
+        QvFile::RemoveFile(path);
+}
+
 // A failure the test hook makes, as the platform would report a full disk.
 FsResult Injected() { return {FsFault::NoSpace, 0}; }
 
@@ -77,15 +83,6 @@ std::string NewFileName(const std::string &target) { return target + ".~new"; }
 
 std::string BackupLinkName(const std::string &backupName) { return backupName + ".~new"; }
 
-namespace {
-
-// Only a file is a save's leftover: a folder of that name is the user's.
-void RemoveLeftover(const std::string &path) {
-    if (FileExists(path))
-        QvFile::RemoveFile(path);
-}
-
-}  // namespace
 
 void RemoveSaveLeftovers(const std::string &target) {
     RemoveLeftover(NewFileName(target));
@@ -116,11 +113,11 @@ FsResult PlaceNewFile(const std::string &newFile, const std::string &target, boo
     }
     if (linked) {
         MaybeEnd(SaveStepKeep);
-        if (Fails(SaveStepKeep) || !ReplaceFileByMove(link, backup).ok())
-            QvFile::RemoveFile(link);
-        // A ".BAK" that already was the old file's second name stays so; the link goes.
-        if (FileExists(link))
-            QvFile::RemoveFile(link);
+        if (!Fails(SaveStepKeep))
+            ReplaceFileByMove(link, backup);
+        // What did not become the ".BAK" goes (a move onto another name of the same file leaves
+        // both names on some platforms).
+        RemoveLeftover(link);
     }
     return {};
 }
