@@ -64,10 +64,7 @@ bool RunCommand(int id, CommandContext &c) {
     return true;
 }
 
-uint32_t CurrentUserMask() {
-    QvUser *user = GetCurrentUser();
-    return user ? GetLevelMask(user->level()) : 0;
-}
+uint32_t CurrentUserMask() { return GetCurrentUserMask(); }
 
 int RunningEdition() { return GetEdition() == EditionCinema ? 1 : 0; }
 

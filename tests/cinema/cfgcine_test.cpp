@@ -499,7 +499,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     std::vector<uint8_t> good = ReadBytes(show);
 
     // A rewrite that fails keeps the archive and its previous version beside it.
-    std::filesystem::create_directories(show + ".~zt");
+    std::filesystem::create_directories(show + ".~new");
     config->MarkSettingsChanged();
     EXPECT_FALSE(config->SaveSettingsToFile());
     EXPECT_EQ(screen.Take().back(), "warning Save Settings To File Failed | Save Settings To File failed: " +
@@ -507,7 +507,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     EXPECT_EQ(ReadBytes(show), good);
     EXPECT_EQ(ReadBytes(dir.Path("show.old")), good);
     EXPECT_TRUE(config->SettingsChanged());
-    std::filesystem::remove(show + ".~zt");
+    std::filesystem::remove(show + ".~new");
 
     // Save As cancelled in the refusal ends without saving.
     screen.files = {system + "y.scn"};
