@@ -141,6 +141,8 @@ public:
 private:
     SimParam *Param(uint32_t id);  // creates a known parameter on first use; null when unknown
     void Store(uint32_t id, SimParam &p, int16_t value, const std::string &text);
+    void MakeParams(uint32_t id, const std::string &text);  // parameters 1-16, in their units
+    void CopyToChannels(uint32_t id);
     void MarkChanged(uint32_t id);
     void MarkAllPending(SimChangeGroup &g);
     void AddPending(SimChangeGroup &g, uint32_t id);
