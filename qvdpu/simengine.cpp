@@ -469,7 +469,7 @@ void SimEngine::Compile(uint32_t mode, const std::string &name, QV_ERROR &err) {
     running_ = false;
     engineError_ = 0;
     engineErrorId_ = 0;
-    PutLine("Compiling " + name + "\n");
+    PutLine("\nCompiling " + name);
     BeginBusy(SimBusy::Compile, options_.times.compile, name);
 }
 
@@ -483,7 +483,7 @@ void SimEngine::Decompile(QV_ERROR &err) {
         return;
     }
     ClearProgram();
-    PutLine("Decompiling\n");
+    PutLine("\nDecompiling");
     BeginBusy(SimBusy::Decompile, options_.times.decompile, std::string());
 }
 
@@ -519,17 +519,17 @@ void SimEngine::FinishBusy() {
             engineError_ = options_.compileError;
             engineErrorId_ = options_.compileErrorId;
             progress_[0] = "Compile failed";
-            PutLine("Compile failed with error " + std::to_string(engineError_) + "\n");
+            PutLine("\nCompile failed with error " + std::to_string(engineError_));
             break;
         }
         configured_ = true;
         program_ = busySubject_;
         progress_[0] = "Compile complete";
-        PutLine("Compiled " + std::to_string(algorithms_.size()) + " algorithms\n");
+        PutLine("\nCompiled " + std::to_string(algorithms_.size()) + " algorithms");
         break;
     case SimBusy::Abort:
         progress_[0] = "Compile aborted";
-        PutLine("Compile aborted\n");
+        PutLine("\nCompile aborted");
         break;
     case SimBusy::Decompile:
         progress_[0] = "Decompiled";
@@ -537,7 +537,7 @@ void SimEngine::FinishBusy() {
     case SimBusy::Start:
         running_ = true;
         progress_[0] = "Running";
-        PutLine("Sound engine running\n");
+        PutLine("\nSound engine running");
         if (options_.hardwareFailure) {
             hwFailArmed_ = true;
             hwFailAt_ = now_ + options_.hwFailDelay;
@@ -617,7 +617,7 @@ void SimEngine::Advance(uint32_t now) {
         hwFailArmed_ = false;
         hardwareFailed_ = true;
         running_ = false;
-        PutLine("*** Hardware failure: board 1 cell 0 stopped responding\n");
+        PutLine("\n*** Hardware failure: board 1 cell 0 stopped responding");
     }
     if (running_ && configured_)
         MoveSignals();
