@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/serverprocess_win.h"
@@ -199,6 +200,18 @@ TEST(Samples, TheMixerCompilesWithItsShownValuesAndItsMutesWriteOnAndOff) {
     lines = LogLines(c.log);
     EXPECT_EQ(Refusals(lines, "prm_set"), "");
     EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+
+    // A recompile sets the values the view shows now, and the poll goes on with the new change
+    // group only: no call names a handle the engine dropped with its program.
+    const size_t again = lines.size();
+    PostMessageA(c.frame, WM_COMMAND, CM_COMPILE, 0);
+    size_t restart = WaitForLine(c.log, {"cc_start"}, again, 30000);
+    ASSERT_NE(restart, std::string::npos);
+    EXPECT_NE(WaitForLine(c.log, {"pcg_read"}, restart), std::string::npos);
+    Sleep(1000);
+    lines = LogLines(c.log);
+    EXPECT_NE(FindLine(lines, {"prm_setstring", "id=0x00000303 text=\"off\""}, again), std::string::npos);
+    EXPECT_EQ(Refusals(lines, "pcg_"), "");
 }
 
 // Two screenshots' pixels inside a window's client rectangle differ.
