@@ -38,6 +38,22 @@ std::vector<std::string> PrintHeaderLines(const std::string &fileName, const std
     return lines;
 }
 
+std::string FitFileLine(const std::string &line, int32_t width, const std::function<int32_t(const std::string &)> &measure) {
+    static const std::string kPrefix = "File: ";
+    if (measure(line) <= width || line.compare(0, kPrefix.size(), kPrefix) != 0)
+        return line;
+    const std::string path = line.substr(kPrefix.size());
+    const size_t name = path.find_last_of("\\/");
+    if (name == std::string::npos || name == 0)
+        return line;
+    // Whole leading folders go, fewest first; at the last only the name is left.
+    for (size_t from = path.find_first_of("\\/", 1);; from = path.find_first_of("\\/", from + 1)) {
+        std::string candidate = kPrefix + "..." + path.substr(from);
+        if (from == name || measure(candidate) <= width)
+            return candidate;
+    }
+}
+
 QvRect PrintRegion(const PrintChoices &choices, QvPoint extent, const QvRect &selectionBounds) {
     QvRect r = choices.selectedOnly ? selectionBounds : QvRect{0, 0, extent.x, extent.y};
     r = r.Inflate(kPrintMargin, kPrintMargin);

@@ -55,7 +55,13 @@ int32_t PrintPage(HDC dc, int32_t pageWidth, int32_t pageHeight, QvView &view, c
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     int32_t y = 0;
-    for (const std::string &line : header) {
+    auto measure = [dc](const std::string &text) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int32_t>(size.cx);
+    };
+    for (const std::string &written : header) {
+        const std::string line = FitFileLine(written, pageWidth, measure);
         TextOutA(dc, 0, y, line.c_str(), static_cast<int>(line.size()));
         y += tm.tmHeight;
     }

@@ -74,6 +74,28 @@ TEST(PrintGeometry, TheRegionFitsThePageBelowTheHeaderKeepingItsProportions) {
     }
 }
 
+// One unit per character: the file line loses whole leading folders until it fits, and never
+// the file's own name.
+TEST(PrintHeader, ALongPathLosesItsLeadingFoldersSoTheNameShows) {
+    auto chars = [](const std::string &t) { return static_cast<int32_t>(t.size()); };
+    const std::string line = "File: C:\\Shows\\Autumn tour\\Hall B\\mixer.qvw";
+    const struct {
+        int32_t width;
+        std::string shown;
+    } cases[] = {
+        {200, line},
+        {static_cast<int32_t>(line.size()), line},
+        {40, "File: ...\\Autumn tour\\Hall B\\mixer.qvw"},
+        {30, "File: ...\\Hall B\\mixer.qvw"},
+        {20, "File: ...\\mixer.qvw"},
+        {5, "File: ...\\mixer.qvw"},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(FitFileLine(line, k.width, chars), k.shown) << k.width;
+    for (const std::string &kept : {std::string("File: mixer.qvw"), std::string("Block Title: C:\\a\\b\\c")})
+        EXPECT_EQ(FitFileLine(kept, 3, chars), kept);
+}
+
 TEST(PrintHeader, FileLineAlwaysAndTheTitleOnlyWhenItDiffers) {
     EXPECT_EQ(PrintHeaderLines("C:\\V\\A.QVW", "C:\\V\\A.QVW"), std::vector<std::string>{"File: C:\\V\\A.QVW"});
     EXPECT_EQ(PrintHeaderLines("C:\\V\\A.QVW", "Mixer"),
