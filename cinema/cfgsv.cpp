@@ -93,6 +93,12 @@ bool PathContainsDirectory(const std::string &path, const std::string &directory
     return false;
 }
 
+std::string InitialSettingsName(const std::string &current, const std::string &systemDirectory) {
+    if (!PathContainsDirectory(current, systemDirectory))
+        return current;
+    return current.substr(current.find_last_of("\\/") + 1);
+}
+
 std::string GetFileBaseName(const std::string &path) {
     std::string name;
     SplitPath(path, nullptr, nullptr, &name, nullptr);

@@ -376,6 +376,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Start();
     platform.compileWorks = false;
     EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_EQ(screen.panes[1], "Not connected");
     std::vector<std::string> lines = screen.Take();
     EXPECT_EQ(lines.back(), "warning Connect To Processor Failed | Connect To Processor failed: Could not "
                             "compile the configuration.");
@@ -385,6 +386,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Start({"-rt450=silent:0"});
     Compile();
     EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_EQ(screen.panes[1], "Not connected");
     lines = screen.Take();
     EXPECT_EQ(lines.back(), "warning Connect To Processor Failed | Connect To Processor failed: Port timeout.");
     EXPECT_FALSE(config->IsConnected());
@@ -394,6 +396,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Compile();
     platform.portWorks = false;
     EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_EQ(screen.panes[1], "Not connected");
     lines = screen.Take();
     EXPECT_EQ(Steps(lines), (std::vector<std::string>{"Changed settings alert", "Port check", "Unpack settings",
                                                       "Load preset"}));

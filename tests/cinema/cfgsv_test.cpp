@@ -93,6 +93,10 @@ TEST(SettingsFiles, WindowTitleAndTheSystemDirectoryTest) {
     EXPECT_TRUE(PathContainsDirectory("c:\\CINEMA\\system\\sub\\a.scn", sys));
     EXPECT_FALSE(PathContainsDirectory("C:\\Cinema\\Systems\\a.scn", sys));
     EXPECT_FALSE(PathContainsDirectory("C:\\Cinema\\User Files\\a.scn", sys));
+    // Save As starts outside the system folder, where nothing can be saved.
+    EXPECT_EQ(InitialSettingsName("c:\\cinema\\SYSTEM\\show.scn", sys), "show.scn");
+    EXPECT_EQ(InitialSettingsName("C:\\Cinema\\User Files\\a.scn", sys), "C:\\Cinema\\User Files\\a.scn");
+    EXPECT_EQ(InitialSettingsName("", sys), "");
     EXPECT_EQ(GetSystemConfigPath("RT450"), GetSystemFilesDirectory() + "RT450.cfg");
     EXPECT_EQ(GetSystemFilesDirectory().substr(GetSystemFilesDirectory().size() - 7), "System\\");
     EXPECT_EQ(GetUserFilesDirectory().substr(GetUserFilesDirectory().size() - 11), "User Files\\");

@@ -304,6 +304,34 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     EXPECT_EQ(p.Wait(20000), 0u);
 }
 
+// Save As from the menu, a plain name typed: the settings land in the settings folder, which
+// the console makes when the installation has none, with no box on the way.
+TEST(Cinema, SaveAsOfAPlainNameWritesIntoUserFilesTheFirstTime) {
+    Installation inst;
+    ASSERT_TRUE(inst.ok);
+    const std::string folder = inst.dir.path + "User Files\\", saved = folder + "mine.scn";
+    ASSERT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+    StandIn server("", inst.dir.path);
+    Process p(inst.exe, "", inst.dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    PostMessageA(frame, WM_COMMAND, 806, 0);
+    ASSERT_TRUE(AnswerFileDialog("Save Settings To File", "mine"));
+    BoxAnswerer answer(IDOK, p.pid());
+    for (int i = 0; i < 300 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(100);
+    EXPECT_NE(GetFileAttributesA(saved.c_str()), INVALID_FILE_ATTRIBUTES);
+    Sleep(500);
+    EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
+    BoxAnswerer leave(IDNO, p.pid());
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+    DeleteFileA(saved.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
 TEST(Cinema, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
     Installation inst;
     ASSERT_TRUE(inst.ok);
