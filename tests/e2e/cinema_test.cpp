@@ -158,6 +158,7 @@ TEST(Cinema, StartsOpensItsSystemConfigurationAndConnects) {
     SaveScreenshot("cinema_connected.png");
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
     // The connect put the settings into the processor without storing them: leaving asks.
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
@@ -206,6 +207,7 @@ TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
     for (const std::string &w : writes)
         EXPECT_EQ(w.find(" => "), std::string::npos) << w;
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
@@ -299,6 +301,7 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     for (const auto &f : before)
         EXPECT_EQ(FileBytes(system + f.first), f.second) << f.first;
     EXPECT_EQ(ViewTitle(frame), "RT450 - no name");
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
@@ -325,6 +328,7 @@ TEST(Cinema, SaveAsOfAPlainNameWritesIntoUserFilesTheFirstTime) {
     EXPECT_NE(GetFileAttributesA(saved.c_str()), INVALID_FILE_ATTRIBUTES);
     Sleep(500);
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
@@ -368,6 +372,7 @@ TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
     EXPECT_EQ(seen[0].title, "Connection Broken");
     EXPECT_TRUE(WaitForStatus(frame, 1, "Not connected", 5000)) << StatusPaneText(frame, 1);
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());  // the settings the connect sent were never stored
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
@@ -412,6 +417,7 @@ TEST(RunFolder, TheCinemaEditionConnectsWithoutADialogAndItsControlsAreLive) {
         ASSERT_FALSE(writes.empty()) << Joined(Calls(log));
         for (const std::string &w : writes)
             EXPECT_EQ(w.find(" => "), std::string::npos) << w;
+        answer.Stop();
         BoxAnswerer leave(IDNO, p.pid());
         PostMessageA(frame, WM_CLOSE, 0, 0);
         EXPECT_EQ(p.Wait(20000), 0u);

@@ -142,6 +142,7 @@ TEST(Newcomer, ThePaletteShowsAboveTheFrameAndAPickedColourPaintsABlock) {
     }
     EXPECT_TRUE(answer.Seen().empty());
 
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
