@@ -1,7 +1,8 @@
 // The console's open path of a view in stages: read and parse the file, register the view, show
 // its objects (preferred sizes, node placement, the extent), the first paint of a window-sized
 // area into an off-screen context, and closing the view. Each stage's time per object and its
-// growth from one size to the next, against the raw read of the same bytes; each stage's median
+// growth from one size to the next, against the raw read of the same bytes and against the floor
+// of making and freeing the same objects without a file (a clone of the loaded view); each stage's median
 // over the rounds, which a shared machine disturbs less than the mean. Not a test: it prints,
 // it does not judge.
 //   bench_openpath [rounds] [objects...]     (default: 7 rounds of 1000 10000 80000)
@@ -34,9 +35,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWindowW = 1280, kWindowH = 1024;
-enum Stage { Read, Register, Show, Paint, Close, Raw, StageCount };
-const char *const kStageNames[StageCount] = {"read+parse", "register", "show", "first paint", "close",
-                                             "raw read"};
+enum Stage { Read, Register, Show, Paint, Close, Raw, Clone, Free, StageCount };
+const char *const kStageNames[StageCount] = {"read+parse", "register", "show",       "first paint",
+                                             "close",      "raw read", "clone", "free clone"};
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
@@ -89,6 +90,12 @@ bool OpenOnce(const std::string &path, double *ms) {
     ms[Read] += Ms(t);
     if (!view)
         return false;
+    t = Clock::now();
+    std::unique_ptr<QvView> clone = view->Clone();
+    ms[Clone] += Ms(t);
+    t = Clock::now();
+    clone.reset();
+    ms[Free] += Ms(t);
     BenchTable table;
     t = Clock::now();
     RegisterInfo info;
@@ -179,8 +186,11 @@ int main(int argc, char **argv) {
         double open = 0;
         for (int s = Read; s <= Paint; ++s)
             open += perObject[i][s];
-        std::printf("%d objects: read to first paint %.1fx the read stage, %.1fx the raw read\n", sizes[i],
-                    open / std::max(perObject[i][Read], 1e-9), open / std::max(perObject[i][Raw], 1e-9));
+        std::printf("%d objects: read to first paint %.1fx the read stage, %.1fx the raw read; read+parse %.2fx the "
+                    "clone, close %.2fx the free\n",
+                    sizes[i], open / std::max(perObject[i][Read], 1e-9), open / std::max(perObject[i][Raw], 1e-9),
+                    perObject[i][Read] / std::max(perObject[i][Clone], 1e-9),
+                    perObject[i][Close] / std::max(perObject[i][Free], 1e-9));
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 // One poll tick of a configuration with 10, 1,000 and 10,000 registered controls on show and
 // a fixed number of changed values per tick, against two simulated engines over the
 // in-process loopback (so the tick's own work and the marshalling are measured, not a second
-// process). Not a test: it prints, it does not judge. The cost should stay flat in the number
-// of controls.
+// process). The stand-in's side of each exchange (its unmarshalling and its engine, which keeps
+// ids in ordered containers) is timed apart, so the console's own part of the tick shows on its
+// own. Not a test: it prints, it does not judge. The console's part should stay flat in the
+// number of controls.
 //   bench_poll [changes] [ticks]
 #include <algorithm>
 #include <chrono>
@@ -25,13 +27,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The servers are the simulated engines; nothing is started, shown or waited for.
+double MicrosSince(Clock::time_point from) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
+}
+
+// The servers are the simulated engines; nothing is started, shown or waited for. The time
+// spent on the server's side of the loopback adds up in serverMicros.
 class LoopPlatform : public DpuPlatform {
 public:
     explicit LoopPlatform(SimHarness &sim) : sim_(sim) {}
     bool RunServer(const std::string &) override { return true; }
     void AwaitServer(uint8_t) override {}
-    QvdpuClient *NewLocalClient(uint8_t, uint32_t port) override { return sim_.Client(port).release(); }
+    QvdpuClient *NewLocalClient(uint8_t, uint32_t port) override {
+        auto handler = [this](uint32_t p, uint32_t) {
+            Clock::time_point start = Clock::now();
+            sim_.sim.SetPort(p);
+            QV_ERROR e = sim_.server->HandleExchange(p);
+            serverMicros += MicrosSince(start);
+            return e;
+        };
+        return new QvdpuRIFCB(new RPClinkLoop(sim_.blocks, port, handler));
+    }
     QvdpuClient *NewSerialClient(const std::string &, QvsPort::IdleHook, uint32_t) override { return nullptr; }
     std::vector<std::string> TopLevelClasses(void *) override { return {"QvRPCmainWindow"}; }
     ServerWindow FindServerWindow(uint8_t) override { return {}; }
@@ -42,6 +58,8 @@ public:
     void *ShowWaitCursor() override { return nullptr; }
     void RestoreCursor(void *) override {}
     std::string CommandLine() override { return ""; }
+
+    double serverMicros = 0;
 
 private:
     SimHarness &sim_;
@@ -88,8 +106,19 @@ private:
     int32_t value_ = 0;
 };
 
-// Median microseconds of one tick with `controls` controls and `changes` new values each tick.
-double TickMicros(int controls, int changes, int ticks) {
+// Medians of one tick's microseconds: the whole tick, the stand-in's side of it, and the
+// console's (the whole less the stand-in's, tick by tick).
+struct TickTimes {
+    double whole = 0, server = 0, console = 0;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One tick with `controls` controls and `changes` new values each tick.
+TickTimes TickMicros(int controls, int changes, int ticks) {
     SimHarness sim;
     sim.Engine(11).Preload("bench.qvw");
     sim.Engine(12).Preload("bench.qvw");
@@ -100,7 +129,7 @@ double TickMicros(int controls, int changes, int ticks) {
     SetConfigEngine(&GetDpuConfigEngine());
     OpenDpuLinksFrom("/loc1 /loc2");
 
-    double result = 0;
+    TickTimes result;
     {
         QvConfig config("bench.qvw");
         std::vector<std::unique_ptr<Control>> shown;
@@ -116,7 +145,7 @@ double TickMicros(int controls, int changes, int ticks) {
         // Every id is reported once after joining: drained before the timing starts.
         for (int i = 0; i < 2 + controls / 100; ++i)
             Poll(config);
-        std::vector<double> us;
+        std::vector<double> whole, server, console;
         char text[kValueTextSize];
         for (int t = 0; t < ticks; ++t) {
             // The engine changes values spread over the controls; not timed.
@@ -126,12 +155,15 @@ double TickMicros(int controls, int changes, int ticks) {
                 sim.Engine(11).SetValue(n << 8 | 1, static_cast<uint16_t>(t + c), text, e);
                 sim.Engine(12).SetValue(n << 8 | 1, static_cast<uint16_t>(t + c), text, e);
             }
+            platform.serverMicros = 0;
             Clock::time_point start = Clock::now();
             Poll(config);
-            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            double us = MicrosSince(start);
+            whole.push_back(us);
+            server.push_back(platform.serverMicros);
+            console.push_back(us - platform.serverMicros);
         }
-        std::sort(us.begin(), us.end());
-        result = us[us.size() / 2];
+        result = {Median(whole), Median(server), Median(console)};
         for (auto &c : shown)
             c->Unregister();
     }
@@ -147,13 +179,16 @@ double TickMicros(int controls, int changes, int ticks) {
 int main(int argc, char **argv) {
     int changes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     int ticks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-    std::printf("one poll tick, %d changed values per tick, median of %d ticks\n", changes, ticks);
-    double base = 0;
+    std::printf("one poll tick, %d changed values per tick, median of %d ticks; us (x of 10 controls)\n", changes,
+                ticks);
+    std::printf("%8s %18s %18s %18s\n", "controls", "whole tick", "stand-in's side", "console's side");
+    TickTimes base;
     for (int controls : {10, 1000, 10000}) {
-        double us = TickMicros(controls, changes, ticks);
-        if (base == 0)
-            base = us;
-        std::printf("%6d controls: %9.1f us per tick  (x%.2f of 10)\n", controls, us, us / base);
+        TickTimes t = TickMicros(controls, changes, ticks);
+        if (controls == 10)
+            base = t;
+        std::printf("%8d %9.1f (x%5.2f) %9.1f (x%5.2f) %9.1f (x%5.2f)\n", controls, t.whole, t.whole / base.whole,
+                    t.server, t.server / base.server, t.console, t.console / base.console);
     }
     return 0;
 }

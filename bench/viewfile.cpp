@@ -1,5 +1,6 @@
 // Loads and saves a generated view of 10,000 objects of the real classes and sets both times against reading and
-// writing the same file's bytes in one piece. Not a test: it prints, it does not judge.
+// writing the same file's bytes in one piece, and the load against the floor of making the same
+// objects without a file: a clone of the loaded view. Not a test: it prints, it does not judge.
 //   bench_viewfile [objects] [rounds] [load|save]   (the last times only that half, for a profiler)
 #include <algorithm>
 #include <chrono>
@@ -73,6 +74,13 @@ int main(int argc, char **argv) {
             ok = loaded != nullptr && ok;
         },
         [&] { loaded.reset(); });
+    // The floor: the same objects made from the objects, each clone freed untimed.
+    std::unique_ptr<QvView> original = LoadViewFile(path, false), clone;
+    if (!original)
+        original = std::make_unique<QvView>(), ok = false;
+    Times floor = Measure(
+        rounds, [&] { clone = original->Clone(); }, [&] { clone.reset(); });
+    original.reset();
     std::vector<char> bytes;
     Times read = Measure(rounds, [&] { bytes = ReadFileBytes(path); });
     Times write = Measure(rounds, [&] { ok = WriteAll(copy, bytes) && ok; });
@@ -86,6 +94,7 @@ int main(int argc, char **argv) {
     std::printf("view of %d objects, %zu bytes, median of %d rounds\n", count, bytes.size(), rounds);
     PrintRatio("save", save, "raw write", write);
     PrintRatio("load", load, "raw read ", read);
+    PrintRatio("load", load, "clone    ", floor);
     StopSampleClasses();
     return 0;
 }

@@ -436,8 +436,10 @@ bool QvConfig::ConnectToProcessor() {
             ProcessorOffline(link, true);
             ProcessorDisconnect(link, true);
         });
-    if (!ok)
+    if (!ok) {
+        ShowConnectionStatus();  // a failed or cancelled connect says so too
         return false;
+    }
     cinemaWords.connected = 1;
     ShowConnectionStatus();
     cinemaWords.settingsChanged = 0;

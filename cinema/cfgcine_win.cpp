@@ -21,6 +21,16 @@ constexpr char kSettingsFilter[] = "Screen Files (*.scn),*.scn";
 
 CinemaPlugins g_plugins;
 
+// Where the settings dialogs start. Made when missing: a dialog given a folder that does not
+// exist starts wherever the platform likes, next to System\ or in it.
+std::string SettingsDirectory() {
+    std::string start = GetUserFilesDirectory();
+    if (GetFileAttributesA(start.c_str()) == INVALID_FILE_ATTRIBUTES)
+        CreateDirectoryA(start.c_str(), nullptr);
+    return start;
+}
+
+
 class WinCinemaUi : public CinemaUi {
 public:
     std::unique_ptr<CinemaProgress> OpenProgress(QvConfig &config, const std::string &title,
@@ -51,7 +61,7 @@ public:
         return static_cast<int>(d.Execute());
     }
     bool ChooseSettingsToOpen(QvConfig &config, std::string *path) override {
-        std::string start = GetUserFilesDirectory();
+        std::string start = SettingsDirectory();
         QvFileBrowser b(CinemaOwnerWindow(config), kSettingsFilter, "Open Settings", nullptr, "scn", nullptr,
                         start.c_str());
         if (!b.ShowOpenDialog())
@@ -60,8 +70,9 @@ public:
         return true;
     }
     bool ChooseSettingsToSave(QvConfig &config, const std::string &initial, std::string *path) override {
-        std::string start = GetUserFilesDirectory();
-        QvFileBrowser b(CinemaOwnerWindow(config), kSettingsFilter, "Save Settings To File", initial.c_str(), "scn",
+        std::string start = SettingsDirectory();
+        std::string name = InitialSettingsName(initial, GetSystemFilesDirectory());
+        QvFileBrowser b(CinemaOwnerWindow(config), kSettingsFilter, "Save Settings To File", name.c_str(), "scn",
                         nullptr, start.c_str());
         if (!b.ShowSaveDialog())
             return false;

@@ -8,6 +8,7 @@
 #include "cinema/zipkit.h"
 #include "qv/profile.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 #include "qv/strtools.h"
 
 
@@ -44,30 +45,19 @@ bool IsWorkFileName(const std::string &member, const std::string &configName) {
     return member[configName.size()] == '.' && (last == 'p' || last == 's');
 }
 
-// Copies a file through a temporary beside the target, so the target is whole or untouched.
+// Copies a file through a new file beside the target, so the target is whole or untouched.
 bool CopyFileReplacing(const std::string &from, const std::string &to) {
     std::FILE *in = std::fopen(from.c_str(), "rb");
     if (!in)
         return false;
-    std::string temp = to + ".~cp";
-    std::FILE *out = std::fopen(temp.c_str(), "wb");
-    bool ok = out != nullptr;
+    std::vector<uint8_t> bytes;
     char chunk[65536];
-    while (ok) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, in);
-        if (n && std::fwrite(chunk, 1, n, out) != n)
-            ok = false;
-        if (n < sizeof chunk)
-            break;
-    }
-    ok = ok && !std::ferror(in);
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    bool ok = !std::ferror(in);
     std::fclose(in);
-    if (out)
-        ok = std::fclose(out) == 0 && ok;
-    if (ok && MoveFileReplacing(temp, to))
-        return true;
-    std::remove(temp.c_str());
-    return false;
+    return ok && SaveFileWhole(to, bytes, false).ok();
 }
 
 [[noreturn]] void Fail(const std::string &text) { QV_THROW(CinemaFailureText(text)); }
@@ -101,6 +91,12 @@ bool PathContainsDirectory(const std::string &path, const std::string &directory
         if (StartsWithNoCase(path.substr(at), directory))
             return true;
     return false;
+}
+
+std::string InitialSettingsName(const std::string &current, const std::string &systemDirectory) {
+    if (!PathContainsDirectory(current, systemDirectory))
+        return current;
+    return current.substr(current.find_last_of("\\/") + 1);
 }
 
 std::string GetFileBaseName(const std::string &path) {

@@ -33,6 +33,10 @@ std::string CinemaTitleText(const std::string &configName, const std::string &se
 // Whether the path holds the directory anywhere in it, in any letter case (the settings
 // commands keep the system directory free of settings files).
 bool PathContainsDirectory(const std::string &path, const std::string &directory);
+// The initial name of the Save As dialog: the current settings path, or only its file name when
+// it lies in the system directory, where it can never be saved again (the dialog then starts in
+// its own starting directory).
+std::string InitialSettingsName(const std::string &current, const std::string &systemDirectory);
 
 // Writes the configuration's work files into the archive. An archive already there is first
 // copied to its ".old" path (unless that is the archive's own path, in any letter case); a

@@ -66,8 +66,9 @@ QvdeviceHeaderCache::QvdeviceHeaderCache(const QvdevicePath &path)
 
 QvdeviceHeaderCache::~QvdeviceHeaderCache() {
     if (changed_ && size() > 0) {
+        // Built whole and moved over the old cache in one step.
         QvFile file(fileName_);
-        if (file.Create()) {
+        if (file.CreateInMemory()) {
             if (ByteWriter *out = file.BeginSection(QVSEC_HEADER_CACHE)) {
                 uint32_t written = 0;
                 for (const auto &bucket : buckets_)
@@ -75,7 +76,8 @@ QvdeviceHeaderCache::~QvdeviceHeaderCache() {
                         WriteDeviceHeader(*out, h);
                         ++written;
                     }
-                file.EndSection(written);
+                if (file.EndSection(written))
+                    file.SaveWhole(false);
             }
         }
     }

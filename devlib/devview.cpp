@@ -15,6 +15,7 @@
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 
 namespace {
 
@@ -286,21 +287,9 @@ void DumpDeviceMenu(QvView &view) {
         bytes.swap(crlf);
 #endif
         // Written beside the old catalogue and moved over it, so a failure leaves no half file.
-        const std::string temporary = name + ".new";
-        try {
-            {
-                Qvfile file(temporary, QvfileWrite);
-                file.Write(bytes.data(), bytes.size());
-            }
-            if (!MoveFileReplacing(temporary, name))
-                failure = "it could not replace the earlier catalog";
-        } catch (const QvfileError &e) {
-            failure = QvfileErrorReason(e.errorNumber);
-            if (failure.empty())
-                failure = e.text;
-        }
-        if (!failure.empty())
-            QvFile::RemoveFile(temporary);
+        FsResult r = SaveFileWhole(name, std::vector<uint8_t>(bytes.begin(), bytes.end()), false);
+        if (!r.ok())
+            failure = FsResultText(r);
     }
     if (failure.empty())
         Ui().ShowMessage(&view, "Device Menu Catalog",

@@ -62,6 +62,15 @@ void ThrowFileError(int32_t error, const char *file, int line) {
     throw e;
 }
 
+void ThrowFileErrorWithText(int32_t error, const std::string &text, const char *file, int line) {
+    FileError e(error);
+    e.text = text;
+    e.file = file;
+    e.line = line;
+    RecordThrowSite(file, line, ThrowTypeName<FileError>());
+    throw e;
+}
+
 SaveInfo::~SaveInfo() = default;
 RestoreInfo::~RestoreInfo() = default;
 

@@ -47,6 +47,9 @@ public:
 
 [[noreturn]] void ThrowFileError(int32_t error, const char *file, int line);
 #define QV_FILE_ERROR(error) ThrowFileError((error), __FILE__, __LINE__)
+// The same with a text that says more than the code's own (the platform's reason).
+[[noreturn]] void ThrowFileErrorWithText(int32_t error, const std::string &text, const char *file, int line);
+#define QV_FILE_ERROR_TEXT(error, text) ThrowFileErrorWithText((error), (text), __FILE__, __LINE__)
 
 class QvCollectable;
 class QvExternalNodeObject;

@@ -132,14 +132,13 @@ ConnectingPointTable::Bucket &ConnectingPointTable::BucketOf(uint32_t id) {
 }
 
 ConnectingPoint *ConnectingPointTable::Find(uint32_t id) const {
-    auto found = index_.find(id);
-    return found == index_.end() ? nullptr : const_cast<ConnectingPoint *>(&found->second);
+    return index_.Find(id);
 }
 
 ConnectingPoint *ConnectingPointTable::Ensure(uint32_t id) {
-    auto placed = index_.try_emplace(id, id);
-    ConnectingPoint *point = &placed.first->second;
-    if (placed.second) {
+    bool made = false;
+    ConnectingPoint *point = index_.Ensure(id, &made);
+    if (made) {
         Bucket &bucket = BucketOf(id);
         point->slot_ = static_cast<uint32_t>(bucket.points.size());
         bucket.points.push_back(point);
@@ -163,7 +162,7 @@ void ConnectingPointTable::Remove(uint32_t id, QvObject *object, bool member) {
         return;
     Bucket &bucket = BucketOf(id);
     bucket.points[point->slot_] = nullptr;
-    index_.erase(id);
+    index_.Erase(id);
     if (++bucket.holes * 2 < bucket.points.size())
         return;
     // Squeezed in place: the points keep their order.

@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "document/idstore.h"
 #include "document/objinfo.h"
 #include "qv/blockpool.h"
 
@@ -169,12 +169,9 @@ private:
     ConnectingPoint *Ensure(uint32_t id);
 
     std::vector<Bucket> buckets_;
-    // The points by id, owned here (a map's elements keep their place): the buckets keep the
-    // walk order, this keeps a lookup constant when a view holds far more ids than the table has
-    // buckets.
-    std::unordered_map<uint32_t, ConnectingPoint, std::hash<uint32_t>, std::equal_to<uint32_t>,
-                       QvPoolAllocator<std::pair<const uint32_t, ConnectingPoint>>>
-        index_;
+    // The points by id, owned here (each keeps its place): the buckets keep the walk order, this
+    // keeps a lookup constant when a view holds far more ids than the table has buckets.
+    IdStore<ConnectingPoint> index_;
 };
 
 // One ConnectingPointTable per id kind. The base of every configuration, and a scratch table

@@ -21,24 +21,6 @@ void ShowProgress(const char *what, int32_t percent) {
     SetStatusText(kProgressPane, text.c_str());
 }
 
-// The new file is written under this name and moved over the target once complete.
-std::string NewFileName(const std::string &fileName) { return fileName + ".~new"; }
-
-// Removes the new file unless it took the target's place.
-class NewFile {
-public:
-    explicit NewFile(const std::string &target) : path(NewFileName(target)) { QvFile::RemoveFile(path); }
-    ~NewFile() {
-        if (!placed)
-            QvFile::RemoveFile(path);
-    }
-    NewFile(const NewFile &) = delete;
-    NewFile &operator=(const NewFile &) = delete;
-
-    const std::string path;
-    bool placed = false;
-};
-
 void RefuseWriteProtected(const std::string &fileName) {
     QvFile target(fileName);
     if (target.IsWriteProtected())
@@ -68,16 +50,57 @@ void StartNewFile(QvFile &file) {
         QV_FILE_ERROR(FileError::WriteFailed);
 }
 
-void WriteWholeFile(QvFile &file) {
-    if (!file.WriteNewFile())
-        QV_FILE_ERROR(FileError::WriteFailed);
+// A save that the platform refused, with its reason. A full disk is what the code's own text
+// already says.
+[[noreturn]] void FailSave(const FsResult &r) {
+    switch (r.fault) {
+    case FsFault::NoSpace:
+    case FsFault::None: QV_FILE_ERROR(FileError::WriteFailed);
+    case FsFault::ReadOnly: QV_FILE_ERROR_TEXT(FileError::WriteProtected, "access is denied (" + FsResultText(r) + ")");
+    default: QV_FILE_ERROR_TEXT(FileError::WriteFailed, FsResultText(r));
+    }
 }
 
-// The complete new file takes the target's place; with `backup` the target becomes its ".BAK".
-void PutInPlace(NewFile &created, const std::string &fileName, bool backup) {
-    if (!PlaceNewFile(created.path, fileName, backup))
-        QV_FILE_ERROR(FileError::WriteFailed);
-    created.placed = true;
+// The complete new file takes the target's place; with `backup` the old file stays as the ".BAK".
+void SaveWhole(QvFile &file, bool backup) {
+    if (!file.SaveWhole(backup))
+        FailSave(file.fsResult());
+}
+
+std::string BaseNameOf(const std::string &path) {
+    std::string name, ext;
+    SplitPath(path, nullptr, nullptr, &name, &ext);
+    return name + ext;
+}
+
+// A file that reads as a whole data file with a view in it.
+bool HoldsWholeView(const std::string &path) {
+    QvFile f(path);
+    return f.IsValid() && f.OpenSection(QVSEC_OBJECTS) != nullptr;
+}
+
+// Why a view file cannot be opened: a folder in the way, a lock, or, for a missing file, the
+// whole copy a save left beside it that the user can restore from.
+[[noreturn]] void FailOpen(const std::string &fileName) {
+    FsResult r = CheckReadable(fileName);
+    switch (r.fault) {
+    case FsFault::None:
+    case FsFault::NotFound: break;
+    case FsFault::IsFolder: QV_FILE_ERROR_TEXT(FileError::NotFound, "the name is that of a folder, not of a file");
+    case FsFault::ReadOnly: QV_FILE_ERROR_TEXT(FileError::ReadFailed, "access to the file is denied");
+    default: QV_FILE_ERROR_TEXT(FileError::ReadFailed, FsResultText(r));
+    }
+    const std::string backup = QvFile::MakeBackupName(fileName);
+    const std::string name = BaseNameOf(fileName);
+    if (HoldsWholeView(NewFileName(fileName)))
+        QV_FILE_ERROR_TEXT(FileError::NotFound, "file not found (" + NewFileName(fileName) +
+                                                    " holds the last saved version: rename it to " + name +
+                                                    " to restore it)");
+    if (!IsOwnBackupName(fileName) && FileExists(backup))
+        QV_FILE_ERROR_TEXT(FileError::NotFound, "file not found (" + backup +
+                                                    " holds the version before the last save: copy it to " +
+                                                    name + " to restore it)");
+    QV_FILE_ERROR(FileError::NotFound);
 }
 
 void WriteInfoBlock(QvFile &file, const ViewFileInfo &info) {
@@ -181,8 +204,10 @@ std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCance
     TimerRetarder slow;
     try {
         QvFile file(fileName);
-        if (!file.Exists())
-            QV_FILE_ERROR(FileError::NotFound);
+        if (!file.Exists() || DirectoryExists(fileName))
+            FailOpen(fileName);
+        // What an interrupted save left beside the view is never shown.
+        RemoveSaveLeftovers(fileName);
         if (!file.IsValid() || !file.HasSection(QVSEC_OBJECTS))
             QV_FILE_ERROR(FileError::NotViewFile);
         uint32_t total = 0;
@@ -220,16 +245,12 @@ bool SaveViewFile(const std::string &fileName, const QvView *view, const ViewFil
     TimerRetarder slow;
     try {
         RefuseWriteProtected(fileName);
-        NewFile created(fileName);
-        {
-            QvFile file(created.path);
-            StartNewFile(file);
-            if (info)
-                WriteInfoBlock(file, *info);
-            WriteViewWithProgress(file, view);
-            WriteWholeFile(file);
-        }
-        PutInPlace(created, fileName, true);
+        QvFile file(fileName);
+        StartNewFile(file);
+        if (info)
+            WriteInfoBlock(file, *info);
+        WriteViewWithProgress(file, view);
+        SaveWhole(file, true);
         return true;
     } catch (const FileError &e) {
         SetStatusText(kProgressPane, "File Save Failed");
@@ -274,19 +295,15 @@ bool SaveViewFileWithInfo(const std::string &fileName, const QvView *view, const
         return false;
     try {
         RefuseWriteProtected(fileName);
-        NewFile created(fileName);
-        {
-            QvFile file(created.path);
-            StartNewFile(file);
-            WriteInfoBlock(file, ViewFileInfo{textA, textB, textC});
-            WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {
-                SaveInfo info(out);
-                QvCollectable::SaveObject(view, &info);
-                return 0u;
-            });
-            WriteWholeFile(file);
-        }
-        PutInPlace(created, fileName, false);
+        QvFile file(fileName);
+        StartNewFile(file);
+        WriteInfoBlock(file, ViewFileInfo{textA, textB, textC});
+        WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {
+            SaveInfo info(out);
+            QvCollectable::SaveObject(view, &info);
+            return 0u;
+        });
+        SaveWhole(file, false);
         return true;
     } catch (const FileError &) {
         return false;

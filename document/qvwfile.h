@@ -7,9 +7,14 @@
 //   when the version is above 1)
 //
 // A save never leaves a half-written file: the new file is written beside the old one and
-// takes its place only when it is complete, so a failed save leaves the old file (and its
-// ".BAK") as they were. A view save moves the previous version to ".BAK" (not when the file is
-// its own ".BAK" name or the ".BAK" there is read-only); a device save keeps no backup.
+// replaces it in one move only when it is complete (qv/safesave.h), so the name holds the old
+// or the new file at every instant and a failed save leaves the old file (and its ".BAK") as
+// they were. A view save keeps the previous version as ".BAK" (not when the file is its own
+// ".BAK" name or the ".BAK" there is read-only); a device save keeps no backup. A failure names
+// the platform's reason where it knows one (a lock, a folder in the way, access denied).
+//
+// A load removes what an interrupted save left beside the file; a missing file whose saved
+// copy or ".BAK" is there is reported with the name to restore it from.
 //
 // A load takes the file whole or not at all: a top record that ends before its section does,
 // or a record count other than the one stored (when one is), is damage (FileError 3).

@@ -104,6 +104,8 @@ private:
             }
             if (!begun) {
                 Raise(DpuStub_cc_decompile(primary, 0));
+                // The configurations on this engine show it idle from now on, not at Done.
+                EngineDecompiled(primary);
                 WaitUntilIdle();
                 Raise(DpuBeginTests(primary));
                 begun = true;
@@ -183,7 +185,6 @@ private:
     void End() {
         if (begun) {
             DpuEndTests(primary);
-            EngineDecompiled(primary);
             if (configured)
                 view.Ask(kTellRecompile, kRecompileText, "You Must Recompile");
         }

@@ -8,6 +8,7 @@
 namespace {
 
 QvPaletteWindow *g_paletteWindow = nullptr;
+constexpr UINT kRaiseAboveOwner = WM_APP + 1;
 
 void RepaintPaletteWindow() {
     if (g_paletteWindow && g_paletteWindow->Handle())
@@ -31,6 +32,13 @@ QvPaletteWindow::QvPaletteWindow(HWND parent) : ui::Window(parent) {
         return true;
     });
     On(WM_PAINT, [this](ui::Message &m) { return OnPaint(m); });
+    On(WM_TIMER, [](ui::Message &m) {
+        if (m.wParam != kRaiseAboveOwner)
+            return false;
+        KillTimer(m.hwnd, kRaiseAboveOwner);
+        SetWindowPos(m.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return true;
+    });
     On(WM_QUERYNEWPALETTE, [this](ui::Message &m) { return Realize(m); });
     On(WM_PALETTECHANGED, [this](ui::Message &m) {
         return reinterpret_cast<HWND>(m.wParam) != m.hwnd && Realize(m);
@@ -122,6 +130,10 @@ void ShowPaletteWindow() {
     window->Show(SW_SHOW);
     if (focus && IsWindow(focus))
         SetFocus(focus);
+    // Giving the focus back activates the frame, and without a window manager Wine stacks the
+    // new window under it when that activation arrives from the X server, after this returns:
+    // the palette rises a moment later. Once above its owner it stays above it.
+    SetTimer(window->Handle(), kRaiseAboveOwner, 100, nullptr);
 }
 
 void ClosePaletteWindow() {

@@ -31,16 +31,13 @@ int g_replacementsLeft = -1;
 
 std::string Num(uint64_t v) { return std::to_string(v); }
 
-// Flushes and closes a file just written; false when that or the writing (`ok`) failed, or
-// when the test hook fails this write as a full disk would.
-bool FinishWrite(FILE *f, bool ok) {
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && g_replacementsLeft == 0)
-        return false;
-    if (ok && g_replacementsLeft > 0)
+// The test hook: true when this write is to fail as on a full disk.
+bool HookFailsWrite() {
+    if (g_replacementsLeft == 0)
+        return true;
+    if (g_replacementsLeft > 0)
         --g_replacementsLeft;
-    return ok;
+    return false;
 }
 
 }  // namespace
@@ -72,12 +69,14 @@ QvFile::~QvFile() {
 }
 
 bool QvFile::Fail(int32_t code, const std::string &text) const {
+    fsResult_ = FsResult{};
     error_ = code;
     errorText_ = fileName_ + ": " + text;
     return false;
 }
 
 void QvFile::Succeed() const {
+    fsResult_ = FsResult{};
     error_ = 0;
     errorText_.clear();
 }
@@ -175,16 +174,16 @@ bool QvFile::ReadWhole(std::vector<uint8_t> *bytes) const {
     return ok || Fail(QVE_FILE_READ, "read error");
 }
 
+bool QvFile::FailWrite(const FsResult &r, const std::string &what) const {
+    Fail(r.fault == FsFault::ReadOnly ? QVE_FILE_ACCESS : QVE_FILE_WRITE, what + ": " + FsResultText(r));
+    fsResult_ = r;
+    return false;
+}
+
 bool QvFile::ReplaceWith(const std::vector<uint8_t> &bytes) const {
-    std::string temp = fileName_ + ".~tmp";
-    FILE *f = std::fopen(PlatformPath(temp).c_str(), "wb");
-    if (!f)
-        return Fail(QVE_FILE_OPEN, "cannot create " + temp);
-    bool ok = FinishWrite(f, std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-    if (!ok || !MoveFileReplacing(temp, fileName_)) {
-        std::remove(PlatformPath(temp).c_str());
-        return Fail(QVE_FILE_WRITE, ok ? "cannot replace the file" : "write failure");
-    }
+    FsResult r = HookFailsWrite() ? FsResult{FsFault::NoSpace, 0} : SaveFileWhole(fileName_, bytes, false);
+    if (!r.ok())
+        return FailWrite(r, "cannot replace the file");
     Succeed();
     return true;
 }
@@ -232,19 +231,37 @@ bool QvFile::CreateInMemory() {
     return true;
 }
 
+std::vector<FsPiece> QvFile::MemoryPieces() const {
+    std::vector<FsPiece> pieces{{header_->data(), kQvFileHeaderSize}};
+    for (const auto &section : memorySections_)
+        pieces.push_back({section->data().data(), section->size()});
+    return pieces;
+}
+
 bool QvFile::WriteNewFile() {
     if (!inMemory_ || writer_)
         return Fail(QVE_FILE_WRITE, "no file built in memory to write");
-    FILE *f = std::fopen(PlatformPath(fileName_).c_str(), "wb");
-    if (!f)
-        return Fail(QVE_FILE_OPEN, "cannot create the file");
-    bool ok = std::fwrite(header_->data(), 1, kQvFileHeaderSize, f) == kQvFileHeaderSize;
-    for (const auto &section : memorySections_)
-        ok = ok && std::fwrite(section->data().data(), 1, section->size(), f) == section->size();
-    if (!FinishWrite(f, ok)) {
+    std::vector<FsPiece> pieces = MemoryPieces();
+    FsResult r = HookFailsWrite() ? FsResult{FsFault::NoSpace, 0}
+                                  : WriteFileToDisk(fileName_, pieces.data(), pieces.size());
+    if (!r.ok()) {
         std::remove(PlatformPath(fileName_).c_str());
-        return Fail(QVE_FILE_WRITE, "write failure");
+        return FailWrite(r, "write failure");
     }
+    inMemory_ = false;
+    memorySections_.clear();
+    Succeed();
+    return true;
+}
+
+bool QvFile::SaveWhole(bool keepBackup) {
+    if (!inMemory_ || writer_)
+        return Fail(QVE_FILE_WRITE, "no file built in memory to write");
+    std::vector<FsPiece> pieces = MemoryPieces();
+    FsResult r = HookFailsWrite() ? FsResult{FsFault::NoSpace, 0}
+                                  : SaveFileWhole(fileName_, pieces.data(), pieces.size(), keepBackup);
+    if (!r.ok())
+        return FailWrite(r, "the new file could not take the place of the old");
     inMemory_ = false;
     memorySections_.clear();
     Succeed();

@@ -8,7 +8,7 @@
 //
 // Every operation reports by its result and never throws; error() and errorText() say what
 // went wrong last. A section is written into memory and the whole file is then replaced in one
-// step (a temporary file renamed over it), so a failed write never leaves a half-written file:
+// step (qv/safesave.h), so a failed write never leaves a half-written file:
 // the file holds its previous state, and Backup/Restore bring back the version before a save.
 #pragma once
 #include <array>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "qv/bytestream.h"
+#include "qv/qvfs.h"
 
 constexpr size_t kQvFileHeaderSize = 596;
 constexpr uint32_t kQvFileMaxSections = 16;
@@ -57,6 +58,9 @@ public:
     // a new file that is moved into place once complete). A failed write leaves no file.
     bool CreateInMemory();
     bool WriteNewFile();
+    // The file built in memory takes this name's place whole, in the steps of safesave.h; with
+    // `keepBackup` the old file stays as the ".BAK". A failure leaves the old file as it was.
+    bool SaveWhole(bool keepBackup);
 
     // The stream of a new section, or null. The bytes reach the file at EndSection.
     ByteWriter *BeginSection(uint32_t id);
@@ -91,6 +95,8 @@ public:
     // The file-error code (QVE_FILE_*) and text of the last failure, 0 and "" after success.
     int32_t error() const { return error_; }
     const std::string &errorText() const { return errorText_; }
+    // The platform's reason for the last failed write, None otherwise.
+    const FsResult &fsResult() const { return fsResult_; }
 
     // The bytes of a fresh header (count 0, empty table).
     static std::array<uint8_t, kQvFileHeaderSize> FreshHeader();
@@ -103,6 +109,8 @@ private:
     void Succeed() const;
     bool ReadWhole(std::vector<uint8_t> *bytes) const;
     bool ReplaceWith(const std::vector<uint8_t> &bytes) const;
+    bool FailWrite(const FsResult &r, const std::string &what) const;
+    std::vector<FsPiece> MemoryPieces() const;
     bool EndSectionInMemory(std::unique_ptr<ByteWriter> w, uint32_t userValue);
     // The section being written enters the header's table (the caller checked its size).
     void AddPendingEntry(size_t length, uint32_t userValue);
@@ -126,6 +134,7 @@ private:
     bool backedUp_ = false;
     mutable int32_t error_ = 0;
     mutable std::string errorText_;
+    mutable FsResult fsResult_;
 };
 
 namespace qvfile_test {

@@ -144,3 +144,24 @@ bool QvPathName::SetDir(const std::string &text) {
     CopyCut(dir, kPart, text);
     return Rebuild();
 }
+
+std::string PlatformErrorText(uint32_t code);  // the platform half's words for the number
+
+std::string FsResultText(const FsResult &r) {
+    switch (r.fault) {
+    case FsFault::None: return "";
+    case FsFault::ReadOnly: return "the file or its folder is write protected";
+    case FsFault::InUse: return "the file is in use by another program";
+    case FsFault::NoSpace: return "the disk is full";
+    case FsFault::NotFound: return "the file or its folder does not exist";
+    case FsFault::IsFolder: return "a folder of that name is in the way";
+    case FsFault::Other: break;
+    }
+    std::string text = PlatformErrorText(r.code);
+    while (!text.empty() && (text.back() == '.' || std::isspace(static_cast<unsigned char>(text.back()))))
+        text.pop_back();
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return (text.empty() ? std::string("the system reports an error") : text) + " (error " +
+           std::to_string(r.code) + ")";
+}

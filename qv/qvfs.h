@@ -79,6 +79,36 @@ bool FileExists(const std::string &path);  // a file (not a directory) of that p
 bool IsFileWritable(const std::string &path);  // exists and is not read-only
 // Renames `from` to `to`, replacing a file of that name in one step.
 bool MoveFileReplacing(const std::string &from, const std::string &to);
+
+// Why a file call failed, in the classes a user can act on; Other keeps the platform's number.
+enum class FsFault { None, ReadOnly, InUse, NoSpace, NotFound, IsFolder, Other };
+struct FsResult {
+    FsFault fault = FsFault::None;
+    uint32_t code = 0;  // the platform's error number
+    bool ok() const { return fault == FsFault::None; }
+};
+// The platform's last error, classed.
+FsResult LastFsResult();
+// The class of a platform error number (errno natively, the system's error code on Windows).
+FsFault ClassifyFsError(uint32_t code);
+// What went wrong, in words that fit after "because": "the file is in use by another program".
+std::string FsResultText(const FsResult &r);
+// Writes the pieces in order to `path`, created or truncated, and flushes them to the disk
+// before the file is closed, so a move that follows finds all of it.
+struct FsPiece {
+    const void *data;
+    size_t size;
+};
+FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t count);
+// The same rename as MoveFileReplacing, with the reason of a failure; the move reaches the
+// disk before it returns.
+FsResult ReplaceFileByMove(const std::string &from, const std::string &to);
+// A second name for an existing file: a hard link where the volume has them, else a copy.
+FsResult MakeSecondName(const std::string &existing, const std::string &newName);
+// Why an existing name cannot be opened for reading (None when it can).
+FsResult CheckReadable(const std::string &path);
+// Ends the process at once, as a kill would: no destructor, no flush of the C runtime.
+[[noreturn]] void EndProcessAbruptly(int code);
 // Directories of the device library: whether one exists, making one (its parent must exist),
 // removing an empty one (false when it still holds entries or cannot be removed).
 bool DirectoryExists(const std::string &path);

@@ -136,3 +136,130 @@ bool QueryFileSize(const std::string &path, uint64_t *size) {
     *size = static_cast<uint64_t>(st.st_size);
     return true;
 }
+
+FsFault ClassifyFsError(uint32_t code) {
+    switch (code) {
+    case 0: return FsFault::None;
+    case EACCES:
+    case EPERM:
+    case EROFS: return FsFault::ReadOnly;
+    case ETXTBSY:
+    case EBUSY: return FsFault::InUse;
+    case ENOSPC:
+    case EDQUOT: return FsFault::NoSpace;
+    case ENOENT:
+    case ENOTDIR: return FsFault::NotFound;
+    case EISDIR: return FsFault::IsFolder;
+    default: return FsFault::Other;
+    }
+}
+
+FsResult LastFsResult() {
+    FsResult r;
+    r.code = static_cast<uint32_t>(errno);
+    r.fault = ClassifyFsError(r.code);
+    if (r.fault == FsFault::None) {
+        r.fault = FsFault::Other;  // a failure the call did not explain
+        r.code = EIO;
+    }
+    return r;
+}
+
+std::string PlatformErrorText(uint32_t code) { return std::strerror(static_cast<int>(code)); }
+
+namespace {
+
+// The directory of a path, for flushing a rename to the disk.
+std::string ParentOf(const std::string &osPath) {
+    size_t slash = osPath.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : osPath.substr(0, slash);
+}
+
+void SyncDirectoryOf(const std::string &osPath) {
+    int fd = ::open(ParentOf(osPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool WriteAll(int fd, const void *data, size_t size) {
+    const char *p = static_cast<const char *>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t count) {
+    std::string os = OsPath(path);
+    struct stat st;
+    if (stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return {FsFault::IsFolder, static_cast<uint32_t>(EISDIR)};
+    int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return LastFsResult();
+    bool ok = true;
+    for (size_t i = 0; ok && i < count; ++i)
+        ok = WriteAll(fd, pieces[i].data, pieces[i].size);
+    ok = ok && ::fsync(fd) == 0;
+    FsResult r = ok ? FsResult{} : LastFsResult();
+    if (::close(fd) != 0 && r.ok())
+        r = LastFsResult();
+    return r;
+}
+
+FsResult ReplaceFileByMove(const std::string &from, const std::string &to) {
+    std::string osTo = OsPath(to);
+    struct stat st;
+    if (stat(osTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return {FsFault::IsFolder, static_cast<uint32_t>(EISDIR)};
+    if (std::rename(OsPath(from).c_str(), osTo.c_str()) != 0)
+        return LastFsResult();
+    SyncDirectoryOf(osTo);
+    return {};
+}
+
+FsResult MakeSecondName(const std::string &existing, const std::string &newName) {
+    std::string from = OsPath(existing), to = OsPath(newName);
+    ::unlink(to.c_str());
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return {};
+    // A volume without hard links: a copy, written to the disk like any new file.
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return LastFsResult();
+    std::string bytes;
+    char chunk[65536];
+    ssize_t n;
+    while ((n = ::read(in, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, static_cast<size_t>(n));
+    FsResult r = n < 0 ? LastFsResult() : FsResult{};
+    ::close(in);
+    if (!r.ok())
+        return r;
+    FsPiece piece{bytes.data(), bytes.size()};
+    return WriteFileToDisk(newName, &piece, 1);
+}
+
+void EndProcessAbruptly(int code) { ::_exit(code); }
+
+FsResult CheckReadable(const std::string &path) {
+    std::string os = OsPath(path);
+    struct stat st;
+    if (stat(os.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return {FsFault::IsFolder, static_cast<uint32_t>(EISDIR)};
+    int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return LastFsResult();
+    ::close(fd);
+    return {};
+}

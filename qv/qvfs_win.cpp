@@ -109,3 +109,118 @@ bool QvFileHandle::LastWriteTime(std::time_t *when) const {
     *when = static_cast<std::time_t>(st.st_mtime);
     return true;
 }
+
+FsFault ClassifyFsError(uint32_t code) {
+    switch (code) {
+    case ERROR_SUCCESS: return FsFault::None;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return FsFault::ReadOnly;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: return FsFault::InUse;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return FsFault::NoSpace;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH: return FsFault::NotFound;
+    case ERROR_DIRECTORY: return FsFault::IsFolder;
+    default: return FsFault::Other;
+    }
+}
+
+FsResult LastFsResult() {
+    FsResult r;
+    r.code = GetLastError();
+    r.fault = ClassifyFsError(r.code);
+    if (r.fault == FsFault::None) {
+        r.fault = FsFault::Other;  // a failure the call did not explain
+        r.code = ERROR_GEN_FAILURE;
+    }
+    return r;
+}
+
+std::string PlatformErrorText(uint32_t code) {
+    char buf[512] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buf,
+                             sizeof buf, nullptr);
+    return std::string(buf, n);
+}
+
+namespace {
+
+// Access is refused for a read-only file, for a folder and, by some platforms, for a file
+// another program holds open: the folder and the open file are named as such.
+FsResult Explain(const std::string &path, FsResult r) {
+    if (r.fault != FsFault::ReadOnly)
+        return r;
+    if (DirectoryExists(path))
+        return {FsFault::IsFolder, r.code};
+    if (FileExists(path) && IsFileWritable(path)) {
+        HANDLE h = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+            return {FsFault::InUse, ERROR_SHARING_VIOLATION};
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    return r;
+}
+
+}  // namespace
+
+FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t count) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Explain(path, LastFsResult());
+    bool ok = true;
+    for (size_t i = 0; ok && i < count; ++i) {
+        const char *p = static_cast<const char *>(pieces[i].data);
+        size_t left = pieces[i].size;
+        while (ok && left > 0) {
+            DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left), done = 0;
+            ok = WriteFile(h, p, chunk, &done, nullptr) && done == chunk;
+            p += done;
+            left -= done;
+        }
+    }
+    ok = ok && FlushFileBuffers(h);
+    FsResult r = ok ? FsResult{} : LastFsResult();
+    CloseHandle(h);
+    return r;
+}
+
+FsResult ReplaceFileByMove(const std::string &from, const std::string &to) {
+    if (DirectoryExists(to))
+        return {FsFault::IsFolder, ERROR_DIRECTORY};
+    if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return Explain(to, LastFsResult());
+    return {};
+}
+
+FsResult MakeSecondName(const std::string &existing, const std::string &newName) {
+    DeleteFileA(newName.c_str());
+    if (CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr))
+        return {};
+    // A volume without hard links (FAT, some shares): a copy.
+    if (!CopyFileA(existing.c_str(), newName.c_str(), FALSE))
+        return LastFsResult();
+    return {};
+}
+
+void EndProcessAbruptly(int code) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    for (;;)
+        Sleep(INFINITE);
+}
+
+FsResult CheckReadable(const std::string &path) {
+    if (DirectoryExists(path))
+        return {FsFault::IsFolder, ERROR_DIRECTORY};
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return LastFsResult();
+    CloseHandle(h);
+    return {};
+}

@@ -1,40 +1,68 @@
 // Putting a complete new file in the place of an old one, with or without keeping the old one
-// as its ".BAK". The steps run in an order where a failure at any of them leaves the old file
-// readable, under its own name or as the ".BAK":
+// as its ".BAK". The file's own name holds a whole file at every instant, so a crash at any
+// point leaves it old or new, never missing and never cut:
 //
-//   backup   the previous ".BAK" is set aside, then the old file becomes the ".BAK"
-//   move     the new file takes the old file's name, replacing whatever is there in one step
-//   commit   the previous ".BAK" that was set aside is deleted
+//   write    the new content goes to "<name>.~new" beside the target and to the disk
+//   backup   a second name of the old file (a hard link, or a copy) is made as "<bak>.~new";
+//            the old file keeps its own name
+//   move     the new file replaces the target in one replacing move
+//   keep     the second name replaces the previous ".BAK" in one move
 //
-// A failed backup puts the previous ".BAK" back and the save goes on without a backup: the old
-// file is then replaced only by the complete new one. A failed move brings the old file back
-// from the ".BAK" and the previous ".BAK" back beside it; the new file is deleted. A failed
-// commit leaves the save done and the set-aside file behind (the next save replaces it).
+// A failed backup means a save without one (the previous ".BAK" stays). A failed write or move
+// leaves the target and its ".BAK" as they were and removes what the save made. A failed keep
+// leaves the save done and the previous ".BAK" in place. What a crash leaves beside the target
+// ("<name>.~new", "<bak>.~new") is removed by the next save, or by the next open of a view.
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
-// The steps, as bits, for injecting failures in tests.
+#include "qv/qvfs.h"
+
+// The steps, as bits, for the test hooks.
 enum SaveStep : unsigned {
-    SaveStepBackup = 1,   // the old file becoming the ".BAK"
-    SaveStepMove = 2,     // the new file taking its place
-    SaveStepRestore = 4,  // the old file coming back after a failed move
-    SaveStepCommit = 8,   // deleting the previous ".BAK"
+    SaveStepWrite = 1,
+    SaveStepBackup = 2,
+    SaveStepMove = 4,
+    SaveStepKeep = 8,
 };
 
 // A file whose ".BAK" name is its own name (compared without case, as the platform's names
 // are): "mix.BAK" or "mix.bak". Such a file is never backed up, as that would delete it.
 bool IsOwnBackupName(const std::string &fileName);
 
-// The name the previous ".BAK" is set aside under while a save runs.
-std::string SetAsideName(const std::string &backupName);
+// The name a new file is written under before it replaces `target`.
+std::string NewFileName(const std::string &target);
+// The name the second link of the old file is made under before it becomes the ".BAK".
+std::string BackupLinkName(const std::string &backupName);
+// Removes what an interrupted save left beside `target`.
+void RemoveSaveLeftovers(const std::string &target);
 
-// Moves `newFile`, complete, to `target`. With `keepBackup` an existing target becomes its
-// ".BAK" first, unless that is its own name or the ".BAK" there is write-protected (then no
-// backup is made). True when the new file is in place; false when the target is as it was
-// (or, when even bringing it back failed, readable as the ".BAK"), with the new file deleted.
-bool PlaceNewFile(const std::string &newFile, const std::string &target, bool keepBackup);
+// Writes the pieces to the new-file name of `target`, to the disk.
+FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t count);
+// Moves `newFile`, complete, to `target` (steps backup, move, keep). With `keepBackup` the old
+// file becomes its ".BAK", unless that is its own name or the ".BAK" there is write-protected
+// (then no backup is made). On failure the new file is deleted and the target is as it was.
+FsResult PlaceNewFile(const std::string &newFile, const std::string &target, bool keepBackup);
+// All steps for content held in memory.
+FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup);
+FsResult SaveFileWhole(const std::string &target, const std::vector<uint8_t> &bytes, bool keepBackup);
+
+// Several files replaced together: each is written whole beside its target first, and the
+// targets are replaced only when every new file is complete. A failed move puts back the files
+// already replaced (from second names made before the first move), so the targets are all old
+// or all new, except after a crash in the middle of the moves.
+struct NewContent {
+    std::string target;
+    std::vector<uint8_t> bytes;
+};
+FsResult ReplaceFilesTogether(const std::vector<NewContent> &files);
 
 namespace qvfile_test {
-// Makes the steps named by the bits fail as the platform's calls would, until set to 0.
-void FailSaveSteps(unsigned steps);
+// Makes the steps named by the bits fail as the platform's calls would (as a full disk), until
+// set to 0; the `skip` first times a step comes it still works.
+void FailSaveSteps(unsigned steps, int skip = 0);
+// Ends the process abruptly with `code` at the step, as a kill would: before it runs, or, for
+// the write, when half the bytes are written. The `skip` first times the step comes are let by.
+void EndProcessAtStep(SaveStep step, int code, int skip = 0);
 }  // namespace qvfile_test

@@ -8,6 +8,7 @@
 
 #include "qv/bytestream.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 
 namespace {
 
@@ -51,20 +52,6 @@ ZipStatus ReadWholeFile(const std::string &path, uint64_t limit, ZipStatus canno
     if (std::ferror(f.get()))
         return cannotOpen == ZipStatus::CannotOpen ? ZipStatus::ReadFailed : cannotOpen;
     return ZipStatus::Ok;
-}
-
-// Writes the bytes as the whole file; removes what it wrote when anything fails.
-bool WriteWholeFile(const std::string &path, const std::vector<uint8_t> &data, bool *created) {
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    *created = f != nullptr;
-    if (!f)
-        return false;
-    bool ok = (data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size());
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-        std::remove(path.c_str());
-    return ok;
 }
 
 bool Deflate(const std::vector<uint8_t> &in, std::vector<uint8_t> *out) {
@@ -227,14 +214,9 @@ ZipStatus CreateZipArchive(const std::string &path, const std::vector<ZipSource>
         return s;
     // Written beside the target and moved over it: an archive already there stays whole
     // until the new one is complete.
-    std::string temp = path + ".~zt";
-    bool created = false;
-    if (!WriteWholeFile(temp, bytes, &created))
-        return created ? ZipStatus::WriteFailed : ZipStatus::CannotCreate;
-    if (!MoveFileReplacing(temp, path)) {
-        std::remove(temp.c_str());
-        return ZipStatus::CannotCreate;
-    }
+    FsResult r = SaveFileWhole(path, bytes, false);
+    if (!r.ok())
+        return r.fault == FsFault::NoSpace ? ZipStatus::WriteFailed : ZipStatus::CannotCreate;
     return ZipStatus::Ok;
 }
 
@@ -365,7 +347,7 @@ ZipStatus ExtractZipMembers(const std::string &path, const std::vector<ZipMember
     if (s != ZipStatus::Ok)
         return s;
     struct Pending {
-        std::string output, temp;
+        std::string output;
         std::vector<uint8_t> data;
     };
     std::vector<Pending> pending;
@@ -383,7 +365,6 @@ ZipStatus ExtractZipMembers(const std::string &path, const std::vector<ZipMember
             return ZipStatus::Damaged;
         Pending p;
         p.output = want.outputPath;
-        p.temp = want.outputPath + ".~zx";
         s = InflateZipMember(bytes.data(), bytes.size(), *m, &p.data);
         if (s != ZipStatus::Ok)
             return s;
@@ -392,22 +373,10 @@ ZipStatus ExtractZipMembers(const std::string &path, const std::vector<ZipMember
             return ZipStatus::TooLarge;
         pending.push_back(std::move(p));
     }
-    auto removeTemps = [&pending] {
-        for (const Pending &p : pending)
-            std::remove(p.temp.c_str());
-    };
-    for (const Pending &p : pending) {
-        bool created;
-        if (!WriteWholeFile(p.temp, p.data, &created)) {
-            removeTemps();
-            return ZipStatus::CannotWriteMember;
-        }
-    }
-    for (const Pending &p : pending) {
-        if (!MoveFileReplacing(p.temp, p.output)) {
-            removeTemps();
-            return ZipStatus::CannotWriteMember;
-        }
-    }
-    return ZipStatus::Ok;
+    // Each member is written whole beside its work file; the work files are replaced only
+    // when all are, and a failed move puts back those already replaced.
+    std::vector<NewContent> files;
+    for (Pending &p : pending)
+        files.push_back({p.output, std::move(p.data)});
+    return ReplaceFilesTogether(files).ok() ? ZipStatus::Ok : ZipStatus::CannotWriteMember;
 }

@@ -103,7 +103,22 @@ bool SimEngine::IsKnownParam(uint32_t id) const {
         return true;
     if (acceptAnyId_ && id != 0)
         return true;
-    return (id & 0xFF) != 0 && instances_.count(id & ~0xFFu);
+    return (id & 0xFF) != 0 && (instances_.count(id & ~0xFFu) || templates_.count(id & ~0xFFu));
+}
+
+// A write to a set's template reaches the same parameter of every channel's instance.
+void SimEngine::CopyToChannels(uint32_t id) {
+    constexpr uint32_t kChannelBits = 0xFFu << 22;
+    if ((id & kChannelBits) != 0 || !templates_.count(id & ~0xFFu))
+        return;
+    const SimParam from = params_[id];
+    for (uint32_t channel = 1; channel <= 0xFF; ++channel) {
+        const uint32_t to = id | channel << 22;
+        if (!instances_.count(to & ~0xFFu))
+            continue;
+        if (SimParam *p = Param(to))
+            Store(to, *p, from.value, from.text);
+    }
 }
 
 bool SimEngine::IsKnownGroupId(uint32_t id) const {
@@ -136,6 +151,7 @@ int16_t SimEngine::SetValue(uint32_t id, uint16_t value, char *text13, QV_ERROR 
     }
     int16_t v = static_cast<int16_t>(value);
     Store(id, *p, v, FormatValue(p->unit, v));
+    CopyToChannels(id);
     WriteText13(text13, p->text);
     return p->value;
 }
@@ -153,6 +169,7 @@ int16_t SimEngine::SetString(uint32_t id, char *text13, QV_ERROR &err) {
         // A text in the parameter's unit sets it; one that says nothing leaves it as it is.
         if (ParseValue(p->unit, text, &v))
             Store(id, *p, v, FormatValue(p->unit, v));
+        CopyToChannels(id);
         WriteText13(text13, p->text);
         return p->value;
     }
@@ -160,6 +177,7 @@ int16_t SimEngine::SetString(uint32_t id, char *text13, QV_ERROR &err) {
     if (LeadingInteger(text, &v))
         text = std::to_string(v);
     Store(id, *p, v, text);
+    CopyToChannels(id);
     WriteText13(text13, p->text);
     return p->value;
 }
@@ -188,7 +206,7 @@ void SimEngine::AddPending(SimChangeGroup &g, uint32_t id) {
 
 // An algorithm's id stands for all of its parameters.
 void SimEngine::AddPendingFor(SimChangeGroup &g, uint32_t groupId) {
-    if ((groupId & 0xFF) == 0 && instances_.count(groupId)) {
+    if ((groupId & 0xFF) == 0 && (instances_.count(groupId) || templates_.count(groupId))) {
         for (auto it = params_.upper_bound(groupId); it != params_.end() && it->first <= (groupId | 0xFF);
              ++it)
             AddPending(g, it->first);
@@ -366,11 +384,19 @@ void SimEngine::CreateAlgorithm(uint32_t kindWord, uint32_t id, const std::strin
         a.connections.push_back({ReadU32(r), ReadU32(r + 4), ReadU32(r + 8)});
     }
     algorithms_.push_back(std::move(a));
-    if (kindWord == 16)
-        templates_.insert(id);
-    if (kindWord != 0 || selector)
+    if (selector)
         return;
+    if (kindWord == 16) {
+        // The controls inside a set address its template; an instance already there keeps its own.
+        if (templates_.insert(id).second && !instances_.count(id))
+            MakeParams(id, text);
+        return;
+    }
     instances_.insert(id);
+    MakeParams(id, text);
+}
+
+void SimEngine::MakeParams(uint32_t id, const std::string &text) {
     SimParam::Signal signal = SignalOf(text);
     for (uint32_t n = 1; n <= kParamsPerAlgorithm; ++n) {
         SimParam &p = params_[(id & ~0xFFu) | n];
@@ -443,7 +469,7 @@ void SimEngine::Compile(uint32_t mode, const std::string &name, QV_ERROR &err) {
     running_ = false;
     engineError_ = 0;
     engineErrorId_ = 0;
-    PutLine("Compiling " + name + "\n");
+    PutLine("\nCompiling " + name);
     BeginBusy(SimBusy::Compile, options_.times.compile, name);
 }
 
@@ -457,7 +483,7 @@ void SimEngine::Decompile(QV_ERROR &err) {
         return;
     }
     ClearProgram();
-    PutLine("Decompiling\n");
+    PutLine("\nDecompiling");
     BeginBusy(SimBusy::Decompile, options_.times.decompile, std::string());
 }
 
@@ -493,17 +519,17 @@ void SimEngine::FinishBusy() {
             engineError_ = options_.compileError;
             engineErrorId_ = options_.compileErrorId;
             progress_[0] = "Compile failed";
-            PutLine("Compile failed with error " + std::to_string(engineError_) + "\n");
+            PutLine("\nCompile failed with error " + std::to_string(engineError_));
             break;
         }
         configured_ = true;
         program_ = busySubject_;
         progress_[0] = "Compile complete";
-        PutLine("Compiled " + std::to_string(algorithms_.size()) + " algorithms\n");
+        PutLine("\nCompiled " + std::to_string(algorithms_.size()) + " algorithms");
         break;
     case SimBusy::Abort:
         progress_[0] = "Compile aborted";
-        PutLine("Compile aborted\n");
+        PutLine("\nCompile aborted");
         break;
     case SimBusy::Decompile:
         progress_[0] = "Decompiled";
@@ -511,7 +537,7 @@ void SimEngine::FinishBusy() {
     case SimBusy::Start:
         running_ = true;
         progress_[0] = "Running";
-        PutLine("Sound engine running\n");
+        PutLine("\nSound engine running");
         if (options_.hardwareFailure) {
             hwFailArmed_ = true;
             hwFailAt_ = now_ + options_.hwFailDelay;
@@ -591,7 +617,7 @@ void SimEngine::Advance(uint32_t now) {
         hwFailArmed_ = false;
         hardwareFailed_ = true;
         running_ = false;
-        PutLine("*** Hardware failure: board 1 cell 0 stopped responding\n");
+        PutLine("\n*** Hardware failure: board 1 cell 0 stopped responding");
     }
     if (running_ && configured_)
         MoveSignals();

@@ -115,9 +115,12 @@ public:
     void Logoff(uint32_t handle);
     bool HasSession(uint32_t handle) const { return sessions_.count(handle) != 0; }
     uint32_t ReadText(uint32_t handle, uint8_t *buffer, uint32_t capacity);
+    // A typed character's echo. As the console's lines do, a typed line begins with its
+    // newline; Enter ends it and shows nothing.
     void PutChar(uint32_t handle, uint8_t c);
     // Text for every session: console activity lines and the engine's own messages, with line
-    // ends made LF-only (a CR would erase the line in the terminal).
+    // ends made LF-only (a CR would erase the line in the terminal). A line begins with its
+    // newline and ends without one, as the console's journal lines do.
     void PutLine(const std::string &text);
     // Text for every session exactly as given (scripted kernel output).
     void PutRaw(const std::string &text);
@@ -141,6 +144,8 @@ public:
 private:
     SimParam *Param(uint32_t id);  // creates a known parameter on first use; null when unknown
     void Store(uint32_t id, SimParam &p, int16_t value, const std::string &text);
+    void MakeParams(uint32_t id, const std::string &text);  // parameters 1-16, in their units
+    void CopyToChannels(uint32_t id);
     void MarkChanged(uint32_t id);
     void MarkAllPending(SimChangeGroup &g);
     void AddPending(SimChangeGroup &g, uint32_t id);
@@ -198,6 +203,7 @@ private:
     bool testResultUnread_ = false;
 
     std::map<uint32_t, std::string> sessions_;
+    std::set<uint32_t> typing_;  // sessions whose last text is a typed line not yet ended
     std::deque<uint32_t> logonOrder_;  // the sessions' handles, oldest first
     uint32_t nextSession_ = 0x100;
 };

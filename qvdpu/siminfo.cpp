@@ -117,7 +117,7 @@ void SimEngine::RunTest(uint32_t operation, uint32_t test, QV_ERROR &err) {
             return;
         }
         testsBegun_ = true;
-        PutLine("Diagnostics begun\n");
+        PutLine("\nDiagnostics begun");
         return;
     case 4:
         if (!testsBegun_ || testRunning_) {
@@ -129,8 +129,8 @@ void SimEngine::RunTest(uint32_t operation, uint32_t test, QV_ERROR &err) {
             testUntil_ = now_ + options_.times.test;
             testResultUnread_ = false;
             engineError_ = 0;
-            PutLine(std::string("Running test ") + std::to_string(test) + ": " +
-                    kTestNames[test - 1] + "\n");
+            PutLine(std::string("\nRunning test ") + std::to_string(test) + ": " +
+                    kTestNames[test - 1]);
         }
         return;
     case 8:
@@ -141,7 +141,7 @@ void SimEngine::RunTest(uint32_t operation, uint32_t test, QV_ERROR &err) {
         if (testRunning_)
             FinishTest(QVE_CANCELED);
         testsBegun_ = false;
-        PutLine("Diagnostics ended\n");
+        PutLine("\nDiagnostics ended");
         return;
     default:
         err = QVE_BAD_FLAGS;
@@ -157,7 +157,7 @@ void SimEngine::FinishTest(QV_ERROR result) {
     const char *verdict = result == 0 ? "passed" : result == QVE_CANCELED ? "canceled"
                                       : result == QVE_DGS_UNABLE          ? "not applicable"
                                                                           : "FAILED";
-    PutLine(std::string("Test ") + std::to_string(n) + " " + verdict + "\n");
+    PutLine(std::string("\nTest ") + std::to_string(n) + " " + verdict);
 }
 
 // ---- device control: presets
@@ -300,6 +300,7 @@ uint32_t SimEngine::Logon(QV_ERROR &) {
     // the oldest one makes room, so a log-on is never refused.
     while (sessions_.size() >= kMaxSessions && !logonOrder_.empty()) {
         sessions_.erase(logonOrder_.front());
+        typing_.erase(logonOrder_.front());
         logonOrder_.pop_front();
     }
     while (nextSession_ == 0 || sessions_.count(nextSession_))
@@ -307,12 +308,15 @@ uint32_t SimEngine::Logon(QV_ERROR &) {
     uint32_t handle = nextSession_++;
     logonOrder_.push_back(handle);
     std::string &q = sessions_[handle];
-    Append(q, "QVDPU simulated sound engine on " + SimPortName(port_) + "\n");
-    Append(q, options_.kernelText);
+    // The greeting is the session's first line; scripted kernel text comes as given, on the next.
+    Append(q, "QVDPU simulated sound engine on " + SimPortName(port_));
+    if (!options_.kernelText.empty())
+        Append(q, "\n" + options_.kernelText);
     return handle;
 }
 
 void SimEngine::Logoff(uint32_t handle) {
+    typing_.erase(handle);
     if (sessions_.erase(handle))
         logonOrder_.erase(std::find(logonOrder_.begin(), logonOrder_.end(), handle));
 }
@@ -330,8 +334,15 @@ uint32_t SimEngine::ReadText(uint32_t handle, uint8_t *buffer, uint32_t capacity
 
 void SimEngine::PutChar(uint32_t handle, uint8_t c) {
     auto it = sessions_.find(handle);
-    if (it != sessions_.end())
-        Append(it->second, std::string(1, c == '\r' ? '\n' : static_cast<char>(c)));
+    if (it == sessions_.end())
+        return;
+    if (c == '\r' || c == '\n') {
+        typing_.erase(handle);
+        return;
+    }
+    if (typing_.insert(handle).second)
+        Append(it->second, "\n");
+    Append(it->second, std::string(1, static_cast<char>(c)));
 }
 
 void SimEngine::PutLine(const std::string &text) {
@@ -346,6 +357,7 @@ void SimEngine::PutLine(const std::string &text) {
 }
 
 void SimEngine::PutRaw(const std::string &text) {
+    typing_.clear();
     for (auto &entry : sessions_)
         Append(entry.second, text);
 }

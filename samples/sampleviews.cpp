@@ -16,6 +16,7 @@
 #include "document/view.h"
 #include "foundation/bitmap.h"
 #include "foundation/fonts.h"
+#include "foundation/password.h"
 
 const char kSamplePassword[] = "mix";
 
@@ -151,6 +152,23 @@ QvControlObject *AddControl(QvView &view, const char *style, uint32_t algId, uin
     return raw;
 }
 
+// What the engine reports for its parameters when it has just made them, so that the controls
+// show it and the compile's Set Values restores it rather than blanking it.
+struct Shown {
+    int16_t value;
+    const char *text;
+};
+constexpr Shown kUnityGain{27306, "0.0dB"};  // a fader or trim: 0 dB on -60..+12 dB
+constexpr Shown kFlatBand{16384, "0.0dB"};   // an EQ band: the middle of -15..+15 dB
+constexpr Shown kOneKilohertz{18556, "1.00kHz"};
+constexpr Shown kSwitchOff{0, "off"};
+
+QvControlObject *Showing(QvControlObject *control, Shown shown) {
+    control->value = shown.value;
+    control->valueText = shown.text;
+    return control;
+}
+
 // A label whose bounds are a region of the view (an annotation covers what lies inside it).
 void AddRegion(QvView &view, const std::string &text, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     auto label = std::make_unique<QvInertObject>();
@@ -189,6 +207,8 @@ QvObject *SampleParentHost::FindInternalSinkNode(QvView &view, int32_t channel, 
     return nullptr;
 }
 
+void SampleParentHost::Scramble(std::string &bytes) { bytes = QvPassword::Scramble(bytes); }
+
 const std::vector<SampleView> &SampleViews() {
     static const std::vector<SampleView> views = {
         {"mixer.qvw", BuildMixerView},
@@ -206,20 +226,26 @@ void AddMixerStrip(QvView &view, uint32_t ch, int32_t x, int32_t y, uint32_t eq,
                    uint32_t clip) {
     const uint16_t drag = QvControlObject::OptGesture;
     AddLabel(view, ch == 0 ? "Left" : "Right", x, y, 1);
-    AddControl(view, "fader - normal", mixer, 1 + ch, drag, x, y + 24);
-    AddControl(view, "text box - 6 char", mixer, 1 + ch, QvControlObject::OptTypeable, x - 6, y + 158);
+    Showing(AddControl(view, "fader - normal", mixer, 1 + ch, drag, x, y + 24), kUnityGain);
+    Showing(AddControl(view, "text box - 6 char", mixer, 1 + ch, QvControlObject::OptTypeable, x - 6, y + 158),
+            kUnityGain);
     AddControl(view, "meter - level(tri-color)", meter, 1 + ch, 0, x + 40, y + 24);
     const char *bands[3] = {"Low", "Mid", "High"};
     for (uint32_t band = 0; band < 3; ++band) {
         const int32_t by = y + 24 + static_cast<int32_t>(band) * 44;
-        AddControl(view, "knob - normal", eq, 1 + ch * 3 + band, drag, x + 64, by);
+        Showing(AddControl(view, "knob - normal", eq, 1 + ch * 3 + band, drag, x + 64, by), kFlatBand);
         AddLabel(view, bands[band], x + 108, by + 12);
     }
-    // The button shows its own name; the engine's on/off is its pressed look.
+    // A mute held down: the press writes "on", the release "off". The button shows its own
+    // name, pressed while held and while the engine says "on".
     QvControlObject *mute = AddControl(view, "button - normal", mixer, 3 + ch,
-                                       drag | QvControlObject::OptShowPressed | QvControlObject::OptLocalText, x + 64,
-                                       y + 160, kButtonColor);
+                                       QvControlObject::OptButton | QvControlObject::OptShowPressed |
+                                           QvControlObject::OptLocalText | QvControlObject::OptStringMatch,
+                                       x + 64, y + 160, kButtonColor);
     mute->SetLabel("Mute");
+    mute->pressText = "on";
+    mute->releaseText = "off";
+    Showing(mute, kSwitchOff);
     AddControl(view, "led - normal", clip, 1 + ch, 0, x + 112, y + 166, kLedColor);
 }
 
@@ -288,11 +314,12 @@ std::unique_ptr<QvView> BuildChannelsView() {
     QvInternalNodeObject *out = AddInternalNode(*strip, QvNodeObject::SideRight, 1, 232, 40, ids);
     Wire(*strip, in->GetNodeId(), Pin(*alg, QvParentWithNodesObject::Left, 0));
     Wire(*strip, Pin(*alg, QvParentWithNodesObject::Right, 0), out->GetNodeId());
-    AddControl(*strip, "knob - normal", kStrip, 1, QvControlObject::OptGesture, 96, 112);
-    AddControl(*strip, "text box - 6 char", kStrip, 1, QvControlObject::OptTypeable, 98, 156);
+    Showing(AddControl(*strip, "knob - normal", kStrip, 1, QvControlObject::OptGesture, 96, 112), kOneKilohertz);
+    Showing(AddControl(*strip, "text box - 6 char", kStrip, 1, QvControlObject::OptTypeable, 98, 156),
+            kOneKilohertz);
     AddLabel(*strip, "Freq", 100, 176);
-    AddControl(*strip, "fader - normal", kStrip, 2, QvControlObject::OptGesture, 152, 112);
-    AddControl(*strip, "text box - 6 char", kStrip, 2, QvControlObject::OptTypeable, 146, 246);
+    Showing(AddControl(*strip, "fader - normal", kStrip, 2, QvControlObject::OptGesture, 152, 112), kUnityGain);
+    Showing(AddControl(*strip, "text box - 6 char", kStrip, 2, QvControlObject::OptTypeable, 146, 246), kUnityGain);
     AddControl(*strip, "meter - level(tri-color)", kStrip, 3, 0, 192, 112);
     return view;
 }
@@ -322,7 +349,7 @@ std::unique_ptr<QvView> BuildNestedView() {
     secret->SetTitle("Engineering");
     Ids ids;
     AddAlgorithm(*secret, 1, "TRIM", "Trim", 24, 32, 1, 1, ids);
-    AddControl(*secret, "knob - tiny", 1, 1, QvControlObject::OptGesture, 24, 96);
+    Showing(AddControl(*secret, "knob - tiny", 1, 1, QvControlObject::OptGesture, 24, 96), kUnityGain);
     return view;
 }
 
@@ -338,7 +365,7 @@ std::unique_ptr<QvView> BuildDeviceSheetView() {
     // Two objects that are one device, by the region around them.
     AddRegion(*view, "Device=\"Stereo Trim\"", 8, 64, 240, 200);
     AddAlgorithm(*view, 1, "TRIM 2", "", 24, 88, 2, 2, ids);
-    AddControl(*view, "fader - normal", 1, 1, QvControlObject::OptGesture, 120, 68);
+    Showing(AddControl(*view, "fader - normal", 1, 1, QvControlObject::OptGesture, 120, 68), kUnityGain);
 
     // A device named by its own text, in a category of its own and one release more.
     AddRegion(*view, "IncludeRelease=\"v2\"", 248, 56, 424, 208);

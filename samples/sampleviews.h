@@ -39,7 +39,8 @@ public:
     void RectifyNodes(QvView &, const RectifyNodeInfo &) override {}
     // The inside view's sink node of the kind with that channel number, as the console finds it.
     QvObject *FindInternalSinkNode(QvView &view, int32_t channel, bool control) override;
-    void Scramble(std::string &) override {}
+    // The lock password is stored scrambled, as the console stores it.
+    void Scramble(std::string &bytes) override;
 };
 
 // The classes, pictures, fonts and styles the samples are built and read with, and their end.

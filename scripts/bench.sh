@@ -8,20 +8,22 @@ root=$(pwd)
 which="${1:-both}"
 bash scripts/deps.sh
 benches=(bench_viewfile bench_openpath bench_poll)
+# Under Wine also the start-up of the console against a trivial window program.
+win_benches=("${benches[@]}" bench_startup)
 
 if [ "$which" != windows ]; then
   cmake --preset bench-native >/dev/null
-  cmake --build --preset bench-native -j "$(nproc)" --target "${benches[@]}"
+  cmake --build --preset bench-native -j "${QV_JOBS:-$(nproc)}" --target "${benches[@]}"
   mkdir -p build/bench-native/scratch
   (cd build/bench-native/scratch && for b in "${benches[@]}"; do echo "== $b (native)"; "../bin/$b"; done)
 fi
 
 if [ "$which" != native ]; then
   cmake --preset bench-windows >/dev/null
-  cmake --build --preset bench-windows -j "$(nproc)" --target "${benches[@]}"
+  cmake --build --preset bench-windows -j "${QV_JOBS:-$(nproc)}" --target "${win_benches[@]}"
   source scripts/wine-session.sh
   qv_wine_start "$root/build/bench-windows"
   trap qv_wine_stop EXIT
   mkdir -p build/bench-windows/scratch
-  (cd build/bench-windows/scratch && for b in "${benches[@]}"; do echo "== $b (Wine)"; wine "../bin/$b.exe"; done)
+  (cd build/bench-windows/scratch && for b in "${win_benches[@]}"; do echo "== $b (Wine)"; wine "../bin/$b.exe"; done)
 fi

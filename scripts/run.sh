@@ -3,17 +3,27 @@
 # a sample view; the console starts the stand-in DSP server (qvdpu.exe) itself.
 #   bash scripts/run.sh [VIEW-FILE-OR-SWITCHES...]    (default: Views\mixer.qvw, compiled at start)
 #   QV_EDITION=rt450 bash scripts/run.sh               the cinema edition instead
+#   bash scripts/run.sh --readme-picture               also refreshes docs/console.png (no display)
 # The programs run from build/windows/run, which holds their settings (rt450.ini), user file,
 # sample views and the cinema edition's system configuration. Without a display both editions
 # run in turn under Xvfb and screenshots are saved to build/screenshots/console.png and
-# build/screenshots/cinema.png; in the cinema run a fader is moved before the screenshot; a run
-# without arguments also copies the console's to docs/console.png, the picture at the top of
-# README.md. With QV_RUN_FOLDER_ONLY=1 (and the run folder in QV_RUN_DIR) it only makes the
-# run folder, in the Wine session already running, from the programs already built.
+# build/screenshots/cinema.png; in the cinema run a fader is moved before the screenshot. Only
+# --readme-picture (the first word, then no others) copies the console's to docs/console.png,
+# the picture at the top of README.md, so a run leaves the checkout as it was. With
+# QV_RUN_FOLDER_ONLY=1 (and the run folder in QV_RUN_DIR) it only makes the run folder, in the
+# Wine session already running, from the programs already built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 folder_only=${QV_RUN_FOLDER_ONLY:-}
+readme_picture=
+if [ "${1:-}" = --readme-picture ]; then
+  readme_picture=1
+  shift
+  [ $# -eq 0 ] || { echo "run: --readme-picture takes no further arguments" >&2; exit 2; }
+  # The picture is a screenshot of the run without a display.
+  [ -z "${DISPLAY:-}" ] || { echo "run: --readme-picture needs a run without a display" >&2; exit 2; }
+fi
 if [ -z "$folder_only" ]; then
 bash scripts/deps.sh
 cmake --preset windows >/dev/null
@@ -68,8 +78,8 @@ else
     wineserver -p >/dev/null 2>&1 </dev/null || true
   }
   shoot orvel.exe console.png "$@"
-  # The default run is the README's picture of the console.
-  if [ $# -eq 0 ]; then
+  # Only on request: the README's picture is a tracked file.
+  if [ -n "$readme_picture" ]; then
     mkdir -p "$root/docs"
     cp "$root/build/screenshots/console.png" "$root/docs/console.png"
   fi

@@ -6,14 +6,16 @@
 #include "qv/edition.h"
 #include "shell/users/user.h"
 
-bool IsCommandOfEdition(int id, int edition) {
-    uint32_t bit = edition == 1 ? EditionBitCinema : EditionBitFull;
-    return (FindCommand(id).editions & bit) != 0;
+namespace {
+bool RowIsOfEdition(const Command &c, int edition) {
+    return (c.editions & (edition == 1 ? EditionBitCinema : EditionBitFull)) != 0;
 }
+}  // namespace
+
+bool IsCommandOfEdition(int id, int edition) { return RowIsOfEdition(FindCommand(id), edition); }
 
 Verdict JudgeRights(const Command &c, uint32_t userMask, int edition) {
-    uint32_t bit = edition == 1 ? EditionBitCinema : EditionBitFull;
-    if ((c.editions & bit) == 0)
+    if (!RowIsOfEdition(c, edition))
         return Verdict::Ignore;
     if (c.bits != 0 && (userMask & c.bits) == 0)
         return c.refusal == Refusal::Silent ? Verdict::RefuseSilently : Verdict::Refuse;
@@ -73,10 +75,7 @@ bool RunCommand(int id, CommandContext &c) {
     return true;
 }
 
-uint32_t CurrentUserMask() {
-    QvUser *user = GetCurrentUser();
-    return user ? GetLevelMask(user->level()) : 0;
-}
+uint32_t CurrentUserMask() { return GetCurrentUserMask(); }
 
 int RunningEdition() { return GetEdition() == EditionCinema ? 1 : 0; }
 

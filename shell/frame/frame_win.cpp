@@ -223,8 +223,9 @@ bool QvFrameWindow::RouteCommand(ui::Message &m) {
     int id = m.CommandId();
     if (m.lParam != 0)
         return false;  // a control's notification
-    CommandContext c = CommandContextNow();
+    // The moment is read only for the commands judged here; the rest go on unread.
     if (FindCommand(id).carrier == Carrier::Frame) {
+        CommandContext c = CommandContextNow();
         RunCommand(id, c);
         m.result = 0;
         return true;
@@ -232,7 +233,7 @@ bool QvFrameWindow::RouteCommand(ui::Message &m) {
     // A maximised child's system commands and the window list: the platform's frame handles
     // them, the window list by the same rule as its items.
     if (static_cast<unsigned>(id) >= kFirstMdiChildId)
-        return !MayRunCommand(id, c);
+        return !MayRunCommand(id, CommandContextNow());
     if (static_cast<unsigned>(id) >= 0xF000u)
         return false;
     if (HWND target = CommandTarget())

@@ -148,8 +148,9 @@ protected:
     void Describe() override;
 };
 
-// The Device popup and the object-class popup come from the device library; until it
-// installs its builders, neither appears.
+// The Device popup and the object-class popup come from the device library's builders, which
+// start-up installs with it (shell/app/modules_win.cpp); a build without them, as the tests'
+// plain trees, shows neither.
 void SetDeviceMenuBuilder(SubmenuBuilder builder);
 void SetObjectMenuBuilder(SubmenuBuilder builder);
 MenuHandle MakeDeviceMenu(MenuSink &sink, const MenuContext &context, int viewFlag);

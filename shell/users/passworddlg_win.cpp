@@ -29,6 +29,8 @@ void PasswordDialog::SetupWindow() { CenterWindow(hwnd_); }
 void PasswordDialog::ClearFields() {
     SetItemText(IDC_PASSWORD_ENTRY, "");
     SetItemText(IDC_PASSWORD_REPEAT, "");
+    // The next typing starts the new password again, wherever the focus was.
+    SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd_, IDC_PASSWORD_ENTRY)), TRUE);
 }
 
 void PasswordDialog::Refuse(const char *text) {

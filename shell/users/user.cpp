@@ -7,6 +7,7 @@
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
 #include "shell/base/beep.h"
+#include "shell/users/userfile.h"
 #include "qv/strtools.h"
 
 namespace {
@@ -132,7 +133,17 @@ void SetCurrentUserPointer(QvUser *user) { g_current = user; }
 void SetStartupUserPointer(QvUser *user) { g_startup = user; }
 bool IsUserLoggedOn() { return g_current && g_current != g_startup; }
 
-bool HasPrivilege(uint32_t bits) { return g_current && (GetLevelMask(g_current->level()) & bits) != 0; }
+uint32_t GetCurrentUserMask() {
+    if (!g_current)
+        return 0;
+    // The start-up user that stands in for a user file that could not be read grants nothing,
+    // but the program may still be left: otherwise it could only be killed.
+    uint32_t mask = GetLevelMask(g_current->level());
+    bool standIn = g_current == g_startup && IsUserFileDamaged();
+    return standIn ? mask | PrivilegeCloseApplication : mask;
+}
+
+bool HasPrivilege(uint32_t bits) { return (GetCurrentUserMask() & bits) != 0; }
 
 void ReportInsufficientPrivilege() {
     ShellBeep(kDefaultBeep);

@@ -86,7 +86,10 @@ void SetStartupUserPointer(QvUser *user);
 // A user is logged on while the current user is not the start-up user.
 bool IsUserLoggedOn();
 
-// Any of the bits in the current user's level mask; false while there is no current user.
+// The rights in force: the current user's level mask, and closing the program for the start-up
+// user while the user file could not be read; 0 while there is no current user.
+uint32_t GetCurrentUserMask();
+// Any of the bits in GetCurrentUserMask.
 bool HasPrivilege(uint32_t bits);
 // The default beep and "Insufficient Privilege" in status pane 1.
 void ReportInsufficientPrivilege();

@@ -17,6 +17,15 @@ bool Mark(ByteReader &in, uint8_t want, const char *what) { return in.U8(what) =
 
 void Box(const std::string &text) { ShowMessageBox(nullptr, text.c_str(), nullptr, kMbOk | kMbIconExclamation); }
 
+// Where the accounts can be had back from, when the last save left a backup.
+std::string RestoreHint(const std::string &path) {
+    std::string backup = QvFile::MakeBackupName(path);
+    if (!FileExists(backup))
+        return "";
+    return " The previous version is kept as " + backup + ": to restore it, close the program and copy it over " +
+           path + ".";
+}
+
 }  // namespace
 
 void EncodeUserList(ByteWriter &out, const QvUserList &list) {
@@ -88,7 +97,7 @@ void LoadUsers() {
                                                      std::to_string(r.declared) + " accounts could be read"
                                                : "its list of accounts could not be read";
                 Box("The user password file " + path + " is damaged: " + read +
-                    ". The file is kept as it is and will not be rewritten.");
+                    ". The file is kept as it is and will not be rewritten." + RestoreHint(path));
             }
         }
     }
@@ -100,7 +109,7 @@ void LoadUsers() {
         g_damaged = true;
         Box("The user password file " + path +
             " cannot be read. The file is kept as it is and will not be rewritten; nobody has any "
-            "privileges until it is mended or removed.");
+            "privileges until it is mended or removed, but the program can be closed." + RestoreHint(path));
         return;
     }
     if (ReadIniBool("SecurityFileCreated", false))
@@ -123,26 +132,19 @@ bool SaveUsers() {
             " could not be read whole, so it is not rewritten: the changes last until the program ends.");
         return false;
     }
+    // Built whole in memory and moved over the old file in one step; the old file stays as
+    // users.BAK, as every saved data file keeps its backup.
     QvFile file(path);
-    bool existed = file.Exists();
-    bool ok = !existed || file.Backup();
-    ok = ok && file.Create();
+    bool ok = file.CreateInMemory();
     ByteWriter *out = ok ? file.BeginSection(QVSEC_USERS) : nullptr;
-    if (out) {
+    if (out)
         EncodeUserList(*out, GetUserList());
-        ok = file.EndSection(0);
-    } else {
-        ok = false;
-    }
+    ok = out && file.EndSection(0) && file.SaveWhole(true);
     if (!ok) {
         file.AbortSection();
-        if (existed)
-            file.Restore();
-        else
-            file.Remove();  // no file rather than one without its accounts
-        Box("Cannot write to user password file " + path + ".");
+        std::string reason = FsResultText(file.fsResult());
+        Box("Cannot write to user password file " + path + (reason.empty() ? "" : " (" + reason + ")") + ".");
         return false;
     }
-    file.Commit();
     return true;
 }

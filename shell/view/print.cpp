@@ -38,6 +38,33 @@ std::vector<std::string> PrintHeaderLines(const std::string &fileName, const std
     return lines;
 }
 
+std::vector<std::string> WrapFileLine(const std::string &line, int32_t width,
+                                      const std::function<int32_t(const std::string &)> &measure) {
+    static const std::string kPrefix = "File: ", kIndent(kPrefix.size(), ' ');
+    if (measure(line) <= width || line.compare(0, kPrefix.size(), kPrefix) != 0)
+        return {line};
+    // The path in pieces, each ending with its separator; the last is the file's name.
+    std::vector<std::string> pieces;
+    const std::string path = line.substr(kPrefix.size());
+    for (size_t from = 0; from < path.size();) {
+        size_t end = path.find_first_of("\\/", from);
+        end = end == std::string::npos ? path.size() : end + 1;
+        pieces.push_back(path.substr(from, end - from));
+        from = end;
+    }
+    std::vector<std::string> lines{kPrefix};
+    bool empty = true;  // the current line holds no piece yet
+    for (const std::string &piece : pieces) {
+        if (!empty && measure(lines.back() + piece) > width) {
+            lines.push_back(kIndent);
+            empty = true;
+        }
+        lines.back() += piece;
+        empty = false;
+    }
+    return lines;
+}
+
 QvRect PrintRegion(const PrintChoices &choices, QvPoint extent, const QvRect &selectionBounds) {
     QvRect r = choices.selectedOnly ? selectionBounds : QvRect{0, 0, extent.x, extent.y};
     r = r.Inflate(kPrintMargin, kPrintMargin);

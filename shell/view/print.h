@@ -1,6 +1,7 @@
 // Printing a view on one page: the print choices, the header lines, the region and how it is
 // mapped onto the page below the header. The print job itself is in print_win.cpp.
 #pragma once
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ void PrintHookOk(PrintChoices &choices, bool whiteTicked, bool entireTicked);
 // "File: " and the file name; "Block Title: " and the caption (up to 255 characters) when the
 // caption is not the file name.
 std::vector<std::string> PrintHeaderLines(const std::string &fileName, const std::string &caption);
+// The "File: " line as printed lines no wider than `width`, as `measure` gives a text's width:
+// a path too long for one line breaks after its folder separators, so that the file's name
+// shows; the lines after the first are indented under the path. A piece too wide by itself
+// stays whole. Other lines come back as they are.
+std::vector<std::string> WrapFileLine(const std::string &line, int32_t width,
+                                      const std::function<int32_t(const std::string &)> &measure);
 
 constexpr int32_t kPrintMargin = 18;
 // The selection's bounds or (0, 0) to the view's extent, widened by the margin on every side

@@ -56,10 +56,16 @@ int32_t PrintPage(HDC dc, int32_t pageWidth, int32_t pageHeight, QvView &view, c
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     int32_t y = 0;
-    for (const std::string &line : header) {
-        TextOutA(dc, 0, y, line.c_str(), static_cast<int>(line.size()));
-        y += tm.tmHeight;
-    }
+    auto measure = [dc](const std::string &text) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int32_t>(size.cx);
+    };
+    for (const std::string &written : header)
+        for (const std::string &line : WrapFileLine(written, pageWidth, measure)) {
+            TextOutA(dc, 0, y, line.c_str(), static_cast<int>(line.size()));
+            y += tm.tmHeight;
+        }
     PrintMapping m = MapPrintRegion(region, pageWidth, pageHeight, y);
     // Objects that reach into the region are painted whole: keep them off the header lines.
     int saved = SaveDC(dc);

@@ -376,6 +376,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Start();
     platform.compileWorks = false;
     EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_EQ(screen.panes[1], "Not connected");
     std::vector<std::string> lines = screen.Take();
     EXPECT_EQ(lines.back(), "warning Connect To Processor Failed | Connect To Processor failed: Could not "
                             "compile the configuration.");
@@ -385,6 +386,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Start({"-rt450=silent:0"});
     Compile();
     EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_EQ(screen.panes[1], "Not connected");
     lines = screen.Take();
     EXPECT_EQ(lines.back(), "warning Connect To Processor Failed | Connect To Processor failed: Port timeout.");
     EXPECT_FALSE(config->IsConnected());
@@ -394,6 +396,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Compile();
     platform.portWorks = false;
     EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_EQ(screen.panes[1], "Not connected");
     lines = screen.Take();
     EXPECT_EQ(Steps(lines), (std::vector<std::string>{"Changed settings alert", "Port check", "Unpack settings",
                                                       "Load preset"}));
@@ -499,7 +502,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     std::vector<uint8_t> good = ReadBytes(show);
 
     // A rewrite that fails keeps the archive and its previous version beside it.
-    std::filesystem::create_directories(show + ".~zt");
+    std::filesystem::create_directories(show + ".~new");
     config->MarkSettingsChanged();
     EXPECT_FALSE(config->SaveSettingsToFile());
     EXPECT_EQ(screen.Take().back(), "warning Save Settings To File Failed | Save Settings To File failed: " +
@@ -507,7 +510,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     EXPECT_EQ(ReadBytes(show), good);
     EXPECT_EQ(ReadBytes(dir.Path("show.old")), good);
     EXPECT_TRUE(config->SettingsChanged());
-    std::filesystem::remove(show + ".~zt");
+    std::filesystem::remove(show + ".~new");
 
     // Save As cancelled in the refusal ends without saving.
     screen.files = {system + "y.scn"};

@@ -93,6 +93,10 @@ TEST(SettingsFiles, WindowTitleAndTheSystemDirectoryTest) {
     EXPECT_TRUE(PathContainsDirectory("c:\\CINEMA\\system\\sub\\a.scn", sys));
     EXPECT_FALSE(PathContainsDirectory("C:\\Cinema\\Systems\\a.scn", sys));
     EXPECT_FALSE(PathContainsDirectory("C:\\Cinema\\User Files\\a.scn", sys));
+    // Save As starts outside the system folder, where nothing can be saved.
+    EXPECT_EQ(InitialSettingsName("c:\\cinema\\SYSTEM\\show.scn", sys), "show.scn");
+    EXPECT_EQ(InitialSettingsName("C:\\Cinema\\User Files\\a.scn", sys), "C:\\Cinema\\User Files\\a.scn");
+    EXPECT_EQ(InitialSettingsName("", sys), "");
     EXPECT_EQ(GetSystemConfigPath("RT450"), GetSystemFilesDirectory() + "RT450.cfg");
     EXPECT_EQ(GetSystemFilesDirectory().substr(GetSystemFilesDirectory().size() - 7), "System\\");
     EXPECT_EQ(GetUserFilesDirectory().substr(GetUserFilesDirectory().size() - 11), "User Files\\");
@@ -142,12 +146,12 @@ TEST(SettingsFiles, PreviousVersionIsKeptOnlyWhenTheRewriteFails) {
     std::vector<uint8_t> second = ReadBytes(archive);
 
     // A rewrite that cannot be written keeps the archive and leaves the copy beside it.
-    std::filesystem::create_directories(archive + ".~zt");  // blocks the new archive
+    std::filesystem::create_directories(archive + ".~new");  // blocks the new archive
     WriteBytes(dir.Path("RT450.00p"), Text("third"));
     EXPECT_EQ(Failure([&] { PackSettingsArchive(config, archive); }), ZipStatusText(ZipStatus::CannotCreate));
     EXPECT_EQ(ReadBytes(archive), second);
     EXPECT_EQ(ReadBytes(old), second);
-    std::filesystem::remove(archive + ".~zt");
+    std::filesystem::remove(archive + ".~new");
 
     // With no work files nothing is touched: neither the archive nor that copy.
     std::filesystem::remove(dir.Path("RT450.00p"));
@@ -232,10 +236,10 @@ TEST(SettingsFiles, AnArchiveNamedLikeItsPreviousVersionIsKept) {
         EXPECT_NE(ReadBytes(archive), first) << name;
         // A rewrite that cannot be written leaves it as it was.
         std::vector<uint8_t> second = ReadBytes(archive);
-        std::filesystem::create_directories(archive + ".~zt");
+        std::filesystem::create_directories(archive + ".~new");
         EXPECT_EQ(Failure([&] { PackSettingsArchive(config, archive); }), ZipStatusText(ZipStatus::CannotCreate));
         EXPECT_EQ(ReadBytes(archive), second) << name;
-        std::filesystem::remove(archive + ".~zt");
+        std::filesystem::remove(archive + ".~new");
         std::filesystem::remove(archive);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 
 #include "cinema/zipkit.h"
 #include "qv/bytestream.h"
+#include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 #include "tests/qv/scratch.h"
 
 namespace {
@@ -242,6 +245,56 @@ TEST(ZipKit, AFailingMemberLeavesEveryTargetUntouched) {
     EXPECT_EQ(ExtractZipMembers(archive, members), ZipStatus::CrcMismatch);
     EXPECT_EQ(ReadBytes(dir.Path("RT450.00s")), Text("old s"));
     EXPECT_FALSE(FileExists(dir.Path("RT450.00p")));
+}
+
+// Extracting over the work files: a move that fails part-way puts back those already replaced,
+// and a kill part-way leaves every work file whole, old or new, with nothing left beside them.
+TEST(ZipKit, AnExtractStoppedPartWayLeavesWholeWorkFiles) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder dir("zip_partway");
+    std::string archive = dir.Path("a.zip");
+    const std::vector<std::string> names = {"RT450.00s", "RT450.00p", "RT450.01p"};
+    WriteBytes(archive, HandArchive({{names[0], Text("new 0")}, {names[1], Text("new 1")}, {names[2], Text("new 2")}}));
+    auto prepare = [&] {
+        for (const std::string &n : names)
+            WriteBytes(dir.Path(n), Text("old " + n));
+        QvFile::RemoveFile(dir.Path(names[2]));  // a work file that was not there before
+    };
+    auto extract = [&] {
+        std::vector<ZipMember> members;
+        EXPECT_EQ(ReadZipDirectory(archive, &members), ZipStatus::Ok);
+        for (ZipMember &m : members)
+            m.outputPath = dir.Path(m.name);
+        return ExtractZipMembers(archive, members);
+    };
+    auto expectLeftAlone = [&] {
+        std::vector<std::string> all;
+        for (const auto &e : std::filesystem::directory_iterator(dir.root()))
+            all.push_back(e.path().filename().string());
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(all, (std::vector<std::string>{"RT450.00p", "RT450.00s", "a.zip"}));
+    };
+    prepare();
+    qvfile_test::FailSaveSteps(SaveStepMove, 1);
+    EXPECT_EQ(extract(), ZipStatus::CannotWriteMember);
+    qvfile_test::FailSaveSteps(0);
+    EXPECT_EQ(ReadBytes(dir.Path(names[0])), Text("old RT450.00s"));
+    EXPECT_EQ(ReadBytes(dir.Path(names[1])), Text("old RT450.00p"));
+    expectLeftAlone();
+
+    prepare();
+    EXPECT_EXIT(
+        {
+            qvfile_test::EndProcessAtStep(SaveStepMove, 9, 1);
+            extract();
+        },
+        ::testing::ExitedWithCode(9), "");
+    EXPECT_EQ(ReadBytes(dir.Path(names[0])), Text("new 0"));
+    EXPECT_EQ(ReadBytes(dir.Path(names[1])), Text("old RT450.00p"));
+    // The next extract finds the leftovers and replaces them.
+    ASSERT_EQ(extract(), ZipStatus::Ok);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(ReadBytes(dir.Path(names[i])), Text("new " + std::to_string(i)));
 }
 
 TEST(ZipKit, FilePatternsMatchExactlyTheirWildcards) {

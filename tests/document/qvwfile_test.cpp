@@ -452,54 +452,70 @@ TEST_F(ViewFiles, ReadOnlyBakMeansASaveWithoutBackup) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"mix.BAK", "mix.qvw"}));
 }
 
-// A failure at each step of putting the new file in place: the old file stays readable, under
-// its name or as the ".BAK", and a save that went on without a step says so by its result only.
-TEST_F(ViewFiles, FailureAtEachStepLeavesTheOldFileOrItsBak) {
-    std::string path = dir.Path("step.qvw"), bak = dir.Path("step.BAK"), aside = SetAsideName(bak);
-    const Bytes newer = SavedBytes(*SampleView(3)), older = SavedBytes(*SampleView(1));
-    const Bytes previous = {'p', 'r', 'e', 'v'};
+// What a save leaves on disk when it stops at one of its steps: failed (as the platform's calls
+// fail) or ended as a kill ends the process. The view's name holds a whole file that loads,
+// old or new, at every step; a failure leaves the ".BAK" as it was.
+class SaveSteps : public ViewFiles {
+protected:
     enum Holds { Nothing, Previous, Older, Newer };
-    struct Case {
-        const char *what;
-        unsigned failing;
-        bool hadBak;
-        bool saved;
-        Holds file, backup, setAside;
-    } cases[] = {
-        {"nothing fails", 0, true, true, Newer, Older, Nothing},
-        {"backup", SaveStepBackup, true, true, Newer, Previous, Nothing},
-        {"backup, no earlier .BAK", SaveStepBackup, false, true, Newer, Nothing, Nothing},
-        {"move", SaveStepMove, true, false, Older, Previous, Nothing},
-        {"move, no earlier .BAK", SaveStepMove, false, false, Older, Nothing, Nothing},
-        {"move, and bringing the old file back", SaveStepMove | SaveStepRestore, true, false, Nothing, Older,
-         Previous},
-        {"commit", SaveStepCommit, true, true, Newer, Older, Previous},
-    };
-    auto bytesOf = [&](Holds h) {
+    void SetUp() override {
+        ViewFiles::SetUp();
+        newer = SavedBytes(*SampleView(3));
+        older = SavedBytes(*SampleView(1));
+    }
+    void Prepare(bool hadBak) {
+        for (const std::string &p : {path, bak, NewFileName(path), BackupLinkName(bak)})
+            QvFile::RemoveFile(p);
+        WriteBytes(path, older);
+        if (hadBak)
+            WriteBytes(bak, previous);
+    }
+    Bytes BytesOf(Holds h) const {
         switch (h) {
         case Previous: return previous;
         case Older: return older;
         case Newer: return newer;
         default: return Bytes{};
         }
+    }
+    void ExpectOnDisk(Holds file, Holds backup) {
+        EXPECT_EQ(ReadBytes(path), BytesOf(file));
+        EXPECT_EQ(FileExists(bak), backup != Nothing);
+        EXPECT_EQ(ReadBytes(bak), BytesOf(backup));
+    }
+
+    std::string path = dir.Path("step.qvw"), bak = dir.Path("step.BAK");
+    Bytes newer, older;
+    const Bytes previous = {'p', 'r', 'e', 'v'};
+};
+
+TEST_F(SaveSteps, AFailureAtAnyStepLeavesTheOldFileOrTheNewWhole) {
+    struct Case {
+        const char *what;
+        unsigned failing;
+        bool hadBak;
+        bool saved;
+        Holds file, backup;
+    } cases[] = {
+        {"nothing fails", 0, true, true, Newer, Older},
+        {"nothing fails, no earlier .BAK", 0, false, true, Newer, Older},
+        {"write", SaveStepWrite, true, false, Older, Previous},
+        {"backup", SaveStepBackup, true, true, Newer, Previous},
+        {"backup, no earlier .BAK", SaveStepBackup, false, true, Newer, Nothing},
+        {"move", SaveStepMove, true, false, Older, Previous},
+        {"move, no earlier .BAK", SaveStepMove, false, false, Older, Nothing},
+        {"keep", SaveStepKeep, true, true, Newer, Previous},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const std::string &p : {path, bak, aside})
-            QvFile::RemoveFile(p);
-        WriteBytes(path, older);
-        if (c.hadBak)
-            WriteBytes(bak, previous);
+        Prepare(c.hadBak);
         ui.log.clear();
         qvfile_test::FailSaveSteps(c.failing);
         EXPECT_EQ(SaveViewFile(path, SampleView(3).get()), c.saved);
         qvfile_test::FailSaveSteps(0);
-        EXPECT_EQ(FileExists(path), c.file != Nothing);
-        EXPECT_EQ(ReadBytes(path), bytesOf(c.file));
-        EXPECT_EQ(FileExists(bak), c.backup != Nothing);
-        EXPECT_EQ(ReadBytes(bak), bytesOf(c.backup));
-        EXPECT_EQ(ReadBytes(aside), bytesOf(c.setAside));
-        EXPECT_FALSE(FileExists(path + ".~new"));
+        ExpectOnDisk(c.file, c.backup);
+        EXPECT_FALSE(FileExists(NewFileName(path)));
+        EXPECT_FALSE(FileExists(BackupLinkName(bak)));
         if (c.saved)
             EXPECT_TRUE(ui.log.empty());
         else
@@ -507,11 +523,82 @@ TEST_F(ViewFiles, FailureAtEachStepLeavesTheOldFileOrItsBak) {
                                   path, "file write failed, possibly due to a full disk")});
         ExpectRestored();
     }
-    // A set-aside file left by a failed commit is replaced by the next one.
-    ASSERT_TRUE(SaveViewFile(path, SampleView(1).get()));
-    ASSERT_TRUE(SaveViewFile(path, SampleView(3).get()));
-    EXPECT_FALSE(FileExists(aside));
-    EXPECT_EQ(ReadBytes(bak), older);
+}
+
+TEST_F(SaveSteps, AKillAtAnyStepLeavesTheOldFileOrTheNewWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kKilled = 9;
+    struct Case {
+        const char *what;
+        SaveStep step;
+        Holds file, backup;
+    } cases[] = {
+        {"while the new file is written", SaveStepWrite, Older, Previous},
+        {"before the backup link", SaveStepBackup, Older, Previous},
+        {"before the move", SaveStepMove, Older, Previous},
+        {"before the backup is kept", SaveStepKeep, Newer, Previous},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Prepare(true);
+        EXPECT_EXIT(
+            {
+                qvfile_test::EndProcessAtStep(c.step, kKilled);
+                SaveViewFile(path, SampleView(3).get());
+            },
+            ::testing::ExitedWithCode(kKilled), "");
+        ExpectOnDisk(c.file, c.backup);
+        // What the killed save left beside the view is not shown and goes at the next open.
+        std::unique_ptr<QvView> view = LoadViewFile(path, false);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Objects().size(), c.file == Newer ? 7u : 5u);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"step.BAK", "step.qvw"}));
+        ASSERT_TRUE(SaveViewFile(path, SampleView(3).get()));
+        ExpectOnDisk(Newer, c.file);
+    }
+}
+
+TEST_F(SaveSteps, AMissingViewNamesTheFileToRestoreFrom) {
+    const std::string newFile = NewFileName(path);
+    auto openFails = [&] {
+        ui.log.clear();
+        EXPECT_EQ(LoadViewFile(path, false), nullptr);
+        return ui.log.size() == 1 ? ui.log[0] : std::string();
+    };
+    auto box = [&](const std::string &reason) {
+        return "Box File Open Failed | View file open failed because " + reason + " while attempting to load " +
+               path + ".";
+    };
+    WriteBytes(newFile, newer);
+    WriteBytes(bak, older);
+    EXPECT_EQ(openFails(), box("file not found (" + newFile +
+                               " holds the last saved version: rename it to step.qvw to restore it)"));
+    // A cut new file is no version to restore: the ".BAK" is.
+    WriteBytes(newFile, Bytes(newer.begin(), newer.end() - 10));
+    EXPECT_EQ(openFails(), box("file not found (" + bak +
+                               " holds the version before the last save: copy it to step.qvw to restore it)"));
+    EXPECT_TRUE(FileExists(newFile));  // never removed while the view is missing
+    QvFile::RemoveFile(bak);
+    EXPECT_EQ(openFails(), box("file not found"));
+    // Restored as the box says, the view opens and the leftover goes.
+    WriteBytes(path, older);
+    ASSERT_NE(LoadViewFile(path, false), nullptr);
+    EXPECT_FALSE(FileExists(newFile));
+}
+
+TEST_F(SaveSteps, AFolderInTheWayIsNamedAsSuch) {
+    std::filesystem::create_directory(path);
+    ui.log.clear();
+    EXPECT_EQ(LoadViewFile(path, false), nullptr);
+    EXPECT_EQ(ui.log, std::vector<std::string>{"Box File Open Failed | View file open failed because the name is "
+                                                "that of a folder, not of a file while attempting to load " +
+                                                path + "."});
+    ui.log.clear();
+    EXPECT_FALSE(SaveViewFile(path, SampleView(1).get()));
+    EXPECT_EQ(ui.log, std::vector<std::string>{SaveFailedBox(path, "a folder of that name is in the way")});
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(Names(), std::vector<std::string>{"step.qvw"});
+    ExpectRestored();
 }
 
 // Offsets, in a view's section 7, of the tag of each top-level object record.

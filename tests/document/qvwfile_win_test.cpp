@@ -1,4 +1,5 @@
-// The platform's side of view files: a failed load or save shows its box with the title and text.
+// The platform's side of view files: a failed load or save shows its box with the title and
+// text, and names the platform's reason.
 #include <gtest/gtest.h>
 
 #include "document/qvwfile.h"
@@ -7,28 +8,60 @@
 #include "tests/qv/scratch.h"
 #include "tests/support/boxwatch_win.h"
 
+namespace {
+
+std::string OpenFailed(const std::string &reason, const std::string &path) {
+    return "View file open failed because " + reason + " while attempting to load " + path + ".";
+}
+std::string SaveFailed(const std::string &reason, const std::string &path) {
+    return "View file save failed because " + reason + ". " + path + " was not saved to disk.";
+}
+
+// The one box a load or save showed.
+template <class F>
+SeenBox OnlyBox(F run) {
+    BoxAnswerer answer(IDOK);
+    run();
+    auto seen = answer.Seen();
+    EXPECT_EQ(seen.size(), 1u);
+    return seen.empty() ? SeenBox{} : seen[0];
+}
+
+}  // namespace
+
 TEST(ViewFileBoxes, FailuresAreShownInAnExclamationBox) {
     RegisterTestClassesWithView();
     SetViewFileUi(nullptr);
     ScratchFolder dir("qvwfile_win");
     std::string missing = dir.Path("missing.qvw");
-    {
-        BoxAnswerer answer(IDOK);
-        EXPECT_EQ(LoadViewFile(missing, false), nullptr);
-        auto seen = answer.Seen();
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].title, "File Open Failed");
-        EXPECT_EQ(seen[0].text, "View file open failed because file not found while attempting to load " + missing + ".");
-    }
-    {
-        BoxAnswerer answer(IDOK);
-        QvView view;
-        std::string nowhere = dir.Path("none\\x.qvw");
-        EXPECT_FALSE(SaveViewFile(nowhere, &view));
-        auto seen = answer.Seen();
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].title, "File Save Failed");
-        EXPECT_EQ(seen[0].text, "View file save failed because file write failed, possibly due to a full disk. " +
-                                    nowhere + " was not saved to disk.");
-    }
+    SeenBox box = OnlyBox([&] { EXPECT_EQ(LoadViewFile(missing, false), nullptr); });
+    EXPECT_EQ(box.title, "File Open Failed");
+    EXPECT_EQ(box.text, OpenFailed("file not found", missing));
+    QvView view;
+    std::string nowhere = dir.Path("none\\x.qvw");
+    box = OnlyBox([&] { EXPECT_FALSE(SaveViewFile(nowhere, &view)); });
+    EXPECT_EQ(box.title, "File Save Failed");
+    EXPECT_EQ(box.text, SaveFailed("the file or its folder does not exist", nowhere));
+}
+
+// A file another program holds open without sharing: neither replaced nor read, and the box
+// says so instead of guessing at a full disk.
+TEST(ViewFileBoxes, AFileInUseIsNamedAsSuch) {
+    RegisterTestClassesWithView();
+    SetViewFileUi(nullptr);
+    ScratchFolder dir("qvwfile_lock");
+    std::string path = dir.Path("held.qvw");
+    QvView view;
+    ASSERT_TRUE(SaveViewFile(path, &view));
+    const std::vector<uint8_t> before = ReadBytes(path);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SeenBox box = OnlyBox([&] { EXPECT_FALSE(SaveViewFile(path, &view)); });
+    EXPECT_EQ(box.text, SaveFailed("the file is in use by another program", path));
+    box = OnlyBox([&] { EXPECT_EQ(LoadViewFile(path, false), nullptr); });
+    EXPECT_EQ(box.text, OpenFailed("the file is in use by another program", path));
+    CloseHandle(held);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(GetFileAttributesA((path + ".~new").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(LoadViewFile(path, false), nullptr);
 }

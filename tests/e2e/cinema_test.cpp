@@ -158,6 +158,7 @@ TEST(Cinema, StartsOpensItsSystemConfigurationAndConnects) {
     SaveScreenshot("cinema_connected.png");
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
     // The connect put the settings into the processor without storing them: leaving asks.
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
@@ -206,6 +207,7 @@ TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
     for (const std::string &w : writes)
         EXPECT_EQ(w.find(" => "), std::string::npos) << w;
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
@@ -299,9 +301,39 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     for (const auto &f : before)
         EXPECT_EQ(FileBytes(system + f.first), f.second) << f.first;
     EXPECT_EQ(ViewTitle(frame), "RT450 - no name");
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
+}
+
+// Save As from the menu, a plain name typed: the settings land in the settings folder, which
+// the console makes when the installation has none, with no box on the way.
+TEST(Cinema, SaveAsOfAPlainNameWritesIntoUserFilesTheFirstTime) {
+    Installation inst;
+    ASSERT_TRUE(inst.ok);
+    const std::string folder = inst.dir.path + "User Files\\", saved = folder + "mine.scn";
+    ASSERT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+    StandIn server("", inst.dir.path);
+    Process p(inst.exe, "", inst.dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    PostMessageA(frame, WM_COMMAND, 806, 0);
+    ASSERT_TRUE(AnswerFileDialog("Save Settings To File", "mine"));
+    BoxAnswerer answer(IDOK, p.pid());
+    for (int i = 0; i < 300 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(100);
+    EXPECT_NE(GetFileAttributesA(saved.c_str()), INVALID_FILE_ATTRIBUTES);
+    Sleep(500);
+    EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
+    answer.Stop();
+    BoxAnswerer leave(IDNO, p.pid());
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+    DeleteFileA(saved.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 TEST(Cinema, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
@@ -340,6 +372,7 @@ TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
     EXPECT_EQ(seen[0].title, "Connection Broken");
     EXPECT_TRUE(WaitForStatus(frame, 1, "Not connected", 5000)) << StatusPaneText(frame, 1);
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());  // the settings the connect sent were never stored
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
@@ -384,6 +417,7 @@ TEST(RunFolder, TheCinemaEditionConnectsWithoutADialogAndItsControlsAreLive) {
         ASSERT_FALSE(writes.empty()) << Joined(Calls(log));
         for (const std::string &w : writes)
             EXPECT_EQ(w.find(" => "), std::string::npos) << w;
+        answer.Stop();
         BoxAnswerer leave(IDNO, p.pid());
         PostMessageA(frame, WM_CLOSE, 0, 0);
         EXPECT_EQ(p.Wait(20000), 0u);

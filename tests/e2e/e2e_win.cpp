@@ -96,17 +96,35 @@ Process::Process(const std::string &exe, const std::string &args, const std::str
     line.push_back('\0');
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &info_))
+    // In a job of its own, so that a case that fails part-way also ends what the program
+    // started (its stand-in server), which would otherwise trouble the cases after it.
+    job_ = CreateJobObjectA(nullptr, nullptr);
+    if (job_) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, dir.c_str(),
+                        &si, &info_)) {
         info_ = PROCESS_INFORMATION{};
+        return;
+    }
+    if (job_ && !AssignProcessToJobObject(job_, info_.hProcess)) {
+        CloseHandle(job_);
+        job_ = nullptr;
+    }
+    ResumeThread(info_.hThread);
 }
 
 Process::~Process() {
-    if (!info_.hProcess)
-        return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
-        TerminateProcess(info_.hProcess, 99);
-    CloseHandle(info_.hProcess);
-    CloseHandle(info_.hThread);
+    if (info_.hProcess) {
+        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(info_.hProcess, 99);
+        CloseHandle(info_.hProcess);
+        CloseHandle(info_.hThread);
+    }
+    if (job_)
+        CloseHandle(job_);
 }
 
 DWORD Process::Wait(int ms) {
@@ -114,6 +132,8 @@ DWORD Process::Wait(int ms) {
     while (WaitForSingleObject(info_.hProcess, 10) == WAIT_TIMEOUT) {
         PumpMessagesFor(5);
         if (std::chrono::steady_clock::now() > end) {
+            if (job_)
+                TerminateJobObject(job_, 99);
             TerminateProcess(info_.hProcess, 99);
             return STILL_ACTIVE;
         }

@@ -32,6 +32,8 @@ class Process {
 public:
     Process(const std::string &exe, const std::string &args, const std::string &dir);
     ~Process();
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
     bool ok() const { return info_.hProcess != nullptr; }
     DWORD pid() const { return info_.dwProcessId; }
     // Exit code, or STILL_ACTIVE after a time-out (the process is then killed).
@@ -43,6 +45,7 @@ public:
 
 private:
     PROCESS_INFORMATION info_{};
+    HANDLE job_ = nullptr;
 };
 
 // The text of status pane `pane` of a frame's status bar (asked across processes).

@@ -79,3 +79,73 @@ TEST(Newcomer, TheStartUpViewIsNamedAsItsFileAndThePaletteIsTheFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screen pixels of a colour (0x00bbggrr) inside a window's rectangle, and one of them.
+int CountIn(const ScreenPixels &shot, const RECT &r, uint32_t colour, POINT *one = nullptr) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (shot.At(x, y) == colour && n++ == 0 && one)
+                *one = {x, y};
+    return n;
+}
+
+// What a person sees in Paint mode: the palette over the frame, its colours pickable, and a
+// click on a block paints it in the picked colour.
+TEST(Newcomer, ThePaletteShowsAboveTheFrameAndAPickedColourPaintsABlock) {
+    ScratchDir dir("palette");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nCompileInitialView=" + dir.path +
+                 "mixer.qvw\r\n");
+    Process p(exe, "", dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND client = Process::FindChild(frame, "MDIClient");
+    HWND view = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    ASSERT_NE(view, nullptr);
+    PostMessageA(view, WM_COMMAND, 603, 0);
+    HWND palette = WaitForTopWindow(p.pid(), "QvPaletteWindow", 10000);
+    ASSERT_NE(palette, nullptr);
+    Sleep(500);
+
+    // The screen shows the palette's pure blue swatch where the palette lies.
+    ScreenPixels shot;
+    ASSERT_TRUE(SaveScreenshot("palette_on_top.png", &shot));
+    RECT onScreen;
+    GetWindowRect(palette, &onScreen);
+    const uint32_t kBlue = 0xFF0000;
+    POINT swatch{};
+    const bool shown = CountIn(shot, onScreen, kBlue, &swatch) > 20;
+    EXPECT_TRUE(shown) << "the palette is hidden";
+    // Closed properly whatever failed, so that the console ends its stand-in.
+    if (shown) {
+        // Pick it, then click the Input block, (24, 40) 72 x 48, below its name.
+        ScreenToClient(palette, &swatch);
+        PostMessageA(palette, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(swatch.x + 2, swatch.y + 2));
+        PostMessageA(palette, WM_LBUTTONUP, 0, MAKELPARAM(swatch.x + 2, swatch.y + 2));
+        Sleep(300);
+        PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(40, 80));
+        PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 80));
+        PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(40, 80));
+        Sleep(800);
+        EXPECT_TRUE(SaveScreenshot("palette_painted.png", &shot));
+        POINT tl{30, 70}, br{60, 84};
+        ClientToScreen(view, &tl);
+        ClientToScreen(view, &br);
+        EXPECT_GT(CountIn(shot, RECT{tl.x, tl.y, br.x, br.y}, kBlue), 100) << "the block is not painted blue";
+    }
+    EXPECT_TRUE(answer.Seen().empty());
+
+    answer.Stop();
+    BoxAnswerer leave(IDNO, p.pid());
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
+}  // namespace

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr WPARAM kCmExit = 24310;
+
 // users.sec holding only "Default User" with the default password at `level`: the start-up user.
 void WriteDefaultUserFile(const std::string &path, int level) {
     std::vector<uint8_t> b = {2, 0, 0, 0, ':', 0x33, 0x80, '{', 1, 0, 0, 0, ':', 0xFA, 0x00, '{', 12, 0, 0, 0};
@@ -144,34 +146,58 @@ TEST(Rights, NoAccessKeysAndGesturesWriteNoValueToTheLiveView) {
     EXPECT_EQ(CountLines(none, " prm_setvalue"), 0u) << none;
 }
 
-TEST(Rights, AUserFileThatCannotBeReadIsKeptAndGrantsNothing) {
-    ScratchDir dir("damaged");
-    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
-    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nSecurityFileCreated=True\r\n");
-    // Another program's data file where the accounts should be.
-    std::string users = dir.WriteFile("users.sec", std::string("QVDPU-PRESET 1\n\x01\x02\x03 not ours", 30));
-    std::string bytes = ReadAll(users);
-    // Started here, so it goes with the test: the program cannot close itself for this user.
+// A user file that cannot be read (another program's data, or held open by another program at
+// the start) grants nothing and is kept byte for byte; its box names the backup when there is
+// one; and the program still closes, from its own menu and from the frame's close.
+TEST(Rights, AUserFileThatCannotBeReadIsKeptGrantsNothingAndLetsTheProgramClose) {
+    struct Case {
+        const char *what;
+        bool locked, backup;
+        UINT closeBy;
+        WPARAM command;
+    } cases[] = {
+        {"foreign file, closed by Exit", false, true, WM_COMMAND, kCmExit},
+        {"foreign file, closed by the frame's close", false, false, WM_CLOSE, 0},
+        {"file held open by another program, closed by Exit", true, true, WM_COMMAND, kCmExit},
+    };
+    // Started here, so it goes with the test.
     ServerProcess server("qvdpu.exe", "");
     ASSERT_TRUE(server.WaitRegistered());
-    {
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir("damaged");
+        std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+        dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nSecurityFileCreated=True\r\n");
+        std::string users = dir.WriteFile("users.sec", std::string("QVDPU-PRESET 1\n\x01\x02\x03 not ours"));
+        std::string backup = QvFile::MakeBackupName(users);
+        if (c.backup)
+            dir.WriteFile("users.BAK", "the accounts of yesterday");
+        std::string bytes = ReadAll(users);
+        HANDLE held = c.locked ? CreateFileA(users.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                               : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(held != INVALID_HANDLE_VALUE, c.locked);
         Process p(exe, "", dir.path);
         ASSERT_TRUE(p.ok());
         BoxAnswerer answer(IDOK, p.pid());
         HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
         std::vector<SeenBox> boxes = answer.Seen();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].text.find("users.sec cannot be read"), std::string::npos) << boxes[0].text;
-        // Nothing is granted: New is refused aloud, and so is closing the program.
+        EXPECT_EQ(boxes[0].text.find("The previous version is kept as " + backup) != std::string::npos, c.backup)
+            << boxes[0].text;
+        // Nothing is granted: New is refused aloud; leaving, chosen from the File menu or by the
+        // frame's close, is all there is.
         PostMessageA(frame, WM_COMMAND, 105, 0);
         EXPECT_TRUE(WaitForStatus(frame, 1, "Insufficient Privilege", 10000));
-        PostMessageA(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(p.Wait(2000), static_cast<DWORD>(STILL_ACTIVE));
+        PostMessageA(frame, c.closeBy, c.command, 0);
+        EXPECT_EQ(p.Wait(15000), 0u);
+        EXPECT_EQ(ReadAll(users), bytes);
+        EXPECT_EQ(GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES, c.backup);
     }
-    EXPECT_EQ(ReadAll(users), bytes);
-    EXPECT_EQ(GetFileAttributesA(QvFile::MakeBackupName(users).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

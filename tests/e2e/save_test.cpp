@@ -7,11 +7,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "qv/qvfile.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/serverprocess_win.h"
 
 namespace {
 
@@ -122,6 +124,40 @@ TEST(Save, DeviceFileSavedFromTheConsoleKeepsItsInfoBlock) {
     EXPECT_TRUE(boxes.empty()) << Boxes(boxes);
     EXPECT_EQ(info(device), block);
     EXPECT_EQ(ReadAll(dir.path + "device.BAK"), before);
+}
+
+// Killed at seeded random instants while it saves a view over and over, the console leaves the
+// view whole under its name every time: the file it opened or the file it saved, never missing
+// and never cut, and the next start opens it without a word.
+TEST(Save, AKillDuringSavesAlwaysLeavesAViewThatOpens) {
+    ScratchDir dir("savekill");
+    ASSERT_TRUE(dir.WriteSamples());
+    const std::string view = dir.path + "mixer.qvw";
+    EXPECT_TRUE(SaveFromTheConsole(dir, view).empty());
+    const Bytes saved = ReadAll(view), before = ReadAll(dir.path + "mixer.BAK");
+    std::string exe = dir.path + "orvel.exe";
+    // Started here, so it goes with the test rather than with a killed console.
+    ServerProcess server("qvdpu.exe", "");
+    ASSERT_TRUE(server.WaitRegistered());
+    std::mt19937 random(51);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        Process p(exe, view, dir.path);
+        ASSERT_TRUE(p.ok());
+        BoxAnswerer answer(IDOK, p.pid());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+        // Opened without a box: the last round's kill left nothing that reads wrong.
+        EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+        for (int i = 0; i < 30; ++i)
+            PostMessageA(frame, WM_COMMAND, kCmSave, 0);
+        EXPECT_EQ(p.Wait(static_cast<int>(random() % 120)), static_cast<DWORD>(STILL_ACTIVE));
+        Bytes now = ReadAll(view);
+        EXPECT_TRUE(now == saved) << now.size() << " bytes";
+        Bytes backup = ReadAll(dir.path + "mixer.BAK");
+        EXPECT_TRUE(backup == saved || backup == before) << backup.size() << " bytes";
+    }
 }
 
 }  // namespace

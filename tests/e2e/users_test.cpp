@@ -34,6 +34,7 @@ std::vector<SeenBox> StartAndClose(const std::string &exe, const std::string &di
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     EXPECT_NE(frame, nullptr);
     // The cinema edition asks before it leaves settings it never stored; the answer is No.
+    answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());
     if (frame)
         PostMessageA(frame, WM_CLOSE, 0, 0);

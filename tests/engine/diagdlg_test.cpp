@@ -232,7 +232,14 @@ TEST_F(Diagnostics, TheDecompiledConfigurationShowsIdle) {
 
     PlayedDialog d(&Sim());
     d.answers = {kBoxYes, kBoxOk};
+    // Already while the tests run: the program went with the decompile.
+    std::string duringTests;
+    d.onPump = [&](PlayedDialog &dialog) {
+        if (duringTests.empty() && dialog.blinks > 0)
+            duringTests = bar.panes[5].text;
+    };
     RunDiagnostics(d, link);
+    EXPECT_EQ(duringTests, "loc1(Idle)");
     EXPECT_EQ(config->Engine().stateA, EngineIdle);
     EXPECT_EQ(bar.panes[5].text, "loc1(Idle)");
 

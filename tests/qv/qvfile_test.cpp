@@ -370,7 +370,7 @@ TEST_F(QvFileTest, FailedSaveRestoresTheBackup) {
         EXPECT_FALSE(f.backedUp());
         EXPECT_TRUE(f.IsValid()) << c.what;
         EXPECT_EQ(ReadBytes(path), original) << c.what;
-        EXPECT_FALSE(FileExists(path + ".~tmp")) << c.what;
+        EXPECT_FALSE(FileExists(path + ".~new")) << c.what;
     }
 }
 
@@ -386,7 +386,7 @@ TEST_F(QvFileTest, FailedWriteKeepsThePreviousFileWithoutBackup) {
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(f.SectionCount(), 2u);  // the table in memory matches the file
     EXPECT_FALSE(f.HasSection(12));
-    EXPECT_FALSE(FileExists(path + ".~tmp"));
+    EXPECT_FALSE(FileExists(path + ".~new"));
 }
 
 TEST_F(QvFileTest, SuccessfulSaveKeepsTheBackupBeside) {

@@ -597,11 +597,20 @@ TEST_F(EngineTest, TerminalSessionsGetGreetingKernelTextAndActivityLines) {
         return all;
     };
     EXPECT_EQ(readAll(a, 5), "QVDPU simulated sound engine on loc1\nboot\r\a");  // scripted text as given
-    tc->tio_putoutstr("User admin logged on\r\n", &e);
-    tc->tio_putchar(a, 'x', &e);
-    tc->tio_putchar(a, '\r', &e);
-    EXPECT_EQ(readAll(a, 255), "User admin logged on\nx\n");
-    EXPECT_EQ(readAll(b, 255), "QVDPU simulated sound engine on loc1\nboot\r\aUser admin logged on\n");
+    // Lines begin with their newline, as the console's journal sends them: a typed line, the
+    // console's, the engine's own and the next typed one stay apart, with no empty line between.
+    tc->tio_putoutstr("\r\nUser admin logged on", &e);
+    for (char k : std::string("help\rxy"))
+        tc->tio_putchar(a, static_cast<uint8_t>(k), &e);
+    tc->tio_putoutstr("\nUser admin - Logged OFF", &e);
+    tc->tio_putchar(a, 'z', &e);
+    tc->cc_decompile(0, &e);
+    tc->tio_putchar(a, '!', &e);
+    EXPECT_EQ(readAll(a, 255),
+              "\nUser admin logged on\nhelp\nxy\nUser admin - Logged OFF\nz\nDecompiling\n!");
+    EXPECT_EQ(readAll(b, 255),
+              "QVDPU simulated sound engine on loc1\nboot\r\a\nUser admin logged on\nUser admin - Logged OFF"
+              "\nDecompiling");
     tc->tio_logoff(a, &e);
     EXPECT_EQ(e, 0u);
     EXPECT_EQ(readAll(a, 255), "");
@@ -622,13 +631,13 @@ TEST_F(EngineTest, LogOnIsNeverRefusedWhenOldSessionsWereNotLoggedOff) {
     EXPECT_EQ(c->tio_read(handles.front(), buf, 255, &gone), 0u);  // the oldest made room
     EXPECT_EQ(gone, QVE_BAD_SERVER_ID);
     uint32_t n = c->tio_read(handles.back(), buf, 255, &e);
-    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1\n");
+    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1");
     // A session logged off in between is not counted twice.
     uint32_t kept = handles[handles.size() - 2];
     c->tio_logoff(handles[handles.size() - 3], &e);
     c->tio_logon(&e);
     n = c->tio_read(kept, buf, 255, &e);
-    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1\n");
+    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1");
     EXPECT_EQ(e, 0u);
 }
 

@@ -98,6 +98,46 @@ TEST_F(Dialogs, ChangePasswordRefusesAShortOneAndRetryClearsTheEntries) {
     EXPECT_EQ(Boxes()[0].flags, static_cast<unsigned>(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
 }
 
+// The focused window of the dialog's thread, as the next key finds it.
+HWND FocusOf(HWND dlg) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(dlg, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// Keys typed into whatever has the focus.
+void TypeKeys(HWND dlg, const char *text) {
+    for (const char *c = text; *c; ++c)
+        SendMessageA(FocusOf(dlg), WM_CHAR, static_cast<WPARAM>(*c), 0);
+}
+
+TEST_F(Dialogs, MismatchRetriedStartsAgainInTheNewPasswordField) {
+    BoxAnswer() = IDRETRY;
+    std::atomic<bool> focused{false};
+    DialogDriver d("Change Password", [&focused](HWND dlg) {
+        Type(dlg, IDC_PASSWORD_ENTRY, "secret");
+        HWND repeat = GetDlgItem(dlg, IDC_PASSWORD_REPEAT);
+        SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(repeat), TRUE);
+        TypeKeys(dlg, "Secret");
+        Press(dlg, IDOK);
+        for (int i = 0; i < 500 && !Text(dlg, IDC_PASSWORD_REPEAT).empty(); ++i)
+            Sleep(10);
+        focused = FocusOf(dlg) == GetDlgItem(dlg, IDC_PASSWORD_ENTRY);
+        if (!focused)
+            return Press(dlg, IDCANCEL);  // typing on would mismatch again, and again
+        TypeKeys(dlg, "fresh1");
+        SendMessageA(dlg, WM_NEXTDLGCTL, 0, FALSE);  // Tab
+        TypeKeys(dlg, "fresh1");
+        Press(dlg, IDOK);
+    });
+    std::string password;
+    EXPECT_TRUE(RunChangePasswordDialog(nullptr, &password));
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(password, "fresh1");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Password not confirmed.");
+}
+
 TEST_F(Dialogs, MismatchCancelledCancelsTheDialog) {
     BoxAnswer() = IDCANCEL;
     DialogDriver d("Change Password", [](HWND dlg) {

@@ -74,6 +74,28 @@ TEST(PrintGeometry, TheRegionFitsThePageBelowTheHeaderKeepingItsProportions) {
     }
 }
 
+// One unit per character: a file line too wide breaks after folder separators, never inside
+// a folder's or the file's name, and the name shows.
+TEST(PrintHeader, ALongPathBreaksAfterItsFoldersSoTheNameShows) {
+    auto chars = [](const std::string &t) { return static_cast<int32_t>(t.size()); };
+    using Lines = std::vector<std::string>;
+    const std::string line = "File: C:\\Shows\\Autumn tour\\Hall B\\mixer.qvw";
+    const struct {
+        int32_t width;
+        Lines shown;
+    } cases[] = {
+        {200, {line}},
+        {static_cast<int32_t>(line.size()), {line}},
+        {40, {"File: C:\\Shows\\Autumn tour\\Hall B\\", "      mixer.qvw"}},
+        {25, {"File: C:\\Shows\\", "      Autumn tour\\Hall B\\", "      mixer.qvw"}},
+        {5, {"File: C:\\", "      Shows\\", "      Autumn tour\\", "      Hall B\\", "      mixer.qvw"}},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(WrapFileLine(line, k.width, chars), k.shown) << k.width;
+    for (const std::string &kept : {std::string("File: mixer.qvw"), std::string("Block Title: C:\\a\\b\\c")})
+        EXPECT_EQ(WrapFileLine(kept, 3, chars), Lines{kept});
+}
+
 TEST(PrintHeader, FileLineAlwaysAndTheTitleOnlyWhenItDiffers) {
     EXPECT_EQ(PrintHeaderLines("C:\\V\\A.QVW", "C:\\V\\A.QVW"), std::vector<std::string>{"File: C:\\V\\A.QVW"});
     EXPECT_EQ(PrintHeaderLines("C:\\V\\A.QVW", "Mixer"),

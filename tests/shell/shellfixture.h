@@ -74,7 +74,9 @@ protected:
             saved_.push_back(std::string(buf, n));
             WritePrivateProfileStringA("Orvel", key, nullptr, LocateIniFile().c_str());
         }
-        MoveFileExA(UsersPath().c_str(), (UsersPath() + ".keep").c_str(), MOVEFILE_REPLACE_EXISTING);
+        // A death test's child runs this again over the test's own file, which is no keeper.
+        if (!::testing::internal::InDeathTestChild())
+            MoveFileExA(UsersPath().c_str(), (UsersPath() + ".keep").c_str(), MOVEFILE_REPLACE_EXISTING);
 #endif
         ResetEditionForTest(EditionFull);
         ResetUserSettingsForTest();

@@ -1,6 +1,8 @@
 // The user file on disk: its bytes, its creation and the saves that fail.
 #include "tests/shell/shellfixture.h"
 
+#include "qv/safesave.h"
+
 namespace {
 
 void Put32(std::vector<uint8_t> &b, uint32_t v) {
@@ -59,7 +61,16 @@ TEST_F(SecurityTest, HandBuiltFileIsReadAndRewrittenByteForByte) {
     EXPECT_EQ(Listed("Odd")->level(), 7);
     ASSERT_TRUE(SaveUsers());
     EXPECT_EQ(ReadBytes(UsersPath()), before);
-    EXPECT_FALSE(std::ifstream(BackupPath()).good());
+    // Every save keeps the file it replaced as users.BAK.
+    EXPECT_EQ(ReadBytes(BackupPath()), before);
+    Listed("Bob Smith")->SetPassword("changed");
+    ASSERT_TRUE(SaveUsers());
+    std::vector<uint8_t> changed = ReadBytes(UsersPath());
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(ReadBytes(BackupPath()), before);
+    ASSERT_TRUE(SaveUsers());
+    EXPECT_EQ(ReadBytes(BackupPath()), changed);
+    EXPECT_FALSE(std::ifstream(UsersPath() + ".~new").good());
 }
 
 TEST_F(SecurityTest, FirstStartCreatesTheDefaultAccountQuietlyThenWarnsOnRecreation) {
@@ -112,7 +123,9 @@ TEST_F(SecurityTest, UnreadableFilesAreKeptReportedAndGrantNothing) {
         EXPECT_NE(Boxes()[0].text.find(UsersPath() + " cannot be read"), std::string::npos) << Boxes()[0].text;
         ASSERT_NE(GetCurrentUser(), nullptr);
         EXPECT_EQ(GetCurrentUser()->level(), LevelNoAccess) << i;
-        EXPECT_FALSE(HasPrivilege(0xFFFFFFFF)) << i;
+        // Nothing is granted but leaving the program.
+        EXPECT_EQ(GetCurrentUserMask(), static_cast<uint32_t>(PrivilegeCloseApplication)) << i;
+        EXPECT_EQ(Boxes()[0].text.find("users.BAK"), std::string::npos) << Boxes()[0].text;
         EXPECT_FALSE(SaveUsers()) << i;
         EXPECT_EQ(ReadBytes(UsersPath()), files[i]) << i;
         EXPECT_FALSE(std::ifstream(BackupPath()).good()) << i;
@@ -140,7 +153,7 @@ TEST_F(SecurityTest, CutShortListIsReportedAndNeverSavedOver) {
     // the damaged file grants it nothing.
     EXPECT_FALSE(IsListedUser(GetUserList(), GetStartupUser()));
     EXPECT_EQ(GetStartupUser()->level(), LevelNoAccess);
-    EXPECT_FALSE(HasPrivilege(0xFFFFFFFF));
+    EXPECT_EQ(GetCurrentUserMask(), static_cast<uint32_t>(PrivilegeCloseApplication));
     StopSecurity();
 
     // Format 2 with a list head that is not one: damaged as well, not foreign.
@@ -155,25 +168,93 @@ TEST_F(SecurityTest, CutShortListIsReportedAndNeverSavedOver) {
     EXPECT_EQ(ReadBytes(UsersPath()), before);
 }
 
-TEST_F(SecurityTest, FailedSaveKeepsTheOldFile) {
+// A damaged file's box says where the previous version is and how to put it back.
+TEST_F(SecurityTest, DamagedFileBoxNamesTheBackup) {
+    const std::vector<uint8_t> damaged = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e'};
+    WriteUserFile(ThreeUsers());
+    std::vector<uint8_t> good = ReadBytes(UsersPath());
+    WriteBytes(BackupPath(), good);
+    for (auto file : {damaged, std::vector<uint8_t>(good.begin(), good.end() - 20)}) {
+        WriteBytes(UsersPath(), file);
+        Boxes().clear();
+        StartSecurity();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].text.find("The previous version is kept as " + BackupPath() +
+                                       ": to restore it, close the program and copy it over " + UsersPath() + "."),
+                  std::string::npos)
+            << Boxes()[0].text;
+        EXPECT_TRUE(HasPrivilege(PrivilegeCloseApplication));
+        EXPECT_FALSE(SaveUsers());
+        StopSecurity();
+        EXPECT_EQ(ReadBytes(UsersPath()), file);
+        EXPECT_EQ(ReadBytes(BackupPath()), good);
+    }
+    // Restored as the box says, the accounts are back.
+    WriteBytes(UsersPath(), good);
+    StartSecurity();
+    EXPECT_EQ(GetUserList().size(), 3u);
+}
+
+TEST_F(SecurityTest, FailedSaveKeepsTheOldFileAndItsBackup) {
     WriteUserFile(ThreeUsers());
     std::vector<uint8_t> before = ReadBytes(UsersPath());
+    const std::vector<uint8_t> backup = {'o', 'l', 'd'};
+    WriteBytes(BackupPath(), backup);
     StartSecurity();
     Listed("Bob Smith")->SetPassword("changed");
-    for (int failAfter : {0, 1}) {  // creating the file fails; writing the section fails
-        qvfile_test::FailReplacementsAfter(failAfter);
+    struct Case {
+        const char *what;
+        int failAfter;
+        unsigned failSteps;
+    } cases[] = {{"writing the new file", 0, 0}, {"moving it into place", -1, SaveStepMove}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        qvfile_test::FailReplacementsAfter(c.failAfter);
+        qvfile_test::FailSaveSteps(c.failSteps);
         Boxes().clear();
-        EXPECT_FALSE(SaveUsers()) << failAfter;
+        EXPECT_FALSE(SaveUsers());
         qvfile_test::FailReplacementsAfter(-1);
-        EXPECT_EQ(ReadBytes(UsersPath()), before) << failAfter;
+        qvfile_test::FailSaveSteps(0);
+        EXPECT_EQ(ReadBytes(UsersPath()), before);
+        EXPECT_EQ(ReadBytes(BackupPath()), backup);
+        EXPECT_FALSE(std::ifstream(UsersPath() + ".~new").good());
         ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0].text, "Cannot write to user password file " + UsersPath() + ".");
+        EXPECT_EQ(Boxes()[0].text, "Cannot write to user password file " + UsersPath() + " (the disk is full).");
         EXPECT_EQ(Listed("Bob Smith")->password(), "changed");  // kept in memory
     }
     ASSERT_TRUE(SaveUsers());
+    EXPECT_EQ(ReadBytes(BackupPath()), before);
     StopSecurity();
     StartSecurity();
     EXPECT_EQ(Listed("Bob Smith")->password(), "changed");
+}
+
+// A kill at any step of the save leaves users.sec whole, old or new, and the accounts load.
+TEST_F(SecurityTest, AKillDuringTheSaveLeavesAWholeUserFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kKilled = 9;
+    for (SaveStep step : {SaveStepWrite, SaveStepBackup, SaveStepMove, SaveStepKeep}) {
+        SCOPED_TRACE(step);
+        RemoveUserFiles();
+        WriteUserFile(ThreeUsers());
+        std::vector<uint8_t> before = ReadBytes(UsersPath());
+        StartSecurity();
+        Listed("Bob Smith")->SetPassword("changed");
+        EXPECT_EXIT(
+            {
+                qvfile_test::EndProcessAtStep(step, kKilled);
+                SaveUsers();
+            },
+            ::testing::ExitedWithCode(kKilled), "");
+        StopSecurity();
+        StartSecurity();
+        EXPECT_TRUE(Boxes().empty());
+        ASSERT_EQ(GetUserList().size(), 3u);
+        EXPECT_EQ(Listed("Bob Smith")->password(), step == SaveStepKeep ? "changed" : "Secret1");
+        if (step != SaveStepKeep)
+            EXPECT_EQ(ReadBytes(UsersPath()), before);
+        StopSecurity();
+    }
 }
 
 TEST_F(SecurityTest, ScrambledZeroBytesReadBackWhole) {

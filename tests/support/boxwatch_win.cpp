@@ -46,9 +46,12 @@ std::string BoxText(HWND box) {
 BoxAnswerer::BoxAnswerer(int button, DWORD processId)
     : button_(button), pid_(processId ? processId : GetCurrentProcessId()), thread_([this] { Run(); }) {}
 
-BoxAnswerer::~BoxAnswerer() {
+BoxAnswerer::~BoxAnswerer() { Stop(); }
+
+void BoxAnswerer::Stop() {
     stop_ = true;
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void BoxAnswerer::Run() {

@@ -21,6 +21,9 @@ public:
     // With a process id, watches that process's boxes instead of this one's.
     explicit BoxAnswerer(int button = IDOK, DWORD processId = 0);
     ~BoxAnswerer();
+    // Stops answering. Two answerers alive at once race for each box, and one without the
+    // box's button closes it (a Yes/No/Cancel box then answers Cancel).
+    void Stop();
 
     std::vector<SeenBox> Seen();
     // Waits up to `ms` for at least `count` boxes.

@@ -1,0 +1,183 @@
+// From starting the console to the first paint of the sample mixer compiled at start, in stages,
+// against a trivial window program started the same way in the same Wine prefix. Each program is
+// started from a scratch folder as a user starts it; this program watches from outside, every
+// millisecond: the frame window shown, the stand-in server registered (the console starts it),
+// the view window open (the view read), "Ready" in the status bar (the compile done), and the
+// first paint (no window of the console left with anything to paint). The stand-in's simulated
+// busy periods of a compile lie inside the compile stage; they are shown apart and taken out of
+// the console's own part. Not a test: it prints, it does not judge.
+//   bench_startup [rounds, default 5]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "qv/rif.h"
+#include "qvdpu/simoptions.h"
+#include "tests/e2e/e2e_win.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum Stage { Frame, Server, ViewRead, Compiled, Painted, StageCount };
+const char *const kStageNames[StageCount] = {"to the frame", "server up", "view read", "compile", "first paint"};
+constexpr int kTimeoutMs = 60000;
+
+double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+bool ServerRegistered() {
+    QvRpcShMem shm;
+    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(0, nullptr))));
+    return IsWindow(w) != FALSE;
+}
+
+struct TopWindow {
+    DWORD pid;
+    const char *cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindTopProc(HWND w, LPARAM lp) {
+    auto *f = reinterpret_cast<TopWindow *>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[64];
+    if (pid == f->pid && IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) && lstrcmpiA(cls, f->cls) == 0) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindTop(DWORD pid, const char *cls) {
+    TopWindow f{pid, cls, nullptr};
+    EnumWindows(FindTopProc, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+bool NothingToPaint(HWND w) { return w && IsWindowVisible(w) && !GetUpdateRect(w, nullptr, FALSE); }
+
+BOOL CALLBACK ChildPaintedProc(HWND w, LPARAM lp) {
+    if (IsWindowVisible(w) && GetUpdateRect(w, nullptr, FALSE)) {
+        *reinterpret_cast<bool *>(lp) = false;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool AllPainted(HWND top) {
+    bool painted = NothingToPaint(top);
+    if (painted)
+        EnumChildWindows(top, ChildPaintedProc, reinterpret_cast<LPARAM>(&painted));
+    return painted;
+}
+
+// Polls `done` every millisecond; the time since `start`, or a negative time on a time-out.
+template <typename Done>
+double WaitFor(Clock::time_point start, Done done) {
+    while (!done()) {
+        if (Ms(start) > kTimeoutMs)
+            return -1;
+        Sleep(1);
+    }
+    return Ms(start);
+}
+
+void CloseAndWait(Process &p, HWND top) {
+    if (top)
+        PostMessageA(top, WM_CLOSE, 0, 0);
+    p.Wait(20000);
+    // The console closes the server it started; the next round starts its own.
+    Clock::time_point t = Clock::now();
+    WaitFor(t, [] { return !ServerRegistered(); });
+}
+
+// One start of the console; false on a time-out.
+bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms) {
+    Clock::time_point start = Clock::now();
+    Process p(exe, "", dir.path);
+    if (!p.ok())
+        return false;
+    HWND frame = nullptr, view = nullptr;
+    ms[Frame] = WaitFor(start, [&] { return (frame = FindTop(p.pid(), "QvFrameWindow")) != nullptr; });
+    ms[Server] = WaitFor(start, ServerRegistered);
+    HWND client = frame ? Process::FindChild(frame, "MDIClient") : nullptr;
+    ms[ViewRead] = WaitFor(start, [&] { return client && (view = Process::FindChild(client, "QvWindow")) != nullptr; });
+    ms[Compiled] = WaitFor(start, [&] { return frame && StatusPaneText(frame, 1) == "Ready"; });
+    ms[Painted] = WaitFor(start, [&] { return AllPainted(frame); });
+    CloseAndWait(p, frame);
+    return std::all_of(ms, ms + StageCount, [](double t) { return t >= 0; });
+}
+
+// One start of the trivial program: to its window, and to its first paint.
+bool TrivialOnce(ScratchDir &dir, const std::string &exe, double *ms) {
+    Clock::time_point start = Clock::now();
+    Process p(exe, "", dir.path);
+    if (!p.ok())
+        return false;
+    HWND top = nullptr;
+    ms[0] = WaitFor(start, [&] { return (top = FindTop(p.pid(), "QvBenchTrivial")) != nullptr; });
+    ms[1] = WaitFor(start, [&] { return AllPainted(top); });
+    CloseAndWait(p, top);
+    return ms[0] >= 0 && ms[1] >= 0;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    ScratchDir dir("startup");
+    std::string console = dir.CopyProgram("orvel.exe", "orvel.exe");
+    std::string trivial = dir.CopyProgram("bench_trivialwin.exe", "trivialwin.exe");
+    if (!dir.WriteSamples()) {
+        std::fprintf(stderr, "bench_startup: the sample views were not made\n");
+        return 1;
+    }
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nCompileInitialView=" + dir.path +
+                 "mixer.qvw\r\n");
+    std::vector<std::vector<double>> stages(StageCount), reference(2);
+    for (int r = 0; r < rounds; ++r) {
+        double ms[StageCount], ref[2];
+        if (!TrivialOnce(dir, trivial, ref) || !ConsoleOnce(dir, console, ms)) {
+            std::fprintf(stderr, "bench_startup: a program did not come up within %d ms\n", kTimeoutMs);
+            return 1;
+        }
+        for (int s = 0; s < StageCount; ++s)
+            stages[s].push_back(ms[s]);
+        reference[0].push_back(ref[0]);
+        reference[1].push_back(ref[1]);
+    }
+    SimTimes busy;
+    double busyMs = busy.decompile + busy.compile + busy.start;
+    double trivialPaint = Median(reference[1]);
+    std::printf("start-up to the first paint, median of %d rounds; ms since the process was started\n", rounds);
+    std::printf("trivial window program: window %8.1f   first paint %8.1f\n", Median(reference[0]), trivialPaint);
+    std::printf("console on mixer.qvw, compiled at start:\n");
+    double before = 0, serverStage = 0;
+    for (int s = 0; s < StageCount; ++s) {
+        double at = Median(stages[s]), stage = std::max(at - before, 0.0);
+        std::printf("  %-14s at %8.1f  (stage %8.1f)\n", kStageNames[s], at, stage);
+        before = std::max(before, at);
+        if (s == Server)
+            serverStage = stage;
+    }
+    double own = before - busyMs;
+    std::printf("  stand-in's simulated busy periods inside the compile: decompile %u + compile %u + start %u = %.0f\n",
+                busy.decompile, busy.compile, busy.start, busyMs);
+    std::printf("console's own part %.1f ms: %.1fx the trivial program's first paint (with the busy periods %.1fx)\n",
+                own, own / std::max(trivialPaint, 1e-6), before / std::max(trivialPaint, 1e-6));
+    // The server-up stage is mostly the stand-in's own process start, which the console waits for.
+    std::printf("without the server-up stage as well %.1f ms: %.1fx\n", own - serverStage,
+                (own - serverStage) / std::max(trivialPaint, 1e-6));
+    return 0;
+}

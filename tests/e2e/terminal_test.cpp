@@ -1,0 +1,100 @@
+// The terminal window as an operator reads it: what is typed, the console's journal and the
+// engine's own lines each on a line of their own, with no empty lines between. The terminal's
+// log file, which holds what was shown, is the witness.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "resources/command_ids.h"
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/boxwatch_win.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string &file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string> &lines) {
+    std::string all;
+    for (const std::string &line : lines)
+        all += line + "\n";
+    return all;
+}
+
+bool Has(const std::vector<std::string> &lines, const std::string &line) {
+    for (const std::string &l : lines)
+        if (l == line)
+            return true;
+    return false;
+}
+
+TEST(Terminal, TypedJournalAndEngineLinesStayApart) {
+    ScratchDir dir("terminal");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    const std::string log = dir.path + "Terminal.Log";
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nCompileInitialView=" + dir.path +
+                 "mixer.qvw\r\nFileLogging=on\r\nLogFileName=" + log + "\r\nTimeStamp=off\r\n");
+    Process p(exe, "", dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
+    HWND terminal = Process::FindChild(Process::FindChild(frame, "MDIClient"), "QvTerminalWindow");
+    ASSERT_NE(terminal, nullptr);
+
+    // A failed log-on's journal line, a typed line, then a recompile's engine lines.
+    PostMessageA(frame, WM_COMMAND, CM_LOG_ON, 0);
+    HWND logon = nullptr;
+    for (int i = 0; i < 100 && !logon; ++i, Sleep(100)) {
+        HWND w = FindWindowA(nullptr, "Log On");
+        DWORD owner = 0;
+        if (w && GetWindowThreadProcessId(w, &owner) && owner == p.pid())
+            logon = w;
+    }
+    ASSERT_NE(logon, nullptr);
+    SendMessageA(GetDlgItem(logon, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("nobody"));
+    SendMessageA(GetDlgItem(logon, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("wrong"));
+    PostMessageA(logon, WM_COMMAND, IDOK, 0);
+    Sleep(1000);
+    for (char c : std::string("help\r"))
+        PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(c), 0);
+    Sleep(500);
+    BoxAnswerer answer(IDOK, p.pid());
+    PostMessageA(frame, WM_COMMAND, CM_COMPILE, 0);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) {
+        lines = Lines(log);
+        int running = 0;
+        for (const std::string &l : lines)
+            running += l == "Sound engine running";
+        if (running == 2)
+            break;
+        Sleep(100);
+    }
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+    lines = Lines(log);
+
+    for (const char *line : {"Failed log on attempt!", "help", "Decompiling", "Sound engine running"})
+        EXPECT_TRUE(Has(lines, line)) << line << "\n" << Joined(lines);
+    for (const std::string &l : lines) {
+        EXPECT_NE(l, "") << "an empty line\n" << Joined(lines);
+        // Nothing runs into the typed line, and no line runs into the engine's.
+        EXPECT_FALSE(l.rfind("help", 0) == 0 && l != "help") << l;
+        EXPECT_FALSE(l.find("Decompiling") != std::string::npos && l != "Decompiling") << l;
+    }
+}
+
+}  // namespace
