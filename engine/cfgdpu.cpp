@@ -3,7 +3,9 @@
 
 #include "document/cfgmgr.h"
 
+#include "document/objctrl.h"
 #include "document/qvobject.h"
+#include "document/view.h"
 #include "engine/dpulink.h"
 #include "engine/dpustub.h"
 #include "foundation/statusbar.h"
@@ -121,6 +123,22 @@ void EngineFailed(QvConfig &config, DpuLink *link) {
     config.ShowStatus();
 }
 
+namespace {
+// Meters and LEDs show what the engine measures: with its program gone they fall to rest
+// rather than keep the last reading. What the user set (faders, buttons) stays as it was.
+void RestIndicator(QvObject *object, void *) {
+    auto *control = dynamic_cast<QvControlObject *>(object);
+    if (!control || !control->HasFlaggedStyle())
+        return;
+    NotifyInfo info;
+    info.kind = NotifyInfo::ParameterValue;
+    info.id = control->GetParameterId();
+    info.reserved = 0;
+    info.value = 0;
+    control->Notify(info);
+}
+}  // namespace
+
 void EngineDecompiled(DpuLink *link) {
     if (!link)
         return;
@@ -128,10 +146,15 @@ void EngineDecompiled(DpuLink *link) {
         ConfigEngineState &engines = config->Engine();
         if (link != engines.linkA && link != engines.linkB)
             continue;
+        int32_t &state = link == engines.linkA ? engines.stateA : engines.stateB;
+        const bool wasRunning = state != EngineIdle;
         // The engine's program went with its change groups; none is destroyed a second time.
         (link == engines.linkA ? engines.changeGroupA : engines.changeGroupB) = 0;
-        (link == engines.linkA ? engines.stateA : engines.stateB) = EngineIdle;
+        state = EngineIdle;
         engines.engineSelector = ChoiceAutomatic;
+        if (wasRunning && engines.stateA == EngineIdle && engines.stateB == EngineIdle)
+            if (QvView *view = config->GetView())
+                view->ForEachObjectDeep(RestIndicator, nullptr);
         config->ShowStatus();
     }
 }

@@ -50,7 +50,8 @@ bool GetOtherEngine(QvConfig &config, DpuLink **link);
 void EngineFailed(QvConfig &config, DpuLink *link);
 void ResetEngines(QvConfig &config);
 // The engine on `link` was decompiled outside a compile (diagnostics): every configuration on
-// it is idle there now, and the link pane says so.
+// it is idle there now, the link pane says so, and a view left with no running engine shows
+// its meters and LEDs at rest.
 void EngineDecompiled(DpuLink *link);
 void DestroyChangeGroup(QvConfig &config, DpuLink *link);
 void InvalidateChangeGroups(QvConfig &config);

@@ -1,9 +1,14 @@
 // The diagnostics run against a simulated server, with a dialog the test plays.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "document/cfgmgr.h"
+#include "document/config.h"
+#include "document/objctrl.h"
+#include "document/qvwfile.h"
+#include "document/view.h"
 #include "engine/cfgdpu.h"
 #include "engine/diagdlg.h"
 #include "engine/dpulink.h"
@@ -244,6 +249,50 @@ TEST_F(Diagnostics, TheDecompiledConfigurationShowsIdle) {
     EXPECT_EQ(bar.panes[5].text, "loc1(Idle)");
 
     CloseConfiguration(config);
+    SetConfigEngine(nullptr);
+    SetConfigShell(nullptr);
+    StopSampleClasses();
+}
+
+// Every control of a view, with whether its style is an indicator's.
+void CollectControl(QvObject *object, void *arg) {
+    if (auto *control = dynamic_cast<QvControlObject *>(object))
+        static_cast<std::vector<QvControlObject *> *>(arg)->push_back(control);
+}
+
+// With the program decompiled the meters fall to rest; what the user set stays.
+TEST_F(Diagnostics, TheDecompiledViewsMetersFallToRestAndItsFadersKeepTheirValues) {
+    UseServer(ThreeTests());
+    DpuLink *link = Primary();
+    StartSampleClasses();
+    NullConfigShell shell;
+    SetConfigShell(&shell);
+    SetConfigEngine(&GetDpuConfigEngine());
+    const std::string path = (std::filesystem::temp_directory_path() / "qvtest_diag_meters.qvw").string();
+    ASSERT_TRUE(SaveViewFile(path, BuildMixerView().get()));
+    QvConfig *config = OpenConfiguration(path.c_str());
+    ASSERT_NE(config, nullptr);
+    ASSERT_NE(config->GetView(), nullptr);
+    config->Engine().linkA = link;
+    config->Engine().stateA = EngineActivated;
+    std::vector<QvControlObject *> controls;
+    config->GetView()->ForEachObjectDeep(CollectControl, &controls);
+    size_t meters = 0;
+    for (QvControlObject *c : controls) {
+        c->value = 200;
+        meters += c->HasFlaggedStyle();
+    }
+    ASSERT_GT(meters, 0u);
+    ASSERT_LT(meters, controls.size());
+
+    PlayedDialog d(&Sim());
+    d.answers = {kBoxYes, kBoxOk};
+    RunDiagnostics(d, link);
+    for (QvControlObject *c : controls)
+        EXPECT_EQ(c->value, c->HasFlaggedStyle() ? 0 : 200) << c->GetParameterId();
+
+    CloseConfiguration(config);
+    std::filesystem::remove(path);
     SetConfigEngine(nullptr);
     SetConfigShell(nullptr);
     StopSampleClasses();
