@@ -76,7 +76,9 @@ function(qv_test name)
     set(extra ${A_WIN_ARGS})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no ${extra})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # The program's own watchdog ends it a little before ctest would, so that its output stays.
+  math(EXPR watchdog "${A_TIMEOUT} - 10")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QV_TEST_TIMEOUT=${watchdog}")
   # Programs that touch the shared INI files and WIN.INI of the Wine prefix run one at a time.
   if(A_INI AND WIN32)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK qv_ini_files)
