@@ -80,6 +80,13 @@ HWND VisibleBox(DWORD pid) {
     return s.found;
 }
 
+std::string WindowTitle(HWND w) {
+    char buf[256] = "";
+    if (w)
+        GetWindowTextA(w, buf, sizeof buf);
+    return buf;
+}
+
 // Waits until no box of the process is up; then the frame must be enabled again.
 bool WaitForNoBox(DWORD pid, int ms) {
     for (int waited = 0; waited < ms; waited += 100) {
@@ -116,6 +123,24 @@ bool WaitForCalls(const std::string &log, const std::string &what, size_t n, int
         Sleep(100);
     }
     return false;
+}
+
+// Every id of the console's own commands (the device library's items aside), posted to the
+// frame and to the view window, then the closes of both and the system Close.
+void PostEveryCommandAndTheCloses(HWND frame, HWND view) {
+    std::set<int> ids;
+    for (int id = 100; id < 1000; ++id)
+        ids.insert(id);
+    for (int id = CM_EXIT; id <= CM_ARRANGE_ICONS; ++id)
+        ids.insert(id);
+    for (int id : ids) {
+        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
+        PostMessageA(view, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    }
+    for (HWND w : {view, frame}) {
+        PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostMessageA(w, WM_CLOSE, 0, 0);
+    }
 }
 
 // A second Compile posted 0.4 s after the first, while the first waits for the stand-in, is
@@ -171,26 +196,13 @@ TEST(Nesting, EveryCommandDuringACompileIsRefusedAndItsClosesWaitForItsEnd) {
     ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
     HWND view = ActiveView(frame);
     ASSERT_NE(view, nullptr);
-    // Every id of the console's own commands (the device library's items aside).
-    std::set<int> ids;
-    for (int id = 100; id < 1000; ++id)
-        ids.insert(id);
-    for (int id = CM_EXIT; id <= CM_ARRANGE_ICONS; ++id)
-        ids.insert(id);
     std::string original = ReadAll(c.mixer);
     // The stand-in logs a call once answered: after cc_createAlg the slow cc_compile runs.
     size_t created = Count(ReadAll(c.log), " cc_createAlg");
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_createAlg", created + 1, 20000));
     size_t calls = ReadAll(c.log).size();
-    for (int id : ids) {
-        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
-        PostMessageA(view, WM_COMMAND, static_cast<WPARAM>(id), 0);
-    }
-    for (HWND w : {view, frame}) {
-        PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
-        PostMessageA(w, WM_CLOSE, 0, 0);
-    }
+    PostEveryCommandAndTheCloses(frame, view);
     Sleep(1500);
     ASSERT_TRUE(Alive(p.pid())) << "closed inside the compile";
     EXPECT_EQ(ViewCount(frame), 1u);
@@ -204,6 +216,62 @@ TEST(Nesting, EveryCommandDuringACompileIsRefusedAndItsClosesWaitForItsEnd) {
     EXPECT_EQ(p.Wait(30000), 0u) << "the closes did not follow the compile";
     EXPECT_EQ(Count(ReadAll(c.log), " cc_start"), 1u);
     EXPECT_TRUE(ReadAll(c.mixer) == original) << "the view was written";
+}
+
+// The same sweep while a dialog of the console is up: the diagnostics waiting for Start, the
+// open dialog, the print dialog. Nothing begins inside it, nothing closes, the view is not
+// written; once the dialog is ended the closes that waited are carried out.
+TEST(Nesting, EveryCommandUnderADialogIsRefusedAndItsClosesWaitForItsEnd) {
+    struct Case {
+        const char *title;
+        int command;
+        int end;  // the button that ends the dialog
+    };
+    const Case cases[] = {
+        {"Hardware Diagnostics", CM_DIAGNOSTICS, 97},
+        {"Open View", CM_OPEN, IDCANCEL},
+        {"Print", CM_PRINT, IDCANCEL},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.title);
+        SlowConsole c("nestdialog", "");
+        ASSERT_TRUE(c.ok);
+        std::string original = ReadAll(c.mixer);
+        Process p(c.exe, c.mixer, c.dir.path);
+        ASSERT_TRUE(p.ok());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+        HWND view = ActiveView(frame);
+        ASSERT_NE(view, nullptr);
+        PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(k.command), 0);
+        HWND dialog = nullptr;
+        for (int i = 0; i < 200 && !dialog; ++i, Sleep(50)) {
+            HWND w = FindWindowA("#32770", k.title);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (w && pid == p.pid() && IsWindowVisible(w))
+                dialog = w;
+        }
+        ASSERT_NE(dialog, nullptr) << "no dialog; the box up: " << WindowTitle(VisibleBox(p.pid()));
+        Sleep(500);
+        // About and Help only show something: their boxes are answered; the dialog is not.
+        BoxAnswerer answer(IDOK, p.pid());
+        answer.Ignore(dialog);
+        size_t calls = ReadAll(c.log).size();
+        PostEveryCommandAndTheCloses(frame, view);
+        Sleep(3000);
+        ASSERT_TRUE(Alive(p.pid())) << "ended under the dialog, with " << p.Wait(100) << "\n"
+                                    << ReadAll(c.log).substr(calls);
+        EXPECT_EQ(ViewCount(frame), 1u);
+        EXPECT_TRUE(IsWindow(dialog));
+        std::string during = ReadAll(c.log).substr(calls);
+        for (const char *call : {" cc_compile ", " cc_decompile", " pcg_destroy", " dgs_runTest"})
+            EXPECT_EQ(Count(during, call), 0u) << call << " in " << during;
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(k.end, BN_CLICKED), 0);
+        EXPECT_EQ(p.Wait(30000), 0u) << "the closes did not follow the dialog";
+        EXPECT_TRUE(ReadAll(c.mixer) == original) << "the view was written";
+    }
 }
 
 void Send(std::vector<INPUT> inputs) {
@@ -270,12 +338,6 @@ std::vector<HWND> Boxes(DWORD pid) {
     EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
-std::string Title(HWND w) {
-    char buf[256] = "";
-    GetWindowTextA(w, buf, sizeof buf);
-    return buf;
-}
-
 // Watches the process as a person sees it: lets each message box stand a while (long enough
 // for a timer's box to come over it) and then answers it, and notes every moment, held for
 // two looks, in which two boxes are up together or the frame takes input under a box.
@@ -290,7 +352,7 @@ struct SlowAnswerer {
             if (bad && lastBad && up == last) {
                 std::string what = up.size() >= 2 ? "two boxes up:" : "the frame enabled under:";
                 for (HWND b : up)
-                    what += " [" + Title(b) + "]";
+                    what += " [" + WindowTitle(b) + "]";
                 faults.insert(what);
             }
             last = up;
@@ -302,7 +364,7 @@ struct SlowAnswerer {
                 if ((age += 100) < 1500)
                     continue;
                 if (age == 1500)
-                    titles.push_back(Title(b));
+                    titles.push_back(WindowTitle(b));
                 int button = GetDlgItem(b, IDNO) ? IDNO : IDOK;
                 PostMessageA(b, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                              reinterpret_cast<LPARAM>(GetDlgItem(b, button)));

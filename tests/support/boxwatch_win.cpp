@@ -10,13 +10,14 @@ struct FindCtx {
     DWORD pid;
     int button;
     HWND found;
+    HWND ignored;
 };
 
 BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
     auto *ctx = reinterpret_cast<FindCtx *>(lp);
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    if (pid != ctx->pid || !IsWindowVisible(w))
+    if (pid != ctx->pid || !IsWindowVisible(w) || w == ctx->ignored)
         return TRUE;
     char cls[32];
     GetClassNameA(w, cls, sizeof cls);
@@ -56,7 +57,7 @@ void BoxAnswerer::Stop() {
 
 void BoxAnswerer::Run() {
     while (!stop_) {
-        FindCtx ctx{pid_, button_, nullptr};
+        FindCtx ctx{pid_, button_, nullptr, ignored_};
         EnumWindows(FindBox, reinterpret_cast<LPARAM>(&ctx));
         if (ctx.found) {
             char title[256] = "";

@@ -24,6 +24,8 @@ public:
     // Stops answering. Two answerers alive at once race for each box, and one without the
     // box's button closes it (a Yes/No/Cancel box then answers Cancel).
     void Stop();
+    // Leaves this dialog alone: the test answers it itself.
+    void Ignore(HWND dialog) { ignored_ = dialog; }
 
     std::vector<SeenBox> Seen();
     // Waits up to `ms` for at least `count` boxes.
@@ -35,6 +37,7 @@ private:
     int button_;
     DWORD pid_;
     std::atomic<bool> stop_{false};
+    std::atomic<HWND> ignored_{nullptr};
     std::mutex mu_;
     std::vector<SeenBox> seen_;
     std::thread thread_;
