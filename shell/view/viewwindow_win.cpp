@@ -164,17 +164,15 @@ using viewwindow::ViewCore;
 
 int g_cascade = 0;
 
-// The nested window: a captioned child of its configuration's window.
-class QvWindow : public ui::Window, public QvViewWindow, public viewwindow::ViewCoreOwner {
+// What both view windows are besides their frame: the view's interface and the window's
+// events, each carried out by the core. `UiBase` is the window class they derive from,
+// `Face` the interface the view sees.
+template <class UiBase, class Face>
+class CoreWindow : public UiBase, public Face, public viewwindow::ViewCoreOwner {
 public:
-    QvWindow(HWND parent, QvView &view, QvConfig *config) : ui::Window(parent), core_(*this, view, config, true) {
-        attr.style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_VSCROLL | WS_HSCROLL |
-                     WS_SYSMENU | WS_THICKFRAME;
-        attr.x = 0;
-        attr.y = 0;
-        attr.w = GetSystemMetrics(SM_CXSCREEN) / 4;
-        attr.h = GetSystemMetrics(SM_CYSCREEN) / 4;
-    }
+    template <class Parent>
+    CoreWindow(Parent parent, QvView &view, QvConfig *config, bool nested)
+        : UiBase(parent), core_(*this, view, config, nested) {}
     ViewCore &Core() override { return core_; }
     const ViewCore &Core() const override { return core_; }
 
@@ -190,12 +188,12 @@ public:
     void Update() override { core_.Update(); }
     QvDC *GetViewDC() override { return core_.GetViewDC(); }
     void ReleaseViewDC(QvDC *dc) override { core_.ReleaseViewDC(dc); }
-    void *GetHandle() override { return hwnd_; }
+    void *GetHandle() override { return this->hwnd_; }
 
     // ViewCoreOwner
     ui::Window &Win() override { return *this; }
     QvViewWindow &Shown() override { return *this; }
-    LRESULT DefaultProcessingOf(ui::Message &m) override { return DefaultProcessing(m); }
+    LRESULT DefaultProcessingOf(ui::Message &m) override { return this->DefaultProcessing(m); }
 
     // ui::Window
     bool CanClose() override { return core_.CanClose(); }
@@ -204,27 +202,39 @@ public:
 protected:
     const char *GetClassName() const override { return "QvWindow"; }
     void GetWindowClass(WNDCLASSEXA &wc) override {
-        ui::Window::GetWindowClass(wc);
+        UiBase::GetWindowClass(wc);
         ViewCore::AdjustWindowClass(wc);
     }
     void SetupWindow() override {
-        ui::Window::SetupWindow();
+        UiBase::SetupWindow();
         core_.SetupWindow();
     }
     void CleanupWindow() override {
         core_.CleanupWindow();
-        ui::Window::CleanupWindow();
+        UiBase::CleanupWindow();
     }
 
 private:
     ViewCore core_;
 };
 
-// A configuration's window: an MDI child of the frame.
-class QvMDIChildWindow : public ui::MdiChild, public QvConfigWindow, public viewwindow::ViewCoreOwner {
+// The nested window: a captioned child of its configuration's window.
+class QvWindow : public CoreWindow<ui::Window, QvViewWindow> {
 public:
-    QvMDIChildWindow(QvFrameWindow *frame, QvView &view, QvConfig &config)
-        : ui::MdiChild(frame), core_(*this, view, &config, false) {
+    QvWindow(HWND parent, QvView &view, QvConfig *config) : CoreWindow(parent, view, config, true) {
+        attr.style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_VSCROLL | WS_HSCROLL |
+                     WS_SYSMENU | WS_THICKFRAME;
+        attr.x = 0;
+        attr.y = 0;
+        attr.w = GetSystemMetrics(SM_CXSCREEN) / 4;
+        attr.h = GetSystemMetrics(SM_CYSCREEN) / 4;
+    }
+};
+
+// A configuration's window: an MDI child of the frame.
+class QvMDIChildWindow : public CoreWindow<ui::MdiChild, QvConfigWindow> {
+public:
+    QvMDIChildWindow(QvFrameWindow *frame, QvView &view, QvConfig &config) : CoreWindow(frame, view, &config, false) {
         attr.style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_VSCROLL | WS_HSCROLL |
                      WS_THICKFRAME;
         if (GetEdition() == EditionCinema)
@@ -238,51 +248,10 @@ public:
         attr.w = sw * 7 / 8;
         attr.h = sh * 7 / 8;
     }
-    ViewCore &Core() override { return core_; }
-    const ViewCore &Core() const override { return core_; }
 
     // QvConfigWindow
     void BringForward() override { BringViewWindowForward(hwnd_, frame_ ? frame_->Client() : nullptr); }
     void RequestClose() override { RequestViewWindowClose(hwnd_); }
-    void SetCaption(const std::string &text) override { core_.SetCaption(text); }
-    void AdjustScroller() override { core_.AdjustScroller(); }
-    void SetScrollerAutoMode(bool on) override { core_.SetScrollerAutoMode(on); }
-    void InvalidateViewRect(int32_t l, int32_t t, int32_t r, int32_t b) override {
-        core_.InvalidateViewRect(l, t, r, b);
-    }
-    void InvalidateAll() override { core_.InvalidateAll(); }
-    void PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) override { core_.PaintViewRect(l, t, r, b); }
-    void Update() override { core_.Update(); }
-    QvDC *GetViewDC() override { return core_.GetViewDC(); }
-    void ReleaseViewDC(QvDC *dc) override { core_.ReleaseViewDC(dc); }
-    void *GetHandle() override { return hwnd_; }
-
-    // ViewCoreOwner
-    ui::Window &Win() override { return *this; }
-    QvViewWindow &Shown() override { return *this; }
-    LRESULT DefaultProcessingOf(ui::Message &m) override { return DefaultProcessing(m); }
-
-    // ui::Window
-    bool CanClose() override { return core_.CanClose(); }
-    void EnableCommand(HMENU menu, UINT id) override { core_.EnableCommand(menu, id); }
-
-protected:
-    const char *GetClassName() const override { return "QvWindow"; }
-    void GetWindowClass(WNDCLASSEXA &wc) override {
-        ui::MdiChild::GetWindowClass(wc);
-        ViewCore::AdjustWindowClass(wc);
-    }
-    void SetupWindow() override {
-        ui::MdiChild::SetupWindow();
-        core_.SetupWindow();
-    }
-    void CleanupWindow() override {
-        core_.CleanupWindow();
-        ui::MdiChild::CleanupWindow();
-    }
-
-private:
-    ViewCore core_;
 };
 
 // Makes a view's window the view's: its caption, its objects shown, its block told.
