@@ -244,11 +244,6 @@ TEST(Cinema, AFailedCompileEndsConnectWithItsBox) {
     EXPECT_EQ(p.Wait(20000), 0u);
 }
 
-std::string FileBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Types a path into the file dialog titled `title` of the process once it is up, and presses OK.
 bool AnswerFileDialog(const char *title, const std::string &path) {
     for (int i = 0; i < 1000; ++i) {
@@ -282,12 +277,11 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
               ZipStatus::Ok);
     std::vector<std::pair<std::string, std::string>> before;
     for (const char *name : {"RT450.cfg", "RT450.def", "RT450.00p", "RT450.00s"})
-        before.push_back({name, FileBytes(system + name)});
+        before.push_back({name, ReadAll(system + name)});
 
     // Open Settings, chosen from the frame's menu: the frame hands it to the configuration's
     // window.
-    HWND client = Process::FindChild(frame, "MDIClient");
-    HWND view = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    HWND view = ActiveView(frame);
     ASSERT_NE(view, nullptr);
     PostMessageA(frame, WM_COMMAND, 804, 0);
     ASSERT_TRUE(AnswerFileDialog("Open Settings", hostile));
@@ -299,7 +293,7 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     EXPECT_EQ(seen[0].text,
               "Open Settings failed: The file contains RT450.cfg, which is not a settings file of the RT450 program.");
     for (const auto &f : before)
-        EXPECT_EQ(FileBytes(system + f.first), f.second) << f.first;
+        EXPECT_EQ(ReadAll(system + f.first), f.second) << f.first;
     EXPECT_EQ(ViewTitle(frame), "RT450 - no name");
     answer.Stop();
     BoxAnswerer leave(IDNO, p.pid());

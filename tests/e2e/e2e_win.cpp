@@ -1,6 +1,8 @@
 #include "tests/e2e/e2e_win.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -221,4 +223,21 @@ bool WaitForStatus(HWND frame, int pane, const std::string &text, int ms) {
         PumpMessagesFor(50);
     } while (std::chrono::steady_clock::now() < end);
     return false;
+}
+
+HWND ActiveView(HWND frame) {
+    HWND client = Process::FindChild(frame, "MDIClient");
+    return client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+}
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t CountOf(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
 }

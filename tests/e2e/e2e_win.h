@@ -48,6 +48,13 @@ private:
     HANDLE job_ = nullptr;
 };
 
+// The active MDI child of a frame (its view window), or null.
+HWND ActiveView(HWND frame);
+// A file's bytes; empty when it cannot be read.
+std::string ReadAll(const std::string &path);
+// How often `what` occurs in `text`.
+size_t CountOf(const std::string &text, const std::string &what);
+
 // The text of status pane `pane` of a frame's status bar (asked across processes).
 std::string StatusPaneText(HWND frame, int pane);
 // Waits until the pane shows `text`; false when it did not within `ms`.

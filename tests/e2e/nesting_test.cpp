@@ -19,23 +19,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-size_t Count(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-HWND ActiveView(HWND frame) {
-    HWND client = Process::FindChild(frame, "MDIClient");
-    return client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-}
-
 size_t ViewCount(HWND frame) {
     size_t n = 0;
     HWND client = Process::FindChild(frame, "MDIClient");
@@ -118,7 +101,7 @@ struct SlowConsole {
 // Waits until the log holds `n` of `what`.
 bool WaitForCalls(const std::string &log, const std::string &what, size_t n, int ms) {
     for (int waited = 0; waited < ms; waited += 100) {
-        if (Count(ReadAll(log), what) >= n)
+        if (CountOf(ReadAll(log), what) >= n)
             return true;
         Sleep(100);
     }
@@ -161,15 +144,15 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     for (int id : {CM_EDIT_MODE, CM_SELECT_ALL, CM_DUPLICATE})
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
     Sleep(500);
-    size_t before = Count(ReadAll(c.log), " cc_compile ");
+    size_t before = CountOf(ReadAll(c.log), " cc_compile ");
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
     Sleep(400);
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_start", 1, 30000));
     Sleep(4000);  // long enough for a second compile to have begun
     EXPECT_TRUE(Alive(p.pid()));
-    EXPECT_EQ(Count(ReadAll(c.log), " cc_compile "), before + 1);
-    EXPECT_EQ(Count(ReadAll(c.log), " cc_start"), 1u);
+    EXPECT_EQ(CountOf(ReadAll(c.log), " cc_compile "), before + 1);
+    EXPECT_EQ(CountOf(ReadAll(c.log), " cc_start"), 1u);
     ASSERT_TRUE(WaitForNoBox(p.pid(), 20000));
     EXPECT_TRUE(IsWindowEnabled(frame));
     PostMessageA(frame, WM_COMMAND, CM_SAVE, 0);
@@ -198,7 +181,7 @@ TEST(Nesting, EveryCommandDuringACompileIsRefusedAndItsClosesWaitForItsEnd) {
     ASSERT_NE(view, nullptr);
     std::string original = ReadAll(c.mixer);
     // The stand-in logs a call once answered: after cc_createAlg the slow cc_compile runs.
-    size_t created = Count(ReadAll(c.log), " cc_createAlg");
+    size_t created = CountOf(ReadAll(c.log), " cc_createAlg");
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_createAlg", created + 1, 20000));
     size_t calls = ReadAll(c.log).size();
@@ -210,11 +193,11 @@ TEST(Nesting, EveryCommandDuringACompileIsRefusedAndItsClosesWaitForItsEnd) {
     // From the first compile's own call to its end.
     std::string all = ReadAll(c.log);
     std::string during = all.substr(calls, all.find(" cc_start", calls) - calls);
-    EXPECT_LE(Count(during, " cc_compile "), 1u) << during;  // its own
-    EXPECT_EQ(Count(during, " cc_decompile"), 0u) << during;
-    EXPECT_EQ(Count(during, " pcg_destroy"), 0u) << during;
+    EXPECT_LE(CountOf(during, " cc_compile "), 1u) << during;  // its own
+    EXPECT_EQ(CountOf(during, " cc_decompile"), 0u) << during;
+    EXPECT_EQ(CountOf(during, " pcg_destroy"), 0u) << during;
     EXPECT_EQ(p.Wait(30000), 0u) << "the closes did not follow the compile";
-    EXPECT_EQ(Count(ReadAll(c.log), " cc_start"), 1u);
+    EXPECT_EQ(CountOf(ReadAll(c.log), " cc_start"), 1u);
     EXPECT_TRUE(ReadAll(c.mixer) == original) << "the view was written";
 }
 
@@ -267,7 +250,7 @@ TEST(Nesting, EveryCommandUnderADialogIsRefusedAndItsClosesWaitForItsEnd) {
         EXPECT_TRUE(IsWindow(dialog));
         std::string during = ReadAll(c.log).substr(calls);
         for (const char *call : {" cc_compile ", " cc_decompile", " pcg_destroy", " dgs_runTest"})
-            EXPECT_EQ(Count(during, call), 0u) << call << " in " << during;
+            EXPECT_EQ(CountOf(during, call), 0u) << call << " in " << during;
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(k.end, BN_CLICKED), 0);
         EXPECT_EQ(p.Wait(30000), 0u) << "the closes did not follow the dialog";
         EXPECT_TRUE(ReadAll(c.mixer) == original) << "the view was written";

@@ -61,8 +61,7 @@ TEST(Newcomer, TheStartUpViewIsNamedAsItsFileAndThePaletteIsTheFrames) {
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
 
-    HWND client = Process::FindChild(frame, "MDIClient");
-    HWND view = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    HWND view = ActiveView(frame);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Text(view), named) << "named as the file was named";
 
@@ -106,8 +105,7 @@ TEST(Newcomer, ThePaletteShowsAboveTheFrameAndAPickedColourPaintsABlock) {
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
     BoxAnswerer answer(IDOK, p.pid());
-    HWND client = Process::FindChild(frame, "MDIClient");
-    HWND view = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    HWND view = ActiveView(frame);
     ASSERT_NE(view, nullptr);
     PostMessageA(view, WM_COMMAND, 603, 0);
     HWND palette = WaitForTopWindow(p.pid(), "QvPaletteWindow", 10000);

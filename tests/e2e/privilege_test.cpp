@@ -31,23 +31,6 @@ void WriteDefaultUserFile(const std::string &path, int level) {
     ASSERT_TRUE(f.EndSection(0));
 }
 
-std::string ReadAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-size_t CountLines(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-HWND ActiveView(HWND frame) {
-    HWND client = Process::FindChild(frame, "MDIClient");
-    return client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-}
-
 void Send(std::vector<INPUT> inputs) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     Sleep(60);
@@ -139,11 +122,11 @@ std::string WorkTheLiveMixerAs(int level) {
 TEST(Rights, NoAccessKeysAndGesturesWriteNoValueToTheLiveView) {
     // A designer's Ctrl+A and Ctrl+X blank the live values: the log sees each write.
     std::string designer = WorkTheLiveMixerAs(3);
-    EXPECT_GT(CountLines(designer, " prm_setstring"), 0u) << designer;
+    EXPECT_GT(CountOf(designer, " prm_setstring"), 0u) << designer;
     // No Access: the same keys and drags leave the log without a single value write.
     std::string none = WorkTheLiveMixerAs(0);
-    EXPECT_EQ(CountLines(none, " prm_setstring"), 0u) << none;
-    EXPECT_EQ(CountLines(none, " prm_setvalue"), 0u) << none;
+    EXPECT_EQ(CountOf(none, " prm_setstring"), 0u) << none;
+    EXPECT_EQ(CountOf(none, " prm_setvalue"), 0u) << none;
 }
 
 // A user file that cannot be read (another program's data, or held open by another program at

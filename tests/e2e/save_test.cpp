@@ -49,8 +49,7 @@ std::vector<SeenBox> SaveFromTheConsole(ScratchDir &dir, const std::string &file
     }
     EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
     // File Save, chosen from the frame's menu: the frame hands it to the active view window.
-    HWND client = Process::FindChild(frame, "MDIClient");
-    HWND view = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    HWND view = ActiveView(frame);
     EXPECT_NE(view, nullptr);
     PostMessageA(frame, WM_COMMAND, kCmSave, 0);
     PostMessageA(frame, WM_CLOSE, 0, 0);
