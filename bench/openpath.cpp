@@ -2,9 +2,9 @@
 // its objects (preferred sizes, node placement, the extent), the first paint of a window-sized
 // area into an off-screen context, and closing the view. Each stage's time per object and its
 // growth from one size to the next, against the raw read of the same bytes and against the floor
-// of making and freeing the same objects without a file (a clone of the loaded view); each stage's median
-// over the rounds, which a shared machine disturbs less than the mean. Not a test: it prints,
-// it does not judge.
+// of making and freeing the same objects without a file (a clone of the loaded view), and each
+// stage's growth over the floor's; each stage's median over the rounds, which a shared machine
+// disturbs less than the mean. Not a test: it prints, it does not judge.
 //   bench_openpath [rounds] [objects...]     (default: 7 rounds of 1000 10000 80000)
 #include <algorithm>
 #include <chrono>
@@ -125,6 +125,33 @@ bool OpenOnce(const std::string &path, double *ms) {
     return read;
 }
 
+// The growth of a stage's total from one size to the next.
+double Growth(const std::vector<int> &sizes, const std::vector<std::vector<double>> &perObject, size_t i, int s) {
+    return perObject[i][s] * sizes[i] / std::max(perObject[i - 1][s] * sizes[i - 1], 1e-9);
+}
+
+// Each stage's growth over the floor's, the clone's and the free's: what the machine's memory
+// makes of a larger view is in the floor, so 1.0 is a stage that grows no faster than the
+// objects' making and freeing do.
+void PrintAgainstFloor(const std::vector<int> &sizes, const std::vector<std::vector<double>> &perObject) {
+    if (sizes.size() < 2)
+        return;
+    std::printf("growth against the floor (the stage's growth / the clone's, / the free's)\n");
+    std::printf("%-12s", "stage");
+    for (size_t i = 1; i < sizes.size(); ++i)
+        std::printf("   %7d to %-7d", sizes[i - 1], sizes[i]);
+    std::printf("\n");
+    for (int s = Read; s <= Close; ++s) {
+        std::printf("%-12s", kStageNames[s]);
+        for (size_t i = 1; i < sizes.size(); ++i) {
+            double g = Growth(sizes, perObject, i, s);
+            std::printf("   %5.2f / %5.2f     ", g / std::max(Growth(sizes, perObject, i, Clone), 1e-9),
+                        g / std::max(Growth(sizes, perObject, i, Free), 1e-9));
+        }
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -174,14 +201,14 @@ int main(int argc, char **argv) {
     for (int s = 0; s < StageCount; ++s) {
         std::printf("%-12s", kStageNames[s]);
         for (size_t i = 0; i < sizes.size(); ++i) {
-            double total = perObject[i][s] * sizes[i];
             if (i == 0)
                 std::printf(" %8.3f          ", perObject[i][s]);
             else
-                std::printf(" %8.3f (%5.1fx)", perObject[i][s], total / std::max(perObject[i - 1][s] * sizes[i - 1], 1e-9));
+                std::printf(" %8.3f (%5.1fx)", perObject[i][s], Growth(sizes, perObject, i, s));
         }
         std::printf("\n");
     }
+    PrintAgainstFloor(sizes, perObject);
     for (size_t i = 0; i < sizes.size(); ++i) {
         double open = 0;
         for (int s = Read; s <= Paint; ++s)

@@ -67,6 +67,19 @@ void ReadLayerMask(const char *key, bool flags[kLayerCount]) {
 
 int32_t AtLeastOne(int32_t v) { return v < 1 ? 1 : v; }
 
+// The objects are allocations of their own that a walk meets one after another: asking for an
+// object a few places ahead hides the wait on its first line once a view outgrows the caches.
+constexpr size_t kAhead = 8;
+
+template <typename Fn>
+void EachInOrder(const std::vector<std::unique_ptr<QvObject>> &objects, Fn fn) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i + kAhead < objects.size())
+            __builtin_prefetch(objects[i + kAhead].get());
+        fn(objects[i].get());
+    }
+}
+
 }  // namespace
 
 QvViewWindow::~QvViewWindow() = default;
@@ -359,8 +372,7 @@ void QvView::ForEachObject(ObjectFunc fn, void *arg) {
     ForEachInfo info;
     info.callback = fn;
     info.arg = arg;
-    for (const auto &object : objects_)
-        object->ForEach(info);
+    EachInOrder(objects_, [&](QvObject *object) { object->ForEach(info); });
 }
 
 void QvView::ForEachObjectDeep(ObjectFunc fn, void *arg) {
@@ -368,8 +380,7 @@ void QvView::ForEachObjectDeep(ObjectFunc fn, void *arg) {
     info.callback = fn;
     info.arg = arg;
     info.deep = true;
-    for (const auto &object : objects_)
-        object->ForEach(info);
+    EachInOrder(objects_, [&](QvObject *object) { object->ForEach(info); });
 }
 
 void QvView::ForEachSelected(ObjectFunc fn, void *arg) {
@@ -484,8 +495,7 @@ void QvView::Register(const RegisterInfo *info) {
     each.setId = setId_;
     each.channel = channel_;
     each.algId = algId_;
-    for (const auto &object : objects_)
-        object->Register(each);
+    EachInOrder(objects_, [&](QvObject *object) { object->Register(each); });
 }
 
 void QvView::RegisterIds(QvRegTable &table) const {
@@ -495,23 +505,22 @@ void QvView::RegisterIds(QvRegTable &table) const {
 
 void QvView::Unregister() {
     CloseWindow();
-    for (const auto &object : objects_)
+    EachInOrder(objects_, [](QvObject *object) {
         if (object->IsRegistered())
             object->Unregister();
+    });
     config_ = nullptr;
     owner_ = nullptr;
 }
 
 void QvView::ShowAll() {
-    for (const auto &object : objects_)
-        object->Show();
+    EachInOrder(objects_, [](QvObject *object) { object->Show(); });
 }
 
 void QvView::HideAll() {
     LeaveActive();
     ClearSelection();
-    for (const auto &object : objects_)
-        object->Hide();
+    EachInOrder(objects_, [](QvObject *object) { object->Hide(); });
 }
 
 void QvView::SetTitle(const std::string &name) {
