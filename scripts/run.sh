@@ -11,7 +11,8 @@
 # --readme-picture (the first word, then no others) copies the console's to docs/console.png,
 # the picture at the top of README.md, so a run leaves the checkout as it was. With
 # QV_RUN_FOLDER_ONLY=1 (and the run folder in QV_RUN_DIR) it only makes the run folder, in the
-# Wine session already running, from the programs already built.
+# Wine session already running, from the programs already built in QV_RUN_BIN (by default
+# build/windows/bin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -35,7 +36,7 @@ if [ -z "$folder_only" ]; then
 qv_wine_start "$root/build/windows"
 trap qv_wine_stop EXIT
 fi
-bin="$root/build/windows/bin"
+bin="${QV_RUN_BIN:-$root/build/windows/bin}"
 run="${QV_RUN_DIR:-$root/build/windows/run}"
 mkdir -p "$run/Views" "$run/System"
 cp "$bin/orvel.exe" "$bin/rt450.exe" "$bin/rt450.hlp" "$bin/devices.hlp" "$run/"
