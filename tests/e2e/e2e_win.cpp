@@ -222,3 +222,17 @@ bool WaitForStatus(HWND frame, int pane, const std::string &text, int ms) {
     } while (std::chrono::steady_clock::now() < end);
     return false;
 }
+
+bool AnswerFileDialog(const char *title, const std::string &path) {
+    for (int i = 0; i < 1000; ++i) {
+        HWND d = FindWindowA("#32770", title);
+        if (d && IsWindowVisible(d)) {
+            Sleep(300);  // the dialog fills its controls after it shows
+            SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        Sleep(20);
+    }
+    return false;
+}
