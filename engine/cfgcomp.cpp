@@ -156,6 +156,9 @@ void ClearStep(QvConfig &config, CompileInfo &info) {
     CheckCompileCancel(info);
     info.SetStepText("Clearing sound engine...");
     DpuStub_pcg_destroy(info.link, 0xFFFFFFFFu);
+    // That took the change groups of every configuration on this engine, and the decompile
+    // takes the program they ran: none of them reads or destroys a handle the engine dropped.
+    EngineDecompiled(info.link, &config);
     Check(DpuStub_cc_decompile(info.link, 0));
     WaitForEngine(config, info, false);
     config.Engine().hardwareFailure = 0;

@@ -139,12 +139,12 @@ void RestIndicator(QvObject *object, void *) {
 }
 }  // namespace
 
-void EngineDecompiled(DpuLink *link) {
+void EngineDecompiled(DpuLink *link, const QvConfig *kept) {
     if (!link)
         return;
     for (QvConfig *config : GetConfigurations()) {
         ConfigEngineState &engines = config->Engine();
-        if (link != engines.linkA && link != engines.linkB)
+        if (config == kept || (link != engines.linkA && link != engines.linkB))
             continue;
         int32_t &state = link == engines.linkA ? engines.stateA : engines.stateB;
         const bool wasRunning = state != EngineIdle;

@@ -49,10 +49,11 @@ bool GetOtherEngine(QvConfig &config, DpuLink **link);
 // neither engine changes nothing.
 void EngineFailed(QvConfig &config, DpuLink *link);
 void ResetEngines(QvConfig &config);
-// The engine on `link` was decompiled outside a compile (diagnostics): every configuration on
-// it is idle there now, the link pane says so, and a view left with no running engine shows
-// its meters and LEDs at rest.
-void EngineDecompiled(DpuLink *link);
+// The engine on `link` was cleared (the diagnostics' decompile, or a compile of `kept`, which
+// destroys every change group there): every other configuration on it is idle there now with
+// no change group to read, the link pane says so, and a view left with no running engine
+// shows its meters and LEDs at rest.
+void EngineDecompiled(DpuLink *link, const QvConfig *kept = nullptr);
 void DestroyChangeGroup(QvConfig &config, DpuLink *link);
 void InvalidateChangeGroups(QvConfig &config);
 bool IsActive(const QvConfig &config);

@@ -45,11 +45,20 @@ QvFrameWindow *g_frame = nullptr;
 
 const std::string &CommandLineText() { return GetAppCommandLine(); }
 
+// The name made whole against the current folder, as the name a file dialog gives: a view named
+// relatively on the command line or in the settings stays the same file after a file dialog
+// moves the current folder, and opening it again by its full name finds it open.
+std::string FullName(const std::string &file) {
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(file.c_str(), sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? std::string(full, n) : file;
+}
+
 // Opens a view file; a failure the configuration list did not report itself is reported here,
 // and counts as a view that did not open.
 QvConfig *OpenReported(const std::string &file) {
     try {
-        return OpenConfiguration(file.c_str());
+        return OpenConfiguration(FullName(file).c_str());
     } catch (...) {
         ui::ReportException(std::current_exception(), "Opening a view");
         return nullptr;

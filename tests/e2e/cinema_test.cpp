@@ -244,21 +244,6 @@ TEST(Cinema, AFailedCompileEndsConnectWithItsBox) {
     EXPECT_EQ(p.Wait(20000), 0u);
 }
 
-// Types a path into the file dialog titled `title` of the process once it is up, and presses OK.
-bool AnswerFileDialog(const char *title, const std::string &path) {
-    for (int i = 0; i < 1000; ++i) {
-        HWND d = FindWindowA("#32770", title);
-        if (d && IsWindowVisible(d)) {
-            Sleep(300);  // the dialog fills its controls after it shows
-            SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
-            PostMessageA(d, WM_COMMAND, IDOK, 0);
-            return true;
-        }
-        Sleep(20);
-    }
-    return false;
-}
-
 // Open Settings of a file that carries the system configuration and factory settings besides
 // a preset: refused with its box, and the system folder stays as it was.
 TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {

@@ -241,3 +241,17 @@ size_t CountOf(const std::string &text, const std::string &what) {
         ++n;
     return n;
 }
+
+bool AnswerFileDialog(const char *title, const std::string &path) {
+    for (int i = 0; i < 1000; ++i) {
+        HWND d = FindWindowA("#32770", title);
+        if (d && IsWindowVisible(d)) {
+            Sleep(300);  // the dialog fills its controls after it shows
+            SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        Sleep(20);
+    }
+    return false;
+}

@@ -59,3 +59,6 @@ size_t CountOf(const std::string &text, const std::string &what);
 std::string StatusPaneText(HWND frame, int pane);
 // Waits until the pane shows `text`; false when it did not within `ms`.
 bool WaitForStatus(HWND frame, int pane, const std::string &text, int ms);
+// Types a path into the file dialog titled `title` once it is up, and presses OK; false when
+// none came within 20 seconds.
+bool AnswerFileDialog(const char *title, const std::string &path);

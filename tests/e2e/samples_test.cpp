@@ -291,6 +291,60 @@ HWND WaitForProcessWindow(DWORD pid, const char *caption, int ms = 10000) {
     return nullptr;
 }
 
+bool WaitForFrameTitle(HWND frame, const std::string &part, int ms = 10000) {
+    for (int waited = 0; waited <= ms; waited += 100) {
+        if (Text(frame).find(part) != std::string::npos)
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+// Two views compiled in turn into the one engine, each opened and compiled from the File menu:
+// the view whose program a compile replaced shows its engine idle, and no call names the change
+// group the engine dropped with it, neither after the second view's compile nor after the first
+// is brought back and compiled again.
+TEST(Samples, ViewsCompiledInTurnNeverCallTheChangeGroupTheEngineDropped) {
+    Prepared prep("turns");
+    ASSERT_TRUE(prep.ok);
+    const std::string mixer = prep.dir.path + "mixer.qvw", channels = prep.dir.path + "channels.qvw";
+    Console c(prep.dir, "CompileInitialView=" + mixer + "\r\n");
+    ASSERT_TRUE(c.registered);
+    ASSERT_NE(c.frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(c.frame, 1, "Ready", 60000)) << StatusPaneText(c.frame, 1);
+    ASSERT_NE(WaitForLine(c.log, {"pcg_create kind=0"}), std::string::npos);
+
+    const struct {
+        const std::string &path;
+        const char *name;
+    } turns[] = {{channels, "channels.qvw"}, {mixer, "mixer.qvw"}};
+    for (const auto &turn : turns) {
+        SCOPED_TRACE(turn.name);
+        // File, Open; a view already open comes to the front.
+        PostMessageA(c.frame, WM_COMMAND, CM_OPEN, 0);
+        ASSERT_TRUE(AnswerFileDialog("Open View", turn.path));
+        ASSERT_TRUE(WaitForFrameTitle(c.frame, turn.name)) << Text(c.frame);
+        EXPECT_TRUE(WaitForStatus(c.frame, 5, "Loc1(Idle)", 5000)) << StatusPaneText(c.frame, 5);
+        const size_t from = LogLines(c.log).size();
+        BoxAnswerer answer(IDOK, c.p.pid());
+        PostMessageA(c.frame, WM_COMMAND, CM_COMPILE, 0);
+        size_t compiled = WaitForLine(c.log, {"cc_compile mode=0", turn.name}, from, 30000);
+        ASSERT_NE(compiled, std::string::npos);
+        size_t created = WaitForLine(c.log, {"pcg_create kind=0"}, compiled, 30000);
+        ASSERT_NE(created, std::string::npos);
+        // The polls of both views go on a while after the compile.
+        EXPECT_NE(WaitForLine(c.log, {"pcg_read"}, created + 1), std::string::npos);
+        EXPECT_TRUE(WaitForStatus(c.frame, 5, "Loc1(Compiled)", 10000)) << StatusPaneText(c.frame, 5);
+        Sleep(1500);
+        // The compile's box goes before the next open, which it would refuse.
+        for (int waited = 0; WaitForProcessWindow(c.p.pid(), "Compiling Configuration", 0) && waited < 20000;
+             waited += 100)
+            Sleep(100);
+        answer.Stop();
+        EXPECT_EQ(Refusals(LogLines(c.log), "pcg_"), "");
+    }
+}
+
 TEST(Samples, TheLockedBlockOpensWithItsPasswordAndNotWithAnother) {
     Prepared prep("locked");
     ASSERT_TRUE(prep.ok);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr WPARAM kCmSave = 112;
+constexpr WPARAM kCmOpen = 106, kCmSave = 112;
 
 using Bytes = std::vector<char>;
 
@@ -157,6 +157,81 @@ TEST(Save, AKillDuringSavesAlwaysLeavesAViewThatOpens) {
         Bytes backup = ReadAll(dir.path + "mixer.BAK");
         EXPECT_TRUE(backup == saved || backup == before) << backup.size() << " bytes";
     }
+}
+
+// The titles of the frame's view windows.
+std::vector<std::string> ViewTitles(HWND frame) {
+    std::vector<std::string> titles;
+    HWND client = Process::FindChild(frame, "MDIClient");
+    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char cls[64] = "", title[300] = "";
+        GetClassNameA(w, cls, sizeof cls);
+        GetWindowTextA(w, title, sizeof title);
+        if (lstrcmpiA(cls, "QvWindow") == 0)
+            titles.push_back(title);
+    }
+    return titles;
+}
+
+// Waits until the frame's active view window's title holds `name`.
+bool WaitForActiveView(HWND frame, const char *name, int ms = 10000) {
+    HWND client = Process::FindChild(frame, "MDIClient");
+    for (int waited = 0; client && waited <= ms; waited += 100) {
+        char title[300] = "";
+        GetWindowTextA(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), title, sizeof title);
+        if (std::strstr(title, name))
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+// A view named relatively on the command line is the file of that name in the folder the console
+// started in: after a file dialog moved the current folder, File Save writes it in its place,
+// and File Open of its full name brings the open view forward rather than opening it twice.
+TEST(Save, AViewNamedRelativelyAtStartStaysItsFileAfterADialogMovesTheCurrentFolder) {
+    ScratchDir dir("saverel");
+    ASSERT_TRUE(dir.WriteSamples());
+    // Another view in a folder of its own (System, which the scratch folder removes with it).
+    ASSERT_TRUE(CreateDirectoryA((dir.path + "System").c_str(), nullptr));
+    const std::string other = dir.path + "System\\other.qvw";
+    ASSERT_TRUE(CopyFileA((dir.path + "mixer.qvw").c_str(), other.c_str(), FALSE));
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.WriteIni("MaximizeFrame=False\r\nLastViewDirectory=" + dir.path + "System\r\n");
+    Process p(exe, "nested.qvw", dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+
+    // File Open of the other view, named as a person types it in the dialog, which starts in
+    // the folder last used and leaves the current folder there; then the other view's Close,
+    // from its window's menu.
+    PostMessageA(frame, WM_COMMAND, kCmOpen, 0);
+    ASSERT_TRUE(AnswerFileDialog("Open View", "other.qvw"));
+    ASSERT_TRUE(WaitForActiveView(frame, "other.qvw"));
+    HWND client = Process::FindChild(frame, "MDIClient");
+    PostMessageA(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(WaitForActiveView(frame, "nested.qvw"));
+
+    BoxAnswerer answer(IDOK, p.pid());
+    PostMessageA(frame, WM_COMMAND, kCmSave, 0);
+    for (int waited = 0; !Exists(dir.path + "nested.BAK") && waited < 10000; waited += 100)
+        Sleep(100);
+    EXPECT_TRUE(Exists(dir.path + "nested.BAK"));
+    EXPECT_FALSE(Exists(dir.path + "System\\nested.qvw"));
+    answer.Stop();
+    EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+
+    PostMessageA(frame, WM_COMMAND, kCmOpen, 0);
+    ASSERT_TRUE(AnswerFileDialog("Open View", dir.path + "nested.qvw"));
+    Sleep(1000);
+    std::vector<std::string> titles = ViewTitles(frame);
+    EXPECT_EQ(std::count_if(titles.begin(), titles.end(),
+                            [](const std::string &t) { return t.find("nested.qvw") != std::string::npos; }),
+              1);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
 }
 
 }  // namespace

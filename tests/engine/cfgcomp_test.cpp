@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "document/cfgmgr.h"
 #include "document/config.h"
 #include "document/objalg.h"
 #include "document/objctrl.h"
@@ -313,6 +314,58 @@ TEST_F(Compile, TwoOrphanControlsAreNotedAndTheCompileGoesOn) {
     Open(MixerWithTwoOrphans);
     EXPECT_TRUE(Run()) << info->lines[1];
     EXPECT_EQ(info->lines[14], "2 orphan controls detected.");
+}
+
+// Every control of a view.
+void CollectControl(QvObject *object, void *arg) {
+    if (auto *control = dynamic_cast<QvControlObject *>(object))
+        static_cast<std::vector<QvControlObject *> *>(arg)->push_back(control);
+}
+
+// A compile clears the engine for every configuration on it: the one compiled there before
+// shows it idle with its meters at rest, and no later poll names the change group the engine
+// dropped with it. Compiling the first again does the same to the second.
+TEST_F(Compile, ACompileLeavesTheConfigurationItReplacedIdleWithNoCallOnItsDroppedGroup) {
+    OpenDpuLinksFrom("/loc1");
+    QvConfig *views[2] = {};
+    const SampleView *samples[2] = {&SampleViews()[0], &SampleViews()[1]};
+    for (int i = 0; i < 2; ++i) {
+        std::string path =
+            (std::filesystem::temp_directory_path() / (std::string("qvtest_turn_") + samples[i]->fileName)).string();
+        ASSERT_TRUE(SaveViewFile(path, samples[i]->build().get()));
+        views[i] = OpenConfiguration(path.c_str());
+        ASSERT_NE(views[i], nullptr);
+    }
+    DpuLink *link = views[0]->Engine().linkA;
+    ASSERT_NE(link, nullptr);
+    for (int turn = 0; turn < 3; ++turn) {
+        QvConfig &now = *views[turn % 2], &before = *views[(turn + 1) % 2];
+        SCOPED_TRACE(now.GetFileName());
+        std::vector<QvControlObject *> controls;
+        before.GetView()->ForEachObjectDeep(CollectControl, &controls);
+        for (QvControlObject *c : controls)
+            c->value = 200;
+        LinesInfo lines(&now, link, platform, Sim());
+        Log().Clear();
+        ASSERT_TRUE(RunCompileSteps(now, lines)) << lines.lines[1];
+        for (int poll = 0; poll < 3; ++poll) {
+            Poll(now);
+            Poll(before);
+        }
+        EXPECT_EQ(now.Engine().stateA, EngineCompiled);
+        EXPECT_NE(now.Engine().changeGroupA, 0u);
+        EXPECT_EQ(before.Engine().stateA, EngineIdle);
+        EXPECT_EQ(before.Engine().changeGroupA, 0u);
+        for (const std::string &line : Log().lines())
+            EXPECT_EQ(line.find(" => "), std::string::npos) << line;
+        for (QvControlObject *c : controls)
+            EXPECT_EQ(c->value, turn > 0 && c->HasFlaggedStyle() ? 0 : 200) << c->GetParameterId();
+    }
+    for (QvConfig *view : views) {
+        std::string path = view->GetFileName();
+        CloseConfiguration(view);
+        std::filesystem::remove(path);
+    }
 }
 
 }  // namespace
