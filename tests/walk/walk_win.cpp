@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "qv/qvfile.h"
+#include "shell/frame/menu.h"
 #include "shell/users/userfile.h"
 
 void WalkLog::Add(const std::string &event) {
@@ -184,8 +185,39 @@ void CollectItems(HMENU menu, std::vector<MenuItemState> *items, int depth) {
 
 }  // namespace
 
+namespace {
+
+bool AnyPrivilege(uint32_t) { return true; }
+
+void CollectTree(const std::vector<MenuNode> &entries, std::vector<MenuItemState> *items) {
+    for (const MenuNode &n : entries) {
+        if (n.kind == MenuNode::Popup)
+            CollectTree(n.children, items);
+        else if (n.kind == MenuNode::Item)
+            items->push_back({n.id, true});
+    }
+}
+
+// The console's bar with a view in front, as this program builds it for a user with every
+// right and every File-menu switch on: what the console may be sent, greyed or not.
+std::vector<MenuItemState> BarItems() {
+    MenuContext context;
+    context.hasPrivilege = AnyPrivilege;
+    context.activateEnabled = context.breakLockEnabled = context.focusEnabled = true;
+    MenuTreeSink sink;
+    std::vector<MenuItemState> items;
+    CollectTree(sink.Entries(BuildMenuBar(sink, context, 0, 1)), &items);
+    return items;
+}
+
+}  // namespace
+
 std::vector<MenuItemState> LiveMenuItems(HWND frame) {
     std::vector<MenuItemState> items;
+    // Where this Wine cannot read another process's menu, the bar as built here stands in;
+    // the console then greys and refuses what its user may not choose.
+    if (HMENU bar = GetMenu(frame); !bar || GetMenuItemCount(bar) <= 0)
+        return BarItems();
     // The frame brings its items up to date as a menu opens; the walk asks it the same way.
     DWORD_PTR ignored;
     if (HMENU bar = GetMenu(frame)) {
