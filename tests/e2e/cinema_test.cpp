@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string Text(HWND w) {
-    char buf[300] = "";
-    GetWindowTextA(w, buf, sizeof buf);
-    return buf;
-}
-
 std::string Boxes(const std::vector<SeenBox> &seen) {
     std::string all;
     for (const SeenBox &b : seen)
@@ -47,7 +41,7 @@ bool WaitForBox(BoxAnswerer &answer, int ms) {
 std::string ViewTitle(HWND frame) {
     HWND client = Process::FindChild(frame, "MDIClient");
     HWND w = client ? GetWindow(client, GW_CHILD) : nullptr;
-    return w ? Text(w) : std::string();
+    return w ? WindowText(w) : std::string();
 }
 
 // The lines of the stand-in's call log.

@@ -19,22 +19,11 @@ std::string IniValue(const std::string &ini, const char *key) {
     return buf;
 }
 
-std::string Text(HWND w) {
-    char buf[300] = "";
-    GetWindowTextA(w, buf, sizeof buf);
-    return buf;
-}
-
 // The view windows in the frame's client, by their titles.
 std::vector<std::string> ViewTitles(HWND frame) {
     std::vector<std::string> titles;
-    HWND client = Process::FindChild(frame, "MDIClient");
-    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
-        char cls[64] = "";
-        GetClassNameA(w, cls, sizeof cls);
-        if (lstrcmpiA(cls, "QvWindow") == 0)
-            titles.push_back(Text(w));
-    }
+    for (HWND w : ViewWindows(frame))
+        titles.push_back(WindowText(w));
     return titles;
 }
 
@@ -64,7 +53,7 @@ TEST(Console, ConnectsOpensASampleViewShowsReadyAndRestoresItsViews) {
         HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
-        EXPECT_EQ(Text(frame).rfind("Halcyra", 0), 0u) << Text(frame);
+        EXPECT_EQ(WindowText(frame).rfind("Halcyra", 0), 0u) << WindowText(frame);
         // Pane 5 belongs to the active window: the view's configuration, until the terminal
         // window is activated and names its link, whose own pane stays empty while it is alive.
         HWND client = Process::FindChild(frame, "MDIClient");
@@ -178,7 +167,7 @@ TEST(Console, CinemaEditionOpensItsSystemConfigurationTitledSolvantic) {
     BoxAnswerer answer(IDOK, p.pid());
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Text(frame).rfind("Solvantic", 0), 0u) << Text(frame);
+    EXPECT_EQ(WindowText(frame).rfind("Solvantic", 0), 0u) << WindowText(frame);
     // The start ends with the connect to the processor.
     EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
     EXPECT_EQ(ViewTitles(frame).size(), 1u);

@@ -230,6 +230,34 @@ HWND ActiveView(HWND frame) {
     return client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
 }
 
+namespace {
+struct ViewList {
+    HWND client;
+    std::vector<HWND> views;
+};
+BOOL CALLBACK AddView(HWND w, LPARAM lp) {
+    auto *list = reinterpret_cast<ViewList *>(lp);
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (GetParent(w) == list->client && lstrcmpiA(cls, "QvWindow") == 0)
+        list->views.push_back(w);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> ViewWindows(HWND frame) {
+    ViewList list{Process::FindChild(frame, "MDIClient"), {}};
+    if (list.client)
+        EnumChildWindows(list.client, AddView, reinterpret_cast<LPARAM>(&list));
+    return list.views;
+}
+
+std::string WindowText(HWND w) {
+    char text[300] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
 std::string ReadAll(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

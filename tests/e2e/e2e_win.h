@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/screenshot_win.h"
 
@@ -50,6 +51,11 @@ private:
 
 // The active MDI child of a frame (its view window), or null.
 HWND ActiveView(HWND frame);
+// The frame's view windows, from one snapshot of its client's children: walking the z-order
+// window by window skips a view that another view's activation moves meanwhile.
+std::vector<HWND> ViewWindows(HWND frame);
+// A window's caption.
+std::string WindowText(HWND w);
 // A file's bytes; empty when it cannot be read.
 std::string ReadAll(const std::string &path);
 // How often `what` occurs in `text`.

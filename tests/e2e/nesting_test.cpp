@@ -19,16 +19,7 @@
 
 namespace {
 
-size_t ViewCount(HWND frame) {
-    size_t n = 0;
-    HWND client = Process::FindChild(frame, "MDIClient");
-    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
-        char cls[64] = "";
-        GetClassNameA(w, cls, sizeof cls);
-        n += lstrcmpiA(cls, "QvWindow") == 0;
-    }
-    return n;
-}
+size_t ViewCount(HWND frame) { return ViewWindows(frame).size(); }
 
 // Whether the process still runs (Process::Wait would end it).
 bool Alive(DWORD pid) {
@@ -61,13 +52,6 @@ HWND VisibleBox(DWORD pid) {
     BoxSearch s{pid, nullptr};
     EnumWindows(FindBox, reinterpret_cast<LPARAM>(&s));
     return s.found;
-}
-
-std::string WindowTitle(HWND w) {
-    char buf[256] = "";
-    if (w)
-        GetWindowTextA(w, buf, sizeof buf);
-    return buf;
 }
 
 // Waits until no box of the process is up; then the frame must be enabled again.
@@ -236,7 +220,7 @@ TEST(Nesting, EveryCommandUnderADialogIsRefusedAndItsClosesWaitForItsEnd) {
             if (w && pid == p.pid() && IsWindowVisible(w))
                 dialog = w;
         }
-        ASSERT_NE(dialog, nullptr) << "no dialog; the box up: " << WindowTitle(VisibleBox(p.pid()));
+        ASSERT_NE(dialog, nullptr) << "no dialog; the box up: " << WindowText(VisibleBox(p.pid()));
         Sleep(500);
         // About and Help only show something: their boxes are answered; the dialog is not.
         BoxAnswerer answer(IDOK, p.pid());
@@ -335,7 +319,7 @@ struct SlowAnswerer {
             if (bad && lastBad && up == last) {
                 std::string what = up.size() >= 2 ? "two boxes up:" : "the frame enabled under:";
                 for (HWND b : up)
-                    what += " [" + WindowTitle(b) + "]";
+                    what += " [" + WindowText(b) + "]";
                 faults.insert(what);
             }
             last = up;
@@ -347,7 +331,7 @@ struct SlowAnswerer {
                 if ((age += 100) < 1500)
                     continue;
                 if (age == 1500)
-                    titles.push_back(WindowTitle(b));
+                    titles.push_back(WindowText(b));
                 int button = GetDlgItem(b, IDNO) ? IDNO : IDOK;
                 PostMessageA(b, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                              reinterpret_cast<LPARAM>(GetDlgItem(b, button)));

@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string Text(HWND w) {
-    char buf[300] = "";
-    GetWindowTextA(w, buf, sizeof buf);
-    return buf;
-}
-
 struct Found {
     DWORD pid;
     const char *cls;
@@ -63,7 +57,7 @@ TEST(Newcomer, TheStartUpViewIsNamedAsItsFileAndThePaletteIsTheFrames) {
 
     HWND view = ActiveView(frame);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Text(view), named) << "named as the file was named";
+    EXPECT_EQ(WindowText(view), named) << "named as the file was named";
 
     // Paint mode, as its menu item or Ctrl+P sends it to the view: the palette is the frame's.
     PostMessageA(view, WM_COMMAND, 603, 0);

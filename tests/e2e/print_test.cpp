@@ -51,12 +51,6 @@ HWND WaitForDialogOf(DWORD pid, const char *caption, int ms = 20000) {
     return found;
 }
 
-std::string Title(HWND w) {
-    char buf[256] = "";
-    GetWindowTextA(w, buf, sizeof buf);
-    return buf;
-}
-
 bool Has(const std::string &text, const char *word) { return text.find(word) != std::string::npos; }
 
 // The console with a sample open, ready, and its view window.
@@ -89,7 +83,7 @@ protected:
         if (!process)
             return;
         if (HWND box = DialogOf(process->pid(), nullptr))
-            ADD_FAILURE() << "a dialog was left open: " << Title(box);
+            ADD_FAILURE() << "a dialog was left open: " << WindowText(box);
         PostMessageA(frame, WM_CLOSE, 0, 0);
         EXPECT_EQ(process->Wait(20000), 0u);
     }
@@ -180,7 +174,7 @@ TEST_F(PrintFromTheView, CancelInPleaseWaitLeavesNoJobAndNoBox) {
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(cancelled);
     ASSERT_TRUE(WaitUntil([&] { return DialogOf(process->pid(), "Please Wait") == nullptr; }, 20000));
-    EXPECT_TRUE(NoBoxFor(2000)) << Title(DialogOf(process->pid(), nullptr));
+    EXPECT_TRUE(NoBoxFor(2000)) << WindowText(DialogOf(process->pid(), nullptr));
     // The printer takes jobs in turn: once the next print is out, a cancelled one would be too.
     std::string text = PrintPage(kEntire);
     EXPECT_TRUE(Has(text, "Output")) << text;

@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string Text(HWND w) {
-    char buf[300] = "";
-    GetWindowTextA(w, buf, sizeof buf);
-    return buf;
-}
-
 std::vector<std::string> LogLines(const std::string &log) {
     std::ifstream in(log);
     std::vector<std::string> lines;
@@ -95,7 +89,7 @@ HWND WaitForView(HWND frame, const std::string &title, int ms = 10000) {
         for (HWND w : WindowsOf(pid)) {
             char cls[64] = "";
             GetClassNameA(w, cls, sizeof cls);
-            if (lstrcmpiA(cls, "QvWindow") == 0 && IsWindowVisible(w) && Text(w).find(title) != std::string::npos)
+            if (lstrcmpiA(cls, "QvWindow") == 0 && IsWindowVisible(w) && WindowText(w).find(title) != std::string::npos)
                 return w;
         }
         Sleep(100);
@@ -277,7 +271,7 @@ HWND WaitForProcessWindow(DWORD pid, const char *caption, int ms = 10000) {
                 auto *f = reinterpret_cast<Find *>(lp);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(h, &owner);
-                if (owner == f->pid && IsWindowVisible(h) && Text(h) == f->caption) {
+                if (owner == f->pid && IsWindowVisible(h) && WindowText(h) == f->caption) {
                     f->found = h;
                     return FALSE;
                 }
@@ -293,7 +287,7 @@ HWND WaitForProcessWindow(DWORD pid, const char *caption, int ms = 10000) {
 
 bool WaitForFrameTitle(HWND frame, const std::string &part, int ms = 10000) {
     for (int waited = 0; waited <= ms; waited += 100) {
-        if (Text(frame).find(part) != std::string::npos)
+        if (WindowText(frame).find(part) != std::string::npos)
             return true;
         Sleep(100);
     }
@@ -323,7 +317,7 @@ TEST(Samples, ViewsCompiledInTurnNeverCallTheChangeGroupTheEngineDropped) {
         // File, Open; a view already open comes to the front.
         PostMessageA(c.frame, WM_COMMAND, CM_OPEN, 0);
         ASSERT_TRUE(AnswerFileDialog("Open View", turn.path));
-        ASSERT_TRUE(WaitForFrameTitle(c.frame, turn.name)) << Text(c.frame);
+        ASSERT_TRUE(WaitForFrameTitle(c.frame, turn.name)) << WindowText(c.frame);
         EXPECT_TRUE(WaitForStatus(c.frame, 5, "Loc1(Idle)", 5000)) << StatusPaneText(c.frame, 5);
         const size_t from = LogLines(c.log).size();
         BoxAnswerer answer(IDOK, c.p.pid());

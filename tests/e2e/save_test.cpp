@@ -162,14 +162,8 @@ TEST(Save, AKillDuringSavesAlwaysLeavesAViewThatOpens) {
 // The titles of the frame's view windows.
 std::vector<std::string> ViewTitles(HWND frame) {
     std::vector<std::string> titles;
-    HWND client = Process::FindChild(frame, "MDIClient");
-    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
-        char cls[64] = "", title[300] = "";
-        GetClassNameA(w, cls, sizeof cls);
-        GetWindowTextA(w, title, sizeof title);
-        if (lstrcmpiA(cls, "QvWindow") == 0)
-            titles.push_back(title);
-    }
+    for (HWND w : ViewWindows(frame))
+        titles.push_back(WindowText(w));
     return titles;
 }
 

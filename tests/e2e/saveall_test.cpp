@@ -15,17 +15,7 @@ namespace {
 
 constexpr WPARAM kCmSaveAll = 100, kCmNew = 105, kCmLogOff = 402;
 
-std::vector<HWND> Views(HWND frame) {
-    HWND client = Process::FindChild(frame, "MDIClient");
-    std::vector<HWND> views;
-    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
-        char cls[64] = "";
-        GetClassNameA(w, cls, sizeof cls);
-        if (lstrcmpA(cls, "QvWindow") == 0)
-            views.push_back(w);
-    }
-    return views;
-}
+std::vector<HWND> Views(HWND frame) { return ViewWindows(frame); }
 
 bool Answers(HWND frame) {
     DWORD_PTR ignored;
