@@ -4,7 +4,7 @@
 // growth from one size to the next, against the raw read of the same bytes and against the floor
 // of making and freeing the same objects without a file (a clone of the loaded view), and each
 // stage's growth over the floor's; each stage's median over the rounds, which a shared machine
-// disturbs less than the mean. Not a test: it prints, it does not judge.
+// disturbs less than the mean, and its best round. Not a test: it prints, it does not judge.
 //   bench_openpath [rounds] [objects...]     (default: 7 rounds of 1000 10000 80000)
 #include <algorithm>
 #include <chrono>
@@ -152,47 +152,25 @@ void PrintAgainstFloor(const std::vector<int> &sizes, const std::vector<std::vec
     }
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i)
-        sizes.push_back(std::max(1, std::atoi(argv[i])));
-    if (sizes.empty())
-        sizes = {1000, 10000, 80000};
-    StartSampleClasses();
-    InitFonts();  // the console's fonts, as its start-up makes them
-    const std::string path = "bench_openpath.qvw";
-    std::vector<std::vector<double>> perObject;
-    bool ok = true;
-    for (int count : sizes) {
-        std::unique_ptr<QvView> view = GenerateBenchView(count);
-        ok = SaveViewFile(path, view.get()) && ok;
-        view.reset();
-        std::vector<std::vector<double>> byStage(StageCount);
-        for (int r = 0; r < rounds && ok; ++r) {
-            double ms[StageCount] = {};
-            ok = OpenOnce(path, ms);
-            for (int s = 0; s < StageCount; ++s)
-                byStage[s].push_back(ms[s]);
-        }
+// One table of per-object figures: each stage's statistic over the rounds (`pick` of the sorted
+// times, the median or the best) divided by the objects.
+using Figures = std::vector<std::vector<double>>;
+Figures PerObject(const std::vector<int> &sizes, std::vector<std::vector<std::vector<double>>> times,
+                  size_t (*pick)(size_t n)) {
+    Figures out;
+    for (size_t i = 0; i < sizes.size(); ++i) {
         std::vector<double> us(StageCount);
-        for (int s = 0; s < StageCount && ok; ++s) {
-            std::sort(byStage[s].begin(), byStage[s].end());
-            us[s] = byStage[s][byStage[s].size() / 2] * 1000.0 / count;
+        for (int s = 0; s < StageCount; ++s) {
+            std::sort(times[i][s].begin(), times[i][s].end());
+            us[s] = times[i][s][pick(times[i][s].size())] * 1000.0 / sizes[i];
         }
-        perObject.push_back(us);
+        out.push_back(us);
     }
-    for (const std::string &p : {path, std::string("bench_openpath.BAK")})
-        std::remove(p.c_str());
-    ReleaseFonts();
-    StopSampleClasses();
-    if (!ok) {
-        std::fprintf(stderr, "bench_openpath: a view did not save or load\n");
-        return 1;
-    }
-    std::printf("open path, median of %d rounds; us per object (growth of the stage's total from the size before)\n",
+    return out;
+}
+
+void PrintTable(const char *title, int rounds, const std::vector<int> &sizes, const Figures &perObject) {
+    std::printf("open path, %s of %d rounds; us per object (growth of the stage's total from the size before)\n", title,
                 rounds);
     std::printf("%-12s", "stage");
     for (int count : sizes)
@@ -209,15 +187,59 @@ int main(int argc, char **argv) {
         std::printf("\n");
     }
     PrintAgainstFloor(sizes, perObject);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {1000, 10000, 80000};
+    StartSampleClasses();
+    InitFonts();  // the console's fonts, as its start-up makes them
+    std::vector<std::string> paths;
+    bool ok = true;
+    for (int count : sizes) {
+        paths.push_back("bench_openpath" + std::to_string(count) + ".qvw");
+        std::unique_ptr<QvView> view = GenerateBenchView(count);
+        ok = SaveViewFile(paths.back(), view.get()) && ok;
+    }
+    // The sizes take turns within each round, so a neighbour's load on the shared machine falls
+    // on all of them alike instead of on whichever size was running then.
+    std::vector<std::vector<std::vector<double>>> times(sizes.size(), std::vector<std::vector<double>>(StageCount));
+    for (int r = 0; r < rounds && ok; ++r)
+        for (size_t i = 0; i < sizes.size() && ok; ++i) {
+            double ms[StageCount] = {};
+            ok = OpenOnce(paths[i], ms);
+            for (int s = 0; s < StageCount; ++s)
+                times[i][s].push_back(ms[s]);
+        }
+    for (const std::string &p : paths) {
+        std::remove(p.c_str());
+        std::remove((p.substr(0, p.size() - 4) + ".BAK").c_str());
+    }
+    ReleaseFonts();
+    StopSampleClasses();
+    if (!ok) {
+        std::fprintf(stderr, "bench_openpath: a view did not save or load\n");
+        return 1;
+    }
+    Figures median = PerObject(sizes, times, [](size_t n) { return n / 2; });
+    PrintTable("median", rounds, sizes, median);
+    // The best round is the one the neighbours disturbed least: the nearest to the code's own cost.
+    PrintTable("best", rounds, sizes, PerObject(sizes, times, [](size_t) { return size_t{0}; }));
     for (size_t i = 0; i < sizes.size(); ++i) {
         double open = 0;
         for (int s = Read; s <= Paint; ++s)
-            open += perObject[i][s];
-        std::printf("%d objects: read to first paint %.1fx the read stage, %.1fx the raw read; read+parse %.2fx the "
-                    "clone, close %.2fx the free\n",
-                    sizes[i], open / std::max(perObject[i][Read], 1e-9), open / std::max(perObject[i][Raw], 1e-9),
-                    perObject[i][Read] / std::max(perObject[i][Clone], 1e-9),
-                    perObject[i][Close] / std::max(perObject[i][Free], 1e-9));
+            open += median[i][s];
+        std::printf("%d objects (medians): read to first paint %.1fx the read stage, %.1fx the raw read; read+parse "
+                    "%.2fx the clone, close %.2fx the free\n",
+                    sizes[i], open / std::max(median[i][Read], 1e-9), open / std::max(median[i][Raw], 1e-9),
+                    median[i][Read] / std::max(median[i][Clone], 1e-9),
+                    median[i][Close] / std::max(median[i][Free], 1e-9));
     }
     return 0;
 }
