@@ -3,8 +3,8 @@
 // in-process loopback (so the tick's own work and the marshalling are measured, not a second
 // process). The stand-in's side of each exchange (its unmarshalling and its engine, which keeps
 // ids in ordered containers) is timed apart, so the console's own part of the tick shows on its
-// own. Not a test: it prints, it does not judge. The console's part should stay flat in the
-// number of controls.
+// own, from warm caches and from cold ones. Not a test: it prints, it does not judge. The
+// console's part should stay flat in the number of controls.
 //   bench_poll [changes] [ticks]
 #include <algorithm>
 #include <chrono>
@@ -112,13 +112,26 @@ struct TickTimes {
     double whole = 0, server = 0, console = 0;
 };
 
+// A live console polls every few hundred milliseconds among its windows' and other programs'
+// work, so a tick starts with caches that hold none of it. Walking a buffer larger than the
+// last-level cache between ticks gives each size that same start; without it the ten controls
+// of the smallest size stay in the cache from tick to tick and the larger sizes are measured
+// against a cache that a console never has.
+void EvictCaches() {
+    static std::vector<unsigned char> buffer(64u << 20);
+    static unsigned char sink;
+    for (size_t i = 0; i < buffer.size(); i += 64)
+        buffer[i] = static_cast<unsigned char>(buffer[i] + 1);
+    sink = static_cast<unsigned char>(sink + buffer[buffer.size() / 2]);
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 // One tick with `controls` controls and `changes` new values each tick.
-TickTimes TickMicros(int controls, int changes, int ticks) {
+TickTimes TickMicros(int controls, int changes, int ticks, bool cold) {
     SimHarness sim;
     sim.Engine(11).Preload("bench.qvw");
     sim.Engine(12).Preload("bench.qvw");
@@ -155,6 +168,8 @@ TickTimes TickMicros(int controls, int changes, int ticks) {
                 sim.Engine(11).SetValue(n << 8 | 1, static_cast<uint16_t>(t + c), text, e);
                 sim.Engine(12).SetValue(n << 8 | 1, static_cast<uint16_t>(t + c), text, e);
             }
+            if (cold)
+                EvictCaches();
             platform.serverMicros = 0;
             Clock::time_point start = Clock::now();
             Poll(config);
@@ -179,16 +194,18 @@ TickTimes TickMicros(int controls, int changes, int ticks) {
 int main(int argc, char **argv) {
     int changes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     int ticks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-    std::printf("one poll tick, %d changed values per tick, median of %d ticks; us (x of 10 controls)\n", changes,
-                ticks);
-    std::printf("%8s %18s %18s %18s\n", "controls", "whole tick", "stand-in's side", "console's side");
-    TickTimes base;
-    for (int controls : {10, 1000, 10000}) {
-        TickTimes t = TickMicros(controls, changes, ticks);
-        if (controls == 10)
-            base = t;
-        std::printf("%8d %9.1f (x%5.2f) %9.1f (x%5.2f) %9.1f (x%5.2f)\n", controls, t.whole, t.whole / base.whole,
-                    t.server, t.server / base.server, t.console, t.console / base.console);
+    for (bool cold : {false, true}) {
+        std::printf("one poll tick%s, %d changed values per tick, median of %d ticks; us (x of 10 controls)\n",
+                    cold ? " from cold caches" : "", changes, ticks);
+        std::printf("%8s %18s %18s %18s\n", "controls", "whole tick", "stand-in's side", "console's side");
+        TickTimes base;
+        for (int controls : {10, 1000, 10000}) {
+            TickTimes t = TickMicros(controls, changes, ticks, cold);
+            if (controls == 10)
+                base = t;
+            std::printf("%8d %9.1f (x%5.2f) %9.1f (x%5.2f) %9.1f (x%5.2f)\n", controls, t.whole, t.whole / base.whole,
+                        t.server, t.server / base.server, t.console, t.console / base.console);
+        }
     }
     return 0;
 }
