@@ -223,8 +223,7 @@ TEST(Nesting, EveryCommandUnderADialogIsRefusedAndItsClosesWaitForItsEnd) {
         ASSERT_NE(dialog, nullptr) << "no dialog; the box up: " << WindowText(VisibleBox(p.pid()));
         Sleep(500);
         // About and Help only show something: their boxes are answered; the dialog is not.
-        BoxAnswerer answer(IDOK, p.pid());
-        answer.Ignore(dialog);
+        BoxAnswerer answer(IDOK, p.pid(), dialog);
         size_t calls = ReadAll(c.log).size();
         PostEveryCommandAndTheCloses(frame, view);
         Sleep(3000);

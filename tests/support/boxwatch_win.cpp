@@ -44,8 +44,9 @@ std::string BoxText(HWND box) {
 
 }  // namespace
 
-BoxAnswerer::BoxAnswerer(int button, DWORD processId)
-    : button_(button), pid_(processId ? processId : GetCurrentProcessId()), thread_([this] { Run(); }) {}
+BoxAnswerer::BoxAnswerer(int button, DWORD processId, HWND ignored)
+    : button_(button), pid_(processId ? processId : GetCurrentProcessId()), ignored_(ignored),
+      thread_([this] { Run(); }) {}
 
 BoxAnswerer::~BoxAnswerer() { Stop(); }
 

@@ -18,14 +18,13 @@ struct SeenBox {
 class BoxAnswerer {
 public:
     // Presses `button` (IDOK, IDCANCEL, IDYES...) in every box that appears while it lives.
-    // With a process id, watches that process's boxes instead of this one's.
-    explicit BoxAnswerer(int button = IDOK, DWORD processId = 0);
+    // With a process id, watches that process's boxes instead of this one's. `ignored` is a
+    // dialog the test answers itself; it is known before the first look, which may come at once.
+    explicit BoxAnswerer(int button = IDOK, DWORD processId = 0, HWND ignored = nullptr);
     ~BoxAnswerer();
     // Stops answering. Two answerers alive at once race for each box, and one without the
     // box's button closes it (a Yes/No/Cancel box then answers Cancel).
     void Stop();
-    // Leaves this dialog alone: the test answers it itself.
-    void Ignore(HWND dialog) { ignored_ = dialog; }
 
     std::vector<SeenBox> Seen();
     // Waits up to `ms` for at least `count` boxes.
@@ -37,7 +36,7 @@ private:
     int button_;
     DWORD pid_;
     std::atomic<bool> stop_{false};
-    std::atomic<HWND> ignored_{nullptr};
+    HWND ignored_;
     std::mutex mu_;
     std::vector<SeenBox> seen_;
     std::thread thread_;
