@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "qv/rif.h"
 #include "qvdpu/simoptions.h"
 #include "tests/e2e/e2e_win.h"
+#include "tests/support/serverprocess_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
 
@@ -30,35 +31,7 @@ constexpr int kTimeoutMs = 60000;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
-bool ServerRegistered() {
-    QvRpcShMem shm;
-    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(0, nullptr))));
-    return IsWindow(w) != FALSE;
-}
-
-struct TopWindow {
-    DWORD pid;
-    const char *cls;
-    HWND found;
-};
-
-BOOL CALLBACK FindTopProc(HWND w, LPARAM lp) {
-    auto *f = reinterpret_cast<TopWindow *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[64];
-    if (pid == f->pid && IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) && lstrcmpiA(cls, f->cls) == 0) {
-        f->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindTop(DWORD pid, const char *cls) {
-    TopWindow f{pid, cls, nullptr};
-    EnumWindows(FindTopProc, reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
+bool ServerRegistered() { return RegisteredServer(0) != nullptr; }
 
 bool NothingToPaint(HWND w) { return w && IsWindowVisible(w) && !GetUpdateRect(w, nullptr, FALSE); }
 
@@ -104,7 +77,7 @@ bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms) {
     if (!p.ok())
         return false;
     HWND frame = nullptr, view = nullptr;
-    ms[Frame] = WaitFor(start, [&] { return (frame = FindTop(p.pid(), "QvFrameWindow")) != nullptr; });
+    ms[Frame] = WaitFor(start, [&] { return (frame = TopWindowOf(p.pid(), "QvFrameWindow")) != nullptr; });
     ms[Server] = WaitFor(start, ServerRegistered);
     HWND client = frame ? Process::FindChild(frame, "MDIClient") : nullptr;
     ms[ViewRead] = WaitFor(start, [&] { return client && (view = Process::FindChild(client, "QvWindow")) != nullptr; });
@@ -121,7 +94,7 @@ bool TrivialOnce(ScratchDir &dir, const std::string &exe, double *ms) {
     if (!p.ok())
         return false;
     HWND top = nullptr;
-    ms[0] = WaitFor(start, [&] { return (top = FindTop(p.pid(), "QvBenchTrivial")) != nullptr; });
+    ms[0] = WaitFor(start, [&] { return (top = TopWindowOf(p.pid(), "QvBenchTrivial")) != nullptr; });
     ms[1] = WaitFor(start, [&] { return AllPainted(top); });
     CloseAndWait(p, top);
     return ms[0] >= 0 && ms[1] >= 0;

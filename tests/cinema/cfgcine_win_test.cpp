@@ -19,6 +19,7 @@
 #include "qv/profile.h"
 #include "qv/qvfs.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
 
 namespace {
@@ -135,21 +136,6 @@ TEST_F(CinemaOnWine, ConnectNewSaveAndSaveToProcessorRunTheirSteps) {
         FindClose(search);
     PumpMessagesFor(200);
     EXPECT_EQ(MessageBoxes(boxes).size(), 1u);
-}
-
-// Types a path into the file dialog titled `title` once it is up and presses its OK.
-bool AnswerFileDialog(const char *title, const std::string &path) {
-    for (int i = 0; i < 500; ++i) {
-        HWND d = FindWindowA("#32770", title);
-        if (d && IsWindowVisible(d)) {
-            Sleep(200);  // the dialog fills its controls after it shows
-            SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
-            PostMessageA(d, WM_COMMAND, IDOK, 0);
-            return true;
-        }
-        Sleep(20);
-    }
-    return false;
 }
 
 TEST_F(CinemaOnWine, SaveAsAndOpenGoThroughTheirFileDialogs) {

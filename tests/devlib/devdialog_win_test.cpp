@@ -17,52 +17,10 @@
 #include "document/objprety.h"
 #include "foundation/shellhooks.h"
 #include "samples/sampleviews.h"
+#include "tests/support/dialogdriver_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
-
-struct FindDialog {
-    std::string caption;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindByCaption(HWND w, LPARAM lp) {
-    auto *f = reinterpret_cast<FindDialog *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = "", text[64] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    GetWindowTextA(w, text, sizeof text);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0 && f->caption == text) {
-        f->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Waits on another thread for this process's dialog of that caption and hands it to `act`.
-class DialogDriver {
-public:
-    DialogDriver(const char *caption, std::function<void(HWND)> act)
-        : thread_([this, caption = std::string(caption), act] {
-              for (int i = 0; i < 1000 && !stop_; ++i) {
-                  FindDialog f{caption};
-                  EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&f));
-                  if (f.found) {
-                      act(f.found);
-                      return;
-                  }
-                  Sleep(10);
-              }
-          }) {}
-    ~DialogDriver() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 void Notify(HWND dialog, int id, int code) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
@@ -216,9 +174,7 @@ TEST_F(DeviceDialogs, AutoDefineRunsWithThePlatformCancelWindow) {
         std::filesystem::remove_all(program / release);
     EXPECT_TRUE(ok) << (ui.lines.empty() ? "" : ui.lines.back());
     EXPECT_TRUE(written);
-    FindDialog left{"Please Wait"};
-    EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&left));
-    EXPECT_EQ(left.found, nullptr);
+    EXPECT_EQ(TopWindowOf(GetCurrentProcessId(), "#32770", "Please Wait"), nullptr);
 }
 
 // The windows created on this thread that are not child windows, with the window each was

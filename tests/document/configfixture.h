@@ -16,7 +16,7 @@
 
 // A view window of a configuration. Like the shell's, it reports its end to the configuration
 // once, whether the view deletes it or it closes by itself.
-class FakeConfigWindow : public QvConfigWindow {
+class FakeConfigWindow : public NullViewWindowOf<QvConfigWindow> {
 public:
     FakeConfigWindow(QvConfig &config, CallLog &log) : config(config), log(log) {}
     ~FakeConfigWindow() override {
@@ -37,14 +37,6 @@ public:
         delete this;
     }
     void SetCaption(const std::string &text) override { caption = text; }
-    void AdjustScroller() override {}
-    void SetScrollerAutoMode(bool) override {}
-    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void InvalidateAll() override {}
-    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void Update() override {}
-    QvDC *GetViewDC() override { return nullptr; }
-    void ReleaseViewDC(QvDC *) override {}
     void *GetHandle() override { return handle; }
 
     QvConfig &config;

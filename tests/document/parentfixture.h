@@ -9,6 +9,7 @@
 #include "document/objinode.h"
 #include "document/objparnt.h"
 #include "tests/document/nodefixture.h"
+#include "tests/document/nullviewwindow.h"
 
 // The owner of a view is the block whose child view it is.
 class ViewOwnerHost : public QvObjectHost {
@@ -19,7 +20,7 @@ public:
 class TestParentHost : public QvParentHost {
 public:
     // A child window that tells its block when it comes and goes.
-    class Window : public QvViewWindow {
+    class Window : public NullViewWindow {
     public:
         Window(TestParentHost &host, QvView &view) : host_(host), view_(view) {}
         ~Window() override {
@@ -27,15 +28,6 @@ public:
             if (QvObject *owner = view_.GetOwnerObject())
                 owner->Query(QueryViewClosed);
         }
-        void SetCaption(const std::string &) override {}
-        void AdjustScroller() override {}
-        void SetScrollerAutoMode(bool) override {}
-        void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-        void InvalidateAll() override {}
-        void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-        void Update() override {}
-        QvDC *GetViewDC() override { return nullptr; }
-        void ReleaseViewDC(QvDC *) override {}
 
     private:
         TestParentHost &host_;

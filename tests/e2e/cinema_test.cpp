@@ -12,6 +12,7 @@
 #include "cinema/zipkit.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/dialogdriver_win.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ const std::vector<std::string> kCompileThenConnect = {
 
 // Drags the mixer's left fader as the run command does, once the frame says "Connected".
 bool MoveAControl(const std::string &dir) {
-    Process drag(BinDirectory() + "samplemove.exe", "", dir);
+    Process drag(BinDir() + "samplemove.exe", "", dir);
     return drag.ok() && drag.Wait(90000) == 0;
 }
 
@@ -126,7 +127,7 @@ struct Installation {
 // The stand-in server started ahead of the console, with switches for its processor.
 struct StandIn {
     explicit StandIn(const std::string &switches, const std::string &dir)
-        : process(BinDirectory() + "qvdpu.exe", switches, dir) {
+        : process(BinDir() + "qvdpu.exe", switches, dir) {
         for (int i = 0; i < 300 && !FindWindowA("DPUmainWindow", nullptr); ++i)
             Sleep(50);
     }
@@ -152,12 +153,10 @@ TEST(Cinema, StartsOpensItsSystemConfigurationAndConnects) {
     SaveScreenshot("cinema_connected.png");
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
     // The connect put the settings into the processor without storing them: leaving asks.
-    answer.Stop();
-    BoxAnswerer leave(IDNO, p.pid());
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(20000), 0u);
-    ASSERT_FALSE(leave.Seen().empty());
-    EXPECT_EQ(leave.Seen()[0].title, "Save Settings Before Closing?");
+    std::vector<SeenBox> asked;
+    EXPECT_EQ(CloseAnsweringNo(p, frame, &answer, &asked), 0u);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].title, "Save Settings Before Closing?");
 }
 
 // The start's connect compiles the system configuration for real, so the controls are live:
@@ -201,10 +200,7 @@ TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
     for (const std::string &w : writes)
         EXPECT_EQ(w.find(" => "), std::string::npos) << w;
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
-    answer.Stop();
-    BoxAnswerer leave(IDNO, p.pid());
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(20000), 0u);
+    EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
 }
 
 // A compile that fails ends the connect with its box; the processor is left alone apart from
@@ -245,10 +241,8 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     ASSERT_TRUE(inst.ok);
     StandIn server("", inst.dir.path);
     Process p(inst.exe, "", inst.dir.path);
-    ASSERT_TRUE(p.ok());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
     const std::string system = inst.dir.path + "System\\";
     std::string junk = inst.dir.WriteFile("junk.txt", "not what the system needs");
     std::string hostile = inst.dir.path + "hostile.scn";
@@ -274,10 +268,7 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     for (const auto &f : before)
         EXPECT_EQ(ReadAll(system + f.first), f.second) << f.first;
     EXPECT_EQ(ViewTitle(frame), "RT450 - no name");
-    answer.Stop();
-    BoxAnswerer leave(IDNO, p.pid());
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(20000), 0u);
+    EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
 }
 
 // Save As from the menu, a plain name typed: the settings land in the settings folder, which
@@ -289,10 +280,8 @@ TEST(Cinema, SaveAsOfAPlainNameWritesIntoUserFilesTheFirstTime) {
     ASSERT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
     StandIn server("", inst.dir.path);
     Process p(inst.exe, "", inst.dir.path);
-    ASSERT_TRUE(p.ok());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
     PostMessageA(frame, WM_COMMAND, 806, 0);
     ASSERT_TRUE(AnswerFileDialog("Save Settings To File", "mine"));
     BoxAnswerer answer(IDOK, p.pid());
@@ -301,10 +290,7 @@ TEST(Cinema, SaveAsOfAPlainNameWritesIntoUserFilesTheFirstTime) {
     EXPECT_NE(GetFileAttributesA(saved.c_str()), INVALID_FILE_ATTRIBUTES);
     Sleep(500);
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
-    answer.Stop();
-    BoxAnswerer leave(IDNO, p.pid());
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(20000), 0u);
+    EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
     DeleteFileA(saved.c_str());
     RemoveDirectoryA(folder.c_str());
 }
@@ -345,10 +331,8 @@ TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
     EXPECT_EQ(seen[0].title, "Connection Broken");
     EXPECT_TRUE(WaitForStatus(frame, 1, "Not connected", 5000)) << StatusPaneText(frame, 1);
-    answer.Stop();
-    BoxAnswerer leave(IDNO, p.pid());  // the settings the connect sent were never stored
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(20000), 0u);
+    // the settings the connect sent were never stored
+    EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
 }
 
 }  // namespace
@@ -390,10 +374,7 @@ TEST(RunFolder, TheCinemaEditionConnectsWithoutADialogAndItsControlsAreLive) {
         ASSERT_FALSE(writes.empty()) << Joined(Calls(log));
         for (const std::string &w : writes)
             EXPECT_EQ(w.find(" => "), std::string::npos) << w;
-        answer.Stop();
-        BoxAnswerer leave(IDNO, p.pid());
-        PostMessageA(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(p.Wait(20000), 0u);
+        EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
     }
     DeleteFileA(log.c_str());
 }

@@ -50,9 +50,8 @@ TEST(Console, ConnectsOpensASampleViewShowsReadyAndRestoresItsViews) {
         Process p(exe, mixer, dir.path);
         ASSERT_TRUE(p.ok());
         BoxAnswerer answer(IDOK, p.pid());
-        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+        HWND frame = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame));
         EXPECT_EQ(WindowText(frame).rfind("Halcyra", 0), 0u) << WindowText(frame);
         // Pane 5 belongs to the active window: the view's configuration, until the terminal
         // window is activated and names its link, whose own pane stays empty while it is alive.
@@ -82,9 +81,8 @@ TEST(Console, ConnectsOpensASampleViewShowsReadyAndRestoresItsViews) {
         Process p(exe, "/restore", dir.path);
         ASSERT_TRUE(p.ok());
         BoxAnswerer answer(IDOK, p.pid());
-        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000));
+        HWND frame = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame));
         RECT r;
         GetWindowRect(frame, &r);
         EXPECT_EQ(r.left, 30);
@@ -127,10 +125,8 @@ TEST(Console, CompileInitialViewComesUpCompiledAndLiveWithoutAnyBox) {
     {
         // No one answers boxes: "Ready" comes only when the compile's box closed by itself.
         Process p(exe, "", dir.path);
-        ASSERT_TRUE(p.ok());
-        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
+        HWND frame = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
         auto views = ViewTitles(frame);
         ASSERT_EQ(views.size(), 1u);
         EXPECT_NE(Lower(views[0]).find("mixer.qvw"), std::string::npos) << views[0];

@@ -7,13 +7,7 @@
 #include <vector>
 
 #include "tests/support/boxwatch_win.h"
-
-std::string BinDirectory() {
-    char buf[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
-    std::string s(buf, n);
-    return s.substr(0, s.find_last_of('\\') + 1);
-}
+#include "tests/support/topwindows_win.h"
 
 ScratchDir::ScratchDir(const char *tag) {
     char tmp[MAX_PATH];
@@ -43,21 +37,13 @@ void RemoveFilesOf(const std::string &dir) {
 ScratchDir::~ScratchDir() {
     RemoveFilesOf(path + "System\\");
     RemoveDirectoryA((path + "System").c_str());
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((path + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
+    RemoveFilesOf(path);
     RemoveDirectoryA(path.c_str());
 }
 
 std::string ScratchDir::CopyProgram(const char *built, const char *as) {
     std::string to = path + as;
-    CopyFileA((BinDirectory() + built).c_str(), to.c_str(), FALSE);
+    CopyFileA((BinDir() + built).c_str(), to.c_str(), FALSE);
     return to;
 }
 
@@ -73,20 +59,20 @@ std::string ScratchDir::WriteFile(const char *name, const std::string &text) {
 }
 
 std::string ScratchDir::WriteIni(const std::string &orvelLines) {
-    return WriteFile("rt450.ini", "[Orvel]\r\n" + orvelLines + "[Directories]\r\nexepath=" + BinDirectory() +
-                                      "\r\nBitmapPath=" + BinDirectory() + "Bmps\\\r\nDevicePath=" + BinDirectory() +
+    return WriteFile("rt450.ini", "[Orvel]\r\n" + orvelLines + "[Directories]\r\nexepath=" + BinDir() +
+                                      "\r\nBitmapPath=" + BinDir() + "Bmps\\\r\nDevicePath=" + BinDir() +
                                       "Devices\\\r\n");
 }
 
 bool ScratchDir::WriteSamples() {
-    Process gen(BinDirectory() + "samplegen.exe", path, path);
+    Process gen(BinDir() + "samplegen.exe", path, path);
     return gen.ok() && gen.Wait(30000) == 0;
 }
 
 bool ScratchDir::WriteSystemConfiguration(const char *name) {
     CreateDirectoryA((path + "System").c_str(), nullptr);
     // The generator's system files, as the run command installs them, and the processor's port.
-    Process gen(BinDirectory() + "samplegen.exe", std::string("-cinema ") + name + " \"" + path + "System\"", path);
+    Process gen(BinDir() + "samplegen.exe", std::string("-cinema ") + name + " \"" + path + "System\"", path);
     if (!gen.ok() || gen.Wait(30000) != 0)
         return false;
     return WritePrivateProfileStringA("ZELK", "zelk1port", "COM1", (path + "rt450.ini").c_str()) != 0;
@@ -145,33 +131,11 @@ DWORD Process::Wait(int ms) {
     return code;
 }
 
-namespace {
-struct FindWin {
-    DWORD pid;
-    const char *cls;
-    HWND found;
-};
-BOOL CALLBACK FindWinProc(HWND w, LPARAM lp) {
-    auto *f = reinterpret_cast<FindWin *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[64];
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == f->pid && IsWindowVisible(w) && lstrcmpiA(cls, f->cls) == 0) {
-        f->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-}  // namespace
-
 HWND Process::WaitForWindow(const char *cls, int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do {
-        FindWin f{info_.dwProcessId, cls, nullptr};
-        EnumWindows(FindWinProc, reinterpret_cast<LPARAM>(&f));
-        if (f.found)
-            return f.found;
+        if (HWND w = TopWindowOf(info_.dwProcessId, cls))
+            return w;
         PumpMessagesFor(50);
     } while (std::chrono::steady_clock::now() < end);
     return nullptr;
@@ -270,16 +234,41 @@ size_t CountOf(const std::string &text, const std::string &what) {
     return n;
 }
 
-bool AnswerFileDialog(const char *title, const std::string &path) {
-    for (int i = 0; i < 1000; ++i) {
-        HWND d = FindWindowA("#32770", title);
-        if (d && IsWindowVisible(d)) {
-            Sleep(300);  // the dialog fills its controls after it shows
-            SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
-            PostMessageA(d, WM_COMMAND, IDOK, 0);
-            return true;
-        }
-        Sleep(20);
-    }
-    return false;
+testing::AssertionResult WaitUntilReady(Process &p, HWND *frame, HWND *view, int ms, const char *status) {
+    if (!p.ok())
+        return testing::AssertionFailure() << "the program did not start";
+    *frame = p.WaitForWindow("QvFrameWindow", 20000);
+    if (!*frame)
+        return testing::AssertionFailure() << "no frame window";
+    if (!WaitForStatus(*frame, 1, status, ms))
+        return testing::AssertionFailure() << "pane 1 says \"" << StatusPaneText(*frame, 1) << "\", not \"" << status
+                                           << "\"";
+    if (view && !(*view = ActiveView(*frame)))
+        return testing::AssertionFailure() << "no active view";
+    return testing::AssertionSuccess();
+}
+
+INPUT Key(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
+void Send(std::vector<INPUT> inputs, int settleMs) {
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Sleep(settleMs);
+}
+
+DWORD CloseAnsweringNo(Process &p, HWND frame, BoxAnswerer *answering, std::vector<SeenBox> *asked, int ms) {
+    if (answering)
+        answering->Stop();
+    BoxAnswerer leave(IDNO, p.pid());
+    if (frame)
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+    DWORD code = p.Wait(ms);
+    if (asked)
+        *asked = leave.Seen();
+    return code;
 }

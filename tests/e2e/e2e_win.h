@@ -1,14 +1,14 @@
 // Helpers for driving the built programs from outside.
 #pragma once
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
-
-// Directory holding the built programs (where this test program lives), with trailing backslash.
-std::string BinDirectory();
+#include "tests/support/serverprocess_win.h"  // BinDir: where the built programs are
 
 // A fresh directory under the Windows temp folder, removed with its files at the end.
 struct ScratchDir {
@@ -65,6 +65,21 @@ size_t CountOf(const std::string &text, const std::string &what);
 std::string StatusPaneText(HWND frame, int pane);
 // Waits until the pane shows `text`; false when it did not within `ms`.
 bool WaitForStatus(HWND frame, int pane, const std::string &text, int ms);
-// Types a path into the file dialog titled `title` once it is up, and presses OK; false when
-// none came within 20 seconds.
-bool AnswerFileDialog(const char *title, const std::string &path);
+
+// Waits for a started console's frame and for pane 1 to show `status` ("Ready"; the cinema
+// edition says "Connected"); with `view`, takes the active view window as well. A failure
+// names the step that failed and what the pane said.
+testing::AssertionResult WaitUntilReady(Process &p, HWND *frame, HWND *view = nullptr, int ms = 30000,
+                                        const char *status = "Ready");
+
+// Input as a person gives it, through the system's input queue to the foreground window.
+// Keys go down and up in the order given; Send waits `settleMs` for them to be taken.
+INPUT Key(WORD vk, bool up);
+void Send(std::vector<INPUT> inputs, int settleMs = 60);
+
+// Closes the frame (when there is one) as a person leaving does, answering No to every box the
+// close asks (the cinema edition asks about settings it never stored). `answering`, the case's
+// answerer, is stopped first: two answerers race for a box. Returns the exit code, STILL_ACTIVE
+// when the program did not end within `ms`; with `asked`, the boxes of the close.
+DWORD CloseAnsweringNo(Process &p, HWND frame, BoxAnswerer *answering = nullptr,
+                       std::vector<SeenBox> *asked = nullptr, int ms = 20000);

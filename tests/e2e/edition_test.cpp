@@ -43,8 +43,6 @@ TEST(Edition, ConsoleAndCinemaNamesStartTheirFrames) {
         char title[64];
         GetWindowTextA(frame, title, sizeof title);
         EXPECT_STREQ(title, c.title) << c.name;
-        BoxAnswerer leave(IDNO, p.pid());  // the cinema edition asks about unstored settings
-        PostMessageA(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(p.Wait(15000), 0u) << c.name;
+        EXPECT_EQ(CloseAnsweringNo(p, frame, nullptr, nullptr, 15000), 0u) << c.name;
     }
 }

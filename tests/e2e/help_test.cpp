@@ -6,6 +6,7 @@
 #include "foundation/helpwin_win.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/dialogdriver_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
 
@@ -16,26 +17,6 @@ std::string ItemText(HWND w, int id) {
     return buf;
 }
 
-// A visible top-level window of the process with the class and caption, or null after `ms`.
-HWND WaitForTopLevel(DWORD pid, const char *cls, const char *caption, int ms) {
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            for (HWND w = FindWindowExA(nullptr, nullptr, cls, caption); w;
-                 w = FindWindowExA(nullptr, w, cls, caption)) {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                if (owner == pid && IsWindowVisible(w)) {
-                    found = w;
-                    return true;
-                }
-            }
-            return false;
-        },
-        ms);
-    return found;
-}
-
 TEST(Help, TheLogOnDialogsHelpButtonOpensItsTopicAndTheHelpMenuReusesTheWindow) {
     ScratchDir dir("help");
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
@@ -43,16 +24,14 @@ TEST(Help, TheLogOnDialogsHelpButtonOpensItsTopicAndTheHelpMenuReusesTheWindow) 
     dir.CopyProgram("devices.hlp", "devices.hlp");
     dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 760\r\n");
     Process p(exe, "", dir.path);
-    ASSERT_TRUE(p.ok());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
 
     PostMessageA(frame, WM_COMMAND, 401, 0);  // User, Log On...
-    HWND logOn = WaitForTopLevel(p.pid(), "#32770", "Log On", 10000);
+    HWND logOn = WaitForTopWindow(p.pid(), "#32770", "Log On", 10000);
     ASSERT_NE(logOn, nullptr);
     PostMessageA(GetDlgItem(logOn, 9), BM_CLICK, 0, 0);
-    HWND help = WaitForTopLevel(p.pid(), "QvHelpWindow", nullptr, 10000);
+    HWND help = WaitForTopWindow(p.pid(), "QvHelpWindow", nullptr, 10000);
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ItemText(help, kHelpTopicTitle) == "Log On Dialog"; }, 5000))
         << ItemText(help, kHelpTopicTitle);
@@ -85,7 +64,7 @@ TEST(Help, TheLogOnDialogsHelpButtonOpensItsTopicAndTheHelpMenuReusesTheWindow) 
         char caption[100] = "";
         SendMessageA(help, WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption));
         EXPECT_STREQ(caption, s.caption);
-        EXPECT_EQ(WaitForTopLevel(p.pid(), "QvHelpWindow", nullptr, 100), help);  // the same window
+        EXPECT_EQ(WaitForTopWindow(p.pid(), "QvHelpWindow", nullptr, 100), help);  // the same window
     }
 
     PostMessageA(frame, WM_CLOSE, 0, 0);

@@ -15,7 +15,9 @@
 #include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
 
@@ -31,35 +33,12 @@ bool Alive(DWORD pid) {
     return running;
 }
 
-// A visible box or dialog of the process, or null.
-struct BoxSearch {
-    DWORD pid;
-    HWND found;
-};
-BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
-    auto *s = reinterpret_cast<BoxSearch *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == s->pid && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0) {
-        s->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-HWND VisibleBox(DWORD pid) {
-    BoxSearch s{pid, nullptr};
-    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
 // Waits until no box of the process is up; then the frame must be enabled again.
 bool WaitForNoBox(DWORD pid, int ms) {
     for (int waited = 0; waited < ms; waited += 100) {
-        if (!VisibleBox(pid)) {
+        if (VisibleBoxes(pid).empty()) {
             Sleep(300);
-            if (!VisibleBox(pid))
+            if (VisibleBoxes(pid).empty())
                 return true;
         }
         Sleep(100);
@@ -119,11 +98,8 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     Process p(c.exe, c.mixer, c.dir.path);
     ASSERT_TRUE(p.ok());
     BoxAnswerer answer(IDOK, p.pid());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
-    HWND view = ActiveView(frame);
-    ASSERT_NE(view, nullptr);
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
     // The edit: everything selected and duplicated in the edit mode.
     for (int id : {CM_EDIT_MODE, CM_SELECT_ALL, CM_DUPLICATE})
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
@@ -158,11 +134,8 @@ TEST(Nesting, EveryCommandDuringACompileIsRefusedAndItsClosesWaitForItsEnd) {
     Process p(c.exe, c.mixer, c.dir.path);
     ASSERT_TRUE(p.ok());
     BoxAnswerer answer(IDOK, p.pid());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
-    HWND view = ActiveView(frame);
-    ASSERT_NE(view, nullptr);
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
     std::string original = ReadAll(c.mixer);
     // The stand-in logs a call once answered: after cc_createAlg the slow cc_compile runs.
     size_t created = CountOf(ReadAll(c.log), " cc_createAlg");
@@ -205,22 +178,11 @@ TEST(Nesting, EveryCommandUnderADialogIsRefusedAndItsClosesWaitForItsEnd) {
         ASSERT_TRUE(c.ok);
         std::string original = ReadAll(c.mixer);
         Process p(c.exe, c.mixer, c.dir.path);
-        ASSERT_TRUE(p.ok());
-        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
-        HWND view = ActiveView(frame);
-        ASSERT_NE(view, nullptr);
+        HWND frame = nullptr, view = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(k.command), 0);
-        HWND dialog = nullptr;
-        for (int i = 0; i < 200 && !dialog; ++i, Sleep(50)) {
-            HWND w = FindWindowA("#32770", k.title);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (w && pid == p.pid() && IsWindowVisible(w))
-                dialog = w;
-        }
-        ASSERT_NE(dialog, nullptr) << "no dialog; the box up: " << WindowText(VisibleBox(p.pid()));
+        HWND dialog = WaitForTopWindow(p.pid(), "#32770", k.title, 10000);
+        ASSERT_NE(dialog, nullptr) << "no dialog; the box up: " << WindowText(TopWindowOf(p.pid(), "#32770"));
         Sleep(500);
         // About and Help only show something: their boxes are answered; the dialog is not.
         BoxAnswerer answer(IDOK, p.pid(), dialog);
@@ -240,18 +202,8 @@ TEST(Nesting, EveryCommandUnderADialogIsRefusedAndItsClosesWaitForItsEnd) {
     }
 }
 
-void Send(std::vector<INPUT> inputs) {
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    Sleep(150);
-}
-
-INPUT Key(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return in;
-}
+// Long enough for the frame's system menu to open or close between keys.
+constexpr int kMenuSettleMs = 150;
 
 // Alt+Space with the terminal window in front opens the frame's system menu; Escape leaves
 // it. The frame's Close is still its own: Alt+Space again and C, its mnemonic, closes the
@@ -262,48 +214,27 @@ TEST(Nesting, TheFramesSystemMenuOverTheTerminalKeepsItsClose) {
     Process p(c.exe, c.mixer, c.dir.path);
     ASSERT_TRUE(p.ok());
     BoxAnswerer answer(IDOK, p.pid());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
     HWND client = Process::FindChild(frame, "MDIClient");
     HWND terminal = Process::FindChild(client, "QvTerminalWindow");
     ASSERT_NE(terminal, nullptr);
     SetForegroundWindow(frame);
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(terminal), 0);
     Sleep(300);
-    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)});
+    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, kMenuSettleMs);
     Sleep(500);
-    Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
-    Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
+    Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
+    Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
     Sleep(300);
     EXPECT_EQ(ActiveView(frame), terminal);
-    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)});
+    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, kMenuSettleMs);
     Sleep(500);
-    Send({Key('C', false), Key('C', true)});
+    Send({Key('C', false), Key('C', true)}, kMenuSettleMs);
     EXPECT_EQ(p.Wait(20000), 0u) << "the frame's Close did nothing";
     EXPECT_TRUE(answer.Seen().empty());
 }
 
-// The visible boxes and dialogs of the process, top-level.
-struct AllBoxes {
-    DWORD pid;
-    std::vector<HWND> found;
-};
-BOOL CALLBACK CollectBox(HWND w, LPARAM lp) {
-    auto *s = reinterpret_cast<AllBoxes *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == s->pid && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0)
-        s->found.push_back(w);
-    return TRUE;
-}
-std::vector<HWND> Boxes(DWORD pid) {
-    AllBoxes s{pid, {}};
-    EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
 // Watches the process as a person sees it: lets each message box stand a while (long enough
 // for a timer's box to come over it) and then answers it, and notes every moment, held for
 // two looks, in which two boxes are up together or the frame takes input under a box.
@@ -313,7 +244,7 @@ struct SlowAnswerer {
         std::vector<HWND> last;
         bool lastBad = false;
         for (int waited = 0; waited < ms; waited += 100) {
-            std::vector<HWND> up = Boxes(pid);
+            std::vector<HWND> up = VisibleBoxes(pid);
             bool bad = up.size() >= 2 || (!up.empty() && IsWindowEnabled(frame));
             if (bad && lastBad && up == last) {
                 std::string what = up.size() >= 2 ? "two boxes up:" : "the frame enabled under:";
@@ -353,30 +284,18 @@ TEST(Nesting, ATimersBoxNeverComesOverTheFailedSaveToProcessor) {
     std::string exe = dir.CopyProgram("orvel.exe", "rt450.exe");
     dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
     ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
-    Process server(BinDirectory() + "qvdpu.exe", "-rt450=silent:20", dir.path);
+    Process server(BinDir() + "qvdpu.exe", "-rt450=silent:20", dir.path);
     for (int i = 0; i < 300 && !FindWindowA("DPUmainWindow", nullptr); ++i)
         Sleep(50);
     Process p(exe, "", dir.path);
-    ASSERT_TRUE(p.ok());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
     SlowAnswerer watch(p.pid(), frame);
     PostMessageA(frame, WM_COMMAND, CM_DISCONNECT_FROM_PROCESSOR, 0);
     std::thread run([&watch] { watch.Run(40000); });
     ASSERT_TRUE(WaitForStatus(frame, 1, "Not connected", 20000)) << StatusPaneText(frame, 1);
     PostMessageA(frame, WM_COMMAND, CM_SAVE_TO_PROCESSOR, 0);
-    bool answered = false;
-    for (int i = 0; i < 500 && !answered; ++i) {
-        HWND d = FindWindowA("#32770", "Save Settings To File");
-        if (d && IsWindowVisible(d)) {
-            Sleep(300);
-            SetDlgItemTextA(d, 1148, (dir.path + "fresh.scn").c_str());
-            PostMessageA(d, WM_COMMAND, IDOK, 0);
-            answered = true;
-        }
-        Sleep(20);
-    }
+    bool answered = AnswerFileDialog("Save Settings To File", dir.path + "fresh.scn");
     run.join();
     ASSERT_TRUE(answered);
     EXPECT_TRUE(watch.faults.empty()) << *watch.faults.begin();
@@ -384,11 +303,9 @@ TEST(Nesting, ATimersBoxNeverComesOverTheFailedSaveToProcessor) {
     for (const std::string &t : watch.titles)
         titles += "[" + t + "] ";
     EXPECT_NE(titles.find("[Save To Processor Failed]"), std::string::npos) << titles;
-    EXPECT_TRUE(Boxes(p.pid()).empty()) << titles;
+    EXPECT_TRUE(VisibleBoxes(p.pid()).empty()) << titles;
     EXPECT_TRUE(IsWindowEnabled(frame));
-    BoxAnswerer leave(IDNO, p.pid());
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(20000), 0u);
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
     if (HWND w = FindWindowA("DPUmainWindow", nullptr))
         PostMessageA(w, WM_CLOSE, 0, 0);
     server.Wait(10000);

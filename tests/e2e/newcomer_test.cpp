@@ -7,38 +7,9 @@
 
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
-
-struct Found {
-    DWORD pid;
-    const char *cls;
-    HWND hwnd;
-};
-
-HWND WaitForTopWindow(DWORD pid, const char *cls, int ms) {
-    for (int waited = 0; waited <= ms; waited += 100) {
-        Found f{pid, cls, nullptr};
-        EnumWindows(
-            [](HWND h, LPARAM lp) -> BOOL {
-                auto *f = reinterpret_cast<Found *>(lp);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(h, &owner);
-                char c[64] = "";
-                GetClassNameA(h, c, sizeof c);
-                if (owner == f->pid && lstrcmpiA(c, f->cls) == 0 && IsWindowVisible(h)) {
-                    f->hwnd = h;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&f));
-        if (f.hwnd)
-            return f.hwnd;
-        Sleep(100);
-    }
-    return nullptr;
-}
 
 TEST(Newcomer, TheStartUpViewIsNamedAsItsFileAndThePaletteIsTheFrames) {
     ScratchDir dir("newcomer");
@@ -51,17 +22,13 @@ TEST(Newcomer, TheStartUpViewIsNamedAsItsFileAndThePaletteIsTheFrames) {
     Process p(exe, "", dir.path);
     ASSERT_TRUE(p.ok());
     BoxAnswerer answer(IDOK, p.pid());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
-
-    HWND view = ActiveView(frame);
-    ASSERT_NE(view, nullptr);
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, &view, 60000));
     EXPECT_EQ(WindowText(view), named) << "named as the file was named";
 
     // Paint mode, as its menu item or Ctrl+P sends it to the view: the palette is the frame's.
     PostMessageA(view, WM_COMMAND, 603, 0);
-    HWND palette = WaitForTopWindow(p.pid(), "QvPaletteWindow", 10000);
+    HWND palette = WaitForTopWindow(p.pid(), "QvPaletteWindow", nullptr, 10000);
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(GetWindow(palette, GW_OWNER), frame);
     EXPECT_EQ(GetWindowLongA(palette, GWL_STYLE) & WS_CHILD, 0);
@@ -94,15 +61,11 @@ TEST(Newcomer, ThePaletteShowsAboveTheFrameAndAPickedColourPaintsABlock) {
     dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nCompileInitialView=" + dir.path +
                  "mixer.qvw\r\n");
     Process p(exe, "", dir.path);
-    ASSERT_TRUE(p.ok());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, &view, 60000));
     BoxAnswerer answer(IDOK, p.pid());
-    HWND view = ActiveView(frame);
-    ASSERT_NE(view, nullptr);
     PostMessageA(view, WM_COMMAND, 603, 0);
-    HWND palette = WaitForTopWindow(p.pid(), "QvPaletteWindow", 10000);
+    HWND palette = WaitForTopWindow(p.pid(), "QvPaletteWindow", nullptr, 10000);
     ASSERT_NE(palette, nullptr);
     Sleep(500);
 
@@ -134,10 +97,7 @@ TEST(Newcomer, ThePaletteShowsAboveTheFrameAndAPickedColourPaintsABlock) {
     }
     EXPECT_TRUE(answer.Seen().empty());
 
-    answer.Stop();
-    BoxAnswerer leave(IDNO, p.pid());
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(20000), 0u);
+    EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
 }
 
 }  // namespace

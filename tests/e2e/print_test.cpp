@@ -11,44 +11,18 @@
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/pdfprinter_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
 
 enum { kCmPrint = 110, kCmPrinterSetup = 111, kCmEditMode = 602 };
 enum { kWhite = 101, kEntire = 106, kSelected = 107 };
 
-struct Find {
-    DWORD pid;
-    const char *caption;  // null: any dialog
-    HWND found;
-};
-
-BOOL CALLBACK FindDialogOf(HWND w, LPARAM lp) {
-    auto *f = reinterpret_cast<Find *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = "", title[256] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    GetWindowTextA(w, title, sizeof title);
-    if (pid == f->pid && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0 &&
-        (!f->caption || lstrcmpA(title, f->caption) == 0)) {
-        f->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // A visible dialog of the process with the caption (any when null), or null.
-HWND DialogOf(DWORD pid, const char *caption) {
-    Find f{pid, caption, nullptr};
-    EnumWindows(FindDialogOf, reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
+HWND DialogOf(DWORD pid, const char *caption) { return TopWindowOf(pid, "#32770", caption); }
 
 HWND WaitForDialogOf(DWORD pid, const char *caption, int ms = 20000) {
-    HWND found = nullptr;
-    WaitUntil([&] { return (found = DialogOf(pid, caption)) != nullptr; }, ms);
-    return found;
+    return WaitForTopWindow(pid, "#32770", caption, ms);
 }
 
 bool Has(const std::string &text, const char *word) { return text.find(word) != std::string::npos; }
@@ -66,19 +40,12 @@ protected:
         dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
         ASSERT_TRUE(dir.WriteSamples());
         process = std::make_unique<Process>(exe, dir.path + sample, dir.path);
-        ASSERT_TRUE(process->ok());
-        frame = process->WaitForWindow("QvFrameWindow", 20000);
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
-        client = Process::FindChild(frame, "MDIClient");
-        view = ActiveChild();
-        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(WaitUntilReady(*process, &frame, &view));
         // The document is the view's file: its folder's name, and the "_" that stands for the
         // backslash after it, mark this test's pages.
         mark = dir.path.substr(0, dir.path.size() - 1);
         mark = mark.substr(mark.find_last_of('\\') + 1) + "_";
     }
-    HWND ActiveChild() { return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); }
     void TearDown() override {
         if (!process)
             return;
@@ -110,7 +77,7 @@ protected:
     ScratchDir dir{"print"};
     std::string folder, exe, mark;
     std::unique_ptr<Process> process;
-    HWND frame = nullptr, client = nullptr, view = nullptr;
+    HWND frame = nullptr, view = nullptr;
 };
 
 TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {

@@ -31,19 +31,6 @@ void WriteDefaultUserFile(const std::string &path, int level) {
     ASSERT_TRUE(f.EndSection(0));
 }
 
-void Send(std::vector<INPUT> inputs) {
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    Sleep(60);
-}
-
-INPUT Key(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return in;
-}
-
 void ControlKey(char key) {
     Send({Key(VK_CONTROL, false), Key(static_cast<WORD>(key), false), Key(static_cast<WORD>(key), true),
           Key(VK_CONTROL, true)});
@@ -162,9 +149,8 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptGrantsNothingAndLetsTheProgramClose)
         Process p(exe, "", dir.path);
         ASSERT_TRUE(p.ok());
         BoxAnswerer answer(IDOK, p.pid());
-        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+        HWND frame = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame));
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
         std::vector<SeenBox> boxes = answer.Seen();

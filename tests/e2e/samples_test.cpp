@@ -11,6 +11,7 @@
 #include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "qv/qvfile.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST(Save, ViewOpenedFromItsBakIsSavedInItsPlace) {
 // A view opened from a device file stays a device file: its info block is saved with it.
 TEST(Save, DeviceFileSavedFromTheConsoleKeepsItsInfoBlock) {
     ScratchDir dir("savedvc");
-    std::string source = FindDeviceFile(BinDirectory() + "Devices\\");
+    std::string source = FindDeviceFile(BinDir() + "Devices\\");
     ASSERT_FALSE(source.empty());
     std::string device = dir.path + "device.dvc";
     ASSERT_TRUE(CopyFileA(source.c_str(), device.c_str(), FALSE));
@@ -144,9 +145,8 @@ TEST(Save, AKillDuringSavesAlwaysLeavesAViewThatOpens) {
         Process p(exe, view, dir.path);
         ASSERT_TRUE(p.ok());
         BoxAnswerer answer(IDOK, p.pid());
-        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+        HWND frame = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame));
         // Opened without a box: the last round's kill left nothing that reads wrong.
         EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
         for (int i = 0; i < 30; ++i)
@@ -193,10 +193,8 @@ TEST(Save, AViewNamedRelativelyAtStartStaysItsFileAfterADialogMovesTheCurrentFol
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
     dir.WriteIni("MaximizeFrame=False\r\nLastViewDirectory=" + dir.path + "System\r\n");
     Process p(exe, "nested.qvw", dir.path);
-    ASSERT_TRUE(p.ok());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
 
     // File Open of the other view, named as a person types it in the dialog, which starts in
     // the folder last used and leaves the current folder there; then the other view's Close,

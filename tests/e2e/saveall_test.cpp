@@ -39,10 +39,8 @@ void RunBurst(const Burst &b) {
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
     dir.WriteIni("MaximizeFrame=False\r\n");
     Process p(exe, dir.path + "mixer.qvw", dir.path);
-    ASSERT_TRUE(p.ok());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
     // The untitled views in the order they were made, which is the order Save All asks for
     // them in (the windows' z-order is the platform's, and activation can change it).
     std::vector<HWND> untitled;

@@ -47,10 +47,8 @@ TEST(Terminal, TypedJournalAndEngineLinesStayApart) {
     dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nCompileInitialView=" + dir.path +
                  "mixer.qvw\r\nFileLogging=on\r\nLogFileName=" + log + "\r\nTimeStamp=off\r\n");
     Process p(exe, "", dir.path);
-    ASSERT_TRUE(p.ok());
-    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
     HWND terminal = Process::FindChild(Process::FindChild(frame, "MDIClient"), "QvTerminalWindow");
     ASSERT_NE(terminal, nullptr);
 

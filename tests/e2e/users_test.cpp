@@ -34,17 +34,14 @@ std::vector<SeenBox> StartAndClose(const std::string &exe, const std::string &di
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     EXPECT_NE(frame, nullptr);
     // The cinema edition asks before it leaves settings it never stored; the answer is No.
-    answer.Stop();
-    BoxAnswerer leave(IDNO, p.pid());
-    if (frame)
-        PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(15000), 0u);
+    std::vector<SeenBox> asked;
+    EXPECT_EQ(CloseAnsweringNo(p, frame, &answer, &asked, 15000), 0u);
     // The message boxes; a progress dialog carries no box text.
     std::vector<SeenBox> boxes;
     for (const SeenBox &b : answer.Seen())
         if (!b.text.empty())
             boxes.push_back(b);
-    for (const SeenBox &b : leave.Seen())
+    for (const SeenBox &b : asked)
         if (!b.text.empty() && b.title != "Save Settings Before Closing?")
             boxes.push_back(b);
     return boxes;

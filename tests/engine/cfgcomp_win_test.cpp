@@ -14,6 +14,7 @@
 #include "engine/cfgdpu.h"
 #include "engine/dpustub.h"
 #include "samples/sampleviews.h"
+#include "tests/document/nullviewwindow.h"
 #include "tests/engine/enginefixture.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
@@ -197,22 +198,13 @@ TEST_F(StandInCompile, CancelWhileCompilingStopsCleanly) {
 
 // A configuration window that is a top-level window of its own, so the owner a box gets
 // tells this window from the main window.
-class TopLevelConfigWindow : public QvConfigWindow {
+class TopLevelConfigWindow : public NullViewWindowOf<QvConfigWindow> {
 public:
     TopLevelConfigWindow() {
         hwnd = CreateWindowExA(0, "STATIC", "mixer", WS_OVERLAPPED | WS_VISIBLE, 40, 40, 240, 120, nullptr,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
     }
     ~TopLevelConfigWindow() override { DestroyWindow(hwnd); }
-    void SetCaption(const std::string &) override {}
-    void AdjustScroller() override {}
-    void SetScrollerAutoMode(bool) override {}
-    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void InvalidateAll() override {}
-    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void Update() override {}
-    QvDC *GetViewDC() override { return nullptr; }
-    void ReleaseViewDC(QvDC *) override {}
     void *GetHandle() override { return hwnd; }
     void BringForward() override {}
     void RequestClose() override {}

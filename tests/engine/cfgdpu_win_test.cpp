@@ -24,27 +24,6 @@ public:
     int repaints = 0;
 };
 
-void EndAnyServer() {
-    HWND w = RegisteredServer(0);
-    DWORD pid = 0;
-    if (!w || !GetWindowThreadProcessId(w, &pid))
-        return;
-    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    if (!h)
-        return;
-    PostMessageA(w, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(h, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(h, 9);
-    CloseHandle(h);
-}
-
-template <typename Cond>
-bool PumpUntil(Cond cond) {
-    for (int i = 0; i < 1000 && !cond(); ++i)
-        PumpMessagesFor(20);
-    return cond();
-}
-
 int32_t CountTick(void *counter) {
     ++*static_cast<int *>(counter);
     return 1;
@@ -56,7 +35,7 @@ protected:
         EngineTest::SetUp();
         SetDpuPlatform(nullptr);
         SetPollTimerBackend(nullptr);
-        EndAnyServer();
+        EndRegisteredServer();
         SetIni("Directories", "exepath", BinDir().c_str());
         SetIni("Orvel", "ConfigPollTime", "20");
         SetConfigEngine(&GetDpuConfigEngine());

@@ -13,47 +13,7 @@
 
 namespace {
 
-// The process behind the registered server window, opened to wait on or end it.
-HANDLE RegisteredServerProcess() {
-    HWND w = RegisteredServer(0);
-    DWORD pid = 0;
-    if (!w || !GetWindowThreadProcessId(w, &pid))
-        return nullptr;
-    return OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-}
-
 bool Exited(HANDLE process, DWORD ms) { return WaitForSingleObject(process, ms) == WAIT_OBJECT_0; }
-
-void EndAnyServer() {
-    if (HANDLE h = RegisteredServerProcess()) {
-        PostMessageA(RegisteredServer(0), WM_CLOSE, 0, 0);
-        if (!Exited(h, 10000))
-            TerminateProcess(h, 9);
-        CloseHandle(h);
-    }
-}
-
-bool StartServer() {
-    std::string cmd = "\"" + BinDir() + "qvdpu.exe\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    for (int i = 0; i < 750 && !RegisteredServer(0); ++i)
-        Sleep(20);
-    return RegisteredServer(0) != nullptr;
-}
-
-// Runs the message loop (and with it the poll timer) until the condition holds, 20 s at most.
-template <typename Cond>
-bool PumpUntil(Cond cond) {
-    for (int i = 0; i < 1000 && !cond(); ++i)
-        PumpMessagesFor(20);
-    return cond();
-}
 
 }  // namespace
 
@@ -63,14 +23,14 @@ protected:
         EngineTest::SetUp();
         SetDpuPlatform(nullptr);
         SetPollTimerBackend(nullptr);
-        EndAnyServer();
+        EndRegisteredServer();
         SetIni("Directories", "exepath", BinDir().c_str());
         SetIni("Orvel", "LinkPollTime", "300");
     }
     void TearDown() override {
         CloseDpuLinks();
         StopPollTimer();
-        EndAnyServer();
+        EndRegisteredServer();
         EngineTest::TearDown();
     }
 };
@@ -103,7 +63,7 @@ TEST_F(StandInLinks, LinksLogOnDieWithTheServerComeBackAndCloseItAtTheEnd) {
     EXPECT_EQ(Pane(6).text, "loc1 Dead");
     EXPECT_EQ(Pane(6).highlight, 1);
 
-    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(StartUnownedServer());
     StartPollTimer();
     EXPECT_TRUE(PumpUntil([&] { return !a->IsDead(); })) << "the retry finds the new server";
     EXPECT_EQ(Pane(6).text, "");

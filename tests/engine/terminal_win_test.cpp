@@ -27,40 +27,6 @@
 
 namespace {
 
-void EndAnyServer() {
-    HWND w = RegisteredServer(0);
-    DWORD pid = 0;
-    if (!w || !GetWindowThreadProcessId(w, &pid))
-        return;
-    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    PostMessageA(w, WM_CLOSE, 0, 0);
-    if (h && WaitForSingleObject(h, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(h, 9);
-    if (h)
-        CloseHandle(h);
-}
-
-bool StartServer(const std::string &args) {
-    std::string cmd = "\"" + BinDir() + "qvdpu.exe\" " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    for (int i = 0; i < 750 && !RegisteredServer(0); ++i)
-        Sleep(20);
-    return RegisteredServer(0) != nullptr;
-}
-
-template <typename Cond>
-bool PumpUntil(Cond cond) {
-    for (int i = 0; i < 1000 && !cond(); ++i)
-        PumpMessagesFor(20);
-    return cond();
-}
-
 std::string FileText(const std::string &path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -81,7 +47,7 @@ protected:
         EngineTest::SetUp();
         SetDpuPlatform(nullptr);
         SetPollTimerBackend(nullptr);
-        EndAnyServer();
+        EndRegisteredServer();
         SetIni("Orvel", "qvdpu_open", "off");  // the test starts the server with its switches
         UseTestPrivileges(0xFFFFFFFFu);
         frame.Create();
@@ -90,7 +56,7 @@ protected:
         StopPollTimer();
         frame.Destroy();
         CloseDpuLinks();
-        EndAnyServer();
+        EndRegisteredServer();
         UseTestPrivileges(0xFFFFFFFFu);
         EngineTest::TearDown();
     }
@@ -101,7 +67,7 @@ protected:
         SetIni("Orvel", "FileLogging", "on");
         SetIni("Orvel", "LogFileName", log.c_str());
         SetIni("Orvel", "TimeStamp", "on");
-        ASSERT_TRUE(StartServer("\"-kernel=boot ok\\nDSP kernel ready\\n\""));
+        ASSERT_TRUE(StartUnownedServer("\"-kernel=boot ok\\nDSP kernel ready\\n\""));
         OpenDpuLinksFrom("/loc1 /loc2");
         terminal = new QvTerminalWindow(&frame);
         ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
@@ -203,7 +169,7 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
 
 TEST_F(StandInWindows, DiagnosticsRunThreeTestsAndCancelStopsTheFourth) {
     SetIni("Orvel", "DiagnosticSettings", "256");  // all tests
-    ASSERT_TRUE(StartServer("-test=1:pass -test=2:fail -test=3:na -test=4:hang -test=5:none "
+    ASSERT_TRUE(StartUnownedServer("-test=1:pass -test=2:fail -test=3:na -test=4:hang -test=5:none "
                             "-test=6:none -test=7:none -test=8:none -busy=test:200"));
     OpenDpuLinksFrom("/loc1");
 
@@ -431,7 +397,7 @@ TEST_F(StandInWindows, TheProcessWideProfilersResultsGoToTheTerminal) {
 
 TEST_F(StandInWindows, SavedSelectedTestsOpenWithTheNamedBoxesEnabled) {
     SetIni("Orvel", "DiagnosticSettings", "515");  // selected tests: 1 and 2 ticked
-    ASSERT_TRUE(StartServer("-test=4:none -test=5:none -test=6:none -test=7:none -test=8:none"));
+    ASSERT_TRUE(StartUnownedServer("-test=4:none -test=5:none -test=6:none -test=7:none -test=8:none"));
     OpenDpuLinksFrom("/loc1");
 
     std::string enabled, ticked;

@@ -25,6 +25,7 @@
 #include "shell/editor/editorshell.h"
 #include "shell/editor/modes.h"
 #include "shell/users/user.h"
+#include "tests/document/nullviewwindow.h"
 #include "tests/support/nullconfigshell.h"
 #include "tests/support/serverprocess_win.h"
 #include "ui/gfx/recdc.h"
@@ -40,17 +41,9 @@ public:
 };
 
 // The view's window: outlines go to a recording context.
-class OutlineWindow : public QvViewWindow {
+class OutlineWindow : public NullViewWindow {
 public:
-    void SetCaption(const std::string &) override {}
-    void AdjustScroller() override {}
-    void SetScrollerAutoMode(bool) override {}
-    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void InvalidateAll() override {}
-    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void Update() override {}
     QvDC *GetViewDC() override { return &dc; }
-    void ReleaseViewDC(QvDC *) override {}
     QvRecordingDC dc;
 };
 

@@ -25,6 +25,7 @@
 #include "shell/users/security.h"
 #include "shell/users/user.h"
 #include "tests/cinema/fakelink.h"
+#include "tests/document/nullviewwindow.h"
 #include "tests/shell/menugolden.h"
 #include "tests/shell/standinview_win.h"
 #include "tests/support/dialogdriver_win.h"
@@ -214,7 +215,7 @@ TEST_F(FrameTest, HandlersAskTheirBitsAgainWhateverTheMenuShows) {
 }
 
 // A view window whose answer to closing is scripted; it remembers its file as a titled one would.
-class ScriptedWindow : public ui::Window, public QvConfigWindow {
+class ScriptedWindow : public ui::Window, public NullViewWindowOf<QvConfigWindow> {
 public:
     explicit ScriptedWindow(QvConfig &config) : config_(config) {}
     bool CanClose() override {
@@ -226,15 +227,6 @@ public:
     }
     void BringForward() override {}
     void RequestClose() override {}
-    void SetCaption(const std::string &) override {}
-    void AdjustScroller() override {}
-    void SetScrollerAutoMode(bool) override {}
-    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void InvalidateAll() override {}
-    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void Update() override {}
-    QvDC *GetViewDC() override { return nullptr; }
-    void ReleaseViewDC(QvDC *) override {}
 
     static std::vector<std::string> &Asked() {
         static std::vector<std::string> asked;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "devlib/devview.h"
+#include "tests/document/nullviewwindow.h"
 
 namespace {
 
@@ -197,17 +198,8 @@ TEST_F(PasteTest, NoInsertsOverTheOldDeviceAndCancelRecordsNothing) {
 }
 
 // A window of the view with a handle of its own, so the owner of its boxes can be told.
-class HandleWindow : public QvViewWindow {
+class HandleWindow : public NullViewWindow {
 public:
-    void SetCaption(const std::string &) override {}
-    void AdjustScroller() override {}
-    void SetScrollerAutoMode(bool) override {}
-    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void InvalidateAll() override {}
-    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void Update() override {}
-    QvDC *GetViewDC() override { return nullptr; }
-    void ReleaseViewDC(QvDC *) override {}
     void *GetHandle() override { return this; }
 };
 

@@ -1,5 +1,6 @@
 // Typing into labels and control values, and the arrow keys' choice of the nearest object.
 #include "tests/document/viewfixture.h"
+#include "tests/document/nullviewwindow.h"
 #include "tests/shell/editfixture.h"
 
 namespace {
@@ -199,17 +200,8 @@ TEST_F(TypingTest, ControlArrowThatEmptiesTheSelectionBringsHoverSelectionBack) 
 }
 
 // A window whose stored size limits the Control-mode walk.
-class SizedWindow : public QvViewWindow {
+class SizedWindow : public NullViewWindow {
 public:
-    void SetCaption(const std::string &) override {}
-    void AdjustScroller() override {}
-    void SetScrollerAutoMode(bool) override {}
-    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void InvalidateAll() override {}
-    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void Update() override {}
-    QvDC *GetViewDC() override { return nullptr; }
-    void ReleaseViewDC(QvDC *) override {}
 };
 
 TEST_F(TypingTest, APreparedWindowHidesWhatLiesBeyondItsSizeInControlMode) {

@@ -3,34 +3,22 @@
 #include <chrono>
 
 #include "foundation/pmdialog_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
 
-struct FindCtx {
-    DWORD pid;
-    int button;
-    HWND found;
-    HWND ignored;
-};
+// Message boxes (their text is static 0xFFFF), dialogs with an OK button (the common dialogs)
+// and the console's own modal boxes with the button to press; not a splash window, nor a
+// progress or wait box that a person leaves alone.
+bool Answerable(HWND box, int button) {
+    return GetDlgItem(box, 0xFFFF) || GetDlgItem(box, IDOK) || (GetDlgItem(box, button) && !IsProgressDialog(box));
+}
 
-BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
-    auto *ctx = reinterpret_cast<FindCtx *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid != ctx->pid || !IsWindowVisible(w) || w == ctx->ignored)
-        return TRUE;
-    char cls[32];
-    GetClassNameA(w, cls, sizeof cls);
-    // Message boxes (their text is static 0xFFFF), dialogs with an OK button (the common
-    // dialogs) and the console's own modal boxes with the button to press; not a splash
-    // window, nor a progress or wait box that a person leaves alone.
-    bool answerable = GetDlgItem(w, 0xFFFF) || GetDlgItem(w, IDOK) ||
-                      (GetDlgItem(w, ctx->button) && !IsProgressDialog(w));
-    if (lstrcmpA(cls, "#32770") == 0 && answerable) {
-        ctx->found = w;
-        return FALSE;
-    }
-    return TRUE;
+HWND FindBox(DWORD pid, int button, HWND ignored) {
+    for (HWND w : VisibleBoxes(pid))
+        if (w != ignored && Answerable(w, button))
+            return w;
+    return nullptr;
 }
 
 std::string BoxText(HWND box) {
@@ -58,22 +46,20 @@ void BoxAnswerer::Stop() {
 
 void BoxAnswerer::Run() {
     while (!stop_) {
-        FindCtx ctx{pid_, button_, nullptr, ignored_};
-        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&ctx));
-        if (ctx.found) {
+        if (HWND found = FindBox(pid_, button_, ignored_)) {
             char title[256] = "";
-            GetWindowTextA(ctx.found, title, sizeof title);
+            GetWindowTextA(found, title, sizeof title);
             {
                 std::lock_guard<std::mutex> lock(mu_);
-                seen_.push_back({title, BoxText(ctx.found), GetWindow(ctx.found, GW_OWNER)});
+                seen_.push_back({title, BoxText(found), GetWindow(found, GW_OWNER)});
             }
-            HWND b = GetDlgItem(ctx.found, button_);
+            HWND b = GetDlgItem(found, button_);
             if (b)
-                PostMessageA(ctx.found, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+                PostMessageA(found, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(b));
             else
-                PostMessageA(ctx.found, WM_CLOSE, 0, 0);
+                PostMessageA(found, WM_CLOSE, 0, 0);
             // wait for it to go before looking again
-            for (int i = 0; i < 200 && IsWindow(ctx.found) && IsWindowVisible(ctx.found); ++i)
+            for (int i = 0; i < 200 && IsWindow(found) && IsWindowVisible(found); ++i)
                 Sleep(10);
         }
         Sleep(20);

@@ -2,30 +2,7 @@
 
 #include <chrono>
 
-namespace {
-
-struct FindCtx {
-    const char *caption;
-    HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND w, LPARAM lp) {
-    auto *ctx = reinterpret_cast<FindCtx *>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid != GetCurrentProcessId() || !IsWindowVisible(w))
-        return TRUE;
-    char cls[32] = "", title[256] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    GetWindowTextA(w, title, sizeof title);
-    if (lstrcmpA(cls, "#32770") == 0 && lstrcmpA(title, ctx->caption) == 0) {
-        ctx->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-}  // namespace
+#include "tests/support/topwindows_win.h"
 
 bool WaitUntil(const std::function<bool()> &condition, int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -38,14 +15,9 @@ bool WaitUntil(const std::function<bool()> &condition, int ms) {
 }
 
 HWND WaitForDialog(const char *caption, int ms) {
-    FindCtx ctx{caption, nullptr};
-    WaitUntil(
-        [&] {
-            EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&ctx));
-            return ctx.found != nullptr;
-        },
-        ms);
-    return ctx.found;
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = TopWindowOf(GetCurrentProcessId(), "#32770", caption)) != nullptr; }, ms);
+    return found;
 }
 
 std::string ControlText(HWND dialog, int id) {
@@ -78,4 +50,18 @@ std::string AnswerBox(const char *title, int button, int ms) {
     ClickButton(box, button);
     WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
     return text;
+}
+
+bool AnswerFileDialog(const char *title, const std::string &path) {
+    for (int i = 0; i < 1000; ++i) {
+        HWND d = FindWindowA("#32770", title);
+        if (d && IsWindowVisible(d)) {
+            Sleep(300);  // the dialog fills its controls after it shows
+            SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        Sleep(20);
+    }
+    return false;
 }

@@ -4,8 +4,12 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
+
+#include "tests/support/topwindows_win.h"
 
 // A visible dialog of this process with the caption, or null after `ms`.
 HWND WaitForDialog(const char *caption, int ms = 10000);
@@ -22,3 +26,29 @@ bool WaitUntil(const std::function<bool()> &condition, int ms = 10000);
 bool WaitForText(HWND dialog, int id, const std::string &text, int ms = 10000);
 // The text of the message box with the title, answered with `button`; empty when none came.
 std::string AnswerBox(const char *title, int button, int ms = 10000);
+// Types a path into the file dialog titled `title` (of any process) once it is up, and
+// presses OK; false when none came within 20 seconds.
+bool AnswerFileDialog(const char *title, const std::string &path);
+
+// Waits on another thread for this process's dialog of that caption and hands it to `act`.
+class DialogDriver {
+public:
+    DialogDriver(const char *caption, std::function<void(HWND)> act)
+        : thread_([this, caption = std::string(caption), act] {
+              for (int i = 0; i < 1000 && !stop_; ++i) {
+                  if (HWND w = TopWindowOf(GetCurrentProcessId(), "#32770", caption.c_str())) {
+                      act(w);
+                      return;
+                  }
+                  Sleep(10);
+              }
+          }) {}
+    ~DialogDriver() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};

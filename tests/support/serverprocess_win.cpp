@@ -16,3 +16,34 @@ HWND RegisteredServer(uint8_t side) {
     return IsWindow(w) ? w : nullptr;
 }
 
+
+HANDLE RegisteredServerProcess() {
+    HWND w = RegisteredServer(0);
+    DWORD pid = 0;
+    if (!w || !GetWindowThreadProcessId(w, &pid))
+        return nullptr;
+    return OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+}
+
+void EndRegisteredServer() {
+    if (HANDLE h = RegisteredServerProcess()) {
+        PostMessageA(RegisteredServer(0), WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(h, 10000) != WAIT_OBJECT_0)
+            TerminateProcess(h, 9);
+        CloseHandle(h);
+    }
+}
+
+bool StartUnownedServer(const std::string &args) {
+    std::string cmd = "\"" + BinDir() + "qvdpu.exe\"" + (args.empty() ? "" : " " + args);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 750 && !RegisteredServer(0); ++i)
+        Sleep(20);
+    return RegisteredServer(0) != nullptr;
+}

@@ -11,6 +11,14 @@ std::string BinDir();
 
 // The server window a side has registered, or null.
 HWND RegisteredServer(uint8_t side);
+// The process behind side 0's registered server window, opened to wait on or end it; null when
+// none is registered.
+HANDLE RegisteredServerProcess();
+// Asks side 0's registered server, whoever started it, to close, and ends it after 10 s.
+void EndRegisteredServer();
+// Starts the stand-in with `args` as the console starts it, owned by no one, and waits (15 s at
+// most) for it to register.
+bool StartUnownedServer(const std::string &args = "");
 
 class ServerProcess {
 public:

@@ -42,7 +42,6 @@ public:
     int answered() const { return answered_; }
 
 private:
-    std::vector<HWND> Boxes() const;
     void Answer(HWND box, int attempt);
 
     HANDLE process_;

@@ -5,6 +5,7 @@
 #include "qv/qvfile.h"
 #include "shell/frame/menu.h"
 #include "shell/users/userfile.h"
+#include "tests/support/topwindows_win.h"
 
 void WalkLog::Add(const std::string &event) {
     events_.push_back(event);
@@ -25,26 +26,6 @@ std::string TextOf(HWND w) {
     char buf[512] = "";
     SendMessageTimeoutA(w, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, nullptr);
     return buf;
-}
-
-std::string ClassOf(HWND w) {
-    char buf[64] = "";
-    GetClassNameA(w, buf, sizeof buf);
-    return buf;
-}
-
-struct FindBoxes {
-    DWORD pid;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectBox(HWND w, LPARAM arg) {
-    auto *find = reinterpret_cast<FindBoxes *>(arg);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == find->pid && IsWindowVisible(w) && ClassOf(w) == "#32770")
-        find->found.push_back(w);
-    return TRUE;
 }
 
 // The push buttons of a box that close it, as ids.
@@ -96,12 +77,6 @@ bool ConsoleCrashed(HANDLE process, std::string *why) {
     return false;
 }
 
-std::vector<HWND> BoxCloser::Boxes() const {
-    FindBoxes find{pid_, {}};
-    EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&find));
-    return find.found;
-}
-
 void BoxCloser::Answer(HWND box, int attempt) {
     ++answered_;
     std::string caption = TextOf(box);
@@ -135,7 +110,7 @@ bool BoxCloser::CloseAll(int ms, std::string *stuck) {
         // Before each answer: a crashed console's boxes look like boxes, but never go.
         if (ConsoleCrashed(process_, stuck))
             return false;
-        std::vector<HWND> boxes = Boxes();
+        std::vector<HWND> boxes = VisibleBoxes(pid_);
         if (boxes.empty())
             return true;
         HWND box = boxes.front();

@@ -154,19 +154,12 @@ void Walk::Click(HWND view, bool drag, bool twice) {
 
 void SendKeys(const std::vector<WORD> &held, WORD key) {
     std::vector<INPUT> in;
-    auto add = [&in](WORD vk, bool up) {
-        INPUT i{};
-        i.type = INPUT_KEYBOARD;
-        i.ki.wVk = vk;
-        i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        in.push_back(i);
-    };
     for (WORD h : held)
-        add(h, false);
-    add(key, false);
-    add(key, true);
+        in.push_back(Key(h, false));
+    in.push_back(Key(key, false));
+    in.push_back(Key(key, true));
     for (auto it = held.rbegin(); it != held.rend(); ++it)
-        add(*it, true);
+        in.push_back(Key(*it, true));
     SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
@@ -463,8 +456,8 @@ TEST(RandomWalk, DISABLED_WaitsAMinute) { Sleep(60000); }
 TEST(RandomWalk, ACrashStopsTheAnsweringAndIsReported) {
     std::string why;
     EXPECT_FALSE(ConsoleCrashed(GetCurrentProcess(), &why)) << why;
-    Process held(BinDirectory() + "test_walk.exe",
-                 "--gtest_also_run_disabled_tests --gtest_filter=RandomWalk.DISABLED_WaitsAMinute", BinDirectory());
+    Process held(BinDir() + "test_walk.exe",
+                 "--gtest_also_run_disabled_tests --gtest_filter=RandomWalk.DISABLED_WaitsAMinute", BinDir());
     ASSERT_TRUE(held.ok());
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, held.pid());
     ASSERT_NE(process, nullptr);
