@@ -5,7 +5,8 @@
 // the view window open (the view read), "Ready" in the status bar (the compile done), and the
 // first paint (no window of the console left with anything to paint). The stand-in's simulated
 // busy periods of a compile lie inside the compile stage; they are shown apart and taken out of
-// the console's own part. Not a test: it prints, it does not judge.
+// the console's own part, which is set against the trivial program's first paint and the goal of
+// 3x. Not a test: it prints, it does not judge.
 //   bench_startup [rounds, default 5]
 #include <windows.h>
 
@@ -28,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 enum Stage { Frame, Server, ViewRead, Compiled, Painted, StageCount };
 const char *const kStageNames[StageCount] = {"to the frame", "server up", "view read", "compile", "first paint"};
 constexpr int kTimeoutMs = 60000;
+// The console's own part of the start-up is to stay within this many times the trivial program's.
+constexpr double kGoalRatio = 3.0;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
@@ -144,13 +147,16 @@ int main(int argc, char **argv) {
         if (s == Server)
             serverStage = stage;
     }
-    double own = before - busyMs;
+    double own = before - busyMs, unit = std::max(trivialPaint, 1e-6);
     std::printf("  stand-in's simulated busy periods inside the compile: decompile %u + compile %u + start %u = %.0f\n",
                 busy.decompile, busy.compile, busy.start, busyMs);
     std::printf("console's own part %.1f ms: %.1fx the trivial program's first paint (with the busy periods %.1fx)\n",
-                own, own / std::max(trivialPaint, 1e-6), before / std::max(trivialPaint, 1e-6));
+                own, own / unit, before / unit);
     // The server-up stage is mostly the stand-in's own process start, which the console waits for.
     std::printf("without the server-up stage as well %.1f ms: %.1fx\n", own - serverStage,
-                (own - serverStage) / std::max(trivialPaint, 1e-6));
+                (own - serverStage) / unit);
+    double goal = kGoalRatio * trivialPaint;
+    std::printf("goal: the console's own part within %.1fx the trivial program, %.1f ms: %s (%.1fx)\n", kGoalRatio,
+                goal, own <= goal ? "met" : "not met", own / unit);
     return 0;
 }

@@ -12,6 +12,9 @@ namespace {
 
 const char kServerClass[] = "DPUmainWindow";
 constexpr DWORD kServerStartWaitMs = 5000;
+// How often the registration is looked for while the server starts: the start-up waits for
+// nothing else, so a coarse step would be time added to every start.
+constexpr DWORD kServerPollMs = 2;
 
 // The window a side's server has registered, when it still exists and is a server window.
 HWND RegisteredServer(uint8_t side) {
@@ -47,7 +50,7 @@ public:
     void AwaitServer(uint8_t side) override {
         DWORD start = GetTickCount();
         while (!RegisteredServer(side) && GetTickCount() - start < kServerStartWaitMs) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kServerPollMs, QS_ALLINPUT);
             try {
                 while (PeekAndDispatchMessage()) {
                 }

@@ -124,6 +124,28 @@ private:
     HCURSOR previous_;
 };
 
+// Holds a shown window's drawing for the length of a scope, then draws all of it, frame and
+// children, at once. A hidden window is left as it is: turning drawing back on would show it.
+class RedrawPause {
+public:
+    explicit RedrawPause(HWND window) : window_(IsWindowVisible(window) ? window : nullptr) {
+        if (window_)
+            SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~RedrawPause() {
+        if (!window_)
+            return;
+        SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(window_, nullptr, nullptr,
+                     RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    RedrawPause(const RedrawPause &) = delete;
+    RedrawPause &operator=(const RedrawPause &) = delete;
+
+private:
+    HWND window_;
+};
+
 }  // namespace
 
 QvFrameWindow *GetFrameWindow() { return g_frame; }
@@ -348,10 +370,15 @@ ui::MdiChild *QvFrameWindow::CreateMDIChild(ui::MdiChild *child) {
         return child;
     bool maximize = IsViewMaximized() || (child->attr.style & WS_MAXIMIZE);
     child->attr.style &= ~WS_MAXIMIZE;
-    if (!CreateMdiChild(child))
-        return nullptr;
-    if (maximize)
-        SendMessageA(client_, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->Handle()), 0);
+    {
+        // A maximized child restored for the new one, the new one made and maximized: each step
+        // draws the frame's menu bar and caption anew. The frame is drawn once, when all is done.
+        RedrawPause pause(hwnd_);
+        if (!CreateMdiChild(child))
+            return nullptr;
+        if (maximize)
+            SendMessageA(client_, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->Handle()), 0);
+    }
     child->Update();
     return child;
 }

@@ -82,11 +82,16 @@ void SetMenuBar(int kind) {
     }
     case -1: {
         int shown = g_currentBar == g_viewBar ? 1 : g_currentBar == g_terminalBar ? 2 : 0;
-        Install(*frame, g_emptyBar);
-        DestroyIfMenu(g_viewBar);
-        DestroyIfMenu(g_terminalBar);
+        // The bar shown is replaced by its rebuilt self in one step, before the old bars go:
+        // an empty bar in between would be drawn, and the frame laid out, once more for nothing.
+        if (shown == 0)
+            Install(*frame, g_emptyBar);
+        HMENU oldView = g_viewBar, oldTerminal = g_terminalBar;
+        g_viewBar = g_terminalBar = nullptr;
         DestroyIfMenu(g_contextMenu);
         SetMenuBar(shown);
+        DestroyIfMenu(oldView);
+        DestroyIfMenu(oldTerminal);
         break;
     }
     default:

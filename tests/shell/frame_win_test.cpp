@@ -544,6 +544,33 @@ TEST_F(FrameTest, NestedDisableRequestsKeepTheFrameDisabledUntilTheLast) {
     EXPECT_TRUE(IsWindowEnabled(frame_->Handle()));
 }
 
+// A new child comes up maximized by the rules and drawn, over a frame left shown or hidden as
+// it was: the frame's drawing is held while the child is made, and turning it back on must not
+// show a hidden frame.
+TEST_F(FrameTest, ANewChildLeavesTheFrameAsShownAsItWasAndIsDrawn) {
+    struct Case {
+        bool frameShown;
+        const char *maximizeView;
+        bool maximized;
+    };
+    const Case cases[] = {{true, "True", true}, {true, "False", false}, {false, "True", true}};
+    for (const Case &c : cases) {
+        WriteSharedIniString("Orvel", "MaximizeView", c.maximizeView);
+        ShowWindow(frame_->Handle(), c.frameShown ? SW_SHOWNORMAL : SW_HIDE);
+        UpdateWindow(frame_->Handle());
+        auto child = std::make_unique<ui::MdiChild>(frame_.get());
+        ASSERT_EQ(frame_->CreateMDIChild(child.get()), child.get());
+        EXPECT_EQ(IsWindowVisible(frame_->Handle()) != FALSE, c.frameShown) << c.maximizeView;
+        EXPECT_EQ(IsZoomed(child->Handle()) != FALSE, c.maximized) << c.maximizeView;
+        if (c.frameShown) {
+            EXPECT_TRUE(IsWindowVisible(child->Handle()));
+            EXPECT_FALSE(GetUpdateRect(frame_->Handle(), nullptr, FALSE));
+            EXPECT_FALSE(GetUpdateRect(child->Handle(), nullptr, FALSE));
+        }
+        child->Destroy();
+    }
+}
+
 TEST_F(FrameTest, TheTerminalCommandWithTheKeyOffDoesNothing) {
     WriteSharedIniString("Orvel", "ShowTerminalWindow", "False");
     frame_->CmShowTerminal();

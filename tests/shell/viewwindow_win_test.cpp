@@ -116,6 +116,24 @@ TEST_F(ViewWindows, TheWindowMenuNamesEachViewAsItsFileWasNamed) {
     EXPECT_TRUE(listed);
 }
 
+// The caption follows the view's title; the title set again as it stands leaves it so.
+TEST_F(ViewWindows, ANewTitleShowsInTheCaption) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    HWND window = WindowOf(mixer->GetView());
+    ASSERT_NE(window, nullptr);
+    auto caption = [window] {
+        char text[128] = "";
+        GetWindowTextA(window, text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(caption(), mixer->GetView()->GetTitle());
+    for (const char *title : {"Renamed view", "Renamed view", "mixer"}) {
+        mixer->GetView()->SetTitle(title);
+        EXPECT_EQ(caption(), title);
+    }
+}
+
 TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     QvConfig *mixer = Open("mixer.qvw");
     QvConfig *channels = Open("channels.qvw");
