@@ -250,7 +250,7 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
               ZipStatus::Ok);
     std::vector<std::pair<std::string, std::string>> before;
     for (const char *name : {"RT450.cfg", "RT450.def", "RT450.00p", "RT450.00s"})
-        before.push_back({name, ReadAll(system + name)});
+        before.push_back({name, ReadText(system + name)});
 
     // Open Settings, chosen from the frame's menu: the frame hands it to the configuration's
     // window.
@@ -266,7 +266,7 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     EXPECT_EQ(seen[0].text,
               "Open Settings failed: The file contains RT450.cfg, which is not a settings file of the RT450 program.");
     for (const auto &f : before)
-        EXPECT_EQ(ReadAll(system + f.first), f.second) << f.first;
+        EXPECT_EQ(ReadText(system + f.first), f.second) << f.first;
     EXPECT_EQ(ViewTitle(frame), "RT450 - no name");
     EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
 }

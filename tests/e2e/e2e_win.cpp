@@ -1,8 +1,6 @@
 #include "tests/e2e/e2e_win.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -220,18 +218,6 @@ std::string WindowText(HWND w) {
     char text[300] = "";
     GetWindowTextA(w, text, sizeof text);
     return text;
-}
-
-std::string ReadAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-size_t CountOf(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 testing::AssertionResult WaitUntilReady(Process &p, HWND *frame, HWND *view, int ms, const char *status) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/qv/scratch.h"  // ReadText, CountOf
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"  // BinDir: where the built programs are
@@ -56,10 +57,6 @@ HWND ActiveView(HWND frame);
 std::vector<HWND> ViewWindows(HWND frame);
 // A window's caption.
 std::string WindowText(HWND w);
-// A file's bytes; empty when it cannot be read.
-std::string ReadAll(const std::string &path);
-// How often `what` occurs in `text`.
-size_t CountOf(const std::string &text, const std::string &what);
 
 // The text of status pane `pane` of a frame's status bar (asked across processes).
 std::string StatusPaneText(HWND frame, int pane);

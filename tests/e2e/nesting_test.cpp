@@ -64,7 +64,7 @@ struct SlowConsole {
 // Waits until the log holds `n` of `what`.
 bool WaitForCalls(const std::string &log, const std::string &what, size_t n, int ms) {
     for (int waited = 0; waited < ms; waited += 100) {
-        if (CountOf(ReadAll(log), what) >= n)
+        if (CountOf(ReadText(log), what) >= n)
             return true;
         Sleep(100);
     }
@@ -94,7 +94,7 @@ void PostEveryCommandAndTheCloses(HWND frame, HWND view) {
 TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     SlowConsole c("nestcompile", "-slow=cc_compile:3000");
     ASSERT_TRUE(c.ok);
-    std::string original = ReadAll(c.mixer);
+    std::string original = ReadText(c.mixer);
     Process p(c.exe, c.mixer, c.dir.path);
     ASSERT_TRUE(p.ok());
     BoxAnswerer answer(IDOK, p.pid());
@@ -104,21 +104,21 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     for (int id : {CM_EDIT_MODE, CM_SELECT_ALL, CM_DUPLICATE})
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
     Sleep(500);
-    size_t before = CountOf(ReadAll(c.log), " cc_compile ");
+    size_t before = CountOf(ReadText(c.log), " cc_compile ");
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
     Sleep(400);
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_start", 1, 30000));
     Sleep(4000);  // long enough for a second compile to have begun
     EXPECT_TRUE(Alive(p.pid()));
-    EXPECT_EQ(CountOf(ReadAll(c.log), " cc_compile "), before + 1);
-    EXPECT_EQ(CountOf(ReadAll(c.log), " cc_start"), 1u);
+    EXPECT_EQ(CountOf(ReadText(c.log), " cc_compile "), before + 1);
+    EXPECT_EQ(CountOf(ReadText(c.log), " cc_start"), 1u);
     ASSERT_TRUE(WaitForNoBox(p.pid(), 20000));
     EXPECT_TRUE(IsWindowEnabled(frame));
     PostMessageA(frame, WM_COMMAND, CM_SAVE, 0);
-    for (int i = 0; i < 100 && ReadAll(c.mixer) == original; ++i)
+    for (int i = 0; i < 100 && ReadText(c.mixer) == original; ++i)
         Sleep(100);
-    EXPECT_TRUE(ReadAll(c.mixer) != original) << "the edit was lost";
+    EXPECT_TRUE(ReadText(c.mixer) != original) << "the edit was lost";
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
 }
@@ -136,26 +136,26 @@ TEST(Nesting, EveryCommandDuringACompileIsRefusedAndItsClosesWaitForItsEnd) {
     BoxAnswerer answer(IDOK, p.pid());
     HWND frame = nullptr, view = nullptr;
     ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
-    std::string original = ReadAll(c.mixer);
+    std::string original = ReadText(c.mixer);
     // The stand-in logs a call once answered: after cc_createAlg the slow cc_compile runs.
-    size_t created = CountOf(ReadAll(c.log), " cc_createAlg");
+    size_t created = CountOf(ReadText(c.log), " cc_createAlg");
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_createAlg", created + 1, 20000));
-    size_t calls = ReadAll(c.log).size();
+    size_t calls = ReadText(c.log).size();
     PostEveryCommandAndTheCloses(frame, view);
     Sleep(1500);
     ASSERT_TRUE(Alive(p.pid())) << "closed inside the compile";
     EXPECT_EQ(ViewCount(frame), 1u);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_start", 1, 30000));
     // From the first compile's own call to its end.
-    std::string all = ReadAll(c.log);
+    std::string all = ReadText(c.log);
     std::string during = all.substr(calls, all.find(" cc_start", calls) - calls);
     EXPECT_LE(CountOf(during, " cc_compile "), 1u) << during;  // its own
     EXPECT_EQ(CountOf(during, " cc_decompile"), 0u) << during;
     EXPECT_EQ(CountOf(during, " pcg_destroy"), 0u) << during;
     EXPECT_EQ(p.Wait(30000), 0u) << "the closes did not follow the compile";
-    EXPECT_EQ(CountOf(ReadAll(c.log), " cc_start"), 1u);
-    EXPECT_TRUE(ReadAll(c.mixer) == original) << "the view was written";
+    EXPECT_EQ(CountOf(ReadText(c.log), " cc_start"), 1u);
+    EXPECT_TRUE(ReadText(c.mixer) == original) << "the view was written";
 }
 
 // The same sweep while a dialog of the console is up: the diagnostics waiting for Start, the
@@ -176,7 +176,7 @@ TEST(Nesting, EveryCommandUnderADialogIsRefusedAndItsClosesWaitForItsEnd) {
         SCOPED_TRACE(k.title);
         SlowConsole c("nestdialog", "");
         ASSERT_TRUE(c.ok);
-        std::string original = ReadAll(c.mixer);
+        std::string original = ReadText(c.mixer);
         Process p(c.exe, c.mixer, c.dir.path);
         HWND frame = nullptr, view = nullptr;
         ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
@@ -186,19 +186,19 @@ TEST(Nesting, EveryCommandUnderADialogIsRefusedAndItsClosesWaitForItsEnd) {
         Sleep(500);
         // About and Help only show something: their boxes are answered; the dialog is not.
         BoxAnswerer answer(IDOK, p.pid(), dialog);
-        size_t calls = ReadAll(c.log).size();
+        size_t calls = ReadText(c.log).size();
         PostEveryCommandAndTheCloses(frame, view);
         Sleep(3000);
         ASSERT_TRUE(Alive(p.pid())) << "ended under the dialog, with " << p.Wait(100) << "\n"
-                                    << ReadAll(c.log).substr(calls);
+                                    << ReadText(c.log).substr(calls);
         EXPECT_EQ(ViewCount(frame), 1u);
         EXPECT_TRUE(IsWindow(dialog));
-        std::string during = ReadAll(c.log).substr(calls);
+        std::string during = ReadText(c.log).substr(calls);
         for (const char *call : {" cc_compile ", " cc_decompile", " pcg_destroy", " dgs_runTest"})
             EXPECT_EQ(CountOf(during, call), 0u) << call << " in " << during;
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(k.end, BN_CLICKED), 0);
         EXPECT_EQ(p.Wait(30000), 0u) << "the closes did not follow the dialog";
-        EXPECT_TRUE(ReadAll(c.mixer) == original) << "the view was written";
+        EXPECT_TRUE(ReadText(c.mixer) == original) << "the view was written";
     }
 }
 

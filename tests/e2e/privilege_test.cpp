@@ -81,14 +81,14 @@ std::string WorkTheLiveMixerAs(int level) {
         return {};
     EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
     // Live: the poll reads the values back.
-    for (int i = 0; i < 100 && ReadAll(log).find("pcg_read") == std::string::npos; ++i)
+    for (int i = 0; i < 100 && ReadText(log).find("pcg_read") == std::string::npos; ++i)
         Sleep(100);
     HWND view = ActiveView(frame);
     EXPECT_NE(view, nullptr);
     SetForegroundWindow(frame);
     RECT r{};
     GetWindowRect(view, &r);
-    size_t before = ReadAll(log).size();
+    size_t before = ReadText(log).size();
     // Into the view, on its background near the top-left corner.
     POINT corner{r.left + 30, r.top + 40};
     Send({Mouse(corner, 0), Mouse(corner, MOUSEEVENTF_LEFTDOWN), Mouse(corner, MOUSEEVENTF_LEFTUP)});
@@ -101,7 +101,7 @@ std::string WorkTheLiveMixerAs(int level) {
         for (int x = r.left + 30; x < r.left + 280 && x < r.right; x += 40)
             Drag({x, y});
     Sleep(500);
-    std::string during = ReadAll(log).substr(before);
+    std::string during = ReadText(log).substr(before);
     SaveScreenshot(("rights-level" + std::to_string(level) + ".png").c_str());
     return during;
 }
@@ -142,7 +142,7 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptGrantsNothingAndLetsTheProgramClose)
         std::string backup = QvFile::MakeBackupName(users);
         if (c.backup)
             dir.WriteFile("users.BAK", "the accounts of yesterday");
-        std::string bytes = ReadAll(users);
+        std::string bytes = ReadText(users);
         HANDLE held = c.locked ? CreateFileA(users.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
                                : INVALID_HANDLE_VALUE;
         ASSERT_EQ(held != INVALID_HANDLE_VALUE, c.locked);
@@ -164,7 +164,7 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptGrantsNothingAndLetsTheProgramClose)
         EXPECT_TRUE(WaitForStatus(frame, 1, "Insufficient Privilege", 10000));
         PostMessageA(frame, c.closeBy, c.command, 0);
         EXPECT_EQ(p.Wait(15000), 0u);
-        EXPECT_EQ(ReadAll(users), bytes);
+        EXPECT_EQ(ReadText(users), bytes);
         EXPECT_EQ(GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES, c.backup);
     }
 }

@@ -1,8 +1,6 @@
 // The terminal's text: what each received character does, the chunk chain, the log file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "engine/termbuf.h"
 #include "tests/qv/scratch.h"
@@ -19,11 +17,6 @@ public:
 };
 
 const char kStamp[] = "[12/19/26 06:30] ";
-
-std::string FileText(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -174,18 +167,18 @@ TEST(TerminalLog, WritesLineEndsAsCrLfAndOverwritesOrAppends) {
     t.AppendText("one\ntwo\x02hi\x03\a\r\b\f");
     t.log.Close();
     // Bell and highlight markers stay out; carriage return, backspace and form feed go in.
-    EXPECT_EQ(FileText(path), "one\r\ntwohi\r\b\f");
+    EXPECT_EQ(ReadText(path), "one\r\ntwohi\r\b\f");
 
     ASSERT_TRUE(t.log.Open(path, false));
     t.AppendText("more\n");
     t.log.Close();
-    EXPECT_EQ(FileText(path), "one\r\ntwohi\r\b\fmore\r\n");
+    EXPECT_EQ(ReadText(path), "one\r\ntwohi\r\b\fmore\r\n");
 
     ASSERT_TRUE(t.log.Open(path, true));
-    EXPECT_EQ(FileText(path), "");
+    EXPECT_EQ(ReadText(path), "");
     t.log.Stop();
     t.AppendText("not logged");
-    EXPECT_EQ(FileText(path), "");
+    EXPECT_EQ(ReadText(path), "");
 
     EXPECT_FALSE(t.log.Open(dir.Path("no/such/dir/x.log"), false));
     EXPECT_FALSE(t.log.logging());

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,21 +24,6 @@
 #include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"
 
-namespace {
-
-std::string FileText(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-size_t CountOf(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-}  // namespace
 
 class StandInWindows : public EngineTest {
 protected:
@@ -121,7 +105,7 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
 
     // The log holds what was shown, with CR LF line ends.
     StopPollTimer();
-    std::string logged = FileText(log);
+    std::string logged = ReadText(log);
     EXPECT_NE(logged.find("(loc1)boot ok\r\n"), std::string::npos) << logged;
     EXPECT_EQ(CountOf(logged, "\n"), CountOf(logged, "\r\n"));
 
@@ -152,10 +136,10 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     SendMessageA(terminal->Handle(), WM_COMMAND, 51, 0);
     EXPECT_FALSE(terminal->Logging());
     EXPECT_FALSE(ReadIniBool("FileLogging", true));
-    logged = FileText(log);
+    logged = ReadText(log);
     EXPECT_EQ(logged.substr(logged.size() - 34), " Terminal file logging disabled.\r\n");
     terminal->AppendText("after\n");
-    EXPECT_EQ(FileText(log), logged);
+    EXPECT_EQ(ReadText(log), logged);
 
     // Time stamps off: new lines carry only the prefix; the command saves the choice.
     SendMessageA(terminal->Handle(), WM_COMMAND, 53, 0);
@@ -322,7 +306,7 @@ TEST_F(StandInWindows, LogToFileOnAnExistingFileAsksOnlyTheTerminalsQuestion) {
     EXPECT_TRUE(terminal->Logging());
     EXPECT_TRUE(ReadIniBool("FileLogging", false));
     // No appends: what was there stays, the new text follows.
-    const std::string logged = FileText(log);
+    const std::string logged = ReadText(log);
     EXPECT_EQ(logged.rfind("earlier\r\n", 0), 0u) << logged;
     EXPECT_NE(logged.find("Terminal file logging enabled."), std::string::npos) << logged;
     SendMessageA(terminal->Handle(), WM_COMMAND, 51, 0);

@@ -4,27 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "document/qvwfile.h"
 #include "document/view.h"
 #include "qv/qvfile.h"
 #include "samples/sampleviews.h"
+#include "tests/qv/scratch.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadAll(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string &path, const Bytes &bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Failure boxes counted, not shown.
 class CountingUi : public ViewFileUi {
@@ -62,7 +51,7 @@ TEST_F(DamagedSample, MixerCutShortAtAnyTopLevelObjectDoesNotOpen) {
     ASSERT_TRUE(SaveViewFile(good, mixer.get()));
     uint32_t start = 0, end = 0, length = 0;
     ASSERT_TRUE(QvFile(good).LocateSection(QVSEC_OBJECTS, 1, &start, &end, &length));
-    const Bytes file = ReadAll(good);
+    const Bytes file = ReadBytes(good);
 
     // Each object's record and its tag, counted back from the view record's terminator.
     size_t at = end - 2;
@@ -81,7 +70,7 @@ TEST_F(DamagedSample, MixerCutShortAtAnyTopLevelObjectDoesNotOpen) {
         SCOPED_TRACE("cut before object " + std::to_string(i));
         Bytes bytes = file;
         bytes[tags[i]] = bytes[tags[i] + 1] = 0;
-        WriteAll(damaged, bytes);
+        WriteBytes(damaged, bytes);
         ui.texts.clear();
         EXPECT_EQ(LoadViewFile(damaged, false), nullptr);
         EXPECT_EQ(ui.texts, std::vector<std::string>{"View file open failed because file contains corrupt or "

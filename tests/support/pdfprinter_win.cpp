@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <functional>
+
+#include "tests/qv/scratch.h"
 
 const char kNoPdfPrinter[] =
     "no PDF printer for this run: scripts/wine-session.sh starts one when it runs as root with the packages "
@@ -34,12 +34,6 @@ std::string DosPath(const std::string &unixPath) {
     return buf;
 }
 
-std::string ReadAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool WaitFor(const std::function<bool()> &done, int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -85,7 +79,7 @@ std::string WaitForNewPdf(const std::string &folder, const std::string &mark, co
                 if (before.count(name))
                     continue;
                 // The converter writes the file as it goes; it is done at the end-of-file mark.
-                std::string bytes = ReadAll(folder + name);
+                std::string bytes = ReadText(folder + name);
                 size_t tail = bytes.size() > 64 ? bytes.size() - 64 : 0;
                 if (bytes.find("%%EOF", tail) != std::string::npos) {
                     found = name;
@@ -117,5 +111,5 @@ std::string PdfText(const std::string &folder, const std::string &name) {
     std::string text = folder + name + ".txt";
     if (!WaitFor([&] { return GetFileAttributesA(text.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000))
         return "";
-    return ReadAll(text);
+    return ReadText(text);
 }
