@@ -6,12 +6,15 @@
 // first paint (no window of the console left with anything to paint). The stand-in's simulated
 // busy periods of a compile lie inside the compile stage; they are shown apart and taken out of
 // the console's own part, which is set against the trivial program's first paint and the goal of
-// 3x. Not a test: it prints, it does not judge.
+// 3x. The stand-in's own start (from its process's creation to its registration), which the
+// console waits for in the server-up stage, is shown apart as well. Not a test: it prints, it does
+// not judge.
 //   bench_startup [rounds, default 5]
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +36,28 @@ constexpr int kTimeoutMs = 60000;
 constexpr double kGoalRatio = 3.0;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+double FileTimeMs(const FILETIME &t) {
+    return static_cast<double>(static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000.0;
+}
+
+double NowFileTimeMs() {
+    FILETIME t;
+    GetSystemTimePreciseAsFileTime(&t);
+    return FileTimeMs(t);
+}
+
+// When the registered stand-in's process was created, in ms since `startMs` (a system time); a
+// negative time when it cannot be told.
+double ServerCreatedAt(double startMs) {
+    HANDLE h = RegisteredServerProcess();
+    if (!h)
+        return -1;
+    FILETIME created, exited, kernel, user;
+    bool ok = GetProcessTimes(h, &created, &exited, &kernel, &user) != FALSE;
+    CloseHandle(h);
+    return ok ? FileTimeMs(created) - startMs : -1;
+}
 
 bool ServerRegistered() { return RegisteredServer(0) != nullptr; }
 
@@ -73,8 +98,9 @@ void CloseAndWait(Process &p, HWND top) {
     WaitFor(t, [] { return !ServerRegistered(); });
 }
 
-// One start of the console; false on a time-out.
-bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms) {
+// One start of the console; false on a time-out. `serverStart` receives the stand-in's own start.
+bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms, double *serverStart) {
+    double startMs = NowFileTimeMs();
     Clock::time_point start = Clock::now();
     Process p(exe, "", dir.path);
     if (!p.ok())
@@ -82,12 +108,14 @@ bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms) {
     HWND frame = nullptr, view = nullptr;
     ms[Frame] = WaitFor(start, [&] { return (frame = TopWindowOf(p.pid(), "QvFrameWindow")) != nullptr; });
     ms[Server] = WaitFor(start, ServerRegistered);
+    double created = ms[Server] >= 0 ? ServerCreatedAt(startMs) : -1;
+    *serverStart = created >= 0 ? std::max(ms[Server] - created, 0.0) : -1;
     HWND client = frame ? Process::FindChild(frame, "MDIClient") : nullptr;
     ms[ViewRead] = WaitFor(start, [&] { return client && (view = Process::FindChild(client, "QvWindow")) != nullptr; });
     ms[Compiled] = WaitFor(start, [&] { return frame && StatusPaneText(frame, 1) == "Ready"; });
     ms[Painted] = WaitFor(start, [&] { return AllPainted(frame); });
     CloseAndWait(p, frame);
-    return std::all_of(ms, ms + StageCount, [](double t) { return t >= 0; });
+    return *serverStart >= 0 && std::all_of(ms, ms + StageCount, [](double t) { return t >= 0; });
 }
 
 // One start of the trivial program: to its window, and to its first paint.
@@ -122,9 +150,10 @@ int main(int argc, char **argv) {
     dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nCompileInitialView=" + dir.path +
                  "mixer.qvw\r\n");
     std::vector<std::vector<double>> stages(StageCount), reference(2);
+    std::vector<double> serverStarts;
     for (int r = 0; r < rounds; ++r) {
-        double ms[StageCount], ref[2];
-        if (!TrivialOnce(dir, trivial, ref) || !ConsoleOnce(dir, console, ms)) {
+        double ms[StageCount], ref[2], serverStart = -1;
+        if (!TrivialOnce(dir, trivial, ref) || !ConsoleOnce(dir, console, ms, &serverStart)) {
             std::fprintf(stderr, "bench_startup: a program did not come up within %d ms\n", kTimeoutMs);
             return 1;
         }
@@ -132,6 +161,7 @@ int main(int argc, char **argv) {
             stages[s].push_back(ms[s]);
         reference[0].push_back(ref[0]);
         reference[1].push_back(ref[1]);
+        serverStarts.push_back(serverStart);
     }
     SimTimes busy;
     double busyMs = busy.decompile + busy.compile + busy.start;
@@ -139,22 +169,26 @@ int main(int argc, char **argv) {
     std::printf("start-up to the first paint, median of %d rounds; ms since the process was started\n", rounds);
     std::printf("trivial window program: window %8.1f   first paint %8.1f\n", Median(reference[0]), trivialPaint);
     std::printf("console on mixer.qvw, compiled at start:\n");
-    double before = 0, serverStage = 0;
+    double before = 0;
     for (int s = 0; s < StageCount; ++s) {
         double at = Median(stages[s]), stage = std::max(at - before, 0.0);
         std::printf("  %-14s at %8.1f  (stage %8.1f)\n", kStageNames[s], at, stage);
         before = std::max(before, at);
-        if (s == Server)
-            serverStage = stage;
     }
     double own = before - busyMs, unit = std::max(trivialPaint, 1e-6);
     std::printf("  stand-in's simulated busy periods inside the compile: decompile %u + compile %u + start %u = %.0f\n",
                 busy.decompile, busy.compile, busy.start, busyMs);
     std::printf("console's own part %.1f ms: %.1fx the trivial program's first paint (with the busy periods %.1fx)\n",
                 own, own / unit, before / unit);
-    // The server-up stage is mostly the stand-in's own process start, which the console waits for.
-    std::printf("without the server-up stage as well %.1f ms: %.1fx\n", own - serverStage,
-                (own - serverStage) / unit);
+    // The start-up order launches the server when the links open, after the frame: its start runs
+    // in series with the console's, so two program starts come before anything else.
+    double serverStart = Median(serverStarts);
+    std::printf("  stand-in's own start, from its process's creation to its registration: %.1f ms (%.1fx)\n",
+                serverStart, serverStart / unit);
+    std::printf("console's own part without the stand-in's own start %.1f ms: %.1fx\n", own - serverStart,
+                (own - serverStart) / unit);
+    std::printf("two program starts in series (the trivial program's first paint and the stand-in's own start) "
+                "%.1f ms: %.1fx\n", trivialPaint + serverStart, (trivialPaint + serverStart) / unit);
     double goal = kGoalRatio * trivialPaint;
     std::printf("goal: the console's own part within %.1fx the trivial program, %.1f ms: %s (%.1fx)\n", kGoalRatio,
                 goal, own <= goal ? "met" : "not met", own / unit);

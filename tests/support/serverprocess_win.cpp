@@ -22,7 +22,7 @@ HANDLE RegisteredServerProcess() {
     DWORD pid = 0;
     if (!w || !GetWindowThreadProcessId(w, &pid))
         return nullptr;
-    return OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    return OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
 }
 
 void EndRegisteredServer() {

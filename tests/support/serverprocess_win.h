@@ -11,8 +11,8 @@ std::string BinDir();
 
 // The server window a side has registered, or null.
 HWND RegisteredServer(uint8_t side);
-// The process behind side 0's registered server window, opened to wait on or end it; null when
-// none is registered.
+// The process behind side 0's registered server window, opened to wait on, end or ask about it;
+// null when none is registered.
 HANDLE RegisteredServerProcess();
 // Asks side 0's registered server, whoever started it, to close, and ends it after 10 s.
 void EndRegisteredServer();
