@@ -98,7 +98,8 @@ void CloseAndWait(Process &p, HWND top) {
     WaitFor(t, [] { return !ServerRegistered(); });
 }
 
-// One start of the console; false on a time-out. `serverStart` receives the stand-in's own start.
+// One start of the console; false on a time-out. `serverStart` receives the stand-in's own start,
+// negative when its process's creation time could not be read.
 bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms, double *serverStart) {
     double startMs = NowFileTimeMs();
     Clock::time_point start = Clock::now();
@@ -115,7 +116,7 @@ bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms, double *se
     ms[Compiled] = WaitFor(start, [&] { return frame && StatusPaneText(frame, 1) == "Ready"; });
     ms[Painted] = WaitFor(start, [&] { return AllPainted(frame); });
     CloseAndWait(p, frame);
-    return *serverStart >= 0 && std::all_of(ms, ms + StageCount, [](double t) { return t >= 0; });
+    return std::all_of(ms, ms + StageCount, [](double t) { return t >= 0; });
 }
 
 // One start of the trivial program: to its window, and to its first paint.
@@ -155,6 +156,10 @@ int main(int argc, char **argv) {
         double ms[StageCount], ref[2], serverStart = -1;
         if (!TrivialOnce(dir, trivial, ref) || !ConsoleOnce(dir, console, ms, &serverStart)) {
             std::fprintf(stderr, "bench_startup: a program did not come up within %d ms\n", kTimeoutMs);
+            return 1;
+        }
+        if (serverStart < 0) {
+            std::fprintf(stderr, "bench_startup: the stand-in's process creation time could not be read\n");
             return 1;
         }
         for (int s = 0; s < StageCount; ++s)

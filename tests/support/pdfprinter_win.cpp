@@ -34,7 +34,6 @@ std::string DosPath(const std::string &unixPath) {
     return buf;
 }
 
-
 bool WaitFor(const std::function<bool()> &done, int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {

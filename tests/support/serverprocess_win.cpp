@@ -16,7 +16,6 @@ HWND RegisteredServer(uint8_t side) {
     return IsWindow(w) ? w : nullptr;
 }
 
-
 HANDLE RegisteredServerProcess() {
     HWND w = RegisteredServer(0);
     DWORD pid = 0;
