@@ -49,7 +49,7 @@ protected:
         ResetMenuSwitchesForTest();
         for (int level = 0; level < 5; ++level)
             users_[level].SetLevel(level);
-        SetOperatorPrivileges(1);
+        SetOperatorPrivileges(PrivilegeControlMode);
         SetCurrentUserPointer(&users_[3]);
         CreateEmptyMenuBar();
         frame_ = std::make_unique<QvFrameWindow>(nullptr, "Halcyra");
