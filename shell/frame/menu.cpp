@@ -408,8 +408,8 @@ MenuHandle MakeSolvanticTerminalMenu(MenuSink &sink, const MenuContext &context,
     return SolvanticMenuDescriptor(sink, context).Build(0);
 }
 
-MenuHandle BuildMenuBar(MenuSink &sink, const MenuContext &context, int edition, int viewFlag) {
-    if (edition == 1)
+MenuHandle BuildMenuBar(MenuSink &sink, const MenuContext &context, Edition edition, int viewFlag) {
+    if (edition == EditionCinema)
         return SolvanticMenuDescriptor(sink, context).Build(viewFlag);
     return MainMenuDescriptor(sink, context).Build(viewFlag);
 }
