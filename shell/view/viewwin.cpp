@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "qv/facts.h"
+
 namespace {
 ViewWindowOps *g_ops = nullptr;
 
@@ -116,7 +118,7 @@ void EditWindowProperties(QvView &view) {
     rec.sizeable = view.GetSizeMode() == QvView::SizeSizeable;
     rec.sizeNow = 0;
     int result = g_ops ? g_ops->RunWindowDialog(view, rec) : 0;
-    if (result == 1) {
+    if (result == kIdOk) {
         PushRecord(view, "Window Properties");
         bool changed = false;
         if (rec.automatic) {
