@@ -90,15 +90,22 @@ void OnOwner(CommandContext &c, int) {
     F(c.owner);
 }
 
+// The rows' helpers take the enabled test, then the handler, as the row holds them.
 constexpr Command View(int first, int last, uint32_t bits, CommandTest enabled, CommandRun run, Refusal r = R) {
     return {first, last, bits, r, kBoth, Carrier::View, enabled, run, false};
 }
-constexpr Command Frame(int first, int last, uint32_t bits, CommandRun run, CommandTest enabled = nullptr,
-                        Refusal r = R, uint32_t editions = kBoth) {
+constexpr Command Frame(int first, int last, uint32_t bits, CommandTest enabled, CommandRun run, Refusal r = R,
+                        uint32_t editions = kBoth) {
     return {first, last, bits, r, editions, Carrier::Frame, enabled, run, false};
 }
 constexpr Command Other(int first, int last, uint32_t bits, bool keepsItem = false) {
     return {first, last, bits, R, kBoth, Carrier::Other, nullptr, nullptr, keepsItem};
+}
+// A command of the frame's own system menu, at its row id (FrameSystemCommand); the platform
+// carries it out.
+constexpr Command FrameSystem(int first, int last, uint32_t bits, bool keepsItem = false) {
+    return {FrameSystemCommand(first), FrameSystemCommand(last), bits, R, kBoth, Carrier::Frame, nullptr, nullptr,
+            keepsItem};
 }
 // A command that only shows something: it may run while an operation or a box is up.
 constexpr Command Shows(Command c) {
@@ -150,7 +157,9 @@ const Command kCommands[] = {
     View(CM_ALIGN_LEFT, CM_PACK_BOTTOM, kDesigner, ViewCan<CanAlign>, Align),
     View(CM_GROUP, CM_GROUP, kDesigner, ViewCan<CanGroup>, OnView<Group>),
     View(CM_UNGROUP, CM_UNGROUP, kDesigner, ViewCan<CanUngroup>, OnView<Ungroup>),
-    // Carried by the system menu (the window's SysCommand), so no handler here.
+    // The system menu's (the window's SysCommand), so no handler here: the focus to the next
+    // window, and a block's window's Move and Size, which the platform carries out when they may
+    // run (a configuration's window leaves them to the platform).
     Shows(View(CM_NEXT_WINDOW, CM_NEXT_WINDOW, kNone, HasNextViewWindow, nullptr)),
     Shows(View(CM_SYS_MOVE, CM_SYS_MOVE, kNone, IsViewMovable, nullptr)),
     Shows(View(CM_SYS_SIZE, CM_SYS_SIZE, kNone, IsViewSizeable, nullptr)),
@@ -162,45 +171,68 @@ const Command kCommands[] = {
     View(CM_UPGRADE_FLASH, CM_UPGRADE_FLASH, kNone, CinemaEnabled, Cinema),
 
     // ---- The frame's ----
-    Frame(CM_PREFERENCES, CM_PREFERENCES, kNone, CmPreferences),
-    Frame(CM_SAVE_ALL, CM_SAVE_ALL, kDesigner, CmSaveAll),
-    Shows(Frame(CM_SHOW_TERMINAL, CM_SHOW_TERMINAL, PrivilegeTerminal, CmShowTerminal)),
-    Frame(CM_OPEN_AND_COMPILE, CM_OPEN_AND_COMPILE, kCloseView, CmOpenAndCompile),
-    Frame(CM_OPEN_AND_ACTIVATE, CM_OPEN_AND_ACTIVATE, kCloseView, CmOpenAndActivate),
-    Frame(CM_SWITCH, CM_SWITCH, kCloseView, CmSwitch),
-    Frame(CM_NEW, CM_NEW, kDesigner, CmNew),
-    Frame(CM_OPEN, CM_OPEN, kCloseView, CmOpen),
-    Frame(CM_RECENT_FILE1, CM_RECENT_FILE5, kCloseView, CmOpenRecentFile, RecentFileExists),
-    Frame(CM_AUTO_DEFINE_ALL, CM_AUTO_DEFINE_ALL, kSuper, [](CommandContext &, int) { AutoDefineAll(); }),
+    Frame(CM_PREFERENCES, CM_PREFERENCES, kNone, nullptr, CmPreferences),
+    Frame(CM_SAVE_ALL, CM_SAVE_ALL, kDesigner, nullptr, CmSaveAll),
+    Shows(Frame(CM_SHOW_TERMINAL, CM_SHOW_TERMINAL, PrivilegeTerminal, nullptr, CmShowTerminal)),
+    Frame(CM_OPEN_AND_COMPILE, CM_OPEN_AND_COMPILE, kCloseView, nullptr, CmOpenAndCompile),
+    Frame(CM_OPEN_AND_ACTIVATE, CM_OPEN_AND_ACTIVATE, kCloseView, nullptr, CmOpenAndActivate),
+    Frame(CM_SWITCH, CM_SWITCH, kCloseView, nullptr, CmSwitch),
+    Frame(CM_NEW, CM_NEW, kDesigner, nullptr, CmNew),
+    Frame(CM_OPEN, CM_OPEN, kCloseView, nullptr, CmOpen),
+    Frame(CM_RECENT_FILE1, CM_RECENT_FILE5, kCloseView, RecentFileExists, CmOpenRecentFile),
+    Frame(CM_AUTO_DEFINE_ALL, CM_AUTO_DEFINE_ALL, kSuper, nullptr, [](CommandContext &, int) { AutoDefineAll(); }),
     // The user commands' operations ask their enablers again and do nothing without them.
-    Frame(CM_LOG_ON, CM_LOG_ON, kNone, OnOwner<LogOn>, MayLogOn, S),
-    Frame(CM_LOG_OFF, CM_LOG_OFF, kNone, OnOwner<LogOff>, LoggedOn, S),
-    Frame(CM_CHANGE_PASSWORD, CM_CHANGE_PASSWORD, kNone, OnOwner<ChangeCurrentPassword>, LoggedOnForPassword, S),
-    Frame(CM_EDIT_USER_LIST, CM_EDIT_USER_LIST, kSupervisor, OnOwner<EditUserList>, nullptr, S),
-    Frame(CM_EDIT_OPERATOR_PRIVILEGES, CM_EDIT_OPERATOR_PRIVILEGES, kSupervisor, OnOwner<EditOperatorPrivileges>,
-          nullptr, S),
-    Frame(CM_SOUND_ENGINE_OPTIONS, CM_SOUND_ENGINE_OPTIONS, kDesigner, CmSoundEngineOptions),
-    Frame(CM_USER_INTERFACE_OPTIONS, CM_USER_INTERFACE_OPTIONS, kDesigner, CmUserInterfaceOptions),
-    Frame(CM_STARTUP_OPTIONS, CM_STARTUP_OPTIONS, kSupervisor, CmStartupOptions),
-    Shows(Frame(CM_REPAINT, CM_REPAINT, kControl, CmRepaint)),
-    Frame(CM_DIAGNOSTICS, CM_DIAGNOSTICS, PrivilegeDiagnostics, CmRunDiagnostics),
-    Shows(Frame(CM_HELP_CONTENTS, CM_HELP_USING_HELP, PrivilegeHelp, CmHelp, nullptr, S)),
-    Shows(Frame(CM_ABOUT, CM_ABOUT, PrivilegeHelp, CmAbout, nullptr, S)),
+    Frame(CM_LOG_ON, CM_LOG_ON, kNone, MayLogOn, OnOwner<LogOn>, S),
+    Frame(CM_LOG_OFF, CM_LOG_OFF, kNone, LoggedOn, OnOwner<LogOff>, S),
+    Frame(CM_CHANGE_PASSWORD, CM_CHANGE_PASSWORD, kNone, LoggedOnForPassword, OnOwner<ChangeCurrentPassword>, S),
+    Frame(CM_EDIT_USER_LIST, CM_EDIT_USER_LIST, kSupervisor, nullptr, OnOwner<EditUserList>, S),
+    Frame(CM_EDIT_OPERATOR_PRIVILEGES, CM_EDIT_OPERATOR_PRIVILEGES, kSupervisor, nullptr,
+          OnOwner<EditOperatorPrivileges>, S),
+    Frame(CM_SOUND_ENGINE_OPTIONS, CM_SOUND_ENGINE_OPTIONS, kDesigner, nullptr, CmSoundEngineOptions),
+    Frame(CM_USER_INTERFACE_OPTIONS, CM_USER_INTERFACE_OPTIONS, kDesigner, nullptr, CmUserInterfaceOptions),
+    Frame(CM_STARTUP_OPTIONS, CM_STARTUP_OPTIONS, kSupervisor, nullptr, CmStartupOptions),
+    Shows(Frame(CM_REPAINT, CM_REPAINT, kControl, nullptr, CmRepaint)),
+    Frame(CM_DIAGNOSTICS, CM_DIAGNOSTICS, PrivilegeDiagnostics, nullptr, CmRunDiagnostics),
+    Shows(Frame(CM_HELP_CONTENTS, CM_HELP_USING_HELP, PrivilegeHelp, nullptr, CmHelp, S)),
+    Shows(Frame(CM_ABOUT, CM_ABOUT, PrivilegeHelp, nullptr, CmAbout, S)),
     // The start-up chain runs once, whoever the start-up user is; posted later it does nothing.
-    Frame(CM_START_CONNECT, CM_START_CONNECT, kNone, CmStartConnect, Starting, R, EditionBitFull),
-    Frame(CM_START_LOAD_VIEWS, CM_START_LOAD_VIEWS, kNone, CmStartLoadViews, Starting, R, EditionBitFull),
-    Frame(CM_START_READY, CM_START_READY, kNone, CmStartReady, Starting, R, EditionBitFull),
-    Frame(CM_START_SOLVANTIC, CM_START_SOLVANTIC, kNone, CmStartSolvantic, Starting, R, EditionBitCinema),
-    Frame(CM_EXIT, CM_EXIT, PrivilegeCloseApplication, CmExit),
-    Shows(Frame(CM_CASCADE_CHILDREN, CM_CASCADE_CHILDREN, kControl, CmArrangeWindows)),
-    Shows(Frame(CM_TILE_CHILDREN, CM_TILE_CHILDREN, kControl, CmArrangeWindows)),
-    Shows(Frame(CM_ARRANGE_ICONS, CM_ARRANGE_ICONS, kControl, CmArrangeWindows)),
+    Frame(CM_START_CONNECT, CM_START_CONNECT, kNone, Starting, CmStartConnect, R, EditionBitFull),
+    Frame(CM_START_LOAD_VIEWS, CM_START_LOAD_VIEWS, kNone, Starting, CmStartLoadViews, R, EditionBitFull),
+    Frame(CM_START_READY, CM_START_READY, kNone, Starting, CmStartReady, R, EditionBitFull),
+    Frame(CM_START_SOLVANTIC, CM_START_SOLVANTIC, kNone, Starting, CmStartSolvantic, R, EditionBitCinema),
+    Frame(CM_EXIT, CM_EXIT, PrivilegeCloseApplication, nullptr, CmExit),
+    Shows(Frame(CM_CASCADE_CHILDREN, CM_CASCADE_CHILDREN, kControl, nullptr, CmArrangeWindows)),
+    Shows(Frame(CM_TILE_CHILDREN, CM_TILE_CHILDREN, kControl, nullptr, CmArrangeWindows)),
+    Shows(Frame(CM_ARRANGE_ICONS, CM_ARRANGE_ICONS, kControl, nullptr, CmArrangeWindows)),
+
+    // ---- The frame's own system menu ----
+    // The platform carries these out: the close asks the frame's CanClose (Close Application)
+    // and waits while the console is busy. Size, Move and Maximize keep the state the platform
+    // gives them.
+    Shows(FrameSystem(CM_SYS_SIZE, CM_SYS_SIZE, kNone, true)),
+    Shows(FrameSystem(CM_SYS_MOVE, CM_SYS_MOVE, kNone, true)),
+    Shows(FrameSystem(CM_SYS_MAXIMIZE, CM_SYS_MAXIMIZE + 0xF, kNone, true)),
+    // Minimize, Close and Restore have no bit of their own: bit 1, the rule in force for every
+    // such command.
+    FrameSystem(CM_SYS_MINIMIZE, CM_SYS_MINIMIZE, kControl),
+    FrameSystem(CM_SYS_CLOSE, CM_SYS_CLOSE, kControl),
+    FrameSystem(CM_SYS_RESTORE, CM_SYS_RESTORE, kControl),
 
     // ---- Other windows' ----
-    // The terminal window's popup, which it carries and enables itself.
-    Other(CM_LOG_TO_FILE, CM_CLEAR_BUFFER, kControl),
-    // The maximise entry of a maximised child's system menu keeps its state.
-    Shows(Other(0xF030, 0xF03F, kNone, true)),
+    // The terminal window's popup, which it carries and enables itself by these rows
+    // (IsTerminalCommandEnabled, MayRunTerminalCommand): its own items need the settings bit;
+    // Clear Buffer has no bit of its own, so bit 1.
+    Other(CM_LOG_TO_FILE, CM_TEXT_FONT, PrivilegeTerminalSettings),
+    Other(CM_CLEAR_BUFFER, CM_CLEAR_BUFFER, kControl),
+    // A view window's system menu, and a maximised child's in the frame's bar: the platform
+    // carries these out (a configuration's window in the cinema edition beeps at Close, Minimize
+    // and Restore). Minimize, Next Window, Close and Restore have no bit of their own: bit 1,
+    // the rule in force for every such command. The maximise entry keeps its state.
+    Other(CM_SYS_MINIMIZE, CM_SYS_MINIMIZE, kControl),
+    Shows(Other(CM_SYS_MAXIMIZE, CM_SYS_MAXIMIZE + 0xF, kNone, true)),
+    Other(CM_SYS_NEXT_WINDOW, CM_SYS_NEXT_WINDOW, kControl),
+    Other(CM_SYS_CLOSE, CM_SYS_CLOSE, kControl),
+    Other(CM_SYS_RESTORE, CM_SYS_RESTORE, kControl),
 };
 
 // Every other id: privilege bit 1, carried by nobody.

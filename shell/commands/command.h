@@ -27,6 +27,11 @@ class ViewWindowBase;
 constexpr int kRecentFileCount = 5;
 // The first id of the window list, the entries the MDI client adds to the Window menu.
 constexpr int kFirstWindowListId = 0xFF00;
+// The frame's own system menu shares its ids (the platform's system commands) with the view
+// windows' system menus, not their rules: its items have rows of their own, at the system
+// command's id past kFrameSystemRows, beyond every menu item's id.
+constexpr int kFrameSystemRows = 0x10000;
+constexpr int FrameSystemCommand(int sc) { return kFrameSystemRows + sc; }
 
 // What a command is judged and run against, taken when it arrives or its popup opens.
 struct CommandContext {
@@ -112,6 +117,11 @@ bool MayRunCommand(int id, const CommandContext &c);
 // Judges the command and runs its handler when it may run; a refusal for missing bits is
 // reported as its row says. False when nothing ran.
 bool RunCommand(int id, CommandContext &c);
+
+// The terminal window's commands, judged by their rows in the moment's context: what the frame
+// gives the terminal window to enable and guard them with (TerminalCommandRules).
+bool IsTerminalCommandEnabled(int id);
+bool MayRunTerminalCommand(int id);
 
 // The current user's level mask (0 without a current user) and the running edition.
 uint32_t CurrentUserMask();
