@@ -10,6 +10,11 @@
 // operation pumps messages, or a box or dialog of the console is up) only a command that just
 // shows something runs; every other is ignored, as another program's posted command is.
 //
+// The system menus' commands have rows too: a view window's at the platform's ids, the frame's
+// own at FrameSystemCommand's; the platform carries them out. The terminal window, below the
+// shell, is given its rows' judgement by the frame that makes it (IsTerminalCommandEnabled,
+// MayRunTerminalCommand).
+//
 // The rows are in cmdtable.cpp. The handlers of the rooms below this one are named there
 // directly; those of the view window and the frame, above it, are declared in
 // cmdhandlers.h and defined in their rooms.
