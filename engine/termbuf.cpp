@@ -292,19 +292,12 @@ int32_t TerminalTabbedExtent(const std::string &line, int32_t tabWidth, int32_t 
     return x + measure(run);
 }
 
-TerminalItemState TerminalCommandState(int id, bool settingsPrivilege, bool logging, bool timeStamp,
-                                       bool autoWrap) {
+TerminalItemState TerminalCommandState(int id, bool logging, bool timeStamp, bool autoWrap) {
     TerminalItemState s;
     if (id < CM_LOG_TO_FILE || id > CM_TEXT_FONT)
         return s;  // 56 and everything else: the frame's own rule
     s.ours = true;
-    s.enabled = settingsPrivilege;
     s.checked = (id == CM_LOG_TO_FILE && logging) || (id == CM_TIME_STAMP && timeStamp) ||
                 (id == CM_LINE_WRAP && autoWrap);
     return s;
-}
-
-bool TerminalCommandAllowed(int id, bool settingsPrivilege, bool controlPrivilege) {
-    TerminalItemState s = TerminalCommandState(id, settingsPrivilege, false, false, false);
-    return s.ours ? s.enabled : controlPrivilege;
 }

@@ -131,12 +131,8 @@ int32_t TerminalTabbedExtent(const std::string &line, int32_t tabWidth, int32_t 
 
 struct TerminalItemState {
     bool ours = false;  // false: the frame's enabler decides
-    bool enabled = false;
     bool checked = false;
 };
-// How an item of a popup opened over the terminal looks.
-TerminalItemState TerminalCommandState(int id, bool settingsPrivilege, bool logging, bool timeStamp,
-                                       bool autoWrap);
-// Whether the terminal's command `id` may run: what its item's enabler asks, bit 0x20 for its
-// own items and, for Clear Buffer, the frame's rule for the commands it does not know (bit 1).
-bool TerminalCommandAllowed(int id, bool settingsPrivilege, bool controlPrivilege);
+// How an item of a popup opened over the terminal looks: whether it is one of the terminal's
+// own (which it enables by its command rules) and its tick.
+TerminalItemState TerminalCommandState(int id, bool logging, bool timeStamp, bool autoWrap);

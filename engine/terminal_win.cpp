@@ -13,9 +13,9 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
-#include "qv/busy.h"
 #include "qv/facts.h"
 #include "qv/msgbox_win.h"
+#include "qv/precond.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {
@@ -81,8 +81,9 @@ int32_t TerminalPollTimerAction(void *) {
     return 1;
 }
 
-QvTerminalWindow::QvTerminalWindow(ui::MdiFrame *frame)
-    : ui::MdiChild(frame), fifo_(new CharFifo), scroller_(this, 8, 20) {
+QvTerminalWindow::QvTerminalWindow(ui::MdiFrame *frame, TerminalCommandRules rules)
+    : ui::MdiChild(frame), rules_(rules), fifo_(new CharFifo), scroller_(this, 8, 20) {
+    QV_REQUIRE(rules_.enabled && rules_.mayRun, "the terminal window's command rules");
     attr.title = "Terminal";
     attr.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
                  WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_HSCROLL | WS_VSCROLL;
@@ -153,18 +154,11 @@ QvTerminalWindow::QvTerminalWindow(ui::MdiFrame *frame)
     Command(CM_TEXT_FONT, [this] { CmTextFont(); });
 }
 
-// A command of the window's menu, refused as its item would be greyed.
+// A command of the window's menu, refused as its item would be greyed: by its row, which also
+// ignores it inside an operation or under a box, where its file dialog or its change would nest.
 void QvTerminalWindow::Command(int id, std::function<void()> run) {
-    OnCommand(id, [id, run] {
-        if (!TerminalCommandAllowed(id, CurrentUserHasPrivilege(PrivilegeTerminalSettings),
-                                    CurrentUserHasPrivilege(PrivilegeControlMode))) {
-            ReportInsufficientPrivilege();
-            return;
-        }
-        // Inside an operation or under a box its file dialog or its change would nest.
-        if (IsBusy())
-            return;
-        if (CommandProceeds(id))
+    OnCommand(id, [this, id, run] {
+        if (rules_.mayRun(id))
             run();
     });
 }
@@ -399,16 +393,14 @@ bool QvTerminalWindow::EvKeyDown(WPARAM key) {
 }
 
 void QvTerminalWindow::EnableCommand(HMENU menu, UINT id) {
-    TerminalItemState s = TerminalCommandState(static_cast<int>(id),
-                                               CurrentUserHasPrivilege(PrivilegeTerminalSettings),
-                                               text_.log.logging(), text_.timeStamp, autoWrap_);
+    TerminalItemState s =
+        TerminalCommandState(static_cast<int>(id), text_.log.logging(), text_.timeStamp, autoWrap_);
     if (!s.ours) {
         if (ui::MdiFrame *frame = ui::GetMainFrame())
             frame->EnableCommand(menu, id);
         return;
     }
-    // Greyed while the console is busy, as its handler then refuses it.
-    EnableMenuItem(menu, id, MF_BYCOMMAND | (s.enabled && !IsBusy() ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, id, MF_BYCOMMAND | (rules_.enabled(static_cast<int>(id)) ? MF_ENABLED : MF_GRAYED));
     CheckMenuItem(menu, id, MF_BYCOMMAND | (s.checked ? MF_CHECKED : MF_UNCHECKED));
 }
 

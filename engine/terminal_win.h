@@ -15,9 +15,17 @@
 class DpuLink;
 struct TimerAction;
 
+// What the terminal's commands are judged by: their rows in the console's command table, which
+// the shell holds above the engine, so the frame that makes the window passes them.
+struct TerminalCommandRules {
+    bool (*enabled)(int id) = nullptr;  // whether the item of command `id` is enabled now
+    bool (*mayRun)(int id) = nullptr;   // the handler's guard; it reports a refusal itself
+};
+
 class QvTerminalWindow : public ui::MdiChild, public TerminalHost {
 public:
-    explicit QvTerminalWindow(ui::MdiFrame *frame);
+    // Both rules are required.
+    QvTerminalWindow(ui::MdiFrame *frame, TerminalCommandRules rules);
     ~QvTerminalWindow() override;
 
     // Reads the kernel text of both links (also from waits of the compile and diagnostics).
@@ -63,6 +71,7 @@ private:
     void CmTextFont();
     void SaveSettings();
 
+    TerminalCommandRules rules_;
     TerminalText text_{this};
     std::unique_ptr<CharFifo> fifo_;
     ui::Scroller scroller_;

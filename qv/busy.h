@@ -2,7 +2,8 @@
 // modal box or dialog, a progress dialog, a file or print dialog, a wait that dispatches the
 // queue. What arrives then (a command posted or chosen, a close, a timer's box) arrives inside
 // another operation: the commands' judgement refuses what must not nest, the closes of the
-// frame and the view windows wait for the end (kHeldCloseTimer), and so do the timer's boxes.
+// frame and the view windows wait for the end (the shell's HeldClose), and so do the timer's
+// boxes.
 //
 // One process-wide count on the user-interface thread, entered by scopes, so nesting and
 // exceptions leave it right.
@@ -10,10 +11,6 @@
 
 bool IsBusy();
 int BusyDepth();
-
-// The timer id a window that holds a close back asks again with, until nothing is busy.
-constexpr unsigned kHeldCloseTimer = 0x5142;
-constexpr unsigned kHeldCloseRetryMs = 100;
 
 class BusyScope {
 public:

@@ -141,8 +141,13 @@
 #define CM_TILE_CHILDREN 24362
 #define CM_ARRANGE_ICONS 24364
 
-/* System menu commands the view windows take */
+/* The system menus' commands (the platform's values) */
 #define CM_SYS_SIZE 0xF000
 #define CM_SYS_MOVE 0xF010
+#define CM_SYS_MINIMIZE 0xF020
+#define CM_SYS_MAXIMIZE 0xF030
+#define CM_SYS_NEXT_WINDOW 0xF040
+#define CM_SYS_CLOSE 0xF060
+#define CM_SYS_RESTORE 0xF120
 
 #endif

@@ -85,15 +85,22 @@ void OnOwner(CommandContext &c, int) {
     F(c.owner);
 }
 
+// The rows' helpers take the enabled test, then the handler, as the row holds them.
 constexpr Command View(int first, int last, uint32_t bits, CommandTest enabled, CommandRun run, Refusal r = R) {
     return {first, last, bits, r, kBoth, Carrier::View, enabled, run, false};
 }
-constexpr Command Frame(int first, int last, uint32_t bits, CommandRun run, CommandTest enabled = nullptr,
-                        Refusal r = R, uint32_t editions = kBoth) {
+constexpr Command Frame(int first, int last, uint32_t bits, CommandTest enabled, CommandRun run, Refusal r = R,
+                        uint32_t editions = kBoth) {
     return {first, last, bits, r, editions, Carrier::Frame, enabled, run, false};
 }
 constexpr Command Other(int first, int last, uint32_t bits, bool keepsItem = false) {
     return {first, last, bits, R, kBoth, Carrier::Other, nullptr, nullptr, keepsItem};
+}
+// A command of the frame's own system menu, at its row id (FrameSystemCommand); the platform
+// carries it out.
+constexpr Command FrameSystem(int first, int last, uint32_t bits, bool keepsItem = false) {
+    return {FrameSystemCommand(first), FrameSystemCommand(last), bits, R, kBoth, Carrier::Frame, nullptr, nullptr,
+            keepsItem};
 }
 // A command that only shows something: it may run while an operation or a box is up.
 constexpr Command Shows(Command c) {
@@ -147,7 +154,9 @@ const Command kCommands[] = {
     View(CM_ALIGN_LEFT, CM_PACK_BOTTOM, PrivilegeDesigner, ViewCan<CanAlign>, Align),
     View(CM_GROUP, CM_GROUP, PrivilegeDesigner, ViewCan<CanGroup>, OnView<Group>),
     View(CM_UNGROUP, CM_UNGROUP, PrivilegeDesigner, ViewCan<CanUngroup>, OnView<Ungroup>),
-    // Carried by the system menu (the window's SysCommand), so no handler here.
+    // The system menu's (the window's SysCommand), so no handler here: the focus to the next
+    // window, and a block's window's Move and Size, which the platform carries out when they may
+    // run (a configuration's window leaves them to the platform).
     Shows(View(CM_NEXT_WINDOW, CM_NEXT_WINDOW, kNone, HasNextViewWindow, nullptr)),
     Shows(View(CM_SYS_MOVE, CM_SYS_MOVE, kNone, IsViewMovable, nullptr)),
     Shows(View(CM_SYS_SIZE, CM_SYS_SIZE, kNone, IsViewSizeable, nullptr)),
@@ -159,45 +168,69 @@ const Command kCommands[] = {
     View(CM_UPGRADE_FLASH, CM_UPGRADE_FLASH, kNone, CinemaEnabled, Cinema),
 
     // ---- The frame's ----
-    Frame(CM_PREFERENCES, CM_PREFERENCES, kNone, CmPreferences),
-    Frame(CM_SAVE_ALL, CM_SAVE_ALL, PrivilegeDesigner, CmSaveAll),
-    Shows(Frame(CM_SHOW_TERMINAL, CM_SHOW_TERMINAL, PrivilegeTerminal, CmShowTerminal)),
-    Frame(CM_OPEN_AND_COMPILE, CM_OPEN_AND_COMPILE, PrivilegeCloseView, CmOpenAndCompile),
-    Frame(CM_OPEN_AND_ACTIVATE, CM_OPEN_AND_ACTIVATE, PrivilegeCloseView, CmOpenAndActivate),
-    Frame(CM_SWITCH, CM_SWITCH, PrivilegeCloseView, CmSwitch),
-    Frame(CM_NEW, CM_NEW, PrivilegeDesigner, CmNew),
-    Frame(CM_OPEN, CM_OPEN, PrivilegeCloseView, CmOpen),
-    Frame(CM_RECENT_FILE1, CM_RECENT_FILE5, PrivilegeCloseView, CmOpenRecentFile, RecentFileExists),
-    Frame(CM_AUTO_DEFINE_ALL, CM_AUTO_DEFINE_ALL, PrivilegeSuperUser, [](CommandContext &, int) { AutoDefineAll(); }),
+    Frame(CM_PREFERENCES, CM_PREFERENCES, kNone, nullptr, CmPreferences),
+    Frame(CM_SAVE_ALL, CM_SAVE_ALL, PrivilegeDesigner, nullptr, CmSaveAll),
+    Shows(Frame(CM_SHOW_TERMINAL, CM_SHOW_TERMINAL, PrivilegeTerminal, nullptr, CmShowTerminal)),
+    Frame(CM_OPEN_AND_COMPILE, CM_OPEN_AND_COMPILE, PrivilegeCloseView, nullptr, CmOpenAndCompile),
+    Frame(CM_OPEN_AND_ACTIVATE, CM_OPEN_AND_ACTIVATE, PrivilegeCloseView, nullptr, CmOpenAndActivate),
+    Frame(CM_SWITCH, CM_SWITCH, PrivilegeCloseView, nullptr, CmSwitch),
+    Frame(CM_NEW, CM_NEW, PrivilegeDesigner, nullptr, CmNew),
+    Frame(CM_OPEN, CM_OPEN, PrivilegeCloseView, nullptr, CmOpen),
+    Frame(CM_RECENT_FILE1, CM_RECENT_FILE5, PrivilegeCloseView, RecentFileExists, CmOpenRecentFile),
+    Frame(CM_AUTO_DEFINE_ALL, CM_AUTO_DEFINE_ALL, PrivilegeSuperUser, nullptr,
+          [](CommandContext &, int) { AutoDefineAll(); }),
     // The user commands' operations ask their enablers again and do nothing without them.
-    Frame(CM_LOG_ON, CM_LOG_ON, kNone, OnOwner<LogOn>, MayLogOn, S),
-    Frame(CM_LOG_OFF, CM_LOG_OFF, kNone, OnOwner<LogOff>, LoggedOn, S),
-    Frame(CM_CHANGE_PASSWORD, CM_CHANGE_PASSWORD, kNone, OnOwner<ChangeCurrentPassword>, LoggedOnForPassword, S),
-    Frame(CM_EDIT_USER_LIST, CM_EDIT_USER_LIST, PrivilegeSupervisor, OnOwner<EditUserList>, nullptr, S),
-    Frame(CM_EDIT_OPERATOR_PRIVILEGES, CM_EDIT_OPERATOR_PRIVILEGES, PrivilegeSupervisor,
-          OnOwner<EditOperatorPrivileges>, nullptr, S),
-    Frame(CM_SOUND_ENGINE_OPTIONS, CM_SOUND_ENGINE_OPTIONS, PrivilegeDesigner, CmSoundEngineOptions),
-    Frame(CM_USER_INTERFACE_OPTIONS, CM_USER_INTERFACE_OPTIONS, PrivilegeDesigner, CmUserInterfaceOptions),
-    Frame(CM_STARTUP_OPTIONS, CM_STARTUP_OPTIONS, PrivilegeSupervisor, CmStartupOptions),
-    Shows(Frame(CM_REPAINT, CM_REPAINT, PrivilegeControlMode, CmRepaint)),
-    Frame(CM_DIAGNOSTICS, CM_DIAGNOSTICS, PrivilegeDiagnostics, CmRunDiagnostics),
-    Shows(Frame(CM_HELP_CONTENTS, CM_HELP_USING_HELP, PrivilegeHelp, CmHelp, nullptr, S)),
-    Shows(Frame(CM_ABOUT, CM_ABOUT, PrivilegeHelp, CmAbout, nullptr, S)),
+    Frame(CM_LOG_ON, CM_LOG_ON, kNone, MayLogOn, OnOwner<LogOn>, S),
+    Frame(CM_LOG_OFF, CM_LOG_OFF, kNone, LoggedOn, OnOwner<LogOff>, S),
+    Frame(CM_CHANGE_PASSWORD, CM_CHANGE_PASSWORD, kNone, LoggedOnForPassword, OnOwner<ChangeCurrentPassword>, S),
+    Frame(CM_EDIT_USER_LIST, CM_EDIT_USER_LIST, PrivilegeSupervisor, nullptr, OnOwner<EditUserList>, S),
+    Frame(CM_EDIT_OPERATOR_PRIVILEGES, CM_EDIT_OPERATOR_PRIVILEGES, PrivilegeSupervisor, nullptr,
+          OnOwner<EditOperatorPrivileges>, S),
+    Frame(CM_SOUND_ENGINE_OPTIONS, CM_SOUND_ENGINE_OPTIONS, PrivilegeDesigner, nullptr, CmSoundEngineOptions),
+    Frame(CM_USER_INTERFACE_OPTIONS, CM_USER_INTERFACE_OPTIONS, PrivilegeDesigner, nullptr, CmUserInterfaceOptions),
+    Frame(CM_STARTUP_OPTIONS, CM_STARTUP_OPTIONS, PrivilegeSupervisor, nullptr, CmStartupOptions),
+    Shows(Frame(CM_REPAINT, CM_REPAINT, PrivilegeControlMode, nullptr, CmRepaint)),
+    Frame(CM_DIAGNOSTICS, CM_DIAGNOSTICS, PrivilegeDiagnostics, nullptr, CmRunDiagnostics),
+    Shows(Frame(CM_HELP_CONTENTS, CM_HELP_USING_HELP, PrivilegeHelp, nullptr, CmHelp, S)),
+    Shows(Frame(CM_ABOUT, CM_ABOUT, PrivilegeHelp, nullptr, CmAbout, S)),
     // The start-up chain runs once, whoever the start-up user is; posted later it does nothing.
-    Frame(CM_START_CONNECT, CM_START_CONNECT, kNone, CmStartConnect, Starting, R, EditionBitFull),
-    Frame(CM_START_LOAD_VIEWS, CM_START_LOAD_VIEWS, kNone, CmStartLoadViews, Starting, R, EditionBitFull),
-    Frame(CM_START_READY, CM_START_READY, kNone, CmStartReady, Starting, R, EditionBitFull),
-    Frame(CM_START_SOLVANTIC, CM_START_SOLVANTIC, kNone, CmStartSolvantic, Starting, R, EditionBitCinema),
-    Frame(CM_EXIT, CM_EXIT, PrivilegeCloseApplication, CmExit),
-    Shows(Frame(CM_CASCADE_CHILDREN, CM_CASCADE_CHILDREN, PrivilegeControlMode, CmArrangeWindows)),
-    Shows(Frame(CM_TILE_CHILDREN, CM_TILE_CHILDREN, PrivilegeControlMode, CmArrangeWindows)),
-    Shows(Frame(CM_ARRANGE_ICONS, CM_ARRANGE_ICONS, PrivilegeControlMode, CmArrangeWindows)),
+    Frame(CM_START_CONNECT, CM_START_CONNECT, kNone, Starting, CmStartConnect, R, EditionBitFull),
+    Frame(CM_START_LOAD_VIEWS, CM_START_LOAD_VIEWS, kNone, Starting, CmStartLoadViews, R, EditionBitFull),
+    Frame(CM_START_READY, CM_START_READY, kNone, Starting, CmStartReady, R, EditionBitFull),
+    Frame(CM_START_SOLVANTIC, CM_START_SOLVANTIC, kNone, Starting, CmStartSolvantic, R, EditionBitCinema),
+    Frame(CM_EXIT, CM_EXIT, PrivilegeCloseApplication, nullptr, CmExit),
+    Shows(Frame(CM_CASCADE_CHILDREN, CM_CASCADE_CHILDREN, PrivilegeControlMode, nullptr, CmArrangeWindows)),
+    Shows(Frame(CM_TILE_CHILDREN, CM_TILE_CHILDREN, PrivilegeControlMode, nullptr, CmArrangeWindows)),
+    Shows(Frame(CM_ARRANGE_ICONS, CM_ARRANGE_ICONS, PrivilegeControlMode, nullptr, CmArrangeWindows)),
+
+    // ---- The frame's own system menu ----
+    // The platform carries these out: the close asks the frame's CanClose (Close Application)
+    // and waits while the console is busy. Size, Move and Maximize keep the state the platform
+    // gives them.
+    Shows(FrameSystem(CM_SYS_SIZE, CM_SYS_SIZE, kNone, true)),
+    Shows(FrameSystem(CM_SYS_MOVE, CM_SYS_MOVE, kNone, true)),
+    Shows(FrameSystem(CM_SYS_MAXIMIZE, CM_SYS_MAXIMIZE + 0xF, kNone, true)),
+    // Minimize, Close and Restore have no bit of their own: bit 1, the rule in force for every
+    // such command.
+    FrameSystem(CM_SYS_MINIMIZE, CM_SYS_MINIMIZE, PrivilegeControlMode),
+    FrameSystem(CM_SYS_CLOSE, CM_SYS_CLOSE, PrivilegeControlMode),
+    FrameSystem(CM_SYS_RESTORE, CM_SYS_RESTORE, PrivilegeControlMode),
 
     // ---- Other windows' ----
-    // The terminal window's popup, which it carries and enables itself.
-    Other(CM_LOG_TO_FILE, CM_CLEAR_BUFFER, PrivilegeControlMode),
-    // The maximise entry of a maximised child's system menu keeps its state.
-    Shows(Other(0xF030, 0xF03F, kNone, true)),
+    // The terminal window's popup, which it carries and enables itself by these rows
+    // (IsTerminalCommandEnabled, MayRunTerminalCommand): its own items need the settings bit;
+    // Clear Buffer has no bit of its own, so bit 1.
+    Other(CM_LOG_TO_FILE, CM_TEXT_FONT, PrivilegeTerminalSettings),
+    Other(CM_CLEAR_BUFFER, CM_CLEAR_BUFFER, PrivilegeControlMode),
+    // A view window's system menu, and a maximised child's in the frame's bar: the platform
+    // carries these out (a configuration's window in the cinema edition beeps at Close, Minimize
+    // and Restore). Minimize, Next Window, Close and Restore have no bit of their own: bit 1,
+    // the rule in force for every such command. The maximise entry keeps its state.
+    Other(CM_SYS_MINIMIZE, CM_SYS_MINIMIZE, PrivilegeControlMode),
+    Shows(Other(CM_SYS_MAXIMIZE, CM_SYS_MAXIMIZE + 0xF, kNone, true)),
+    Other(CM_SYS_NEXT_WINDOW, CM_SYS_NEXT_WINDOW, PrivilegeControlMode),
+    Other(CM_SYS_CLOSE, CM_SYS_CLOSE, PrivilegeControlMode),
+    Other(CM_SYS_RESTORE, CM_SYS_RESTORE, PrivilegeControlMode),
 };
 
 // Every other id: privilege bit 1, carried by nobody.

@@ -24,7 +24,7 @@ Verdict JudgeRights(const Command &c, uint32_t userMask, Edition edition) {
 
 bool ShowsOnly(int id) {
     // The window list's entries (the platform's MDI ids) only bring a window forward.
-    return FindCommand(id).showsOnly || id >= kFirstWindowListId;
+    return FindCommand(id).showsOnly || (id >= kFirstWindowListId && id < kFrameSystemRows);
 }
 
 Verdict JudgeCommand(int id, const CommandContext &c) {
@@ -74,6 +74,10 @@ bool RunCommand(int id, CommandContext &c) {
     row.run(c, id);
     return true;
 }
+
+bool IsTerminalCommandEnabled(int id) { return IsCommandEnabled(id, CurrentCommandContext()); }
+
+bool MayRunTerminalCommand(int id) { return MayRunCommand(id, CurrentCommandContext()); }
 
 uint32_t CurrentUserMask() { return GetCurrentUserMask(); }
 

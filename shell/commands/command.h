@@ -10,6 +10,11 @@
 // operation pumps messages, or a box or dialog of the console is up) only a command that just
 // shows something runs; every other is ignored, as another program's posted command is.
 //
+// The system menus' commands have rows too: a view window's at the platform's ids, the frame's
+// own at FrameSystemCommand's; the platform carries them out. The terminal window, below the
+// shell, is given its rows' judgement by the frame that makes it (IsTerminalCommandEnabled,
+// MayRunTerminalCommand).
+//
 // The rows are in cmdtable.cpp. The handlers of the rooms below this one are named there
 // directly; those of the view window and the frame, above it, are declared in
 // cmdhandlers.h and defined in their rooms.
@@ -28,6 +33,11 @@ class ViewWindowBase;
 constexpr int kRecentFileCount = 5;
 // The first id of the window list, the entries the MDI client adds to the Window menu.
 constexpr int kFirstWindowListId = 0xFF00;
+// The frame's own system menu shares its ids (the platform's system commands) with the view
+// windows' system menus, not their rules: its items have rows of their own, at the system
+// command's id past kFrameSystemRows, beyond every menu item's id.
+constexpr int kFrameSystemRows = 0x10000;
+constexpr int FrameSystemCommand(int sc) { return kFrameSystemRows + sc; }
 
 // What a command is judged and run against, taken when it arrives or its popup opens.
 struct CommandContext {
@@ -113,6 +123,11 @@ bool MayRunCommand(int id, const CommandContext &c);
 // Judges the command and runs its handler when it may run; a refusal for missing bits is
 // reported as its row says. False when nothing ran.
 bool RunCommand(int id, CommandContext &c);
+
+// The terminal window's commands, judged by their rows in the moment's context: what the frame
+// gives the terminal window to enable and guard them with (TerminalCommandRules).
+bool IsTerminalCommandEnabled(int id);
+bool MayRunTerminalCommand(int id);
 
 // The current user's level mask (0 without a current user) and the running edition (the
 // console while it is unknown).

@@ -21,7 +21,6 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
-#include "qv/busy.h"
 #include "qv/edition.h"
 #include "qv/precond.h"
 #include "qv/profile.h"
@@ -177,16 +176,15 @@ void QvFrameWindow::AddMessages() {
     });
     On(WM_INITMENUPOPUP, [this](ui::Message &m) {
         HMENU menu = reinterpret_cast<HMENU>(m.wParam);
-        // The frame's own system menu and its commands stay the frame's: Move and Size, which
-        // share their ids with a view window's, keep the state the platform gave them.
+        // The frame's own system menu and its commands stay the frame's, by their own rows:
+        // its ids are a view window's system commands too.
         bool ownSystemMenu = HIWORD(m.lParam) != 0 && menu == GetSystemMenu(hwnd_, FALSE);
         int n = GetMenuItemCount(menu);
         for (int i = 0; i < n; ++i) {
             UINT id = GetMenuItemID(menu, i);
             if (id == 0 || id == static_cast<UINT>(-1))
                 continue;
-            if (!ownSystemMenu || FindCommand(static_cast<int>(id)).carrier != Carrier::View)
-                EnableCommand(menu, id);
+            EnableItem(menu, id, ownSystemMenu ? FrameSystemCommand(static_cast<int>(id)) : static_cast<int>(id));
         }
         // The window that carries the commands the frame does not sets its own items.
         if (HWND target = CommandTarget(); target && !ownSystemMenu)
@@ -198,20 +196,11 @@ void QvFrameWindow::AddMessages() {
     // has opened any view its boxes (a server that cannot be started) hold nothing a close
     // could pull away, and a close goes on as it always did.
     On(WM_CLOSE, [this](ui::Message &) {
-        if (!IsBusy() || (starting_ && GetConfigurations().empty()))
+        if (starting_ && GetConfigurations().empty())
             return false;
-        SetTimer(hwnd_, kHeldCloseTimer, kHeldCloseRetryMs, nullptr);
-        return true;
+        return heldClose_.HoldWhileBusy(hwnd_);
     });
-    On(WM_TIMER, [this](ui::Message &m) {
-        if (m.wParam != kHeldCloseTimer)
-            return false;
-        if (!IsBusy()) {
-            KillTimer(hwnd_, kHeldCloseTimer);
-            PostMessageA(hwnd_, WM_CLOSE, 0, 0);
-        }
-        return true;
-    });
+    On(WM_TIMER, [this](ui::Message &m) { return heldClose_.OnTimer(hwnd_, m.wParam); });
     On(WM_COMMAND, [this](ui::Message &m) { return RouteCommand(m); });
     On(WM_QUERYNEWPALETTE, [this](ui::Message &m) {
         m.result = RealizePalette() ? TRUE : FALSE;
@@ -383,24 +372,26 @@ ui::MdiChild *QvFrameWindow::CreateMDIChild(ui::MdiChild *child) {
     return child;
 }
 
-void QvFrameWindow::EnableCommand(HMENU menu, UINT id) {
-    const Command &row = FindCommand(static_cast<int>(id));
+void QvFrameWindow::EnableCommand(HMENU menu, UINT id) { EnableItem(menu, id, static_cast<int>(id)); }
+
+void QvFrameWindow::EnableItem(HMENU menu, UINT item, int id) {
+    const Command &row = FindCommand(id);
     if (row.keepsItem)
         return;
     // A view window's command is greyed here; the view window, asked next, enables its own.
     // Over the terminal nobody carries it, so it stays grey.
     if (row.carrier == Carrier::View) {
-        EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+        EnableMenuItem(menu, item, MF_BYCOMMAND | MF_GRAYED);
         return;
     }
-    bool enabled = IsCommandEnabled(static_cast<int>(id), CommandContextNow());
-    if (id >= static_cast<UINT>(CM_RECENT_FILE1) && id <= static_cast<UINT>(CM_RECENT_FILE5)) {
+    bool enabled = IsCommandEnabled(id, CommandContextNow());
+    if (id >= CM_RECENT_FILE1 && id <= CM_RECENT_FILE5) {
         std::string entry;
-        GetFileHistoryEntry(id - CM_RECENT_FILE1, entry);
-        std::string text = RecentFileItemText(static_cast<int>(id), entry);
-        ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
+        GetFileHistoryEntry(static_cast<size_t>(id - CM_RECENT_FILE1), entry);
+        std::string text = RecentFileItemText(id, entry);
+        ModifyMenuA(menu, item, MF_BYCOMMAND | MF_STRING, item, text.c_str());
     }
-    EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, item, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 void QvFrameWindow::ShowHelpKeyword(const char *keyword) {
@@ -457,7 +448,8 @@ void QvFrameWindow::CmShowTerminal() {
     }
     if (!ReadIniBool("ShowTerminalWindow", true))
         return;
-    terminal_ = std::make_unique<QvTerminalWindow>(this);
+    terminal_ = std::make_unique<QvTerminalWindow>(this, TerminalCommandRules{IsTerminalCommandEnabled,
+                                                                              MayRunTerminalCommand});
     if (!CreateMDIChild(terminal_.get()))
         terminal_.reset();
 }

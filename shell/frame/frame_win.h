@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/statusbar_win.h"
+#include "shell/base/heldclose_win.h"
 #include "shell/commands/command.h"
 #include "ui/mdi_win.h"
 
@@ -75,12 +76,16 @@ private:
     // (a view window or the terminal), else the active MDI child; null when there is none.
     HWND CommandTarget() const;
     bool RouteCommand(ui::Message &m);
+    // Enables menu item `item` by the row of command `id`: the item's own id, or for the
+    // frame's own system menu its row id (FrameSystemCommand).
+    void EnableItem(HMENU menu, UINT item, int id);
     // A file from the browser of the view dialogs; empty when cancelled.
     std::string AskViewFile(const char *title, bool withDevices);
     bool RealizePalette();
 
     int closing_ = 0;
     int starting_ = 1;
+    HeldClose heldClose_;
     std::unique_ptr<QvStatusBar> statusBar_;
     int helpUsed_ = 0;
     std::unique_ptr<QvTerminalWindow> terminal_;

@@ -11,7 +11,6 @@
 #include "foundation/filebrowser_win.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
-#include "qv/busy.h"
 #include "qv/edition.h"
 #include "qv/scopedflag.h"
 #include "shell/commands/command.h"
@@ -81,7 +80,7 @@ bool ViewCore::OnSysCommand(ui::Message &m) {
 }
 
 bool ViewCore::OnCommand(ui::Message &m) {
-    if (!Command(m.CommandId()))
+    if (!ConsumeOwnCommand(m.CommandId()))
         return false;
     m.result = 0;
     return true;
@@ -99,23 +98,12 @@ bool ViewCore::OnInitMenuPopup(ui::Message &m) {
 // A close that arrives inside an operation or under a box waits until it has ended; the
 // window's own Save still asking refuses it as before (CanClose).
 bool ViewCore::OnClose(ui::Message &) {
-    if (!IsBusy() || saving_)
+    if (saving_)
         return false;
-    closeHeld_ = true;
-    SetTimer(Hwnd(), kHeldCloseTimer, kHeldCloseRetryMs, nullptr);
-    return true;
+    return heldClose_.HoldWhileBusy(Hwnd());
 }
 
-bool ViewCore::OnTimer(ui::Message &m) {
-    if (m.wParam != kHeldCloseTimer)
-        return false;
-    if (!IsBusy()) {
-        KillTimer(Hwnd(), kHeldCloseTimer);
-        closeHeld_ = false;
-        PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
-    }
-    return true;
-}
+bool ViewCore::OnTimer(ui::Message &m) { return heldClose_.OnTimer(Hwnd(), m.wParam); }
 
 bool ViewCore::OnMdiActivate(ui::Message &m) {
     if (reinterpret_cast<HWND>(m.lParam) == Hwnd()) {
@@ -147,28 +135,31 @@ void ViewCore::TakeFocus() {
 }
 
 bool ViewCore::SysCommand(WPARAM wp) {
+    // The focus to the next window only moves the focus.
     if (wp == static_cast<WPARAM>(CM_NEXT_WINDOW)) {
         TakeFocus();
         return true;
     }
+    // A block's window's item; the configuration's window has none.
     if (wp == static_cast<WPARAM>(CM_WINDOW_PROPERTIES)) {
-        if (nested_ && view_ && MayRunCommand(CM_WINDOW_PROPERTIES, CommandContextNow()))
-            EditWindowProperties(*view_);
+        if (nested_ && view_) {
+            CommandContext c = CommandContextNow();
+            RunCommand(CM_WINDOW_PROPERTIES, c);
+        }
         return true;
     }
     UINT sc = static_cast<UINT>(wp & 0xFFF0);
     if (sc < 0xF000)
         return true;  // ignored
     if (nested_) {
-        if (sc == SC_SIZE && !(view_ && IsWindowSizeable(*view_)))
-            return true;
-        if (sc == SC_MOVE && !(view_ && IsWindowMovable(*view_)))
-            return true;
         if (sc == SC_NEXTWINDOW) {
             TakeFocus();
             return true;
         }
-        return false;
+        // Its own system commands (Move and Size) by their rows; the platform carries out
+        // what may run, and every other.
+        int id = static_cast<int>(sc);
+        return FindCommand(id).carrier == Carrier::View && !MayRunCommand(id, CommandContextNow());
     }
     if (GetEdition() == EditionCinema && (sc == SC_CLOSE || sc == SC_MINIMIZE || sc == SC_RESTORE)) {
         MessageBeep(0xFFFFFFFF);
@@ -211,7 +202,7 @@ CommandContext ViewCore::CommandContextNow() {
     return c;
 }
 
-bool ViewCore::Command(int id) {
+bool ViewCore::ConsumeOwnCommand(int id) {
     if (FindCommand(id).carrier != Carrier::View)
         return false;  // the frame's, or nobody's
     CommandContext c = CommandContextNow();
@@ -223,7 +214,7 @@ bool ViewCore::Command(int id) {
 // it is ignored.
 void ViewCore::Save(int id) {
     // A window whose close waits for a Save All's dialog to end is not asked for: it closes.
-    if (saving_ || closeHeld_)
+    if (saving_ || heldClose_.IsHeld())
         return;
     ScopedFlag saving(saving_);
     WindowPrompts prompts(Hwnd());
@@ -248,12 +239,13 @@ void ViewCore::EnableCommand(HMENU menu, UINT uid) {
         DeleteMenu(menu, uid, MF_BYCOMMAND);
         return;
     }
+    // The frame's and nobody's commands: the frame enables them as over itself; without a
+    // frame they are judged here.
     if (FindCommand(id).carrier != Carrier::View) {
-        if (QvFrameWindow *frame = GetFrameWindow())
+        if (QvFrameWindow *frame = GetFrameWindow()) {
             frame->EnableCommand(menu, uid);
-        else
-            EnableMenuItem(menu, uid, MF_BYCOMMAND | (HasPrivilege(PrivilegeControlMode) ? MF_ENABLED : MF_GRAYED));
-        return;
+            return;
+        }
     }
     CommandContext c = CommandContextNow();
     bool on = IsCommandEnabled(id, c);

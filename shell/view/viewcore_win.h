@@ -19,6 +19,7 @@
 #include <string>
 
 #include "document/config.h"
+#include "shell/base/heldclose_win.h"
 #include "shell/commands/command.h"
 #include "shell/view/viewgeom.h"
 #include "shell/view/viewscroller_win.h"
@@ -171,7 +172,10 @@ private:
 
     // Commands and their enabling (viewcommand_win.cpp).
     void AddCommandMessages();
-    bool Command(int id);
+    // Runs the command when it is this window's own (its row's carrier is the view window) and
+    // may run. True for every command of its own, run or refused: a refused one is consumed
+    // here, so that it goes nowhere else; false for the others, which go on.
+    bool ConsumeOwnCommand(int id);
     // The moment a command of this window is judged against.
     CommandContext CommandContextNow();
     void InitMenuPopup(HMENU menu);
@@ -194,7 +198,7 @@ private:
     bool released_ = false;
     bool placed_ = false;
     bool saving_ = false;  // while its Save or Save As asks the user
-    bool closeHeld_ = false;  // a close came while the console was busy; it waits for the end
+    HeldClose heldClose_;  // a close that came while the console was busy waits for the end
     HDC hdc_ = nullptr;
     std::unique_ptr<QvGdiDC> dc_;
 };

@@ -184,38 +184,26 @@ TEST(TerminalLog, WritesLineEndsAsCrLfAndOverwritesOrAppends) {
     EXPECT_FALSE(t.log.logging());
 }
 
-TEST(TerminalMenu, SettingsCommandsNeedThePrivilegeAndShowTheirFlags) {
+TEST(TerminalMenu, ItsOwnItemsShowTheirFlags) {
     struct Case {
         int id;
-        bool privilege, logging, stamp, wrap;
+        bool logging, stamp, wrap;
         TerminalItemState expected;
     } cases[] = {
-        {51, true, true, false, false, {true, true, true}},
-        {51, false, false, false, false, {true, false, false}},
-        {52, true, true, true, true, {true, true, false}},
-        {53, true, false, true, false, {true, true, true}},
-        {54, true, false, false, true, {true, true, true}},
-        {54, true, false, true, false, {true, true, false}},
-        {55, false, true, true, true, {true, false, false}},
-        {56, false, false, false, false, {false, false, false}},
-        {50, true, true, true, true, {false, false, false}},
-        {117, true, true, true, true, {false, false, false}},
+        {51, true, false, false, {true, true}},
+        {51, false, false, false, {true, false}},
+        {52, true, true, true, {true, false}},
+        {53, false, true, false, {true, true}},
+        {54, false, false, true, {true, true}},
+        {54, false, true, false, {true, false}},
+        {55, true, true, true, {true, false}},
+        {56, false, false, false, {false, false}},
+        {50, true, true, true, {false, false}},
+        {117, true, true, true, {false, false}},
     };
     for (const Case &c : cases) {
-        TerminalItemState s = TerminalCommandState(c.id, c.privilege, c.logging, c.stamp, c.wrap);
+        TerminalItemState s = TerminalCommandState(c.id, c.logging, c.stamp, c.wrap);
         EXPECT_EQ(s.ours, c.expected.ours) << c.id;
-        EXPECT_EQ(s.enabled, c.expected.enabled) << c.id;
         EXPECT_EQ(s.checked, c.expected.checked) << c.id;
     }
-}
-
-// The handlers of the terminal's commands refuse what their items would grey: the settings bit
-// for its own items, bit 1 for Clear Buffer, which the frame enables by its rule.
-TEST(TerminalCommands, HandlersAskWhatTheirItemsAsk) {
-    for (int id = CM_LOG_TO_FILE; id <= CM_TEXT_FONT; ++id) {
-        EXPECT_TRUE(TerminalCommandAllowed(id, true, false)) << id;
-        EXPECT_FALSE(TerminalCommandAllowed(id, false, true)) << id;
-    }
-    EXPECT_TRUE(TerminalCommandAllowed(CM_CLEAR_BUFFER, false, true));
-    EXPECT_FALSE(TerminalCommandAllowed(CM_CLEAR_BUFFER, true, false));
 }

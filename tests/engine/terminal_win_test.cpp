@@ -16,6 +16,7 @@
 #include "engine/terminal_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
+#include "foundation/shellhooks.h"
 #include "qv/facts.h"
 #include "qv/rpc.h"
 #include "tests/engine/enginefixture.h"
@@ -25,6 +26,17 @@
 #include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"
 
+namespace {
+
+// The rules the console's frame gives the terminal (its command table's rows, in the shell
+// above the engine), scripted from the test privileges: the terminal's own items need the
+// settings bit, Clear Buffer bit 1.
+bool ScriptedRowAllows(int id) {
+    return CurrentUserHasPrivilege(id == CM_CLEAR_BUFFER ? PrivilegeControlMode : PrivilegeTerminalSettings);
+}
+const TerminalCommandRules kScriptedRules = {ScriptedRowAllows, ScriptedRowAllows};
+
+}  // namespace
 
 class StandInWindows : public EngineTest {
 protected:
@@ -54,7 +66,7 @@ protected:
         SetIni("Orvel", "TimeStamp", "on");
         ASSERT_TRUE(StartUnownedServer("\"-kernel=boot ok\\nDSP kernel ready\\n\""));
         OpenDpuLinksFrom("/loc1 /loc2");
-        terminal = new QvTerminalWindow(&frame);
+        terminal = new QvTerminalWindow(&frame, kScriptedRules);
         ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
         ASSERT_EQ(GetTerminalWindow(), terminal);
         StartPollTimer();
@@ -290,7 +302,7 @@ TEST_F(StandInWindows, LogToFileOnAnExistingFileAsksOnlyTheTerminalsQuestion) {
         std::ofstream earlier(log, std::ios::binary);
         earlier << "earlier\r\n";
     }
-    auto *terminal = new QvTerminalWindow(&frame);
+    auto *terminal = new QvTerminalWindow(&frame, kScriptedRules);
     ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
     EXPECT_EQ(terminal->PutOutString("nobody hears\n"), QVE_INTERFACE_DISABLED);  // no link
     std::vector<std::string> questions;
@@ -320,7 +332,7 @@ TEST_F(StandInWindows, TextFontKeepsTheHeightAndTheStyleChosen) {
     SetIni("Orvel", "TerminalFontStyle", "");
     SetIni("Orvel", "TerminalFontHeight", "17");
     SetIni("Orvel", "TerminalFontWeight", "400");
-    auto *terminal = new QvTerminalWindow(&frame);
+    auto *terminal = new QvTerminalWindow(&frame, kScriptedRules);
     ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -365,7 +377,7 @@ TEST_F(StandInWindows, TextFontKeepsTheHeightAndTheStyleChosen) {
 
 TEST_F(StandInWindows, TheProcessWideProfilersResultsGoToTheTerminal) {
     SetIni("Orvel", "TimeStamp", "off");
-    auto *terminal = new QvTerminalWindow(&frame);
+    auto *terminal = new QvTerminalWindow(&frame, kScriptedRules);
     ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
     terminal->Clear();
     {

@@ -7,12 +7,15 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "document/cfgmgr.h"
 #include "document/config.h"
+#include "document/objvprnt.h"
 #include "engine/terminal_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
@@ -321,6 +324,74 @@ TEST_F(ConsoleCommandRouting, TheFramesSystemMenuStaysTheFrames) {
     SendMessageA(terminal, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(own), MAKELPARAM(0, TRUE));
     EXPECT_TRUE(GetMenuState(own, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
     SendMessageA(GetFrameWindow()->Client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view), 0);
+}
+
+// Opens `menu` as the system menu of `window`, each item greyed, then each enabled beforehand,
+// and holds each item to its row (`row` of the item's id): enabled exactly when the table lets
+// the row run in `c`, left as it was when the row keeps its item.
+void ExpectSystemMenuByRows(HWND window, HMENU menu, const CommandContext &c, int (*row)(int), const std::string &what) {
+    for (bool before : {false, true}) {
+        std::vector<UINT> ids;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            UINT id = GetMenuItemID(menu, i);
+            if (id == 0 || id == static_cast<UINT>(-1))
+                continue;
+            ids.push_back(id);
+            EnableMenuItem(menu, id, MF_BYCOMMAND | (before ? MF_ENABLED : MF_GRAYED));
+        }
+        EXPECT_FALSE(ids.empty()) << what;
+        SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+        for (UINT id : ids) {
+            int r = row(static_cast<int>(id));
+            bool on = !(GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+            bool want = FindCommand(r).keepsItem ? before : IsCommandEnabled(r, c);
+            EXPECT_EQ(on, want) << what << " item " << id << (before ? " (enabled before)" : " (greyed before)");
+        }
+    }
+}
+
+int ItsOwnId(int id) { return id; }
+int FrameSystemRow(int id) { return FrameSystemCommand(id); }
+
+// The system menus of the frame, a configuration's window and a block's window, for every
+// level, busy or not: each item as its row in the command table judges it.
+TEST_F(ConsoleCommandRouting, TheSystemMenusItemsAreEnabledAsTheirRowsJudge) {
+    QvConfig *config = Open("channels.qvw");
+    ASSERT_NE(config, nullptr);
+    HWND view = WindowOf(config->GetView());
+    ASSERT_NE(view, nullptr);
+    QvVirtualSetParentObject *set = nullptr;
+    for (const auto &o : config->GetView()->Objects())
+        if (!set)
+            set = dynamic_cast<QvVirtualSetParentObject *>(o.get());
+    ASSERT_NE(set, nullptr);
+    set->OpenChildWindow();
+    PumpQueue();
+    HWND nested = WindowOf(set->GetChildView());
+    ASSERT_NE(nested, nullptr);
+    HWND frame = GetFrameWindow()->Handle();
+    StopPollTimer();
+    for (int level = 0; level < 5; ++level) {
+        QvUser user("Level user", QvPassword("lv"), level);
+        SetCurrentUser(&user);
+        for (bool busy : {false, true}) {
+            std::unique_ptr<BusyScope> scope(busy ? new BusyScope : nullptr);
+            std::string what = "level " + std::to_string(level) + (busy ? ", busy" : "");
+            CommandContext c = CurrentCommandContext();
+            ExpectSystemMenuByRows(frame, GetSystemMenu(frame, FALSE), c, FrameSystemRow, "frame, " + what);
+            c.view = config->GetView();
+            c.config = config;
+            c.hasNextWindow = GetWindow(view, GW_CHILD) != nullptr;
+            ExpectSystemMenuByRows(view, GetSystemMenu(view, FALSE), c, ItsOwnId, "view window, " + what);
+            c.view = set->GetChildView();
+            c.nested = true;
+            c.hasNextWindow = true;
+            ExpectSystemMenuByRows(nested, GetSystemMenu(nested, FALSE), c, ItsOwnId, "block's window, " + what);
+        }
+    }
+    SetCurrentUser(GetStartupUser());
+    GetSystemMenu(frame, TRUE);  // the platform's own again
+    StartPollTimer();
 }
 
 // Without a probe the choice runs for real: a mode chosen from the menu bar reaches the view.

@@ -295,6 +295,76 @@ TEST(CommandTable, TheFramesTestsReadTheMoment) {
     EXPECT_EQ(JudgeCommand(900, c), Verdict::Run);
 }
 
+// The system commands and the terminal's, which their windows or the platform carry out: each
+// row judged against every single bit, busy or not. The rows written for commands without a bit
+// of their own give exactly the rule of every other id (an id without a row), which is the
+// rule in force for them.
+TEST(CommandTable, TheSystemMenusAndTheTerminalsRowsJudgeAsTheirItemsAsk) {
+    const int kNoRowId = 0x7E57;
+    ASSERT_FALSE(HasCommandRow(kNoRowId));
+    struct Row {
+        int id;
+        Carrier carrier;
+        bool keepsItem;
+        bool likeEveryOtherId;  // bit 1, no test, refused aloud, ignored while busy
+        uint32_t bits;          // else: the bits it needs
+    } rows[] = {
+        // The frame's own system menu.
+        {FrameSystemCommand(CM_SYS_CLOSE), Carrier::Frame, false, true, 0},
+        {FrameSystemCommand(CM_SYS_MINIMIZE), Carrier::Frame, false, true, 0},
+        {FrameSystemCommand(CM_SYS_RESTORE), Carrier::Frame, false, true, 0},
+        {FrameSystemCommand(CM_SYS_SIZE), Carrier::Frame, true, false, 0},
+        {FrameSystemCommand(CM_SYS_MOVE), Carrier::Frame, true, false, 0},
+        {FrameSystemCommand(CM_SYS_MAXIMIZE), Carrier::Frame, true, false, 0},
+        {FrameSystemCommand(CM_SYS_MAXIMIZE + 2), Carrier::Frame, true, false, 0},
+        // A view window's system menu, and a maximised child's in the frame's bar.
+        {CM_SYS_CLOSE, Carrier::Other, false, true, 0},
+        {CM_SYS_MINIMIZE, Carrier::Other, false, true, 0},
+        {CM_SYS_RESTORE, Carrier::Other, false, true, 0},
+        {CM_SYS_NEXT_WINDOW, Carrier::Other, false, true, 0},
+        {CM_SYS_MAXIMIZE, Carrier::Other, true, false, 0},
+        {CM_SYS_SIZE, Carrier::View, false, false, 0},
+        {CM_SYS_MOVE, Carrier::View, false, false, 0},
+        // The terminal's popup: its own items by the settings bit, Clear Buffer by bit 1.
+        {CM_LOG_TO_FILE, Carrier::Other, false, false, PrivilegeTerminalSettings},
+        {CM_LOG_TO_PRINTER, Carrier::Other, false, false, PrivilegeTerminalSettings},
+        {CM_TIME_STAMP, Carrier::Other, false, false, PrivilegeTerminalSettings},
+        {CM_LINE_WRAP, Carrier::Other, false, false, PrivilegeTerminalSettings},
+        {CM_TEXT_FONT, Carrier::Other, false, false, PrivilegeTerminalSettings},
+        {CM_CLEAR_BUFFER, Carrier::Other, false, true, 0},
+    };
+    for (const Row &r : rows) {
+        const Command &c = FindCommand(r.id);
+        EXPECT_TRUE(HasCommandRow(r.id)) << r.id;
+        EXPECT_EQ(c.carrier, r.carrier) << r.id;
+        EXPECT_EQ(c.keepsItem, r.keepsItem) << r.id;
+        EXPECT_EQ(c.run, nullptr) << r.id;
+        for (Edition edition : {EditionFull, EditionCinema})
+            for (bool busy : {false, true})
+                for (int bit = -1; bit < 32; ++bit) {
+                    CommandContext ctx;
+                    ctx.userMask = bit < 0 ? 0 : 1u << bit;
+                    ctx.edition = edition;
+                    ctx.busy = busy;
+                    if (r.likeEveryOtherId) {
+                        EXPECT_EQ(JudgeCommand(r.id, ctx), JudgeCommand(kNoRowId, ctx)) << r.id << " bit " << bit;
+                        EXPECT_EQ(ShowsOnly(r.id), false) << r.id;
+                    } else if (r.bits) {
+                        Verdict want = busy ? Verdict::Ignore
+                                            : (ctx.userMask & r.bits) ? Verdict::Run
+                                                                      : Verdict::Refuse;
+                        EXPECT_EQ(JudgeCommand(r.id, ctx), want) << r.id << " bit " << bit;
+                    } else {
+                        // Whatever the user, busy or not: the platform's or the view's own state.
+                        EXPECT_TRUE(ShowsOnly(r.id)) << r.id;
+                        EXPECT_EQ(JudgeRights(c, ctx.userMask, edition), Verdict::Run) << r.id;
+                    }
+                }
+    }
+    // The frame's rows lie past every id a menu item or a command message can carry.
+    EXPECT_GT(FrameSystemCommand(CM_SYS_SIZE), 0xFFFF);
+}
+
 // A view window's command needs a view, whatever its rights.
 TEST(CommandTable, AViewCommandWithoutAViewIsIgnored) {
     CommandContext c;

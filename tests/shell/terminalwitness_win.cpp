@@ -3,6 +3,7 @@
 #include "engine/dpulink.h"
 #include "engine/terminal_win.h"
 #include "qv/profile.h"
+#include "shell/commands/command.h"
 
 TerminalWitness::TerminalWitness()
     : keptOpen_(ReadSharedIniText("Orvel", "qvdpu_open", "\x01")), server_("qvdpu.exe", "") {
@@ -43,7 +44,8 @@ TerminalWitness::~TerminalWitness() {
 void TerminalWitness::OpenTerminal() {
     if (terminal_)
         return;
-    terminal_ = std::make_unique<QvTerminalWindow>(&frame_);
+    terminal_ = std::make_unique<QvTerminalWindow>(&frame_, TerminalCommandRules{IsTerminalCommandEnabled,
+                                                                                 MayRunTerminalCommand});
     if (!frame_.CreateMdiChild(terminal_.get()))
         terminal_.reset();
 }
