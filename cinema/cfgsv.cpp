@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "cinema/waitcur.h"
-#include "cinema/zipkit.h"
 #include "qv/profile.h"
 #include "qv/qvfs.h"
 #include "qv/safesave.h"
 #include "qv/strtools.h"
+#include "qv/zipkit.h"
 
 
 namespace {

@@ -16,6 +16,7 @@
 #include "qv/facts.h"
 #include "qv/msgbox_win.h"
 #include "qv/precond.h"
+#include "ui/gdiselect_win.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {
@@ -247,10 +248,11 @@ void QvTerminalWindow::InitLogging() {
 
 void QvTerminalWindow::TakeFontMetrics() {
     HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, g_look.font);
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
+    {
+        ui::ScopedSelect font(dc, g_look.font);
+        GetTextMetricsA(dc, &tm);
+    }
     ReleaseDC(hwnd_, dc);
     g_look.lineHeight = std::max<int32_t>(1, tm.tmHeight + tm.tmExternalLeading);
     g_look.charWidth = std::max<int32_t>(1, tm.tmAveCharWidth);
@@ -342,14 +344,16 @@ void QvTerminalWindow::UpdateCaret() {
     std::string lineText;
     TerminalCaretLine(text_.buffer, text_.insertion, &line, &lineText);
     HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, g_look.font);
-    auto measure = [dc](const std::string &s) {
-        SIZE sz{};
-        GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &sz);
-        return static_cast<int32_t>(sz.cx);
-    };
-    int32_t x = TerminalTabbedExtent(lineText, g_look.tabWidth, g_look.charWidth, measure);
-    SelectObject(dc, old);
+    int32_t x;
+    {
+        ui::ScopedSelect font(dc, g_look.font);
+        auto measure = [dc](const std::string &s) {
+            SIZE sz{};
+            GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &sz);
+            return static_cast<int32_t>(sz.cx);
+        };
+        x = TerminalTabbedExtent(lineText, g_look.tabWidth, g_look.charWidth, measure);
+    }
     ReleaseDC(hwnd_, dc);
     int32_t y = line * g_look.lineHeight;
     if (text_.newText) {

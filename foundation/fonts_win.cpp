@@ -4,6 +4,7 @@
 
 #include "foundation/fonts_platform.h"
 #include "qv/appctx.h"
+#include "ui/gdiselect_win.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {
@@ -44,18 +45,19 @@ void *CreatePlatformFont(const QvFont &font, QvTextMetrics *metrics) {
         return nullptr;
     HDC screen = GetDC(nullptr);
     if (screen) {
-        HGDIOBJ old = SelectObject(screen, handle);
-        TEXTMETRICA tm{};
-        if (GetTextMetricsA(screen, &tm)) {
-            metrics->height = tm.tmHeight;
-            metrics->ascent = tm.tmAscent;
-            metrics->descent = tm.tmDescent;
-            metrics->internalLeading = tm.tmInternalLeading;
-            metrics->externalLeading = tm.tmExternalLeading;
-            metrics->aveCharWidth = tm.tmAveCharWidth;
-            metrics->maxCharWidth = tm.tmMaxCharWidth;
+        {
+            ui::ScopedSelect selected(screen, handle);
+            TEXTMETRICA tm{};
+            if (GetTextMetricsA(screen, &tm)) {
+                metrics->height = tm.tmHeight;
+                metrics->ascent = tm.tmAscent;
+                metrics->descent = tm.tmDescent;
+                metrics->internalLeading = tm.tmInternalLeading;
+                metrics->externalLeading = tm.tmExternalLeading;
+                metrics->aveCharWidth = tm.tmAveCharWidth;
+                metrics->maxCharWidth = tm.tmMaxCharWidth;
+            }
         }
-        SelectObject(screen, old);
         ReleaseDC(nullptr, screen);
     }
     return handle;

@@ -50,13 +50,8 @@ void DeletePrintPalette() {
     g_printPalette = nullptr;
 }
 
-AppPaletteSelection::AppPaletteSelection(HDC dc) : dc_(dc), old_(SelectPalette(dc, GetAppPalette(), FALSE)) {
+AppPaletteSelection::AppPaletteSelection(HDC dc) : selection_(dc, GetAppPalette()) {
     changed = RealizePalette(dc);
     if (changed == GDI_ERROR)
         changed = 0;
-}
-
-AppPaletteSelection::~AppPaletteSelection() {
-    if (old_)
-        SelectPalette(dc_, old_, FALSE);
 }

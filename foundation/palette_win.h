@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include "ui/gdiselect_win.h"
+
 // Made on the first call and kept for the run.
 HPALETTE GetAppPalette();
 // A second palette with the same entries, for printing: made on the first call after a delete.
@@ -12,12 +14,8 @@ void DeletePrintPalette();
 class AppPaletteSelection {
 public:
     explicit AppPaletteSelection(HDC dc);
-    ~AppPaletteSelection();
-    AppPaletteSelection(const AppPaletteSelection &) = delete;
-    AppPaletteSelection &operator=(const AppPaletteSelection &) = delete;
     UINT changed = 0;  // entries changed by the realisation
 
 private:
-    HDC dc_;
-    HPALETTE old_;
+    ui::ScopedSelect selection_;
 };

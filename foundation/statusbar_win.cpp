@@ -1,5 +1,7 @@
 #include "foundation/statusbar_win.h"
 
+#include "ui/gdiselect_win.h"
+
 namespace {
 
 QvStatusBar *g_bar = nullptr;
@@ -12,11 +14,12 @@ int SystemFontHeight() {
 
 void Line(HDC dc, COLORREF color, POINT a, POINT b, POINT c) {
     HPEN pen = CreatePen(PS_SOLID, 1, color);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, a.x, a.y, nullptr);
-    LineTo(dc, b.x, b.y);
-    LineTo(dc, c.x, c.y);
-    SelectObject(dc, old);
+    {
+        ui::ScopedSelect selected(dc, pen);
+        MoveToEx(dc, a.x, a.y, nullptr);
+        LineTo(dc, b.x, b.y);
+        LineTo(dc, c.x, c.y);
+    }
     DeleteObject(pen);
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cinema/cfgsv.h"
-#include "cinema/zipkit.h"
+#include "qv/zipkit.h"
 
 namespace {
 

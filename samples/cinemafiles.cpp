@@ -5,11 +5,11 @@
 #include <map>
 #include <memory>
 
-#include "cinema/zipkit.h"
 #include "document/contable.h"
 #include "document/objctrl.h"
 #include "document/qvwfile.h"
 #include "document/view.h"
+#include "qv/zipkit.h"
 #include "samples/sampleviews.h"
 
 namespace {

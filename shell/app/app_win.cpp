@@ -41,8 +41,8 @@ int ShellBox(void *owner, const char *text, const char *title, unsigned flags) {
     return ShellMessageBox(static_cast<HWND>(owner), text, title, flags);
 }
 
-void TuneStrings() {
-    // The standard string type has no such settings: read, as the keys are, and not applied.
+// The standard string type has no tuning operations to hand the values to.
+void ReadStringTuningKeys() {
     ReadIniInt("szinitcap", 15);
     ReadIniInt("szmaxwaste", 15);
     ReadIniInt("szresizeinc", 16);
@@ -64,7 +64,7 @@ void StartFrame() {
 
 const std::vector<AppStep> &StartupSteps() {
     static const std::vector<AppStep> steps = {
-        {"StringTuning", TuneStrings},
+        {"StringTuning", ReadStringTuningKeys},
         {"CreateBitmapCache", MakeBitmapCache},
         // The standard controls need nothing enabled before the splash.
         {"ShowSplash", ShowSplash},

@@ -7,6 +7,7 @@
 #include "qv/edition.h"
 #include "shell/app/splash.h"
 #include "shell/commands/cmdhandlers.h"
+#include "ui/gdiselect_win.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {
@@ -51,20 +52,16 @@ void LogoBitmap::Draw(const DRAWITEMSTRUCT &item) const {
         return;
     HDC mem = CreateCompatibleDC(item.hDC);
     HPALETTE palette = GetAppPalette();
-    HPALETTE oldItem = palette ? SelectPalette(item.hDC, palette, FALSE) : nullptr;
-    HPALETTE oldMem = palette ? SelectPalette(mem, palette, FALSE) : nullptr;
-    if (palette) {
-        RealizePalette(item.hDC);
-        RealizePalette(mem);
-    }
     {
+        ui::ScopedSelect itemPalette(item.hDC, palette);
+        ui::ScopedSelect memPalette(mem, palette);
+        if (palette) {
+            RealizePalette(item.hDC);
+            RealizePalette(mem);
+        }
         QvGdiDC dc(item.hDC);
         QvGdiDC memdc(mem);
         bitmap_->StretchDraw(dc, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom, &memdc);
-    }
-    if (palette) {
-        SelectPalette(mem, oldMem, FALSE);
-        SelectPalette(item.hDC, oldItem, FALSE);
     }
     DeleteDC(mem);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/palette.h"
 #include "foundation/palette_win.h"
+#include "ui/gdiselect_win.h"
 
 void FillColorList(HWND combo) {
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
@@ -26,11 +27,11 @@ void DrawColorItem(const DRAWITEMSTRUCT &item) {
     AppPaletteSelection palette(item.hDC);
     HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(item.itemData));
     HPEN pen = CreatePen(PS_INSIDEFRAME, 2, (item.itemState & ODS_SELECTED) ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    HGDIOBJ oldBrush = SelectObject(item.hDC, brush);
-    HGDIOBJ oldPen = SelectObject(item.hDC, pen);
-    Rectangle(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
-    SelectObject(item.hDC, oldPen);
-    SelectObject(item.hDC, oldBrush);
+    {
+        ui::ScopedSelect selectedBrush(item.hDC, brush);
+        ui::ScopedSelect selectedPen(item.hDC, pen);
+        Rectangle(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
+    }
     DeleteObject(pen);
     DeleteObject(brush);
 }

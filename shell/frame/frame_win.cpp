@@ -329,9 +329,11 @@ bool QvFrameWindow::RealizePalette() {
     if (!palette || !hwnd_)
         return false;
     HDC dc = GetDC(hwnd_);
-    HPALETTE old = SelectPalette(dc, palette, FALSE);
-    UINT changed = ::RealizePalette(dc);
-    SelectPalette(dc, old, FALSE);
+    UINT changed;
+    {
+        ui::ScopedSelect selected(dc, palette);
+        changed = ::RealizePalette(dc);
+    }
     ReleaseDC(hwnd_, dc);
     if (changed)
         EnumChildWindows(hwnd_, InvalidateChild, 0);

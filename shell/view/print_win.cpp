@@ -9,6 +9,7 @@
 #include "qv/appctx_win.h"
 #include "qv/busy.h"
 #include "qv/facts.h"
+#include "ui/gdiselect_win.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {
@@ -131,29 +132,29 @@ struct PrintJob {
 
 bool PrintOnPrinter(HWND window, HDC printer, QvView &view, const std::string &fileName, const std::string &caption) {
     PrintJob job{printer};
-    HPALETTE oldPalette = nullptr, printPalette = nullptr;
     bool failed = false, cancelled = false;
     std::string failure;
     g_printCancelled = false;
-    try {
-        printPalette = GetPrintPalette();
-        oldPalette = SelectPalette(printer, printPalette, FALSE);
+    HPALETTE printPalette = GetPrintPalette();
+    {
+        // Selected until the job has ended or been abandoned.
+        ui::ScopedSelect selected(printer, printPalette);
         RealizePalette(printer);
-        QvcancelWindow wait(window, 0, "Please Wait", "Printing in progress...");
-        PrintWaitScope scope(wait);
-        SetAbortProc(printer, PrintAbortProc);
-        job.Run(view, fileName, caption);
-    } catch (const PrintError &e) {
-        failed = true;
-        // A step refused because the abort procedure said so: the user's Cancel.
-        cancelled = g_printCancelled;
-        failure = cancelled ? std::string() : e.reason();
+        try {
+            QvcancelWindow wait(window, 0, "Please Wait", "Printing in progress...");
+            PrintWaitScope scope(wait);
+            SetAbortProc(printer, PrintAbortProc);
+            job.Run(view, fileName, caption);
+        } catch (const PrintError &e) {
+            failed = true;
+            // A step refused because the abort procedure said so: the user's Cancel.
+            cancelled = g_printCancelled;
+            failure = cancelled ? std::string() : e.reason();
+        }
+        job.Finish(cancelled);
     }
-    job.Finish(cancelled);
-    if (printPalette) {
-        SelectPalette(printer, oldPalette, FALSE);
+    if (printPalette)
         DeletePrintPalette();
-    }
     DeleteDC(printer);
     if (!failed)
         return true;

@@ -1,4 +1,4 @@
-#include "shell/view/viewcmds.h"
+#include "shell/commands/cmdhandlers.h"
 
 #include "shell/view/viewgeom.h"
 #include "shell/view/viewwin.h"

@@ -10,7 +10,7 @@
 #include "document/config.h"
 #include "qv/scopedflag.h"
 #include "shell/view/print.h"
-#include "shell/view/viewcmds.h"
+#include "shell/commands/cmdhandlers.h"
 #include "shell/view/viewwindow_win.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "foundation/palette_win.h"
 #include "shell/view/viewcore_win.h"
 #include "shell/view/viewwin.h"
+#include "ui/gdiselect_win.h"
 
 namespace viewwindow {
 namespace {
@@ -26,19 +27,18 @@ void MapToView(HDC dc, QvPoint origin) {
 void PaintThroughBitmap(HDC dc, QvView &view, const QvRect &v, int w, int h, HPALETTE palette) {
     HDC mem = CreateCompatibleDC(dc);
     HBITMAP bmp = CreateCompatibleBitmap(dc, w + 8, h + 8);
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
-    HPALETTE memOld = palette ? SelectPalette(mem, palette, FALSE) : nullptr;
-    if (palette)
-        RealizePalette(mem);
-    MapToView(mem, {v.left, v.top});
     {
-        QvGdiDC qmem(mem);
-        view.Paint(qmem, nullptr, v.left, v.top, v.right, v.bottom);
+        ui::ScopedSelect selectedBmp(mem, bmp);
+        ui::ScopedSelect memPalette(mem, palette);
+        if (palette)
+            RealizePalette(mem);
+        MapToView(mem, {v.left, v.top});
+        {
+            QvGdiDC qmem(mem);
+            view.Paint(qmem, nullptr, v.left, v.top, v.right, v.bottom);
+        }
+        BitBlt(dc, v.left, v.top, v.Width(), v.Height(), mem, v.left, v.top, SRCCOPY);
     }
-    BitBlt(dc, v.left, v.top, v.Width(), v.Height(), mem, v.left, v.top, SRCCOPY);
-    if (memOld)
-        SelectPalette(mem, memOld, FALSE);
-    SelectObject(mem, oldBmp);
     DeleteObject(bmp);
     DeleteDC(mem);
 }
@@ -102,7 +102,7 @@ void ViewCore::Paint() {
     QvRect v = ClientToView(QvRect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom});
     if (view_) {
         HPALETTE palette = GetAppPalette();
-        HPALETTE old = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
+        ui::ScopedSelect selected(dc, palette);
         if (palette)
             RealizePalette(dc);
         static const long threshold =
@@ -123,8 +123,6 @@ void ViewCore::Paint() {
             view_->DrawFeedback(qdc);
         }
         RestoreDC(dc, saved);
-        if (old)
-            SelectPalette(dc, old, FALSE);
     }
     EndPaint(h, &ps);
 }
@@ -138,15 +136,15 @@ void ViewCore::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
     QvRect v = ClientToView(wr);
     HDC dc = GetDC(h);
     HPALETTE palette = GetAppPalette();
-    HPALETTE old = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
-    if (palette)
-        RealizePalette(dc);
-    int saved = SaveDC(dc);
-    MapToView(dc, ViewOrigin());
-    PaintThroughBitmap(dc, *view_, v, wr.Width(), wr.Height(), palette);
-    RestoreDC(dc, saved);
-    if (old)
-        SelectPalette(dc, old, FALSE);
+    {
+        ui::ScopedSelect selected(dc, palette);
+        if (palette)
+            RealizePalette(dc);
+        int saved = SaveDC(dc);
+        MapToView(dc, ViewOrigin());
+        PaintThroughBitmap(dc, *view_, v, wr.Width(), wr.Height(), palette);
+        RestoreDC(dc, saved);
+    }
     ReleaseDC(h, dc);
 }
 

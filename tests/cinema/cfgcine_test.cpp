@@ -14,12 +14,12 @@
 #include "cinema/cfgsv.h"
 #include "cinema/cinlink.h"
 #include "cinema/procdev.h"
-#include "cinema/zipkit.h"
 #include "document/config.h"
 #include "foundation/polltimer.h"
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
 #include "qv/qvfs.h"
+#include "qv/zipkit.h"
 #include "tests/qv/scratch.h"
 #include "tests/qvdpu/simharness.h"
 

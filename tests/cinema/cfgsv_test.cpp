@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cinema/cfgsv.h"
-#include "cinema/zipkit.h"
 #include "qv/qvfs.h"
+#include "qv/zipkit.h"
 #include "tests/qv/scratch.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cinema/zipkit.h"
+#include "qv/zipkit.h"
 #include "tests/qv/scratch.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include <zlib.h>
 
-#include "cinema/zipkit.h"
 #include "qv/bytestream.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
 #include "qv/safesave.h"
+#include "qv/zipkit.h"
 #include "tests/qv/scratch.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <set>
 
-#include "cinema/zipkit.h"
+#include "qv/zipkit.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"

@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "cinema/cfgsv.h"
-#include "cinema/zipkit.h"
 #include "document/contable.h"
 #include "document/objctrl.h"
 #include "document/qvwfile.h"
 #include "document/view.h"
+#include "qv/zipkit.h"
 #include "samples/cinemafiles.h"
 #include "samples/sampleviews.h"
 #include "tests/qv/scratch.h"

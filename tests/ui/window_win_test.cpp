@@ -10,6 +10,7 @@
 #include "ui/app_win.h"
 #include "ui/cursor_win.h"
 #include "ui/dialog_win.h"
+#include "ui/gdiselect_win.h"
 #include "ui/mdi_win.h"
 #include "ui/menu_win.h"
 #include "ui/scroller_win.h"
@@ -269,6 +270,42 @@ TEST(Cursor, ScopedCursorPutsBackThePrevious) {
         EXPECT_EQ(wait.Previous(), arrow);
     }
     EXPECT_EQ(GetCursor(), arrow);
+}
+
+TEST(Gdi, ScopedSelectPutsBackWhatItReplaced) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    const HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN), brush = GetCurrentObject(dc, OBJ_BRUSH),
+                  palette = GetCurrentObject(dc, OBJ_PAL);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    LOGPALETTE lp{0x300, 1, {{1, 2, 3, 0}}};
+    HPALETTE mine = CreatePalette(&lp);
+    {
+        ui::ScopedSelect p(dc, red);
+        ui::ScopedSelect b(dc, GetStockObject(GRAY_BRUSH));
+        ui::ScopedSelect pal(dc, mine);  // a palette only SelectPalette takes
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), red);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(GRAY_BRUSH));
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PAL), mine);
+        {
+            ui::ScopedSelect again(dc, GetStockObject(BLACK_PEN));  // nested: back to red, not the first pen
+        }
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), red);
+    }
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PAL), palette);
+    {
+        ui::ScopedSelect nothing(dc, static_cast<HGDIOBJ>(nullptr));
+        ui::ScopedSelect noPalette(dc, static_cast<HPALETTE>(nullptr));
+        ui::ScopedSelect noContext(nullptr, red);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PAL), palette);
+    }
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+    DeleteDC(dc);
+    DeleteObject(red);
+    DeleteObject(mine);
 }
 
 }  // namespace

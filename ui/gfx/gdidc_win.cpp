@@ -2,27 +2,25 @@
 
 #include <vector>
 
+#include "ui/gdiselect_win.h"
+
 namespace {
 
 // Selects an object for the lifetime of the scope and deletes it afterwards when owned.
 class Selected {
 public:
-    Selected(HDC dc, HGDIOBJ obj, bool owned) : dc_(dc), obj_(obj), owned_(owned) {
-        old_ = obj ? SelectObject(dc, obj) : nullptr;
-    }
-    ~Selected() {
-        if (old_)
-            SelectObject(dc_, old_);
-        if (owned_ && obj_)
-            DeleteObject(obj_);
-    }
-    Selected(const Selected &) = delete;
-    Selected &operator=(const Selected &) = delete;
+    Selected(HDC dc, HGDIOBJ obj, bool owned) : made_{owned ? obj : nullptr}, selection_(dc, obj) {}
 
 private:
-    HDC dc_;
-    HGDIOBJ obj_, old_;
-    bool owned_;
+    // Destroyed after the selection has put the previous object back.
+    struct Made {
+        HGDIOBJ obj;
+        ~Made() {
+            if (obj)
+                DeleteObject(obj);
+        }
+    } made_;
+    ui::ScopedSelect selection_;
 };
 
 // Modes of the context that one call changes, put back on leaving.

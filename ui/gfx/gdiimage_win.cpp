@@ -1,5 +1,6 @@
 #include <string>
 
+#include "ui/gdiselect_win.h"
 #include "ui/gfx/dib.h"
 #include "ui/gfx/gdidc_win.h"
 
@@ -9,52 +10,46 @@ namespace {
 class DeviceContext {
 public:
     explicit DeviceContext(const QvGdiImageMaker &maker)
-        : wnd_(maker.window && IsWindow(maker.window) ? maker.window : nullptr), dc_(GetDC(wnd_)) {
-        if (dc_ && maker.palette) {
-            oldPal_ = SelectPalette(dc_, maker.palette, FALSE);
-            RealizePalette(dc_);
-        }
+        : dc_(maker.window && IsWindow(maker.window) ? maker.window : nullptr), palette_(dc_.dc, maker.palette) {
+        if (dc_.dc && maker.palette)
+            RealizePalette(dc_.dc);
     }
-    ~DeviceContext() {
-        if (oldPal_)
-            SelectPalette(dc_, oldPal_, FALSE);
-        if (dc_)
-            ReleaseDC(wnd_, dc_);
-    }
-    HDC get() const { return dc_; }
+    HDC get() const { return dc_.dc; }
 
 private:
-    HWND wnd_;
-    HDC dc_;
-    HPALETTE oldPal_ = nullptr;
+    // Released after the palette selection has ended.
+    struct Window {
+        explicit Window(HWND w) : wnd(w), dc(GetDC(w)) {}
+        ~Window() {
+            if (dc)
+                ReleaseDC(wnd, dc);
+        }
+        HWND wnd;
+        HDC dc;
+    } dc_;
+    ui::ScopedSelect palette_;
 };
 
 // A memory context with a bitmap selected and, optionally, the maker's palette.
 class MemoryContext {
 public:
-    MemoryContext(HDC like, HBITMAP bmp, HPALETTE pal) : dc_(CreateCompatibleDC(like)) {
-        if (!dc_)
-            return;
-        oldBmp_ = SelectObject(dc_, bmp);
-        if (pal) {
-            oldPal_ = SelectPalette(dc_, pal, FALSE);
-            RealizePalette(dc_);
-        }
+    MemoryContext(HDC like, HBITMAP bmp, HPALETTE pal)
+        : dc_{CreateCompatibleDC(like)}, bitmap_(dc_.dc, bmp), palette_(dc_.dc, pal) {
+        if (dc_.dc && pal)
+            RealizePalette(dc_.dc);
     }
-    ~MemoryContext() {
-        if (!dc_)
-            return;
-        if (oldPal_)
-            SelectPalette(dc_, oldPal_, FALSE);
-        SelectObject(dc_, oldBmp_);
-        DeleteDC(dc_);
-    }
-    HDC get() const { return dc_; }
+    HDC get() const { return dc_.dc; }
 
 private:
-    HDC dc_;
-    HGDIOBJ oldBmp_ = nullptr;
-    HPALETTE oldPal_ = nullptr;
+    // Deleted after the selections, palette first, have ended.
+    struct Memory {
+        HDC dc;
+        ~Memory() {
+            if (dc)
+                DeleteDC(dc);
+        }
+    } dc_;
+    ui::ScopedSelect bitmap_, palette_;
 };
 
 }  // namespace
@@ -116,11 +111,11 @@ std::unique_ptr<QvImage> QvGdiImageMaker::Placeholder(const std::vector<std::str
         MemoryContext mem(dc.get(), bmp, nullptr);
         HDC m = mem.get();
         if (m) {
-            HGDIOBJ oldBrush = SelectObject(m, GetStockObject(LTGRAY_BRUSH));
-            HGDIOBJ oldPen = SelectObject(m, GetStockObject(BLACK_PEN));
-            ::Rectangle(m, 0, 0, size, size);
-            SelectObject(m, oldPen);
-            SelectObject(m, oldBrush);
+            {
+                ui::ScopedSelect brush(m, GetStockObject(LTGRAY_BRUSH));
+                ui::ScopedSelect pen(m, GetStockObject(BLACK_PEN));
+                ::Rectangle(m, 0, 0, size, size);
+            }
             SetBkMode(m, TRANSPARENT);
             SetTextColor(m, RGB(0, 0, 0));
             SetTextAlign(m, TA_CENTER | TA_BASELINE);
@@ -178,9 +173,8 @@ std::unique_ptr<QvImage> QvGdiImageMaker::Recolored(const QvImage &src, QvColor 
             SetBkColor(to.get(), RGB(255, 255, 255));
             SetTextColor(to.get(), RGB(0, 0, 0));
             BitBlt(to.get(), 0, 0, w, h, m.get(), 0, 0, 0x00220326);  // blacken the key pixels
-            HGDIOBJ oldBrush = SelectObject(to.get(), brush);
+            ui::ScopedSelect selected(to.get(), brush);
             BitBlt(to.get(), 0, 0, w, h, m.get(), 0, 0, 0x00EA02E9);  // paint the colour into them
-            SelectObject(to.get(), oldBrush);
         }
         if (brush)
             DeleteObject(brush);
