@@ -1,5 +1,9 @@
-// The cinema edition's part of the program's start: its commands' windows, and the frame's
-// start-up command that sets the no-save flag of the system configuration and connects it.
+// The serial port dialog as the cinema edition's port chooser (CinemaPlugins::choosePort).
 #pragma once
+#include <windows.h>
 
-void InstallCinemaStart();
+#include <string>
+
+class CinemaLink;
+
+bool ChooseProcessorPort(HWND parent, CinemaLink *link, std::string *port);

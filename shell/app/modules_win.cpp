@@ -35,30 +35,22 @@ private:
     }
 };
 
+}  // namespace
+
+CompileUi &GetShellCompileUi() {
+    static ShellCompileUi compileUi;
+    return compileUi;
+}
+
 // The device library builds platform menus; a build into any other sink gets no popup.
-MenuHandle DeviceMenu(MenuSink &sink, const MenuContext &, int) {
+MenuHandle BuildDeviceSubmenu(MenuSink &sink, const MenuContext &, int) {
     if (!dynamic_cast<Win32MenuSink *>(&sink))
         return 0;
     return reinterpret_cast<MenuHandle>(BuildDeviceMenuHandle());
 }
 
-MenuHandle ObjectMenu(MenuSink &sink, const MenuContext &, int) {
+MenuHandle BuildObjectSubmenu(MenuSink &sink, const MenuContext &, int) {
     if (!dynamic_cast<Win32MenuSink *>(&sink))
         return 0;
     return reinterpret_cast<MenuHandle>(BuildObjectMenuHandle());
-}
-
-}  // namespace
-
-void InstallEngineLayer() {
-    static ShellCompileUi compileUi;
-    SetConfigEngine(&GetDpuConfigEngine());
-    SetCompileHandler(CompileConfig);
-    SetCompileUi(&compileUi);
-}
-
-void InstallDeviceLibrary() {
-    SetDeviceMenuBuilder(DeviceMenu);
-    SetObjectMenuBuilder(ObjectMenu);
-    SetDeviceMenuRefreshHook(RefreshMenusForDevices);
 }

@@ -3,6 +3,7 @@
 #include "document/view.h"
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
+#include "qv/precond.h"
 #include "shell/base/beep.h"
 #include "shell/users/usermenus.h"
 #include "shell/users/journal.h"
@@ -13,15 +14,7 @@ const char *const kPasswordNotConfirmedText = "Password not confirmed.";
 
 namespace {
 
-class NoDialogs : public UserDialogs {
-public:
-    bool Logon(ParentWindow, LogonEntry *) override { return false; }
-    bool ChangePassword(ParentWindow, std::string *) override { return false; }
-    bool EnterPassword(ParentWindow, std::string *) override { return false; }
-};
-
-NoDialogs g_noDialogs;
-UserDialogs *g_dialogs = &g_noDialogs;
+UserDialogs *g_dialogs = nullptr;
 // The start-up user when it is not an account of the list.
 std::unique_ptr<QvUser> g_unlistedStartup;
 
@@ -35,8 +28,11 @@ void HoldControlMode() {
 
 UserDialogs::~UserDialogs() = default;
 
-void SetUserDialogs(UserDialogs *dialogs) { g_dialogs = dialogs ? dialogs : &g_noDialogs; }
-UserDialogs &GetUserDialogs() { return *g_dialogs; }
+void SetUserDialogs(UserDialogs *dialogs) { g_dialogs = dialogs; }
+UserDialogs &GetUserDialogs() {
+    QV_REQUIRE(g_dialogs != nullptr, "the user dialogs (SetUserDialogs)");
+    return *g_dialogs;
+}
 
 bool IsValidPasswordLength(const std::string &password) {
     return password.size() >= kMinPasswordLength && password.size() <= kMaxPasswordLength;

@@ -15,8 +15,8 @@ struct LogonEntry {
     bool changePassword = false;
 };
 
-// The dialogs the user system runs. The Windows build installs its dialogs; without them (the
-// native build) every dialog answers Cancel.
+// The dialogs the user system runs: the Windows build's (passworddlg_win.h), installed at
+// start-up, or a test's. Asking for them before one is set is a defect.
 class UserDialogs {
 public:
     virtual ~UserDialogs();

@@ -21,6 +21,8 @@
 #include "qv/edition.h"
 #include "samples/sampleviews.h"
 #include "shell/base/beep.h"
+#include "devlib/devview.h"
+#include "shell/editor/editing.h"
 #include "shell/editor/editorshell.h"
 #include "shell/editor/viewedit.h"
 #include "shell/editor/viewpast.h"
@@ -91,7 +93,8 @@ protected:
         StartSampleObjectClasses();
         SetConfigShell(&configShell);
         SetConfigEngine(&engine);
-        InstallEditorShell();
+        SetViewShell(&GetEditorShell());
+        SetDevicePasteMode(&GetDeviceMenuPaste());
         QvView::InitClass();
         asked().clear();
         answer() = 6;

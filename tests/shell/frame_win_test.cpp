@@ -322,7 +322,9 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
 }
 
 TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
-    InstallEngineLayer();
+    SetConfigEngine(&GetDpuConfigEngine());
+    SetCompileHandler(CompileConfig);
+    SetCompileUi(&GetShellCompileUi());
     EXPECT_EQ(&GetConfigEngine(), &GetDpuConfigEngine());
     EXPECT_TRUE(GetCompileUi().InStartup());
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_START_READY, 0);
@@ -338,7 +340,9 @@ TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
 TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
     std::string hide = ReadSharedIniText("Orvel", "HideLibrarystandard", "\x01");
     DeleteSharedIniKey("Orvel", "HideLibrarystandard");
-    InstallDeviceLibrary();
+    SetDeviceMenuBuilder(BuildDeviceSubmenu);
+    SetObjectMenuBuilder(BuildObjectSubmenu);
+    SetDeviceMenuRefreshHook(RefreshMenusForDevices);
     SetMenuBar(1);
     std::string bar = Bar();
     EXPECT_NE(bar.find("&Device >\n  Again >\n"), std::string::npos) << bar;
