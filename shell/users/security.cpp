@@ -107,7 +107,7 @@ bool IsLoggedOnForPassword() { return IsUserLoggedOn(); }
 
 QvUser *RunLogonDialog(ParentWindow parent, QvUser *preset, bool *changePassword) {
     LogonEntry entry;
-    bool ok = g_dialogs->Logon(parent, &entry);
+    bool ok = GetUserDialogs().Logon(parent, &entry);
     if (changePassword)
         *changePassword = ok && entry.changePassword;
     if (!ok)
@@ -117,7 +117,7 @@ QvUser *RunLogonDialog(ParentWindow parent, QvUser *preset, bool *changePassword
 
 bool RunChangePasswordDialog(ParentWindow parent, std::string *password) {
     std::string p;
-    if (!g_dialogs->ChangePassword(parent, &p))
+    if (!GetUserDialogs().ChangePassword(parent, &p))
         return false;
     *password = p;
     return true;
@@ -125,7 +125,7 @@ bool RunChangePasswordDialog(ParentWindow parent, std::string *password) {
 
 bool RunEnterPasswordDialog(ParentWindow parent, std::string *password) {
     std::string p;
-    if (!g_dialogs->EnterPassword(parent, &p))
+    if (!GetUserDialogs().EnterPassword(parent, &p))
         return false;
     *password = p;
     return true;
@@ -172,7 +172,7 @@ void EditUserList(ParentWindow parent) {
     if (!CanEditUserList())
         return;
     LogActivity(GetCurrentUser()->name() + " - Editing user database");
-    if (g_dialogs->AdministerAccounts(parent))
+    if (GetUserDialogs().AdministerAccounts(parent))
         SaveUsers();
 }
 
@@ -180,7 +180,7 @@ void EditOperatorPrivileges(ParentWindow parent) {
     if (!CanEditOperatorPrivileges())
         return;
     uint32_t mask = GetOperatorPrivileges();
-    if (g_dialogs->EditOperatorMask(parent, &mask)) {
+    if (GetUserDialogs().EditOperatorMask(parent, &mask)) {
         SetOperatorPrivileges(mask);
         SaveOperatorPrivileges();
     }

@@ -26,8 +26,8 @@ public:
     virtual bool EnterPassword(ParentWindow parent, std::string *password) = 0;
     // The account administration dialogs. True when the list changed, or when OK closed the
     // operator dialog with a new mask in `mask`.
-    virtual bool AdministerAccounts(ParentWindow parent) { return false; }
-    virtual bool EditOperatorMask(ParentWindow parent, uint32_t *mask) { return false; }
+    virtual bool AdministerAccounts(ParentWindow parent) = 0;
+    virtual bool EditOperatorMask(ParentWindow parent, uint32_t *mask) = 0;
 };
 void SetUserDialogs(UserDialogs *dialogs);
 UserDialogs &GetUserDialogs();

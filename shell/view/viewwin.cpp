@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "qv/precond.h"
+
 namespace {
 ViewWindowOps *g_ops = nullptr;
 
-void Reopen(QvView &view) {
-    if (g_ops)
-        g_ops->ReopenWindow(view);
+ViewWindowOps &Ops() {
+    QV_REQUIRE(g_ops != nullptr, "the view windows' operations (SetViewWindowOps)");
+    return *g_ops;
 }
+
+void Reopen(QvView &view) { Ops().ReopenWindow(view); }
 
 void PushRecord(QvView &view, const char *name) {
     view.AddUndo(std::make_unique<UndoEditWindowPropertiesObject>(&view, name, QvView::GetMode()));
@@ -115,7 +119,7 @@ void EditWindowProperties(QvView &view) {
     rec.notSizeable = view.GetSizeMode() == QvView::SizeFixed;
     rec.sizeable = view.GetSizeMode() == QvView::SizeSizeable;
     rec.sizeNow = 0;
-    int result = g_ops ? g_ops->RunWindowDialog(view, rec) : 0;
+    int result = Ops().RunWindowDialog(view, rec);
     if (result == 1) {
         PushRecord(view, "Window Properties");
         bool changed = false;
@@ -135,8 +139,7 @@ void EditWindowProperties(QvView &view) {
         if (changed)
             Reopen(view);
     }
-    if (g_ops)
-        g_ops->FocusWindow(view);
+    Ops().FocusWindow(view);
 }
 
 void WindowPrepare(QvView &view) { PrepareAs(view, "Window Prepare", QvView::SizeFixed); }

@@ -516,6 +516,8 @@ public:
     }
     bool ChangePassword(ParentWindow, std::string *) override { return false; }
     bool EnterPassword(ParentWindow, std::string *) override { return false; }
+    bool AdministerAccounts(ParentWindow) override { return false; }
+    bool EditOperatorMask(ParentWindow, uint32_t *) override { return false; }
 
 private:
     const char *name_, *password_;
