@@ -58,25 +58,25 @@ int ShellBox(void *owner, const char *text, const char *title, unsigned flags) {
 
 void InstallShell() {
     InstallCinemaCommands(&GetWinCinemaUi(), &GetWinCinemaPlatform());  // cinema commands' windows
-    GetCinemaPlugins().checkPort = CheckProcessorPort;                   // cinema: the stored port tried
-    GetCinemaPlugins().choosePort = ChooseProcessorPort;                 // cinema: the port dialog
-    GetCinemaPlugins().upgradeFlash = RunFlashUpgradeDialog;             // cinema: the Flash upgrade
-    SetPrivilegeTest(HasPrivilege);                        // privileges: the current user's
-    SetHelpHandler(ShowHelp);                              // help: the frame's help window
-    SetMessageBoxHandler(ShellBox);                        // boxes: the shell's message box
-    SetUserDialogs(&GetWinUserDialogs());                  // users: log-on, password, accounts
-    SetConfigShell(&GetFrameConfigShell());                // configurations: the frame's windows
-    SetViewWindowOps(&GetShellWindowOps());                // placement: the view windows
-    SetViewShell(&GetEditorShell());                       // views: the editor shell
-    SetDevicePasteMode(&GetDeviceMenuPaste());             // device menus: into paste mode
-    SetPropertyDialogRunner(RunPropertyPage);              // editor: the property editor
-    SetParentHost(&GetShellParentHost());                  // blocks: passwords, nested windows
-    SetDeviceDialogs(&GetWinDeviceDialogs());              // device library: Define and Remove
-    SetTerminalMenuBarSelector(SetMenuBar);                // terminal: the frame's menu bars
-    SetConfigEngine(&GetDpuConfigEngine());                // engine: the server links
-    SetCompileHandler(CompileConfig);                      // engine: the console's own compile
-    SetCompileUi(&GetShellCompileUi());                    // engine: the compile's beeps and reads
-    SetDeviceMenuBuilder(BuildDeviceSubmenu);              // menus: the Device popup
-    SetObjectMenuBuilder(BuildObjectSubmenu);              // menus: the object-class popup
-    SetDeviceMenuRefreshHook(RefreshMenusForDevices);      // device library: the bars rebuilt
+    GetCinemaPlugins().checkPort = CheckProcessorPort;                  // cinema: the stored port tried
+    GetCinemaPlugins().choosePort = ChooseProcessorPort;                // cinema: the port dialog
+    GetCinemaPlugins().upgradeFlash = RunFlashUpgradeDialog;            // cinema: the Flash upgrade
+    SetPrivilegeTest(HasPrivilege);                                     // privileges: the current user's
+    SetHelpHandler(ShowHelp);                                           // help: the frame's help window
+    SetMessageBoxHandler(ShellBox);                                     // boxes: the shell's message box
+    SetUserDialogs(&GetWinUserDialogs());                               // users: log-on, password, accounts
+    SetConfigShell(&GetFrameConfigShell());                             // configurations: the frame's windows
+    SetViewWindowOps(&GetShellWindowOps());                             // placement: the view windows
+    SetViewShell(&GetEditorShell());                                    // views: the editor shell
+    SetDevicePasteMode(&GetDeviceMenuPaste());                          // device menus: into paste mode
+    SetPropertyDialogRunner(RunPropertyPage);                           // editor: the property editor
+    SetParentHost(&GetShellParentHost());                               // blocks: passwords, nested windows
+    SetDeviceDialogs(&GetWinDeviceDialogs());                           // device library: Define and Remove
+    SetTerminalMenuBarSelector(SetMenuBar);                             // terminal: the frame's menu bars
+    SetConfigEngine(&GetDpuConfigEngine());                             // engine: the server links
+    SetCompileHandler(CompileConfig);                                   // engine: the console's own compile
+    SetCompileUi(&GetShellCompileUi());                                 // engine: the compile's beeps and reads
+    SetDeviceMenuBuilder(BuildDeviceSubmenu);                           // menus: the Device popup
+    SetObjectMenuBuilder(BuildObjectSubmenu);                           // menus: the object-class popup
+    SetDeviceMenuRefreshHook(RefreshMenusForDevices);                   // device library: the bars rebuilt
 }
