@@ -20,7 +20,6 @@
 #include "shell/app/install_win.h"
 
 #include "cinema/cfgcine_win.h"
-#include "cinema/cinemastart_win.h"
 #include "cinema/flashup_win.h"
 #include "cinema/serialsv_win.h"
 #include "devlib/devdialog_win.h"
