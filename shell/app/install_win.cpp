@@ -75,7 +75,5 @@ void InstallShell() {
     SetConfigEngine(&GetDpuConfigEngine());                             // engine: the server links
     SetCompileHandler(CompileConfig);                                   // engine: the console's own compile
     SetCompileUi(&GetShellCompileUi());                                 // engine: the compile's beeps and reads
-    SetDeviceMenuBuilder(BuildDeviceSubmenu);                           // menus: the Device popup
-    SetObjectMenuBuilder(BuildObjectSubmenu);                           // menus: the object-class popup
     SetDeviceMenuRefreshHook(RefreshMenusForDevices);                   // device library: the bars rebuilt
 }

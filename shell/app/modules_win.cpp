@@ -1,12 +1,7 @@
 #include "shell/app/modules_win.h"
 
-#include "devlib/devmenu_win.h"
-#include "devlib/devview.h"
 #include "engine/cfgcomp.h"
-#include "engine/cfgdpu.h"
 #include "shell/frame/frame_win.h"
-#include "shell/frame/menu.h"
-#include "shell/frame/menubar_win.h"
 
 namespace {
 
@@ -42,15 +37,3 @@ CompileUi &GetShellCompileUi() {
     return compileUi;
 }
 
-// The device library builds platform menus; a build into any other sink gets no popup.
-MenuHandle BuildDeviceSubmenu(MenuSink &sink, const MenuContext &, int) {
-    if (!dynamic_cast<Win32MenuSink *>(&sink))
-        return 0;
-    return reinterpret_cast<MenuHandle>(BuildDeviceMenuHandle());
-}
-
-MenuHandle BuildObjectSubmenu(MenuSink &sink, const MenuContext &, int) {
-    if (!dynamic_cast<Win32MenuSink *>(&sink))
-        return 0;
-    return reinterpret_cast<MenuHandle>(BuildObjectMenuHandle());
-}

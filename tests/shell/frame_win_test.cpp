@@ -340,8 +340,6 @@ TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
 TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
     std::string hide = ReadSharedIniText("Orvel", "HideLibrarystandard", "\x01");
     DeleteSharedIniKey("Orvel", "HideLibrarystandard");
-    SetDeviceMenuBuilder(BuildDeviceSubmenu);
-    SetObjectMenuBuilder(BuildObjectSubmenu);
     SetDeviceMenuRefreshHook(RefreshMenusForDevices);
     SetMenuBar(1);
     std::string bar = Bar();
@@ -361,8 +359,6 @@ TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
             step.run();
     EXPECT_EQ(GetDeviceManager(), nullptr);
 
-    SetDeviceMenuBuilder(nullptr);
-    SetObjectMenuBuilder(nullptr);
     SetDeviceMenuRefreshHook(nullptr);
     if (hide == "\x01")
         DeleteSharedIniKey("Orvel", "HideLibrarystandard");
