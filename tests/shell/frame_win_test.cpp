@@ -37,9 +37,14 @@ const char *const kKeys[] = {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKEN
                              "PROHIBITCOMPILEENABLED", "FramePosition", "MaximizeView", "MaximizeFrame",
                              "AutoLoad1", "AutoLoad2", "AutoLoad3", "ShowTerminalWindow"};
 
+// The golden bars are drawn without a device library.
+MenuHandle NoLibrary(MenuSink &, const MenuContext &, int) { return 0; }
+
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetDeviceMenuBuilder(NoLibrary);
+        SetObjectMenuBuilder(NoLibrary);
         for (const char *k : kKeys) {
             saved_.push_back(ReadSharedIniText("Orvel", k, "\x01"));
             DeleteSharedIniKey("Orvel", k);
@@ -62,6 +67,8 @@ protected:
             SetMenu(frame_->Handle(), nullptr);
         frame_.reset();
         DestroyMenuBars();
+        SetDeviceMenuBuilder(nullptr);
+        SetObjectMenuBuilder(nullptr);
         SetCurrentUserPointer(nullptr);
         ResetEditionForTest();
         ResetDevelopModeForTest();
@@ -340,6 +347,8 @@ TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
 TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
     std::string hide = ReadSharedIniText("Orvel", "HideLibrarystandard", "\x01");
     DeleteSharedIniKey("Orvel", "HideLibrarystandard");
+    SetDeviceMenuBuilder(nullptr);
+    SetObjectMenuBuilder(nullptr);
     SetDeviceMenuRefreshHook(RefreshMenusForDevices);
     SetMenuBar(1);
     std::string bar = Bar();
