@@ -311,7 +311,7 @@ bool IsCinemaCommandEnabled(int id, const QvConfig &config) {
 bool QvConfig::ConfirmDiscardSettings() {
     if (IsNoSave() || !IsCompiled() || !SettingsChanged())
         return true;
-    return Ui().AskYesNo(*this, kDiscardQuestion, "Discard Settings?") == kAnswerYes;
+    return Ui().AskYesNo(*this, kDiscardQuestion, "Discard Settings?") == kIdYes;
 }
 
 void QvConfig::ShowConnectionStatus() {
@@ -455,10 +455,10 @@ bool QvConfig::DisconnectFromProcessor() {
     CinemaCommandFrame frame(FindCinemaCommand(802)->name);
     if (ChangedWhileConnected() && !IsNoSave()) {
         int answer = Ui().AskYesNoCancel(*this, kDisconnectQuestion, "Disconnect From Processor");
-        if (answer == kAnswerYes) {
+        if (answer == kIdYes) {
             if (!SaveToProcessor())
                 return !IsConnected();
-        } else if (answer != kAnswerNo) {
+        } else if (answer != kIdNo) {
             return !IsConnected();
         }
     }
@@ -477,7 +477,7 @@ bool QvConfig::SerialPortSetup() {
     const char *name = FindCinemaCommand(808)->name;
     CinemaCommandFrame frame(name);
     if (IsConnected()) {
-        if (Ui().AskYesNo(*this, kPortSetupDisconnect, name) != kAnswerYes)
+        if (Ui().AskYesNo(*this, kPortSetupDisconnect, name) != kIdYes)
             return false;
         if (!DisconnectFromProcessor())
             return false;
@@ -497,7 +497,7 @@ bool QvConfig::UpgradeFlash() {
     CinemaCommandFrame frame(name);
     CinemaLink *link = Platform().Link(*this);
     if (IsConnected()) {
-        if (Ui().AskYesNo(*this, kFlashDisconnect, name) != kAnswerYes)
+        if (Ui().AskYesNo(*this, kFlashDisconnect, name) != kIdYes)
             return false;
         {
             CinemaWaitCursor wait;
@@ -543,7 +543,7 @@ bool QvConfig::SaveSettingsToFileAs() {
         std::string system = GetSystemFilesDirectory();
         if (!PathContainsDirectory(path, system))
             break;
-        if (Ui().AskOkCancel(*this, InvalidDirectory(system), "Invalid Directory") != kAnswerOk)
+        if (Ui().AskOkCancel(*this, InvalidDirectory(system), "Invalid Directory") != kIdOk)
             return false;
     }
     if (!WriteSettings(*this, c.runner, path))
@@ -616,7 +616,7 @@ bool QvConfig::CinemaCanClose() {
         return true;
     bool offer = ChangedWhileConnected() && IsConnected() && CanSaveToProcessor();
     switch (Ui().AskCanClose(*this, offer)) {
-    case kCloseNo:
+    case kIdNo:
         return true;
     case kCloseSaveToFile:
         return SaveSettingsToFile();

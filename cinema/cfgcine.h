@@ -7,19 +7,13 @@
 #include <string>
 
 #include "cinema/steprun.h"
+#include "qv/facts.h"
 
 class CinemaLink;
 class QvConfig;
 
-// Answers of the questions, as the platform's message boxes number them.
-enum CinemaAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
-// Results of the close prompt: its buttons' ids.
-enum CanCloseChoice : int {
-    kCloseCancel = 2,
-    kCloseNo = 7,
-    kCloseSaveToFile = 110,
-    kCloseSaveToProcessor = 111
-};
+// Results of the close prompt: its buttons' ids, kIdNo and kIdCancel besides these.
+enum CanCloseChoice : int { kCloseSaveToFile = 110, kCloseSaveToProcessor = 111 };
 // Results of the Continue/Cancel/Exit question.
 enum ContinueChoice : int { kContinue = 1, kStop = 2 };
 
@@ -33,7 +27,7 @@ public:
     virtual void ShowWarning(QvConfig &config, const std::string &text, const std::string &title) = 0;
     // OK and no icon.
     virtual void ShowInformation(QvConfig &config, const std::string &text, const std::string &title) = 0;
-    // Question icon; Yes and No, or Yes, No and Cancel. Returns a CinemaAnswer.
+    // Question icon; Yes and No, or Yes, No and Cancel. Returns kIdYes, kIdNo or kIdCancel.
     virtual int AskYesNo(QvConfig &config, const std::string &text, const std::string &title) = 0;
     virtual int AskYesNoCancel(QvConfig &config, const std::string &text, const std::string &title) = 0;
     // Exclamation icon, OK and Cancel.

@@ -152,7 +152,7 @@ CanCloseDialog::CanCloseDialog(HWND parent, bool offerProcessor)
     : ui::Dialog(parent, "CANCLOSEDIALOG"), offer_(offerProcessor) {
     OnCommand(IDC_CINEMA_SAVE_TO_FILE, [this] { EndModal(kCloseSaveToFile); });
     OnCommand(IDC_CINEMA_SAVE_TO_PROCESSOR, [this] { EndModal(kCloseSaveToProcessor); });
-    OnCommand(IDNO, [this] { EndModal(kCloseNo); });
+    OnCommand(IDNO, [this] { EndModal(kIdNo); });
 }
 
 void CanCloseDialog::SetupWindow() {

@@ -35,8 +35,6 @@ enum EditorMode : int32_t {
 };
 
 constexpr int kLayerCount = 8;
-// Operator privilege needed for any mouse input into a view.
-constexpr uint32_t kPrivilegeControl = 1;  // "Access control mode."
 
 // An opaque cursor of the platform (a cursor resource, or the system arrow).
 using QvCursorHandle = void *;

@@ -6,6 +6,7 @@
 #include "document/view.h"
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
+#include "qv/facts.h"
 #include "qv/precond.h"
 #include "qv/sortedheap.h"
 #include "ui/gfx/dc.h"
@@ -26,7 +27,7 @@ QvViewShell &Shell() {
 
 QvModeHandler &Handler() { return Shell().ModeHandler(QvView::GetMode()); }
 void ShowCursor(QvCursorHandle cursor) { Shell().SetViewCursor(cursor); }
-bool Allowed() { return CurrentUserHasPrivilege(kPrivilegeControl); }
+bool Allowed() { return CurrentUserHasPrivilege(PrivilegeControlMode); }
 
 bool Contains(const ObjectList &list, QvObject *object) {
     return std::find(list.begin(), list.end(), object) != list.end();

@@ -15,6 +15,7 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
+#include "qv/facts.h"
 #include "qv/precond.h"
 #include "qv/qverror.h"
 #include "qv/qvdpuinfo.h"
@@ -31,10 +32,6 @@ public:
 };
 
 CompileUi *g_ui = nullptr;
-
-// The platform's message-box flags and answers.
-constexpr unsigned kYesNoCancel = 0x03, kQuestionIcon = 0x20;
-constexpr int kYes = 6, kNo = 7;
 
 [[noreturn]] void Fail(int32_t code) { QV_THROW(Qverror(code)); }
 
@@ -266,10 +263,10 @@ void PresetOrValuesStep(QvConfig &config, CompileInfo &info) {
                 "configuration: " +
                 std::string(e.what()) + ". Would you like to use the current settings instead?";
             int answer = ShowMessageBox(info.GetWindowHandle(), text.c_str(), "Preset Load Failure",
-                                        kYesNoCancel | kQuestionIcon);
-            if (answer == kYes)
+                                        kMbYesNoCancel | kMbIconQuestion);
+            if (answer == kIdYes)
                 setValues = true;
-            else if (answer != kNo)
+            else if (answer != kIdNo)
                 throw;
         }
     }

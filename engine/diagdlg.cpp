@@ -3,6 +3,7 @@
 
 #include "engine/dpulink.h"
 #include "engine/dpustub.h"
+#include "qv/facts.h"
 #include "qv/qverror.h"
 
 namespace {
@@ -36,7 +37,7 @@ public:
                 std::string text =
                     "The following error was reported while attempting to perform hardware "
                     "diagnostics: " + GetErrorText(e.code) + ".";
-                if (view.Ask(kAskRetryCancel, text, "Diagnostics Problem") != kBoxRetry)
+                if (view.Ask(kAskRetryCancel, text, "Diagnostics Problem") != kIdRetry)
                     break;
             }
         }
@@ -91,7 +92,7 @@ private:
                 continue;
             if (!confirmed) {
                 configured = DpuIsEngineConfigured(primary) != 0;
-                if (configured && view.Ask(kAskYesNo, kConfirmText, "Run Hardware Diagnostics?") != kBoxYes)
+                if (configured && view.Ask(kAskYesNo, kConfirmText, "Run Hardware Diagnostics?") != kIdYes)
                     return true;
                 confirmed = true;
             }

@@ -9,8 +9,6 @@ class DpuLink;
 
 constexpr int kDiagnosticTests = 8;
 
-// Buttons of the boxes the run asks (the platform's values).
-enum : int { kBoxOk = 1, kBoxCancel = 2, kBoxRetry = 4, kBoxYes = 6, kBoxNo = 7 };
 enum DiagnosticBox : int { kAskYesNo, kAskRetryCancel, kTellRecompile };
 
 // What the run needs of the dialog.
@@ -34,6 +32,7 @@ public:
     virtual bool TakeDone() = 0;
     // Waits for the next message (between button reads while idle).
     virtual void WaitForInput() { PumpMessages(); }
+    // The box's answer: kIdYes, kIdNo, kIdRetry, kIdCancel or kIdOk.
     virtual int Ask(DiagnosticBox kind, const std::string &text, const std::string &title) = 0;
     // Reads the links into the terminal window while a test runs, when there is one.
     virtual void ReadTerminal() {}

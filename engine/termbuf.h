@@ -129,10 +129,6 @@ void TerminalCaretLine(const TerminalBuffer &b, uint32_t index, int *line, std::
 int32_t TerminalTabbedExtent(const std::string &line, int32_t tabWidth, int32_t charWidth,
                              const std::function<int32_t(const std::string &)> &measure);
 
-constexpr uint32_t kPrivilegeAnyCommand = 0x01;  // the commands without a bit of their own
-constexpr uint32_t kPrivilegeTerminalType = 0x10;
-constexpr uint32_t kPrivilegeTerminalSettings = 0x20;
-
 struct TerminalItemState {
     bool ours = false;  // false: the frame's enabler decides
     bool enabled = false;

@@ -14,6 +14,7 @@
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
 #include "qv/busy.h"
+#include "qv/facts.h"
 #include "qv/msgbox_win.h"
 #include "ui/gfx/gdidc_win.h"
 
@@ -155,8 +156,8 @@ QvTerminalWindow::QvTerminalWindow(ui::MdiFrame *frame)
 // A command of the window's menu, refused as its item would be greyed.
 void QvTerminalWindow::Command(int id, std::function<void()> run) {
     OnCommand(id, [id, run] {
-        if (!TerminalCommandAllowed(id, CurrentUserHasPrivilege(kPrivilegeTerminalSettings),
-                                    CurrentUserHasPrivilege(kPrivilegeAnyCommand))) {
+        if (!TerminalCommandAllowed(id, CurrentUserHasPrivilege(PrivilegeTerminalSettings),
+                                    CurrentUserHasPrivilege(PrivilegeControlMode))) {
             ReportInsufficientPrivilege();
             return;
         }
@@ -371,7 +372,7 @@ void QvTerminalWindow::UpdateCaret() {
 }
 
 void QvTerminalWindow::EvChar(char c) {
-    if (!CurrentUserHasPrivilege(kPrivilegeTerminalType)) {
+    if (!CurrentUserHasPrivilege(PrivilegeTerminal)) {
         ReportInsufficientPrivilege();
         return;
     }
@@ -399,7 +400,7 @@ bool QvTerminalWindow::EvKeyDown(WPARAM key) {
 
 void QvTerminalWindow::EnableCommand(HMENU menu, UINT id) {
     TerminalItemState s = TerminalCommandState(static_cast<int>(id),
-                                               CurrentUserHasPrivilege(kPrivilegeTerminalSettings),
+                                               CurrentUserHasPrivilege(PrivilegeTerminalSettings),
                                                text_.log.logging(), text_.timeStamp, autoWrap_);
     if (!s.ours) {
         if (ui::MdiFrame *frame = ui::GetMainFrame())

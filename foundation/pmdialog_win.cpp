@@ -5,6 +5,7 @@
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "qv/busy.h"
+#include "qv/facts.h"
 #include "resources/dialog_ids.h"
 #include "ui/mdi_win.h"
 
@@ -159,7 +160,7 @@ bool QvPMDialog::CancelPressed() {
 
 void QvPMPSDialog::SetupWindow() {
     QvPMDialog::SetupWindow();
-    if (!CurrentUserHasPrivilege(kPrivilegeCancelOperation)) {
+    if (!CurrentUserHasPrivilege(PrivilegeCloseView)) {
         cancelDisabled = 1;
         EnableItem(IDCANCEL, false);
     }
@@ -172,7 +173,7 @@ bool QvPMPSDialog::CancelPressed() {
 
 QvcancelWindow::QvcancelWindow(HWND parent, int mode, const std::string &caption, const std::string &message)
     : QvPMDialog(parent ? parent : GetMainWindowHandle(),
-                 CancelWindowTemplate(mode, CurrentUserHasPrivilege(kPrivilegeCancelWait))),
+                 CancelWindowTemplate(mode, CurrentUserHasPrivilege(PrivilegeControlMode))),
       caption(caption),
       message(message) {
     Create();

@@ -1,3 +1,5 @@
 #include "foundation/shellhooks.h"
 
-int DefaultMessageBox(void *, const char *, const char *, unsigned) { return 1; }
+#include "qv/facts.h"
+
+int DefaultMessageBox(void *, const char *, const char *, unsigned) { return kIdOk; }

@@ -6,7 +6,7 @@
 
 namespace {
 
-int g_edition = EditionUnknown;
+Edition g_edition = EditionUnknown;
 
 bool StartsWithNoCase(const std::string &s, const char *prefix) {
     size_t i = 0;
@@ -19,7 +19,7 @@ bool StartsWithNoCase(const std::string &s, const char *prefix) {
 
 }  // namespace
 
-int EditionFromProgramName(const std::string &path) {
+Edition EditionFromProgramName(const std::string &path) {
     size_t slash = path.find_last_of("\\/:");
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     size_t dot = base.rfind('.');
@@ -32,13 +32,13 @@ int EditionFromProgramName(const std::string &path) {
     return EditionUnknown;
 }
 
-int GetEdition() {
+Edition GetEdition() {
     if (g_edition == EditionUnknown)
         g_edition = EditionFromProgramName(GetProgramFileName());
     return g_edition;
 }
 
-void ResetEditionForTest(int edition) { g_edition = edition; }
+void ResetEditionForTest(Edition edition) { g_edition = edition; }
 
 const char *GetProductLineName() { return GetEdition() != EditionFull ? "Solvantic" : "Halcyra"; }
 

@@ -2,14 +2,15 @@
 #pragma once
 #include <string>
 
-enum Edition : int { EditionUnknown = -1, EditionFull = 0, EditionCinema = 1 };
+#include "qv/facts.h"
 
-// 0 for a base name beginning "orvel", 1 for "rt450" (any case), else -1.
-int EditionFromProgramName(const std::string &path);
+// EditionFull for a base name beginning "orvel", EditionCinema for "rt450" (any case), else
+// EditionUnknown.
+Edition EditionFromProgramName(const std::string &path);
 
 // Cached once decided; an unknown name is tested again on every call.
-int GetEdition();
-void ResetEditionForTest(int edition = EditionUnknown);
+Edition GetEdition();
+void ResetEditionForTest(Edition edition = EditionUnknown);
 
 // "Halcyra" for the full console, "Solvantic" otherwise.
 const char *GetProductLineName();

@@ -3,7 +3,15 @@
 #include "qv/appctx_win.h"
 #include "qv/busy.h"
 #include "qv/edition.h"
+#include "qv/facts.h"
 #include "qv/qverror.h"
+
+// Platform-free code asks and answers the boxes in these names.
+static_assert(kMbOk == MB_OK && kMbYesNoCancel == MB_YESNOCANCEL && kMbYesNo == MB_YESNO &&
+              kMbRetryCancel == MB_RETRYCANCEL && kMbIconStop == MB_ICONSTOP &&
+              kMbIconQuestion == MB_ICONQUESTION && kMbIconExclamation == MB_ICONEXCLAMATION &&
+              kMbIconInformation == MB_ICONINFORMATION && kMbTaskModal == MB_TASKMODAL);
+static_assert(kIdOk == IDOK && kIdCancel == IDCANCEL && kIdRetry == IDRETRY && kIdYes == IDYES && kIdNo == IDNO);
 
 int InvokeMessageBox(HWND owner, UINT flags, const char *title, const char *text) {
     BusyScope busy;

@@ -22,11 +22,6 @@
 namespace {
 
 constexpr uint32_t kNone = 0;
-constexpr uint32_t kControl = PrivilegeControlMode;
-constexpr uint32_t kCloseView = PrivilegeCloseView;
-constexpr uint32_t kDesigner = PrivilegeDesigner;
-constexpr uint32_t kSuper = PrivilegeSuperUser;
-constexpr uint32_t kSupervisor = PrivilegeSupervisor;
 constexpr Refusal R = Refusal::Report;
 constexpr Refusal S = Refusal::Silent;
 constexpr uint32_t kBoth = EditionBitBoth;
@@ -110,79 +105,81 @@ constexpr Command Shows(Command c) {
 // the item is shown, and bit 1 for a command that has no bit of its own.
 const Command kCommands[] = {
     // ---- The view windows' ----
-    View(CM_PRINT, CM_PRINT, kDesigner, nullptr, CmPrintView),
-    View(CM_PRINTER_SETUP, CM_PRINTER_SETUP, kDesigner, nullptr, CmPrinterSetup),
-    View(CM_SAVE, CM_SAVE_AS, kDesigner, nullptr, CmSaveView),
-    View(CM_UNDO, CM_UNDO, kDesigner, CanUndo, Undo, S),
+    View(CM_PRINT, CM_PRINT, PrivilegeDesigner, nullptr, CmPrintView),
+    View(CM_PRINTER_SETUP, CM_PRINTER_SETUP, PrivilegeDesigner, nullptr, CmPrinterSetup),
+    View(CM_SAVE, CM_SAVE_AS, PrivilegeDesigner, nullptr, CmSaveView),
+    View(CM_UNDO, CM_UNDO, PrivilegeDesigner, CanUndo, Undo, S),
     // Cut, Copy, Paste and Select All have no bit of their own: bit 1, as for every such
     // command, or a user without it would blank and overwrite live values from the keys.
-    View(CM_CUT, CM_CUT, kControl, ViewCan<CanCut>, OnView<Cut>),
-    View(CM_COPY, CM_COPY, kControl, ViewCan<CanCopy>, OnView<Copy>),
-    View(CM_PASTE, CM_PASTE, kControl, ViewCan<CanPaste>, OnView<Paste>),
-    View(CM_SELECT_ALL, CM_SELECT_ALL, kControl, ViewCan<CanSelectAll>, OnView<SelectAll>),
-    View(CM_DELETE, CM_DELETE, kDesigner, ViewCan<CanDelete>, OnView<Delete>),
-    View(CM_DUPLICATE, CM_DUPLICATE, kDesigner, ViewCan<CanDuplicate>, OnView<Duplicate>),
-    View(CM_PROPERTIES, CM_PROPERTIES, kDesigner, ViewCan<CanEditProperties>, OnView<EditProperties>),
-    View(CM_WINDOW_PROPERTIES, CM_WINDOW_UNPREPARE, kDesigner, CanEditWindowPlacement, CmWindowPlacement),
-    View(CM_DEFINE_DEVICE, CM_DEFINE_DEVICE, kDesigner, ViewIs<CanDefineDevice>, OnView<DefineDevice>),
-    View(CM_REMOVE_DEVICES, CM_REMOVE_DEVICES, kDesigner, ViewIs<CanRemoveDevice>, OnView<RemoveDevice>),
-    View(CM_REFRESH_DEVICE_MENU, CM_REFRESH_DEVICE_MENU, kDesigner, ViewIs<CanRefreshDeviceMenu>,
+    View(CM_CUT, CM_CUT, PrivilegeControlMode, ViewCan<CanCut>, OnView<Cut>),
+    View(CM_COPY, CM_COPY, PrivilegeControlMode, ViewCan<CanCopy>, OnView<Copy>),
+    View(CM_PASTE, CM_PASTE, PrivilegeControlMode, ViewCan<CanPaste>, OnView<Paste>),
+    View(CM_SELECT_ALL, CM_SELECT_ALL, PrivilegeControlMode, ViewCan<CanSelectAll>, OnView<SelectAll>),
+    View(CM_DELETE, CM_DELETE, PrivilegeDesigner, ViewCan<CanDelete>, OnView<Delete>),
+    View(CM_DUPLICATE, CM_DUPLICATE, PrivilegeDesigner, ViewCan<CanDuplicate>, OnView<Duplicate>),
+    View(CM_PROPERTIES, CM_PROPERTIES, PrivilegeDesigner, ViewCan<CanEditProperties>, OnView<EditProperties>),
+    View(CM_WINDOW_PROPERTIES, CM_WINDOW_UNPREPARE, PrivilegeDesigner, CanEditWindowPlacement, CmWindowPlacement),
+    View(CM_DEFINE_DEVICE, CM_DEFINE_DEVICE, PrivilegeDesigner, ViewIs<CanDefineDevice>, OnView<DefineDevice>),
+    View(CM_REMOVE_DEVICES, CM_REMOVE_DEVICES, PrivilegeDesigner, ViewIs<CanRemoveDevice>, OnView<RemoveDevice>),
+    View(CM_REFRESH_DEVICE_MENU, CM_REFRESH_DEVICE_MENU, PrivilegeDesigner, ViewIs<CanRefreshDeviceMenu>,
          OnView<RefreshDeviceMenu>),
-    View(CM_AUTO_DEFINE_DEVICES, CM_AUTO_DEFINE_DEVICES, kSuper, ViewIs<CanAutoDefine>, AutoDefine),
-    View(CM_AUTO_UP_REV_METERS, CM_AUTO_UP_REV_METERS, kSuper, ViewIs<CanAutoUpRev>, OnView<AutoUpRevMeters>),
-    View(CM_AUTO_NUMBER_DEVICES, CM_AUTO_NUMBER_DEVICES, kSuper, ViewIs<CanAutoNumber>, OnView<AutoNumberDevices>),
-    View(CM_DUMP_DEVICE_MENU_CATALOG, CM_DUMP_DEVICE_MENU_CATALOG, kSuper, ViewIs<CanDumpDeviceMenu>,
+    View(CM_AUTO_DEFINE_DEVICES, CM_AUTO_DEFINE_DEVICES, PrivilegeSuperUser, ViewIs<CanAutoDefine>, AutoDefine),
+    View(CM_AUTO_UP_REV_METERS, CM_AUTO_UP_REV_METERS, PrivilegeSuperUser, ViewIs<CanAutoUpRev>,
+         OnView<AutoUpRevMeters>),
+    View(CM_AUTO_NUMBER_DEVICES, CM_AUTO_NUMBER_DEVICES, PrivilegeSuperUser, ViewIs<CanAutoNumber>,
+         OnView<AutoNumberDevices>),
+    View(CM_DUMP_DEVICE_MENU_CATALOG, CM_DUMP_DEVICE_MENU_CATALOG, PrivilegeSuperUser, ViewIs<CanDumpDeviceMenu>,
          OnView<DumpDeviceMenu>),
-    View(CM_COMPILE, CM_COMPILE, kCloseView, nullptr, Compile),
-    View(CM_ACTIVATE, CM_ACTIVATE, kCloseView, nullptr, OnConfig<Activate>),
-    View(CM_DEACTIVATE, CM_DEACTIVATE, kCloseView, ConfigIs<IsActive>, OnConfig<Deactivate>),
-    View(CM_COMPILE_RESULTS, CM_COMPILE_RESULTS, kDesigner, ConfigIs<HasCompileResults>,
+    View(CM_COMPILE, CM_COMPILE, PrivilegeCloseView, nullptr, Compile),
+    View(CM_ACTIVATE, CM_ACTIVATE, PrivilegeCloseView, nullptr, OnConfig<Activate>),
+    View(CM_DEACTIVATE, CM_DEACTIVATE, PrivilegeCloseView, ConfigIs<IsActive>, OnConfig<Deactivate>),
+    View(CM_COMPILE_RESULTS, CM_COMPILE_RESULTS, PrivilegeDesigner, ConfigIs<HasCompileResults>,
          OnConfig<ShowCompileResults>),
-    View(CM_FOCUS, CM_FOCUS, kCloseView, nullptr, OnConfig<Focus>),
-    View(CM_BREAK_LOCK, CM_BREAK_LOCK, kCloseView, nullptr, OnConfig<BreakLock>),
-    View(CM_CONTROL_MODE, CM_CONTROL_MODE, kControl, nullptr, SetMode<MODE_GESTURE>),
-    View(CM_WIRE_MODE, CM_WIRE_MODE, kDesigner, nullptr, SetMode<MODE_WIRE>),
-    View(CM_EDIT_MODE, CM_EDIT_MODE, kDesigner, nullptr, SetMode<MODE_EDIT>),
-    View(CM_PAINT_MODE, CM_PAINT_MODE, kDesigner, nullptr, SetMode<MODE_PAINT>),
-    View(CM_ZOOM_FIRST, CM_ZOOM_ROW_LAST, kDesigner, IsZoomRow, CmZoomRow),
+    View(CM_FOCUS, CM_FOCUS, PrivilegeCloseView, nullptr, OnConfig<Focus>),
+    View(CM_BREAK_LOCK, CM_BREAK_LOCK, PrivilegeCloseView, nullptr, OnConfig<BreakLock>),
+    View(CM_CONTROL_MODE, CM_CONTROL_MODE, PrivilegeControlMode, nullptr, SetMode<MODE_GESTURE>),
+    View(CM_WIRE_MODE, CM_WIRE_MODE, PrivilegeDesigner, nullptr, SetMode<MODE_WIRE>),
+    View(CM_EDIT_MODE, CM_EDIT_MODE, PrivilegeDesigner, nullptr, SetMode<MODE_EDIT>),
+    View(CM_PAINT_MODE, CM_PAINT_MODE, PrivilegeDesigner, nullptr, SetMode<MODE_PAINT>),
+    View(CM_ZOOM_FIRST, CM_ZOOM_ROW_LAST, PrivilegeDesigner, IsZoomRow, CmZoomRow),
     // Items the Zoom popup drops when it opens.
-    Other(CM_ZOOM_ROW_LAST + 1, CM_ZOOM_LAST, kControl),
-    View(CM_ALIGN_LEFT, CM_PACK_BOTTOM, kDesigner, ViewCan<CanAlign>, Align),
-    View(CM_GROUP, CM_GROUP, kDesigner, ViewCan<CanGroup>, OnView<Group>),
-    View(CM_UNGROUP, CM_UNGROUP, kDesigner, ViewCan<CanUngroup>, OnView<Ungroup>),
+    Other(CM_ZOOM_ROW_LAST + 1, CM_ZOOM_LAST, PrivilegeControlMode),
+    View(CM_ALIGN_LEFT, CM_PACK_BOTTOM, PrivilegeDesigner, ViewCan<CanAlign>, Align),
+    View(CM_GROUP, CM_GROUP, PrivilegeDesigner, ViewCan<CanGroup>, OnView<Group>),
+    View(CM_UNGROUP, CM_UNGROUP, PrivilegeDesigner, ViewCan<CanUngroup>, OnView<Ungroup>),
     // Carried by the system menu (the window's SysCommand), so no handler here.
     Shows(View(CM_NEXT_WINDOW, CM_NEXT_WINDOW, kNone, HasNextViewWindow, nullptr)),
     Shows(View(CM_SYS_MOVE, CM_SYS_MOVE, kNone, IsViewMovable, nullptr)),
     Shows(View(CM_SYS_SIZE, CM_SYS_SIZE, kNone, IsViewSizeable, nullptr)),
     // The device library's items, the object classes' included, are a designer's.
-    View(CM_AGAIN_FIRST, CM_OBJECT_LAST, kDesigner, DeviceItemLive, DeviceItem),
-    View(CM_DEVICE_FIRST, CM_DEVICE_LAST, kDesigner, DeviceItemLive, DeviceItem),
+    View(CM_AGAIN_FIRST, CM_OBJECT_LAST, PrivilegeDesigner, DeviceItemLive, DeviceItem),
+    View(CM_DEVICE_FIRST, CM_DEVICE_LAST, PrivilegeDesigner, DeviceItemLive, DeviceItem),
     // The cinema bars have no privilege rules; the test console is the frame's.
     View(CM_CONNECT_TO_PROCESSOR, CM_SERIAL_PORT_SETUP, kNone, CinemaEnabled, Cinema),
     View(CM_UPGRADE_FLASH, CM_UPGRADE_FLASH, kNone, CinemaEnabled, Cinema),
 
     // ---- The frame's ----
     Frame(CM_PREFERENCES, CM_PREFERENCES, kNone, CmPreferences),
-    Frame(CM_SAVE_ALL, CM_SAVE_ALL, kDesigner, CmSaveAll),
+    Frame(CM_SAVE_ALL, CM_SAVE_ALL, PrivilegeDesigner, CmSaveAll),
     Shows(Frame(CM_SHOW_TERMINAL, CM_SHOW_TERMINAL, PrivilegeTerminal, CmShowTerminal)),
-    Frame(CM_OPEN_AND_COMPILE, CM_OPEN_AND_COMPILE, kCloseView, CmOpenAndCompile),
-    Frame(CM_OPEN_AND_ACTIVATE, CM_OPEN_AND_ACTIVATE, kCloseView, CmOpenAndActivate),
-    Frame(CM_SWITCH, CM_SWITCH, kCloseView, CmSwitch),
-    Frame(CM_NEW, CM_NEW, kDesigner, CmNew),
-    Frame(CM_OPEN, CM_OPEN, kCloseView, CmOpen),
-    Frame(CM_RECENT_FILE1, CM_RECENT_FILE5, kCloseView, CmOpenRecentFile, RecentFileExists),
-    Frame(CM_AUTO_DEFINE_ALL, CM_AUTO_DEFINE_ALL, kSuper, [](CommandContext &, int) { AutoDefineAll(); }),
+    Frame(CM_OPEN_AND_COMPILE, CM_OPEN_AND_COMPILE, PrivilegeCloseView, CmOpenAndCompile),
+    Frame(CM_OPEN_AND_ACTIVATE, CM_OPEN_AND_ACTIVATE, PrivilegeCloseView, CmOpenAndActivate),
+    Frame(CM_SWITCH, CM_SWITCH, PrivilegeCloseView, CmSwitch),
+    Frame(CM_NEW, CM_NEW, PrivilegeDesigner, CmNew),
+    Frame(CM_OPEN, CM_OPEN, PrivilegeCloseView, CmOpen),
+    Frame(CM_RECENT_FILE1, CM_RECENT_FILE5, PrivilegeCloseView, CmOpenRecentFile, RecentFileExists),
+    Frame(CM_AUTO_DEFINE_ALL, CM_AUTO_DEFINE_ALL, PrivilegeSuperUser, [](CommandContext &, int) { AutoDefineAll(); }),
     // The user commands' operations ask their enablers again and do nothing without them.
     Frame(CM_LOG_ON, CM_LOG_ON, kNone, OnOwner<LogOn>, MayLogOn, S),
     Frame(CM_LOG_OFF, CM_LOG_OFF, kNone, OnOwner<LogOff>, LoggedOn, S),
     Frame(CM_CHANGE_PASSWORD, CM_CHANGE_PASSWORD, kNone, OnOwner<ChangeCurrentPassword>, LoggedOnForPassword, S),
-    Frame(CM_EDIT_USER_LIST, CM_EDIT_USER_LIST, kSupervisor, OnOwner<EditUserList>, nullptr, S),
-    Frame(CM_EDIT_OPERATOR_PRIVILEGES, CM_EDIT_OPERATOR_PRIVILEGES, kSupervisor, OnOwner<EditOperatorPrivileges>,
-          nullptr, S),
-    Frame(CM_SOUND_ENGINE_OPTIONS, CM_SOUND_ENGINE_OPTIONS, kDesigner, CmSoundEngineOptions),
-    Frame(CM_USER_INTERFACE_OPTIONS, CM_USER_INTERFACE_OPTIONS, kDesigner, CmUserInterfaceOptions),
-    Frame(CM_STARTUP_OPTIONS, CM_STARTUP_OPTIONS, kSupervisor, CmStartupOptions),
-    Shows(Frame(CM_REPAINT, CM_REPAINT, kControl, CmRepaint)),
+    Frame(CM_EDIT_USER_LIST, CM_EDIT_USER_LIST, PrivilegeSupervisor, OnOwner<EditUserList>, nullptr, S),
+    Frame(CM_EDIT_OPERATOR_PRIVILEGES, CM_EDIT_OPERATOR_PRIVILEGES, PrivilegeSupervisor,
+          OnOwner<EditOperatorPrivileges>, nullptr, S),
+    Frame(CM_SOUND_ENGINE_OPTIONS, CM_SOUND_ENGINE_OPTIONS, PrivilegeDesigner, CmSoundEngineOptions),
+    Frame(CM_USER_INTERFACE_OPTIONS, CM_USER_INTERFACE_OPTIONS, PrivilegeDesigner, CmUserInterfaceOptions),
+    Frame(CM_STARTUP_OPTIONS, CM_STARTUP_OPTIONS, PrivilegeSupervisor, CmStartupOptions),
+    Shows(Frame(CM_REPAINT, CM_REPAINT, PrivilegeControlMode, CmRepaint)),
     Frame(CM_DIAGNOSTICS, CM_DIAGNOSTICS, PrivilegeDiagnostics, CmRunDiagnostics),
     Shows(Frame(CM_HELP_CONTENTS, CM_HELP_USING_HELP, PrivilegeHelp, CmHelp, nullptr, S)),
     Shows(Frame(CM_ABOUT, CM_ABOUT, PrivilegeHelp, CmAbout, nullptr, S)),
@@ -192,19 +189,19 @@ const Command kCommands[] = {
     Frame(CM_START_READY, CM_START_READY, kNone, CmStartReady, Starting, R, EditionBitFull),
     Frame(CM_START_SOLVANTIC, CM_START_SOLVANTIC, kNone, CmStartSolvantic, Starting, R, EditionBitCinema),
     Frame(CM_EXIT, CM_EXIT, PrivilegeCloseApplication, CmExit),
-    Shows(Frame(CM_CASCADE_CHILDREN, CM_CASCADE_CHILDREN, kControl, CmArrangeWindows)),
-    Shows(Frame(CM_TILE_CHILDREN, CM_TILE_CHILDREN, kControl, CmArrangeWindows)),
-    Shows(Frame(CM_ARRANGE_ICONS, CM_ARRANGE_ICONS, kControl, CmArrangeWindows)),
+    Shows(Frame(CM_CASCADE_CHILDREN, CM_CASCADE_CHILDREN, PrivilegeControlMode, CmArrangeWindows)),
+    Shows(Frame(CM_TILE_CHILDREN, CM_TILE_CHILDREN, PrivilegeControlMode, CmArrangeWindows)),
+    Shows(Frame(CM_ARRANGE_ICONS, CM_ARRANGE_ICONS, PrivilegeControlMode, CmArrangeWindows)),
 
     // ---- Other windows' ----
     // The terminal window's popup, which it carries and enables itself.
-    Other(CM_LOG_TO_FILE, CM_CLEAR_BUFFER, kControl),
+    Other(CM_LOG_TO_FILE, CM_CLEAR_BUFFER, PrivilegeControlMode),
     // The maximise entry of a maximised child's system menu keeps its state.
     Shows(Other(0xF030, 0xF03F, kNone, true)),
 };
 
 // Every other id: privilege bit 1, carried by nobody.
-const Command kOtherCommand = Other(0, 0, kControl);
+const Command kOtherCommand = Other(0, 0, PrivilegeControlMode);
 
 const Command *Lookup(int id) {
     for (const Command &c : kCommands)

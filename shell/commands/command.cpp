@@ -7,14 +7,14 @@
 #include "shell/users/user.h"
 
 namespace {
-bool RowIsOfEdition(const Command &c, int edition) {
-    return (c.editions & (edition == 1 ? EditionBitCinema : EditionBitFull)) != 0;
+bool RowIsOfEdition(const Command &c, Edition edition) {
+    return (c.editions & (edition == EditionCinema ? EditionBitCinema : EditionBitFull)) != 0;
 }
 }  // namespace
 
-bool IsCommandOfEdition(int id, int edition) { return RowIsOfEdition(FindCommand(id), edition); }
+bool IsCommandOfEdition(int id, Edition edition) { return RowIsOfEdition(FindCommand(id), edition); }
 
-Verdict JudgeRights(const Command &c, uint32_t userMask, int edition) {
+Verdict JudgeRights(const Command &c, uint32_t userMask, Edition edition) {
     if (!RowIsOfEdition(c, edition))
         return Verdict::Ignore;
     if (c.bits != 0 && (userMask & c.bits) == 0)
@@ -77,7 +77,7 @@ bool RunCommand(int id, CommandContext &c) {
 
 uint32_t CurrentUserMask() { return GetCurrentUserMask(); }
 
-int RunningEdition() { return GetEdition() == EditionCinema ? 1 : 0; }
+Edition RunningEdition() { return GetEdition() == EditionCinema ? EditionCinema : EditionFull; }
 
 CommandContext CurrentCommandContext() {
     CommandContext c;

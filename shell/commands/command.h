@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "qv/facts.h"
 #include "resources/command_ids.h"
 
 class QvConfig;
@@ -32,7 +33,7 @@ constexpr int kFirstWindowListId = 0xFF00;
 struct CommandContext {
     uint32_t userMask = 0;  // the current user's level mask, 0 without a user
     void *owner = nullptr;  // the window the command runs in (its handle), owner of its boxes
-    int edition = 0;        // 0 the console, 1 the cinema edition
+    Edition edition = EditionFull;  // the console or the cinema edition
     int32_t mode = 0;       // the editor mode, for the ticks of the Mode items
     bool busy = false;      // something pumps messages or a box is up: only showing runs
     // The view window's commands: its view, configuration and window.
@@ -95,13 +96,13 @@ const Command *CommandRowsBegin();
 const Command *CommandRowsEnd();
 
 // The bits and the edition of a row alone.
-Verdict JudgeRights(const Command &c, uint32_t userMask, int edition);
+Verdict JudgeRights(const Command &c, uint32_t userMask, Edition edition);
 // The one rule: nothing but what shows while busy, the rights, then the row's enabled test.
 Verdict JudgeCommand(int id, const CommandContext &c);
 bool IsCommandEnabled(int id, const CommandContext &c);
 // Whether the item shows a check mark: the mode commands of the current mode.
 bool IsCommandChecked(int id, const CommandContext &c);
-bool IsCommandOfEdition(int id, int edition);
+bool IsCommandOfEdition(int id, Edition edition);
 // Whether the command may run while the console is busy: its row shows only, or it is an
 // entry of the window list.
 bool ShowsOnly(int id);
@@ -113,9 +114,10 @@ bool MayRunCommand(int id, const CommandContext &c);
 // reported as its row says. False when nothing ran.
 bool RunCommand(int id, CommandContext &c);
 
-// The current user's level mask (0 without a current user) and the running edition.
+// The current user's level mask (0 without a current user) and the running edition (the
+// console while it is unknown).
 uint32_t CurrentUserMask();
-int RunningEdition();
+Edition RunningEdition();
 // A context with the user and the edition of now; the window fills in its part.
 CommandContext CurrentCommandContext();
 

@@ -4,6 +4,7 @@
 
 #include "document/config.h"
 #include "foundation/palwin.h"
+#include "qv/facts.h"
 #include "qv/precond.h"
 #include "shell/editor/editstatus.h"
 #include "shell/editor/viewpast.h"
@@ -311,7 +312,7 @@ void EditProperties(QvView &view) {
         }
         view.SelectObjects(batch, true);
         int result = g_propertyDialog(view, page, clones);
-        if (result == 1) {
+        if (result == kIdOk) {
             view.RemoveObjects(batch);
             oldObjects.insert(oldObjects.end(), batch.begin(), batch.end());
             view.InsertAndNumber(clones);

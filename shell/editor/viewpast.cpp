@@ -7,11 +7,11 @@
 #include "document/undo.h"
 #include "document/view.h"
 #include "foundation/shellhooks.h"
+#include "qv/facts.h"
 #include "qv/precond.h"
 #include "ui/gfx/dc.h"
 #include "shell/editor/editorshell.h"
 #include "shell/editor/editstatus.h"
-#include "shell/base/msgflags.h"
 
 namespace {
 

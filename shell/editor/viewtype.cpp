@@ -6,6 +6,7 @@
 
 #include "document/view.h"
 #include "foundation/shellhooks.h"
+#include "qv/facts.h"
 #include "qv/precond.h"
 #include "shell/base/beep.h"
 
@@ -18,7 +19,7 @@ public:
     std::vector<TypingItem> items;
 };
 
-bool Allowed() { return CurrentUserHasPrivilege(kPrivilegeControl); }
+bool Allowed() { return CurrentUserHasPrivilege(PrivilegeControlMode); }
 
 void Access(QvObject *object, int32_t selector, int32_t op, const std::string &text) {
     ChangeStringInfo info;

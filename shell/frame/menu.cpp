@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint32_t D = PrivilegeDesigner;
-constexpr uint32_t S = PrivilegeSuperUser;
-constexpr uint32_t V = PrivilegeSupervisor;
 constexpr MenuBar Both = MenuBar::Both, ViewBar = MenuBar::View, TermBar = MenuBar::Terminal;
 constexpr MenuCondition Always = MenuCondition::Always, NoProhibit = MenuCondition::NotProhibitCompile,
                         Activate = MenuCondition::ActivateEnabled, BreakLock = MenuCondition::BreakLockEnabled,
@@ -33,18 +30,18 @@ constexpr MenuRow Sub(const char *text, SubmenuBuilder builder, uint32_t privile
 }
 
 // The Zoom popup's item n; those past the zoom rows are shown to designers too, to be dropped.
-constexpr MenuRow ZoomItem(int n) { return ItemShownTo(D, CM_ZOOM_FIRST + n, "", ViewBar); }
+constexpr MenuRow ZoomItem(int n) { return ItemShownTo(PrivilegeDesigner, CM_ZOOM_FIRST + n, "", ViewBar); }
 
 const MenuRow kMainRows[] = {
     Popup("&File"),
     Item(CM_NEW, "&New"),
-    ItemShownTo(D, CM_OPEN, "&Open..."),
-    ItemShownTo(D, CM_OPEN_AND_COMPILE, "Open And Co&mpile...", Both, NoProhibit),
+    ItemShownTo(PrivilegeDesigner, CM_OPEN, "&Open..."),
+    ItemShownTo(PrivilegeDesigner, CM_OPEN_AND_COMPILE, "Open And Co&mpile...", Both, NoProhibit),
     Item(CM_OPEN_AND_ACTIVATE, "Open And Ac&tivate...", Both, Activate),
     Item(CM_SWITCH, "S&witch...", Both, NoProhibit),
     Sep(),
     Item(CM_FOCUS, "&Focus...", ViewBar, Focus),
-    ItemShownTo(D, CM_COMPILE, "&Compile", ViewBar, NoProhibit),
+    ItemShownTo(PrivilegeDesigner, CM_COMPILE, "&Compile", ViewBar, NoProhibit),
     Item(CM_COMPILE_RESULTS, "Compile &Results...", ViewBar, NoProhibit),
     Item(CM_ACTIVATE, "Acti&vate", ViewBar, Activate),
     Item(CM_DEACTIVATE, "&Deactivate", ViewBar, Activate),
@@ -58,11 +55,11 @@ const MenuRow kMainRows[] = {
     Item(CM_SAVE_ALL, "Save Al&l", ViewBar),
     Item(CM_EXIT, "E&xit"),
     Sep(),
-    ItemShownTo(D, CM_RECENT_FILE1, "&1 "),
-    ItemShownTo(D, CM_RECENT_FILE2, "&2 "),
-    ItemShownTo(D, CM_RECENT_FILE3, "&3 "),
-    ItemShownTo(D, CM_RECENT_FILE4, "&4 "),
-    ItemShownTo(D, CM_RECENT_FILE5, "&5 "),
+    ItemShownTo(PrivilegeDesigner, CM_RECENT_FILE1, "&1 "),
+    ItemShownTo(PrivilegeDesigner, CM_RECENT_FILE2, "&2 "),
+    ItemShownTo(PrivilegeDesigner, CM_RECENT_FILE3, "&3 "),
+    ItemShownTo(PrivilegeDesigner, CM_RECENT_FILE4, "&4 "),
+    ItemShownTo(PrivilegeDesigner, CM_RECENT_FILE5, "&5 "),
     End(),
 
     Popup("&Edit"),
@@ -106,10 +103,10 @@ const MenuRow kMainRows[] = {
     ItemShownTo(PrivilegeTerminalSettings, CM_FOCUS, "&Focus...", TermBar, Focus),
     End(),
 
-    Sub("&Device", MakeDeviceMenu, D, ViewBar),
+    Sub("&Device", MakeDeviceMenu, PrivilegeDesigner, ViewBar),
 
     Popup("&Mode"),
-    ItemShownTo(D, CM_CONTROL_MODE, "&Control Mode\tCtrl+G", ViewBar),
+    ItemShownTo(PrivilegeDesigner, CM_CONTROL_MODE, "&Control Mode\tCtrl+G", ViewBar),
     Item(CM_WIRE_MODE, "&Wire Mode\tCtrl+W", ViewBar),
     Item(CM_EDIT_MODE, "&Edit Mode\tCtrl+E", ViewBar),
     Item(CM_PAINT_MODE, "&Paint Mode\tCtrl+P", ViewBar),
@@ -138,7 +135,7 @@ const MenuRow kMainRows[] = {
     Sep(),
     Item(CM_REPAINT, "&Repaint"),
     Sep(),
-    Sub("&New", MakeObjectMenu, S, Both),
+    Sub("&New", MakeObjectMenu, PrivilegeSuperUser, Both),
     End(),
 
     Popup("&User"),
@@ -149,8 +146,8 @@ const MenuRow kMainRows[] = {
     End(),
 
     // Still under the rule of the User popup's last items.
-    Sub("Solvantic", MakeSolvanticViewMenu, V, ViewBar, Develop),
-    Sub("Solvantic", MakeSolvanticTerminalMenu, V, TermBar, Develop),
+    Sub("Solvantic", MakeSolvanticViewMenu, PrivilegeSupervisor, ViewBar, Develop),
+    Sub("Solvantic", MakeSolvanticTerminalMenu, PrivilegeSupervisor, TermBar, Develop),
 
     Popup("&Window"),
     Item(CM_CASCADE_CHILDREN, "&Cascade"),
@@ -169,7 +166,7 @@ const MenuRow kMainRows[] = {
 };
 
 const MenuRow kPopupRows[] = {
-    ItemShownTo(D, CM_CONTROL_MODE, "Control Mode"),
+    ItemShownTo(PrivilegeDesigner, CM_CONTROL_MODE, "Control Mode"),
     Item(CM_WIRE_MODE, "Wire Mode"),
     Item(CM_EDIT_MODE, "Edit Mode"),
     Item(CM_PAINT_MODE, "Paint Mode"),
@@ -411,8 +408,8 @@ MenuHandle MakeSolvanticTerminalMenu(MenuSink &sink, const MenuContext &context,
     return SolvanticMenuDescriptor(sink, context).Build(0);
 }
 
-MenuHandle BuildMenuBar(MenuSink &sink, const MenuContext &context, int edition, int viewFlag) {
-    if (edition == 1)
+MenuHandle BuildMenuBar(MenuSink &sink, const MenuContext &context, Edition edition, int viewFlag) {
+    if (edition == EditionCinema)
         return SolvanticMenuDescriptor(sink, context).Build(viewFlag);
     return MainMenuDescriptor(sink, context).Build(viewFlag);
 }

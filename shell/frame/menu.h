@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "qv/facts.h"
+
 using MenuHandle = uintptr_t;  // 0: none
 
 class MenuSink {
@@ -161,8 +163,8 @@ MenuHandle MakeObjectMenu(MenuSink &sink, const MenuContext &context, int viewFl
 MenuHandle MakeSolvanticViewMenu(MenuSink &sink, const MenuContext &context, int viewFlag);
 MenuHandle MakeSolvanticTerminalMenu(MenuSink &sink, const MenuContext &context, int viewFlag);
 
-// The bars of the edition: edition 1 builds the cinema bars, any other the console's.
-MenuHandle BuildMenuBar(MenuSink &sink, const MenuContext &context, int edition, int viewFlag);
+// The bars of the edition: EditionCinema builds the cinema bars, any other the console's.
+MenuHandle BuildMenuBar(MenuSink &sink, const MenuContext &context, Edition edition, int viewFlag);
 MenuHandle BuildViewPopupMenu(MenuSink &sink, const MenuContext &context);
 
 // A menu held as a plain tree, for tests and for comparing with menus read back from windows.

@@ -4,9 +4,9 @@
 
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
+#include "qv/facts.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
-#include "shell/base/msgflags.h"
 #include "shell/options/sysini.h"
 #include "shell/users/user.h"
 #include "shell/users/userfile.h"

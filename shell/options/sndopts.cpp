@@ -5,8 +5,8 @@
 
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
+#include "qv/facts.h"
 #include "qv/profile.h"
-#include "shell/base/msgflags.h"
 #include "shell/options/sysini.h"
 #include "qv/strtools.h"
 

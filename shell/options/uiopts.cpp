@@ -2,8 +2,8 @@
 
 #include "document/view.h"
 #include "foundation/shellhooks.h"
+#include "qv/facts.h"
 #include "qv/profile.h"
-#include "shell/base/msgflags.h"
 #include "shell/options/sndopts.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "foundation/shellhooks.h"
-#include "shell/base/msgflags.h"
+#include "qv/facts.h"
 
 const char *const kAdminBoxTitle = "User Account Administration";
 

@@ -122,7 +122,7 @@ void LoadOperatorPrivileges() {
         g_operatorMask = PrivilegeControlMode | PrivilegeCloseApplication | PrivilegeTerminal |
                          PrivilegeTerminalSettings | PrivilegeHelp;
     else
-        g_operatorMask = static_cast<uint32_t>(ReadIniInt("Profile", 1));
+        g_operatorMask = static_cast<uint32_t>(ReadIniInt("Profile", PrivilegeControlMode));
 }
 
 void SaveOperatorPrivileges() { WriteIniInt("Profile", static_cast<int>(g_operatorMask)); }

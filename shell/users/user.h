@@ -6,20 +6,7 @@
 #include <string>
 
 #include "foundation/password.h"
-
-enum : uint32_t {
-    PrivilegeControlMode = 0x00000001,
-    PrivilegeCloseApplication = 0x00000002,
-    PrivilegeCloseView = 0x00000004,
-    PrivilegeDiagnostics = 0x00000008,
-    PrivilegeTerminal = 0x00000010,
-    PrivilegeTerminalSettings = 0x00000020,
-    PrivilegeHelp = 0x00000040,
-    PrivilegeOperatorBits = 0x0000007F,
-    PrivilegeSupervisor = 0x20000000,
-    PrivilegeDesigner = 0x40000000,
-    PrivilegeSuperUser = 0x80000000,
-};
+#include "qv/facts.h"
 
 enum : int32_t { LevelNoAccess = 0, LevelOperator = 1, LevelSupervisor = 2, LevelDesigner = 3, LevelSuperUser = 4 };
 

@@ -3,7 +3,7 @@
 
 #include "foundation/shellhooks.h"
 #include "foundation/helpkeys.h"
-#include "shell/base/msgflags.h"
+#include "qv/facts.h"
 #include "shell/users/userdlg.h"
 #include "shell/base/wintools_win.h"
 #include "ui/dialog_win.h"

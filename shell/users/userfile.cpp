@@ -3,10 +3,10 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
+#include "qv/facts.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
-#include "shell/base/msgflags.h"
 
 namespace {
 

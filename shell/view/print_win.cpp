@@ -8,7 +8,7 @@
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "qv/busy.h"
-#include "shell/base/msgflags.h"
+#include "qv/facts.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qv/facts.h"
 #include "qv/precond.h"
 
 namespace {
@@ -120,7 +121,7 @@ void EditWindowProperties(QvView &view) {
     rec.sizeable = view.GetSizeMode() == QvView::SizeSizeable;
     rec.sizeNow = 0;
     int result = Ops().RunWindowDialog(view, rec);
-    if (result == 1) {
+    if (result == kIdOk) {
         PushRecord(view, "Window Properties");
         bool changed = false;
         if (rec.automatic) {

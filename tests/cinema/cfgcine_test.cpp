@@ -55,19 +55,19 @@ struct Screen : CinemaUi, StatusSink {
         return a;
     }
     int AskYesNo(QvConfig &, const std::string &text, const std::string &title) override {
-        return Answer("ask " + title + " | " + text, kAnswerNo);
+        return Answer("ask " + title + " | " + text, kIdNo);
     }
     int AskYesNoCancel(QvConfig &, const std::string &text, const std::string &title) override {
-        return Answer("ask " + title + " | " + text, kAnswerCancel);
+        return Answer("ask " + title + " | " + text, kIdCancel);
     }
     int AskOkCancel(QvConfig &, const std::string &text, const std::string &title) override {
-        return Answer("ask " + title + " | " + text, kAnswerCancel);
+        return Answer("ask " + title + " | " + text, kIdCancel);
     }
     int AskContinueCancelExit(CinemaProgress &, const std::string &text, const std::string &title) override {
         return Answer("continue? " + title + " | " + text, kStop);
     }
     int AskCanClose(QvConfig &, bool offer) override {
-        return Answer(std::string("close prompt") + (offer ? " offering the processor" : ""), kCloseCancel);
+        return Answer(std::string("close prompt") + (offer ? " offering the processor" : ""), kIdCancel);
     }
     bool Choose(const std::string &line, std::string *path) {
         Log(line);
@@ -278,7 +278,7 @@ TEST_F(CinemaCommandsTest, FirstConnectCompilesAndReconfiguresAnUnconfiguredProc
     EXPECT_EQ(Ops(), "");
 
     // The unstored defaults are offered for saving; No disconnects.
-    screen.answers = {kAnswerNo};
+    screen.answers = {kIdNo};
     EXPECT_TRUE(config->DisconnectFromProcessor());
     lines = screen.Take();
     ASSERT_EQ(lines.size(), 1u);
@@ -410,7 +410,7 @@ TEST_F(CinemaCommandsTest, TheDiscardQuestionGuardsTheSettingsOnScreen) {
     Start();
     Compile();
     config->MarkSettingsChanged();
-    screen.answers = {kAnswerNo};
+    screen.answers = {kIdNo};
     EXPECT_FALSE(config->ConnectToProcessor());
     std::vector<std::string> lines = screen.Take();
     EXPECT_TRUE(Saw(lines, std::string("ask Discard Settings? | ") + cinematext::kDiscardQuestion));
@@ -448,7 +448,7 @@ TEST_F(CinemaCommandsTest, NewAndOpenBringInSettingsAndTheTitleFollows) {
     config->MarkSettingsChanged();
     screen.Take();
     Ops();
-    screen.answers = {kAnswerYes};
+    screen.answers = {kIdYes};
     screen.files = {show};
     ASSERT_TRUE(config->OpenSettings());
     std::vector<std::string> lines = screen.Take();
@@ -477,7 +477,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     for (char &ch : refused)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     screen.files = {refused, show};
-    screen.answers = {kAnswerOk};
+    screen.answers = {kIdOk};
     config->MarkSettingsChanged();
     ASSERT_TRUE(config->SaveSettingsToFile());
     std::vector<std::string> lines = screen.Take();
@@ -514,7 +514,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
 
     // Save As cancelled in the refusal ends without saving.
     screen.files = {system + "y.scn"};
-    screen.answers = {kAnswerCancel};
+    screen.answers = {kIdCancel};
     EXPECT_FALSE(config->SaveSettingsToFileAs());
     EXPECT_EQ(config->settingsFileName, show);
 }
@@ -522,7 +522,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
 TEST_F(CinemaCommandsTest, SaveToProcessorConnectsByItselfAndSkipsTheInstallWhenAllMatch) {
     Start();
     ASSERT_TRUE(config->ConnectToProcessor());  // reconfigured with this configuration
-    screen.answers = {kAnswerNo};
+    screen.answers = {kIdNo};
     ASSERT_TRUE(config->DisconnectFromProcessor());
     screen.files = {dir.Path("show.scn")};
     screen.Take();
@@ -572,17 +572,17 @@ TEST_F(CinemaCommandsTest, TheClosePromptOffersWhatCanBeStored) {
     EXPECT_TRUE(screen.Take().empty());
     Compile();
     config->MarkSettingsChanged();
-    screen.answers = {kCloseCancel};
+    screen.answers = {kIdCancel};
     EXPECT_FALSE(config->CinemaCanClose());
     EXPECT_EQ(screen.Take(), (std::vector<std::string>{"close prompt"}));
     // Yes, Save To File without a file: Save As, whose cancel keeps the window.
     screen.answers = {kCloseSaveToFile};
     EXPECT_FALSE(config->CinemaCanClose());
     EXPECT_TRUE(Saw(screen.Take(), "save dialog"));
-    screen.answers = {kCloseNo};
+    screen.answers = {kIdNo};
     EXPECT_TRUE(config->CinemaCanClose());
 
-    screen.answers = {kAnswerYes};  // the settings on screen may go
+    screen.answers = {kIdYes};  // the settings on screen may go
     ASSERT_TRUE(config->ConnectToProcessor());
     config->MarkSettingsChanged();
     screen.Take();
@@ -598,10 +598,10 @@ TEST_F(CinemaCommandsTest, YesToTheDisconnectQuestionStaysConnectedWhenTheSaveFa
     Start();
     ASSERT_TRUE(config->ConnectToProcessor());
     screen.Take();
-    screen.answers = {kAnswerYes};  // and then no file is chosen
+    screen.answers = {kIdYes};  // and then no file is chosen
     EXPECT_FALSE(config->DisconnectFromProcessor());
     EXPECT_TRUE(config->IsConnected());
-    screen.answers = {kAnswerCancel};
+    screen.answers = {kIdCancel};
     EXPECT_FALSE(config->DisconnectFromProcessor());
     EXPECT_TRUE(config->IsConnected());
 }
@@ -611,13 +611,13 @@ TEST_F(CinemaCommandsTest, SerialPortSetupAndFlashDisconnectFirst) {
     ASSERT_TRUE(config->ConnectToProcessor());
     screen.Take();
     // Refused disconnect: nothing changes.
-    screen.answers = {kAnswerNo};
+    screen.answers = {kIdNo};
     EXPECT_FALSE(config->SerialPortSetup());
     EXPECT_TRUE(config->IsConnected());
     EXPECT_EQ(screen.Take(), (std::vector<std::string>{"ask Serial Port Setup | " +
                                                        std::string(cinematext::kPortSetupDisconnect)}));
     // The same port: no message.
-    screen.answers = {kAnswerYes, kAnswerNo};
+    screen.answers = {kIdYes, kIdNo};
     platform.chosenPort = "COM1";
     EXPECT_FALSE(config->SerialPortSetup());
     EXPECT_FALSE(config->IsConnected());
@@ -633,7 +633,7 @@ TEST_F(CinemaCommandsTest, SerialPortSetupAndFlashDisconnectFirst) {
     ASSERT_TRUE(config->ConnectToProcessor());
     screen.Take();
     Ops();
-    screen.answers = {kAnswerYes};
+    screen.answers = {kIdYes};
     EXPECT_TRUE(config->UpgradeFlash());
     EXPECT_EQ(Ops(), "3.4 3.2 1.12");
     EXPECT_FALSE(config->IsConnected());

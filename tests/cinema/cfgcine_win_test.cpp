@@ -232,7 +232,7 @@ TEST(CinemaDialogs, TheClosePromptOffersTheProcessorOnlyWhenAsked) {
     DialogSeen seen;
     std::thread person([&] { seen = PressWhenShown("Save Settings Before Closing?", IDNO); });
     CanCloseDialog without(nullptr, false);
-    EXPECT_EQ(without.Execute(), kCloseNo);
+    EXPECT_EQ(without.Execute(), kIdNo);
     person.join();
     EXPECT_EQ(seen.text, "You are leaving without saving the current settings to a file.  Would you like to Save To "
                          "File now?");

@@ -1,6 +1,7 @@
 // Mouse input into a view, scripted against recording mode handlers: hits by layer, plain,
 // Shift and Control presses, groups, the rubber band, hover selection, privileges, and the
 // object texts in the status panes.
+#include "qv/facts.h"
 #include "tests/document/viewfixture.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST_F(ViewInput, HoverSelectsInControlModeOnly) {
 
 TEST_F(ViewInput, WithoutPrivilegeNothingHappens) {
     Add(view, "a", {0, 0, 10, 10});
-    SetPrivilegeTest([](uint32_t bits) { return (bits & kPrivilegeControl) == 0; });
+    SetPrivilegeTest([](uint32_t bits) { return (bits & PrivilegeControlMode) == 0; });
     view.MouseDown(5, 5);
     EXPECT_FALSE(view.IsButtonDown());
     view.MouseMove(5, 5);
@@ -234,7 +235,7 @@ TEST_F(ViewInput, PasteCursorShowsOverInactiveViewsButNotWithoutPrivilege) {
     shell.log.clear();
     other.MouseMove(5, 5);
     EXPECT_EQ(shell.shown, "SCREWDRIVER");
-    SetPrivilegeTest([](uint32_t bits) { return (bits & kPrivilegeControl) == 0; });
+    SetPrivilegeTest([](uint32_t bits) { return (bits & PrivilegeControlMode) == 0; });
     other.MouseMove(5, 5);
     EXPECT_EQ(shell.shown, "ARROW");
     view.MouseMove(5, 5);

@@ -16,6 +16,7 @@
 #include "engine/cfgdpu.h"
 #include "engine/compinfo.h"
 #include "foundation/shellhooks.h"
+#include "qv/facts.h"
 #include "qvdpu/simoptions.h"
 #include "samples/sampleviews.h"
 #include "tests/engine/enginefixture.h"
@@ -273,14 +274,14 @@ TEST_F(Compile, PresetLoadFailureAnswers) {
         bool compiled;
         bool valuesSent;
     } cases[] = {
-        {6, false, true, true},    // Yes: the current settings instead
-        {7, false, true, false},   // No: as configured
-        {7, true, true, true},
-        {2, true, false, false},   // Cancel: the error fails the compile
+        {kIdYes, false, true, true},      // the current settings instead
+        {kIdNo, false, true, false},      // as configured
+        {kIdNo, true, true, true},
+        {kIdCancel, true, false, false},  // the error fails the compile
     };
     static int answer = 0;
     SetMessageBoxHandler([](void *, const char *, const char *title, unsigned) {
-        return std::string(title) == "Preset Load Failure" ? answer : 1;
+        return std::string(title) == "Preset Load Failure" ? answer : kIdOk;
     });
     for (const Case &c : cases) {
         SetIni("Orvel", "LoadPresetAfterCompile", "True");

@@ -12,6 +12,7 @@
 #include "engine/cfgdpu.h"
 #include "engine/diagdlg.h"
 #include "engine/dpulink.h"
+#include "qv/facts.h"
 #include "samples/sampleviews.h"
 #include "tests/engine/enginefixture.h"
 #include "tests/support/nullconfigshell.h"
@@ -56,7 +57,7 @@ public:
     }
     int Ask(DiagnosticBox kind, const std::string &text, const std::string &title) override {
         asked.push_back(title + ": " + text);
-        return answers.empty() ? kBoxCancel : Pop();
+        return answers.empty() ? kIdCancel : Pop();
     }
     uint32_t TickCount() override { return sim_->now; }
 
@@ -191,7 +192,7 @@ TEST_F(Diagnostics, AConfiguredEngineAsksFirstAndNoLeavesItAlone) {
     UseServer(o);
     DpuLink *link = Primary();
     PlayedDialog d(&Sim());
-    d.answers = {kBoxNo};
+    d.answers = {kIdNo};
     RunDiagnostics(d, link);
     ASSERT_EQ(d.asked.size(), 1u);
     EXPECT_EQ(d.asked[0].rfind("Run Hardware Diagnostics?: Hardware diagnostics must mute", 0), 0u);
@@ -205,7 +206,7 @@ TEST_F(Diagnostics, AConfiguredEngineIsDecompiledOnceAndTheUserIsToldToRecompile
     UseServer(o);
     DpuLink *link = Primary();
     PlayedDialog d(&Sim());
-    d.answers = {kBoxYes, kBoxOk};
+    d.answers = {kIdYes, kIdOk};
     d.startsWanted = 2;
     d.onPump = [](PlayedDialog &p) {
         if (!p.running && p.runsEnded == 1 && !p.start && p.passes[1] == 1)
@@ -236,7 +237,7 @@ TEST_F(Diagnostics, TheDecompiledConfigurationShowsIdle) {
     EXPECT_EQ(bar.panes[5].text, "loc1(Compiled)");
 
     PlayedDialog d(&Sim());
-    d.answers = {kBoxYes, kBoxOk};
+    d.answers = {kIdYes, kIdOk};
     // Already while the tests run: the program went with the decompile.
     std::string duringTests;
     d.onPump = [&](PlayedDialog &dialog) {
@@ -286,7 +287,7 @@ TEST_F(Diagnostics, TheDecompiledViewsMetersFallToRestAndItsFadersKeepTheirValue
     ASSERT_LT(meters, controls.size());
 
     PlayedDialog d(&Sim());
-    d.answers = {kBoxYes, kBoxOk};
+    d.answers = {kIdYes, kIdOk};
     RunDiagnostics(d, link);
     for (QvControlObject *c : controls)
         EXPECT_EQ(c->value, c->HasFlaggedStyle() ? 0 : 200) << c->GetParameterId();
@@ -304,7 +305,7 @@ TEST_F(Diagnostics, ALockHeldElsewhereIsReportedAndRetryCanBeRefused) {
     UseServer(o);
     DpuLink *link = Primary();
     PlayedDialog d(&Sim());
-    d.answers = {kBoxRetry, kBoxCancel};
+    d.answers = {kIdRetry, kIdCancel};
     d.onPump = [](PlayedDialog &p) {
         if (!p.start && p.asked.size() == 1 && !p.running)
             p.start = true;  // after the retry, Start again

@@ -16,6 +16,7 @@
 #include "engine/terminal_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
+#include "qv/facts.h"
 #include "qv/rpc.h"
 #include "tests/engine/enginefixture.h"
 #include "tests/foundation/testframe_win.h"
@@ -124,7 +125,7 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     EXPECT_TRUE(state(53) & MF_CHECKED);
     EXPECT_FALSE(state(54) & MF_CHECKED);
     EXPECT_FALSE(state(55) & MF_GRAYED);
-    UseTestPrivileges(0x10);
+    UseTestPrivileges(PrivilegeTerminal);
     SendMessageA(terminal->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
     for (UINT id : {51u, 52u, 53u, 54u, 55u})
         EXPECT_TRUE(state(id) & MF_GRAYED) << id;

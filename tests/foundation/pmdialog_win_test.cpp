@@ -6,6 +6,7 @@
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "qv/appctx_win.h"
+#include "qv/facts.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/boxwatch_win.h"
 
@@ -125,7 +126,7 @@ TEST_F(ProgressDialogTest, CancelNeedsPrivilegeFour) {
     struct {
         uint32_t privileges;
         bool cancelEnabled, reported;
-    } cases[] = {{4, true, true}, {0xFFFFFFFBu, false, false}};
+    } cases[] = {{PrivilegeCloseView, true, true}, {~uint32_t{PrivilegeCloseView}, false, false}};
     for (auto &c : cases) {
         UseTestPrivileges(c.privileges);
         QvPMPSDialog d(nullptr, "CANCEL_DIALOG");
@@ -141,7 +142,10 @@ TEST_F(ProgressDialogTest, CancelWindowTemplateCaptionAndText) {
         int mode;
         uint32_t privileges;
         bool hasCancel;
-    } cases[] = {{0, 0, true}, {1, 1, true}, {1, 0xFFFFFFFEu, false}, {2, 0xFFFFFFFFu, false}};
+    } cases[] = {{0, 0, true},
+                 {1, PrivilegeControlMode, true},
+                 {1, ~uint32_t{PrivilegeControlMode}, false},
+                 {2, 0xFFFFFFFFu, false}};
     for (auto &c : cases) {
         UseTestPrivileges(c.privileges);
         QvcancelWindow w(nullptr, c.mode, "Loading View File", "show.qvw");

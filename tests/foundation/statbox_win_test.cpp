@@ -6,6 +6,7 @@
 
 #include "foundation/settings.h"
 #include "foundation/statbox_win.h"
+#include "qv/facts.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/boxwatch_win.h"
 
@@ -108,7 +109,7 @@ TEST(StatusBox, CancelOnlyWithPrivilegeFourAndFrameDisabledMeanwhile) {
         EXPECT_FALSE(sb.CancelPressed());
     }
     EXPECT_TRUE(IsWindowEnabled(frame.Handle()));
-    UseTestPrivileges(4);
+    UseTestPrivileges(PrivilegeCloseView);
     StatusBoxIF sb(nullptr, "cancel");
     PostMessageA(sb.GetWindowHandle(), WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(sb.CancelPressed());

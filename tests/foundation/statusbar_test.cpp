@@ -87,7 +87,7 @@ struct RecordingSink : StatusSink {
 
 TEST(StatusText, ComplementSwitchByEditionAndDevelopFlag) {
     struct {
-        int edition;
+        Edition edition;
         const char *develop;
         std::vector<int> sent, reached;
     } cases[] = {

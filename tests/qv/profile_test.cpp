@@ -70,11 +70,12 @@ TEST(Profile, AnIntegerOutsideThe32BitRangeReadsAsTheDefault) {
 TEST(Edition, ChosenFromTheBaseName) {
     struct {
         const char *path;
-        int edition;
+        Edition edition;
     } cases[] = {
-        {"C:\\prog\\orvel.exe", 0}, {"ORVEL32.EXE", 0}, {"c:\\x\\Orvel", 0},
-        {"D:\\rt450.exe", 1}, {"RT450B.EXE", 1},
-        {"other.exe", -1}, {"C:\\orvel\\other.exe", -1}, {"xorvel.exe", -1}, {"", -1},
+        {"C:\\prog\\orvel.exe", EditionFull}, {"ORVEL32.EXE", EditionFull}, {"c:\\x\\Orvel", EditionFull},
+        {"D:\\rt450.exe", EditionCinema}, {"RT450B.EXE", EditionCinema},
+        {"other.exe", EditionUnknown}, {"C:\\orvel\\other.exe", EditionUnknown}, {"xorvel.exe", EditionUnknown},
+        {"", EditionUnknown},
     };
     for (auto &c : cases)
         EXPECT_EQ(EditionFromProgramName(c.path), c.edition) << c.path;

@@ -1,10 +1,10 @@
 // Start-up options: the token filter, the WIN.INI and SYSTEM.INI edits, the view keys and the
 // start-up privilege.
+#include "qv/facts.h"
 #include "tests/shell/shellfixture.h"
 
 #include "foundation/settings.h"
 #include "shell/options/bootdlg.h"
-#include "shell/base/msgflags.h"
 #include "shell/options/sysini.h"
 
 namespace {

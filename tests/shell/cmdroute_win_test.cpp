@@ -100,7 +100,7 @@ void PumpQueue() {
 
 class CommandRouting : public ViewWindowFixture {
 protected:
-    static void StartFor(int edition) {
+    static void StartFor(Edition edition) {
         DeleteFileA(LogPath().c_str());
         // Every switch on, so the bars hold every item they can.
         for (const char *key : {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})

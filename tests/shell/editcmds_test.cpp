@@ -1,6 +1,7 @@
 // The editing commands over real objects: Cut and Delete with the wires they orphan, Wire-mode
 // Delete, the Control-mode value clipboard written through to the engine, Duplicate, Select
 // All, Properties in batches, and the Paint-mode colour pick.
+#include "qv/facts.h"
 #include "tests/shell/editfixture.h"
 
 #include "foundation/palwin.h"
@@ -184,9 +185,9 @@ int ScriptedDialog(QvView &, const std::string &page, const std::vector<QvObject
         for (QvObject *o : objects)
             if (auto *c = dynamic_cast<QvControlObject *>(o))
                 c->valueText = "edited";
-        return 1;
+        return kIdOk;
     }
-    return 2;
+    return kIdCancel;
 }
 
 TEST_F(EditCommands, PropertiesEditsOnePageAtATimeInOneUndoStep) {

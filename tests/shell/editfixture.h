@@ -19,6 +19,7 @@
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
+#include "qv/facts.h"
 #include "samples/sampleviews.h"
 #include "shell/base/beep.h"
 #include "devlib/devview.h"
@@ -97,7 +98,7 @@ protected:
         SetDevicePasteMode(&GetDeviceMenuPaste());
         QvView::InitClass();
         asked().clear();
-        answer() = 6;
+        answer() = kIdYes;
         SetMessageBoxHandler([](void *owner, const char *text, const char *title, unsigned flags) {
             asked().push_back({text, title ? title : "", flags, owner});
             return answer();

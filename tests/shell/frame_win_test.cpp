@@ -54,7 +54,7 @@ protected:
         ResetMenuSwitchesForTest();
         for (int level = 0; level < 5; ++level)
             users_[level].SetLevel(level);
-        SetOperatorPrivileges(1);
+        SetOperatorPrivileges(PrivilegeControlMode);
         SetCurrentUserPointer(&users_[3]);
         CreateEmptyMenuBar();
         frame_ = std::make_unique<QvFrameWindow>(nullptr, "Halcyra");
@@ -442,11 +442,11 @@ struct LoopCinema : CinemaUi, CinemaPlatform {
     }
     void ShowWarning(QvConfig &, const std::string &, const std::string &) override {}
     void ShowInformation(QvConfig &, const std::string &, const std::string &) override {}
-    int AskYesNo(QvConfig &, const std::string &, const std::string &) override { return kAnswerNo; }
-    int AskYesNoCancel(QvConfig &, const std::string &, const std::string &) override { return kAnswerCancel; }
-    int AskOkCancel(QvConfig &, const std::string &, const std::string &) override { return kAnswerCancel; }
+    int AskYesNo(QvConfig &, const std::string &, const std::string &) override { return kIdNo; }
+    int AskYesNoCancel(QvConfig &, const std::string &, const std::string &) override { return kIdCancel; }
+    int AskOkCancel(QvConfig &, const std::string &, const std::string &) override { return kIdCancel; }
     int AskContinueCancelExit(CinemaProgress &, const std::string &, const std::string &) override { return kStop; }
-    int AskCanClose(QvConfig &, bool) override { return kCloseCancel; }
+    int AskCanClose(QvConfig &, bool) override { return kIdCancel; }
     bool ChooseSettingsToOpen(QvConfig &, std::string *) override { return false; }
     bool ChooseSettingsToSave(QvConfig &, const std::string &, std::string *) override { return false; }
 

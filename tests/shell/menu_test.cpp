@@ -27,7 +27,8 @@ MenuHandle FakeClasses(MenuSink &s, const MenuContext &, int) { return OneItemPo
 
 struct Case {
     const char *name;
-    int edition, viewFlag, level;
+    Edition edition;
+    int viewFlag, level;
     bool develop = false, switches = false, prohibit = false, library = false, context = false;
 };
 
@@ -64,21 +65,21 @@ TEST(MenuBars, MatchTheGoldenTexts) {
         for (int level = 0; level < 5; ++level) {
             char *n = names[bar * 5 + level];
             snprintf(n, 40, kBars[bar], level);
-            cases.push_back({n, 0, bar == 0 ? 1 : 0, level});
+            cases.push_back({n, EditionFull, bar == 0 ? 1 : 0, level});
         }
-    cases.push_back({"cinema view", 1, 1, 0});
-    cases.push_back({"cinema terminal", 1, 0, 0});
-    cases.push_back({"console view level 2 develop", 0, 1, 2, true});
-    cases.push_back({"console terminal level 2 develop", 0, 0, 2, true});
-    cases.push_back({"console view level 1 develop", 0, 1, 1, true});
-    cases.push_back({"console view level 3 switches", 0, 1, 3, false, true});
-    cases.push_back({"console terminal level 3 switches", 0, 0, 3, false, true});
-    cases.push_back({"console view level 4 prohibit compile", 0, 1, 4, false, false, true});
-    cases.push_back({"console view level 4 device library", 0, 1, 4, false, false, false, true});
-    cases.push_back({"console view level 2 device library", 0, 1, 2, false, false, false, true});
-    cases.push_back({"context level 3", 0, 1, 3, false, false, false, false, true});
-    cases.push_back({"context level 1", 0, 1, 1, false, false, false, false, true});
-    cases.push_back({"context level 0", 0, 1, 0, false, false, false, false, true});
+    cases.push_back({"cinema view", EditionCinema, 1, 0});
+    cases.push_back({"cinema terminal", EditionCinema, 0, 0});
+    cases.push_back({"console view level 2 develop", EditionFull, 1, 2, true});
+    cases.push_back({"console terminal level 2 develop", EditionFull, 0, 2, true});
+    cases.push_back({"console view level 1 develop", EditionFull, 1, 1, true});
+    cases.push_back({"console view level 3 switches", EditionFull, 1, 3, false, true});
+    cases.push_back({"console terminal level 3 switches", EditionFull, 0, 3, false, true});
+    cases.push_back({"console view level 4 prohibit compile", EditionFull, 1, 4, false, false, true});
+    cases.push_back({"console view level 4 device library", EditionFull, 1, 4, false, false, false, true});
+    cases.push_back({"console view level 2 device library", EditionFull, 1, 2, false, false, false, true});
+    cases.push_back({"context level 3", EditionFull, 1, 3, false, false, false, false, true});
+    cases.push_back({"context level 1", EditionFull, 1, 1, false, false, false, false, true});
+    cases.push_back({"context level 0", EditionFull, 1, 0, false, false, false, false, true});
     ASSERT_EQ(cases.size(), kGoldenMenus.size()) << "every golden text has its case";
     for (const Case &c : cases) {
         const char *golden = GoldenMenuText(c.name);
@@ -94,7 +95,8 @@ TEST(MenuBars, TheCinemaBarsIgnoreThePrivileges) {
     for (int level = 0; level < 5; ++level)
         for (int view = 0; view < 2; ++view) {
             MenuTreeSink sink;
-            EXPECT_EQ(Build({"", 1, view, level}, sink), GoldenMenuText(view ? "cinema view" : "cinema terminal"));
+            EXPECT_EQ(Build({"", EditionCinema, view, level}, sink),
+                      GoldenMenuText(view ? "cinema view" : "cinema terminal"));
         }
 }
 
@@ -104,7 +106,7 @@ TEST(MenuBars, ShowTheOperatorsTheBitsOfTheirMask) {
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
     MenuTreeSink sink;
-    std::string bar = RenderMenuTree(sink.Entries(BuildMenuBar(sink, ctx, 0, 0)));
+    std::string bar = RenderMenuTree(sink.Entries(BuildMenuBar(sink, ctx, EditionFull, 0)));
     EXPECT_NE(bar.find("Te&rminal >"), std::string::npos);
     EXPECT_NE(bar.find("  S&witch... [104]\n  -----\n  E&xit [24310]\n"), std::string::npos);
     EXPECT_NE(bar.find("  Using &Help [703]\n  -----\n  &About... [704]\n"), std::string::npos);
@@ -116,7 +118,7 @@ TEST(MenuBars, ShowTheOperatorsTheBitsOfTheirMask) {
 // command row of its own: none falls to the rule of unknown ids.
 TEST(MenuBars, EveryItemHasACommandRow) {
     std::set<int> ids;
-    for (int edition = 0; edition < 2; ++edition)
+    for (Edition edition : {EditionFull, EditionCinema})
         for (int view = 0; view < 2; ++view)
             for (bool context : {false, true}) {
                 MenuTreeSink sink;
@@ -227,7 +229,7 @@ TEST(CommandTable, OneRuleEnablesTheItemAndGuardsTheHandler) {
         {24361, C, kNoTest, false}, {56, C, kNoTest, false}, {635, C, kNoTest, false}, {0xFF00, C, kNoTest, false},
     };
     for (const Row &r : rows) {
-        int edition = r.id == 903 ? 1 : 0;
+        Edition edition = r.id == 903 ? EditionCinema : EditionFull;
         const Command &c = FindCommand(r.id);
         EXPECT_EQ(c.enabled != nullptr, r.test) << r.id;
         for (int bit = -1; bit < 32; ++bit) {
@@ -306,26 +308,26 @@ TEST(CommandTable, AViewCommandWithoutAViewIsIgnored) {
 TEST(CommandTable, WithoutBitOneTheValueCommandsAreRefusedAloud) {
     for (uint32_t mask : {0u, GetLevelMask(LevelNoAccess), 0x72u})
         for (int id : {151, 24322, 24323, 24324, 600, 504})
-            EXPECT_EQ(JudgeRights(FindCommand(id), mask, 0), Verdict::Refuse) << id << " mask " << mask;
+            EXPECT_EQ(JudgeRights(FindCommand(id), mask, EditionFull), Verdict::Refuse) << id << " mask " << mask;
 }
 
 TEST(CommandTable, EachCommandBelongsToItsEditions) {
     CommandContext all;
     all.userMask = 0xFFFFFFFF;
-    all.edition = 1;
+    all.edition = EditionCinema;
     all.starting = true;
     for (int id : {900, 901, 902}) {
-        EXPECT_TRUE(IsCommandOfEdition(id, 0)) << id;
-        EXPECT_FALSE(IsCommandOfEdition(id, 1)) << id;
+        EXPECT_TRUE(IsCommandOfEdition(id, EditionFull)) << id;
+        EXPECT_FALSE(IsCommandOfEdition(id, EditionCinema)) << id;
         EXPECT_EQ(JudgeCommand(id, all), Verdict::Ignore) << id;
     }
-    EXPECT_FALSE(IsCommandOfEdition(903, 0));
-    EXPECT_TRUE(IsCommandOfEdition(903, 1));
+    EXPECT_FALSE(IsCommandOfEdition(903, EditionFull));
+    EXPECT_TRUE(IsCommandOfEdition(903, EditionCinema));
     all.userMask = 0;
     EXPECT_EQ(JudgeCommand(903, all), Verdict::Run);
     for (int id : {100, 105, 112, 130, 401, 504, 704, 801, 809, 24310, 24322}) {
-        EXPECT_TRUE(IsCommandOfEdition(id, 0)) << id;
-        EXPECT_TRUE(IsCommandOfEdition(id, 1)) << id;
+        EXPECT_TRUE(IsCommandOfEdition(id, EditionFull)) << id;
+        EXPECT_TRUE(IsCommandOfEdition(id, EditionCinema)) << id;
     }
 }
 

@@ -1,10 +1,10 @@
 // The options dialogs' rules: number fields, the base-address table, the SYSTEM.INI memory
 // exclusion, and which keys OK stores.
+#include "qv/facts.h"
 #include "tests/shell/shellfixture.h"
 
 #include "document/view.h"
 #include "foundation/settings.h"
-#include "shell/base/msgflags.h"
 #include "shell/options/sndopts.h"
 #include "shell/options/sysini.h"
 #include "shell/options/uiopts.h"

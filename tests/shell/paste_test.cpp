@@ -1,6 +1,7 @@
 // Paste mode over a configuration of real objects: where a click puts the pending set, the
 // undo step it names, the replace of a device with its wires moved over, the answers to the
 // question, cancelling, and the set going to whichever view is clicked.
+#include "qv/facts.h"
 #include "tests/shell/editfixture.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ TEST_F(PasteTest, OnlyOneBlockAgainstOneBlockIsOffered) {
 TEST_F(PasteTest, NoInsertsOverTheOldDeviceAndCancelRecordsNothing) {
     QvAlgorithmObject *old = Put(MakeBlock("Old", 1, 40, 24, 1, 1, 10));
     Numbered();
-    answer() = 7;  // No
+    answer() = kIdNo;
     GetPasteMode().StartPaste(*view, Device("New", 1, 1), "add device");
     Click(45, 30);
     ASSERT_EQ(view->Objects().size(), 2u);
@@ -186,7 +187,7 @@ TEST_F(PasteTest, NoInsertsOverTheOldDeviceAndCancelRecordsNothing) {
     EXPECT_TRUE(old->IsSelected() && placed->IsSelected());
     EXPECT_EQ(UndoText(), "&Undo add device \tCtrl+Z");
 
-    answer() = 2;  // Cancel
+    answer() = kIdCancel;
     size_t records = config->GetUndoCount();
     GetPasteMode().StartPaste(*view, Device("Other", 1, 1), "add device");
     Click(45, 30);
@@ -207,7 +208,7 @@ TEST_F(PasteTest, TheReplaceQuestionBelongsToTheViewsWindow) {
     view->AttachWindow(std::make_unique<HandleWindow>());
     Put(MakeBlock("Old", 1, 40, 24, 1, 1, 10));
     Numbered();
-    answer() = 2;  // Cancel
+    answer() = kIdCancel;
     GetPasteMode().StartPaste(*view, Device("New", 1, 1), "add device");
     Click(45, 30);
     ASSERT_EQ(asked().size(), 1u);

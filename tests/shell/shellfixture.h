@@ -13,6 +13,7 @@
 #include "foundation/password.h"
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
+#include "qv/facts.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "shell/users/security.h"
@@ -90,7 +91,7 @@ protected:
             Boxes().push_back({text ? text : "", title ? title : "", flags});
             return BoxAnswer();
         });
-        BoxAnswer() = 1;
+        BoxAnswer() = kIdOk;
         SetUserDialogs(&dialogs);
     }
     void TearDown() override {
@@ -149,7 +150,7 @@ protected:
     static std::vector<std::string> &Journal() { return TerminalTextsForTest(); }
 #endif
     static int &BoxAnswer() {
-        static int answer = 1;
+        static int answer = kIdOk;
         return answer;
     }
     // A user file holding exactly these section-6 bytes.

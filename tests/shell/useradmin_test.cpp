@@ -1,10 +1,10 @@
 // Which accounts the administration dialog shows, what its properties dialog stores, the
 // operator-bit table, and one run's changes kept by OK or taken back by a cancel.
+#include "qv/facts.h"
 #include "tests/shell/shellfixture.h"
 
 #include "shell/users/admindlg.h"
 #include "shell/users/authdlg.h"
-#include "shell/base/msgflags.h"
 #include "shell/users/userdlg.h"
 
 namespace {

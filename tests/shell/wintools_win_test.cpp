@@ -55,7 +55,7 @@ TEST(WindowHelpers, BoxOwnerAndTitleRules) {
     SetMainWindowHandle(nullptr);
     EXPECT_EQ(ChooseMessageBoxOwner(nullptr), nullptr);
 
-    for (int edition : {EditionFull, EditionCinema}) {
+    for (Edition edition : {EditionFull, EditionCinema}) {
         ResetEditionForTest(edition);
         BoxAnswerer answer(IDOK);
         EXPECT_EQ(ShellMessageBox(nullptr, "hello", nullptr, MB_OK), IDOK);

@@ -181,7 +181,7 @@ std::vector<MenuItemState> BarItems() {
     context.activateEnabled = context.breakLockEnabled = context.focusEnabled = true;
     MenuTreeSink sink;
     std::vector<MenuItemState> items;
-    CollectTree(sink.Entries(BuildMenuBar(sink, context, 0, 1)), &items);
+    CollectTree(sink.Entries(BuildMenuBar(sink, context, EditionFull, 1)), &items);
     return items;
 }
 
