@@ -24,15 +24,21 @@ for d in shell qv ui ui/gfx foundation document engine devlib cinema; do
   fi
 done
 fresh() {
-  rm -rf "$scratch/src" "$scratch"/objs/*/CMakeFiles/*.dir/planted_probe.o "$scratch"/objs/*/CMakeFiles/*.dir/*/planted_probe.o
+  rm -rf "$scratch/src" "$scratch"/objs/*/CMakeFiles/*.dir/planted_probe.cpp.o \
+    "$scratch"/objs/*/CMakeFiles/*.dir/*/planted_probe.cpp.o
   cp -a "$scratch/clean" "$scratch/src"
 }
 
-# An object in `dir` (of the scratch tree) that calls a function another part defines.
+# A source file in `dir` and its object in the scratch tree, calling a function another part
+# defines.
 plant_object() {
-  local dir=$1 decl=$2 call=$3
-  printf '%s\nvoid PlantedProbe() { %s; }\n' "$decl" "$call" > "$scratch/probe.cpp"
-  "$cxx" -c "$scratch/probe.cpp" -o "$scratch/objs/$dir/planted_probe.o"
+  local dir=$1 decl=$2 call=$3 objdir
+  case "$dir" in
+    shell/*) objdir="$scratch/objs/shell/CMakeFiles/shell.dir/${dir#shell/}" ;;
+    *) objdir="$scratch/objs/$dir/CMakeFiles/$dir.dir" ;;
+  esac
+  printf '%s\nvoid PlantedProbe() { %s; }\n' "$decl" "$call" > "$scratch/src/$dir/planted_probe.cpp"
+  "$cxx" -c "$scratch/src/$dir/planted_probe.cpp" -o "$objdir/planted_probe.cpp.o"
 }
 
 failures=0
@@ -70,7 +76,7 @@ sed -i 's/^# uses: base$/# uses: base options/' "$scratch/src/shell/users/CMakeL
 expect "declared uses in a circle" "use each other in a circle"
 
 fresh
-plant_object shell/CMakeFiles/shell.dir/base "bool HasPrivilege(unsigned bits);" "HasPrivilege(1)"
+plant_object shell/base "bool HasPrivilege(unsigned bits);" "HasPrivilege(1)"
 expect "a room links to a room it neither uses nor is defined for by" "shell/base links to 1 symbol defined in shell/users/ (e.g. HasPrivilege"
 expect "that arrow closes a circle of link arrows" "link to each other in a circle"
 
@@ -79,7 +85,7 @@ sed -i '/^# defines for:/d' "$scratch/src/shell/frame/CMakeLists.txt"
 expect "a definition for a room below, undeclared" "links to .* defined in shell/frame/"
 
 fresh
-plant_object foundation/CMakeFiles/foundation.dir "bool HasPrivilege(unsigned bits);" "HasPrivilege(1)"
+plant_object foundation "bool HasPrivilege(unsigned bits);" "HasPrivilege(1)"
 expect "a folder below the shell links to the shell" "foundation/ links to 1 symbol of shell/users/"
 
 [ "$failures" = 0 ] && echo "layout-faults: every planted fault was caught"

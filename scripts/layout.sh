@@ -69,9 +69,10 @@ rm -f /tmp/qv-layout-tsort.$$
 
 # The link arrows of one built tree: "user definer count symbol", the user a room or a folder
 # below the shell ("-folder"), the definer a room; strong definitions only, as an inline
-# function's copies are every user's own.
+# function's copies are every user's own. An object whose source is gone (a file removed or
+# renamed since the tree was built) is left out.
 link_arrows() {
-  local tree=$1 objs=() f
+  local tree=$1 objs=() f src
   for f in "$tree"/shell/CMakeFiles/shell.dir/*/*.o "$tree"/shell/CMakeFiles/shell.dir/*/*.obj; do
     [ -e "$f" ] && objs+=("$f")
   done
@@ -80,6 +81,14 @@ link_arrows() {
     [ -d "$tree/$f" ] && while IFS= read -r -d '' o; do objs+=("$o"); done \
       < <(find "$tree/$f" -path '*/CMakeFiles/*' \( -name '*.o' -o -name '*.obj' \) -print0)
   done
+  local kept=()
+  for f in "${objs[@]}"; do
+    src=${f#"$tree"/}
+    src=${src%.o}; src=${src%.obj}
+    src=${src/CMakeFiles\/*.dir\//}
+    [ -e "$src" ] && kept+=("$f")
+  done
+  objs=("${kept[@]}")
   nm -A -P "${objs[@]}" 2>/dev/null | awk -v shell="$tree/shell/CMakeFiles/shell.dir/" -v root="$tree/" '
     {
       file = $1; sub(/:$/, "", file); sym = $2; type = $3
