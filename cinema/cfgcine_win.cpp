@@ -185,4 +185,5 @@ HWND CinemaOwnerWindow(QvConfig &config) {
     return h ? h : GetMainWindowHandle();
 }
 
-void InstallCinemaEdition() { InstallCinemaCommands(&g_ui, &g_platform); }
+CinemaUi &GetWinCinemaUi() { return g_ui; }
+CinemaPlatform &GetWinCinemaPlatform() { return g_platform; }

@@ -1,6 +1,6 @@
 // The windows of the cinema commands: the two confirmation dialogs, the boxes and file dialogs
 // of the commands, and the platform behind them (the primary link through the call stubs, the
-// stored serial port, the upload's temporary file). InstallCinemaEdition puts them in place.
+// stored serial port, the upload's temporary file), installed with InstallCinemaCommands.
 #pragma once
 #include <windows.h>
 
@@ -56,5 +56,6 @@ DpuLink *CinemaPrimaryLink(QvConfig &config);
 // The owner of a configuration's boxes: its view window, else the main window.
 HWND CinemaOwnerWindow(QvConfig &config);
 
-// Installs the commands' windows and platform.
-void InstallCinemaEdition();
+// The commands' windows and platform.
+CinemaUi &GetWinCinemaUi();
+CinemaPlatform &GetWinCinemaPlatform();

@@ -54,6 +54,10 @@ bool RunSerialPortDialog(HWND parent, CinemaLink *link, std::string *portName, b
     return d.Execute() == IDOK;
 }
 
+bool ChooseProcessorPort(HWND parent, CinemaLink *link, std::string *portName) {
+    return RunSerialPortDialog(parent, link, portName, false);
+}
+
 bool CheckProcessorPort(HWND parent, CinemaLink *link, std::string *portName) {
     return CheckProcessorPortWith(link, portName, [parent, link](std::string *port) {
         return RunSerialPortDialog(parent, link, port, false);

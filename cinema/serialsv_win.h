@@ -33,6 +33,8 @@ private:
 
 // Runs the dialog modally; true when it ended with OK (the port name then holds the choice).
 bool RunSerialPortDialog(HWND parent, CinemaLink *link, std::string *portName, bool noTest);
+// The same with the port tested, as the cinema edition's port chooser (CinemaPlugins).
+bool ChooseProcessorPort(HWND parent, CinemaLink *link, std::string *portName);
 
 // The port check before a connect: true with a usable port in `portName`, false when the user
 // cancelled the dialog (the name then keeps its value). A usable port shows nothing.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devlib/devdialog.h"
+#include "devlib/devview.h"
 #include "ui/dialog_win.h"
 
 class QvdeviceDialog : public ui::Dialog, public QvdeviceDescription, protected DeviceQuestions {
@@ -33,5 +34,5 @@ protected:
     int *result_;
 };
 
-// Runs the two dialogs for the Device menu's Define and Remove commands.
-void InstallDeviceDialogs();
+// The two dialogs of the Device menu's Define and Remove commands.
+DeviceDialogs &GetWinDeviceDialogs();

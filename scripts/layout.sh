@@ -3,9 +3,26 @@
 # shell includes only itself and the rooms its CMakeLists.txt declares ("# uses: a b", or
 # "# uses: nothing"), and the declared uses form no circle; no source file grows past 800
 # lines. Exit status non-zero, with the offenders listed, when one is broken.
+#
+# With --links BUILD... it also reads the arrows only the linker sees, from each built tree's
+# objects: a room's undefined symbols against those the other rooms define. Such an arrow must
+# be a declared use, or a definition the room above declares with "# defines for: a b" (a
+# function declared in a room below and defined in it); the arrows that are not such
+# definitions form no circle; and no folder below the shell links to a symbol the shell defines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
+trees=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --links)
+      shift
+      [ $# -gt 0 ] || { echo "layout: --links needs a built tree (build/native)"; exit 2; }
+      while [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; do trees+=("${1%/}"); shift; done
+      ;;
+    *) echo "usage: layout.sh [--links BUILD...]"; exit 2 ;;
+  esac
+done
 below=(qv ui foundation document engine devlib cinema samples qvdpu resources help)
 if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "shell/' "${below[@]}"); then
   echo "layout: a folder below the shell includes a shell header:"
@@ -14,6 +31,7 @@ if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "shell/' "${below
 fi
 # The shell's rooms.
 edges=""
+declare -A uses=() definesfor=()
 for dir in shell/*/; do
   room=$(basename "$dir")
   decl=$(sed -n 's/^# uses: *//p' "$dir/CMakeLists.txt" 2>/dev/null | head -n 1)
@@ -23,6 +41,12 @@ for dir in shell/*/; do
     continue
   fi
   [ "$decl" = nothing ] && decl=""
+  uses[$room]=" $decl "
+  defs=$(sed -n 's/^# defines for: *//p' "$dir/CMakeLists.txt" | head -n 1)
+  definesfor[$room]=" $defs "
+  for below in $defs; do
+    [ -d "shell/$below" ] || { echo "layout: shell/$room defines for shell/$below, which is no room"; status=1; }
+  done
   edges+="$room $room"$'\n'
   for used in $decl; do
     [ -d "shell/$used" ] || { echo "layout: shell/$room uses shell/$used, which is no room"; status=1; }
@@ -42,6 +66,83 @@ if ! printf '%s' "$edges" | tsort >/dev/null 2>/tmp/qv-layout-tsort.$$; then
   status=1
 fi
 rm -f /tmp/qv-layout-tsort.$$
+
+# The link arrows of one built tree: "user definer count symbol", the user a room or a folder
+# below the shell ("-folder"), the definer a room; strong definitions only, as an inline
+# function's copies are every user's own. An object whose source is gone (a file removed or
+# renamed since the tree was built) is left out.
+link_arrows() {
+  local tree=$1 objs=() f src
+  for f in "$tree"/shell/CMakeFiles/shell.dir/*/*.o "$tree"/shell/CMakeFiles/shell.dir/*/*.obj; do
+    [ -e "$f" ] && objs+=("$f")
+  done
+  [ ${#objs[@]} -gt 0 ] || return 3
+  for f in "${below[@]}"; do
+    [ -d "$tree/$f" ] && while IFS= read -r -d '' o; do objs+=("$o"); done \
+      < <(find "$tree/$f" -path '*/CMakeFiles/*' \( -name '*.o' -o -name '*.obj' \) -print0)
+  done
+  local kept=()
+  for f in "${objs[@]}"; do
+    src=${f#"$tree"/}
+    src=${src%.o}; src=${src%.obj}
+    src=${src/CMakeFiles\/*.dir\//}
+    [ -e "$src" ] && kept+=("$f")
+  done
+  objs=("${kept[@]}")
+  nm -A -P "${objs[@]}" 2>/dev/null | awk -v shell="$tree/shell/CMakeFiles/shell.dir/" -v root="$tree/" '
+    {
+      file = $1; sub(/:$/, "", file); sym = $2; type = $3
+      if (index(file, shell) == 1) {
+        owner = substr(file, length(shell) + 1); sub(/\/.*/, "", owner)
+      } else {
+        owner = substr(file, length(root) + 1); sub(/\/.*/, "", owner); owner = "-" owner
+      }
+      if (type == "U") { n++; usym[n] = sym; uown[n] = owner }
+      else if (owner !~ /^-/ && type ~ /^[TDBRGSC]$/ && !(sym in def)) def[sym] = owner
+    }
+    END {
+      for (i = 1; i <= n; i++) {
+        s = usym[i]; if (!(s in def) || def[s] == uown[i]) continue
+        k = uown[i] " " def[s]; if (!(k in count)) example[k] = s; count[k]++
+      }
+      for (k in count) print k, count[k], example[k]
+    }'
+}
+
+for tree in "${trees[@]}"; do
+  if ! arrows=$(link_arrows "$tree"); then
+    echo "layout: $tree holds no objects of the shell (build it first)"
+    status=1
+    continue
+  fi
+  linkedges=""
+  while read -r user definer count sym; do
+    [ -n "$user" ] || continue
+    what=$(c++filt "$sym")
+    [ "$count" = 1 ] && count="1 symbol" || count="$count symbols"
+    if [ "${user#-}" != "$user" ]; then
+      echo "layout: $tree: ${user#-}/ links to $count of shell/$definer/, e.g. $what"
+      status=1
+      continue
+    fi
+    case "${definesfor[$definer]:- }" in
+      *" $user "*) continue ;;
+    esac
+    case "${uses[$user]:- }" in
+      *" $definer "*) ;;
+      *) echo "layout: $tree: shell/$user links to $count defined in shell/$definer/ (e.g. $what);" \
+              "shell/$user/CMakeLists.txt does not use it, nor does shell/$definer/CMakeLists.txt define for it"
+         status=1 ;;
+    esac
+    linkedges+="$definer $user"$'\n'
+  done <<< "$arrows"
+  if ! printf '%s' "$linkedges" | tsort >/dev/null 2>/tmp/qv-layout-tsort.$$; then
+    echo "layout: $tree: the shell's rooms link to each other in a circle:"
+    cat /tmp/qv-layout-tsort.$$
+    status=1
+  fi
+  rm -f /tmp/qv-layout-tsort.$$
+done
 
 while read -r lines file; do
   if [ "$file" != total ] && [ "$lines" -gt 800 ]; then

@@ -11,6 +11,8 @@ jobs=$(nproc)
 echo "== native build (clang, ASan + UBSan)"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
+echo "== layout rules, link arrows (native)"
+bash scripts/layout.sh --links build/native
 echo "== native tests"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset native -j "$jobs"
 
@@ -20,6 +22,8 @@ bash scripts/fuzz.sh "${QV_FUZZ_SECONDS:-30}"
 echo "== windows build (mingw-w64)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
+echo "== layout rules, link arrows (windows)"
+bash scripts/layout.sh --links build/windows
 echo "== windows tests (Wine)"
 source scripts/wine-session.sh
 qv_wine_start "$root/build/windows"

@@ -20,7 +20,7 @@
 #include "qv/edition.h"
 #include "qv/msgbox_win.h"
 #include "qv/qverror.h"
-#include "shell/app/modules_win.h"
+#include "shell/app/install_win.h"
 #include "shell/app/splash_win.h"
 #include "shell/base/wintools_win.h"
 #include "shell/frame/frame_win.h"
@@ -36,10 +36,6 @@
 namespace {
 
 QvApplication *g_app = nullptr;
-
-int ShellBox(void *owner, const char *text, const char *title, unsigned flags) {
-    return ShellMessageBox(static_cast<HWND>(owner), text, title, flags);
-}
 
 // The standard string type has no tuning operations to hand the values to.
 void ReadStringTuningKeys() {
@@ -117,19 +113,6 @@ void HandleOutOfMemory() {
         std::exit(0);
 }
 
-void InstallShellHooks() {
-    SetPrivilegeTest(HasPrivilege);
-    SetHelpHandler(ShowHelp);
-    SetMessageBoxHandler(ShellBox);
-    InstallUserDialogs();
-    InstallViewWindows();
-    InstallViewWindowClasses();
-    InstallDeviceDialogs();
-    SetTerminalMenuBarSelector(SetMenuBar);
-    InstallEngineLayer();
-    InstallDeviceLibrary();
-}
-
 QvApplication::QvApplication(HINSTANCE instance, HINSTANCE, const char *commandLine, int show)
     : show_(show), commandLine_(commandLine ? commandLine : "") {
     SetAppInstance(instance);
@@ -179,7 +162,7 @@ int RunOrvel(HINSTANCE instance, HINSTANCE previous, const char *commandLine, in
     SetAppInstance(instance);
     std::string failure;
     try {
-        InstallShellHooks();
+        InstallShell();
         QvApplication app(instance, previous, commandLine, show);
         app.Run();
         return 0;

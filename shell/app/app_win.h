@@ -47,10 +47,6 @@ private:
     std::unique_ptr<ui::Window> main_;
 };
 
-// Installs the shell's side of the interfaces the layers below declare: privileges, help and
-// boxes, the user dialogs, the configurations' and the views' shells, the engine layer and the
-// device library.
-void InstallShellHooks();
-
-// WinMain's work: the out-of-memory handler, the edition, the application. Returns the exit code.
+// WinMain's work: the out-of-memory handler, the edition, the installation (install_win.h),
+// the application. Returns the exit code.
 int RunOrvel(HINSTANCE instance, HINSTANCE previous, const char *commandLine, int show);

@@ -1,10 +1,8 @@
 // The modules below the shell, joined to it.
 #pragma once
 
-// Every configuration goes through the engine layer; the compile is the console's own (its
-// status box closes by itself during the start-up chain).
-void InstallEngineLayer();
+#include "engine/cfgcomp.h"
 
-// The Device and object-class popups of the bars come from the device library, which asks the
-// frame to rebuild its bars when the Device menu changes.
-void InstallDeviceLibrary();
+// The compile's beeps and terminal reads are the platform's; its status box closes by itself
+// during the start-up chain.
+CompileUi &GetShellCompileUi();

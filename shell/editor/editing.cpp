@@ -1,14 +1,11 @@
 #include "shell/editor/editing.h"
 
 #include "devlib/devview.h"
-#include "shell/editor/modes.h"
 #include "shell/editor/viewedit.h"
 #include "shell/editor/viewpast.h"
-#include "shell/editor/viewtype.h"
 
 namespace {
 
-// Devices and objects chosen from the Device and Object menus go to paste mode.
 class DeviceMenuPaste : public DevicePasteMode {
 public:
     void StartPaste(QvView &view, std::unique_ptr<QvView> objects, const char *operation) override {
@@ -21,10 +18,7 @@ public:
 
 }  // namespace
 
-void InstallEditing() {
-    static DeviceMenuPaste devicePaste;
-    SetModeHandler(MODE_PASTE, &GetPasteMode());
-    SetTypingHandler(&GetTyping());
-    SetDevicePasteMode(&devicePaste);
-    InstallEditingPlatform();
+DevicePasteMode &GetDeviceMenuPaste() {
+    static DeviceMenuPaste paste;
+    return paste;
 }

@@ -1,9 +1,7 @@
-// The editing side of the editor shell: paste mode, typing and the arrow keys, the editing
-// commands of the view windows, and the device library's way into paste mode.
+// The editing side of the editor shell that the device library reaches: devices and objects
+// chosen from the Device and Object menus go to paste mode.
 #pragma once
 
-// Installs all of them; run with the editor shell.
-void InstallEditing();
-// The window's part: scrolling an object into sight, the property dialog (defined by the view
-// room, shell/view/vieweditor_win.cpp).
-void InstallEditingPlatform();
+class DevicePasteMode;
+
+DevicePasteMode &GetDeviceMenuPaste();

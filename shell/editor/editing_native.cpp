@@ -1,4 +1,4 @@
-#include "shell/editor/editing.h"
+#include "shell/editor/viewtype.h"
 
-// No windows to scroll and no dialogs to run.
-void InstallEditingPlatform() {}
+// No windows to scroll.
+void ScrollIntoView(QvView &, const QvRect &) {}

@@ -1,6 +1,5 @@
 #include "shell/editor/editmodes.h"
 
-#include "shell/editor/modes.h"
 #include "shell/editor/viewalin.h"
 #include "shell/editor/viewgest.h"
 #include "shell/editor/viewgrp.h"
@@ -14,9 +13,4 @@ ControlGestureHandler &GetControlGestureHandler() {
 EditMoveHandler &GetEditMoveHandler() {
     static EditMoveHandler handler;
     return handler;
-}
-
-void InstallControlAndEditModes() {
-    SetModeHandler(MODE_GESTURE, &GetControlGestureHandler());
-    SetModeHandler(MODE_EDIT, &GetEditMoveHandler());
 }

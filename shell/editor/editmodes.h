@@ -1,9 +1,8 @@
-// The Control- and Edit-mode handlers and the grouping and align commands, put in place.
+// The Control- and Edit-mode handlers, one each.
 #pragma once
 
 class ControlGestureHandler;
 class EditMoveHandler;
 
-void InstallControlAndEditModes();
 ControlGestureHandler &GetControlGestureHandler();
 EditMoveHandler &GetEditMoveHandler();

@@ -2,8 +2,6 @@
 
 #include "document/contable.h"
 #include "qv/precond.h"
-#include "shell/editor/editing.h"
-#include "shell/editor/editmodes.h"
 #include "shell/editor/modes.h"
 #include "shell/editor/viewedit.h"
 
@@ -49,10 +47,4 @@ void CollectGroupMembers(QvView &view, QvObject *object, ObjectList &list) {
 EditorShell &GetEditorShell() {
     static EditorShell shell;
     return shell;
-}
-
-void InstallEditorShell() {
-    SetViewShell(&GetEditorShell());
-    InstallEditing();
-    InstallControlAndEditModes();
 }

@@ -28,4 +28,3 @@ bool PointerInView(QvView &view, QvPoint *at);
 
 // The shell's one instance, installed as the view shell.
 EditorShell &GetEditorShell();
-void InstallEditorShell();

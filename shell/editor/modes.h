@@ -3,11 +3,9 @@
 // calls them through QvViewShell::ModeHandler for a press, drag, release, double click,
 // cancel and the redraw of an outline, and when the application enters or leaves the mode.
 //
-// The classes here are the modes' bases. Those of control, edit and paste mode and the typing
-// handler take every call and do nothing until start-up installs the working handlers:
-// ControlGestureHandler (shell/editor/viewgest.h) and EditMoveHandler (shell/editor/viewmove.h)
-// through editmodes.h, PasteMode (shell/editor/viewpast.h) and Typing (shell/editor/viewtype.h)
-// through editing.h. Wire and paint mode's handlers are the defaults themselves.
+// The classes here are the modes' bases; each mode has one handler: ControlGestureHandler
+// (viewgest.h), WireModeHandler (viewwire.h), EditMoveHandler (viewmove.h), PasteMode
+// (viewpast.h), PaintModeHandler (paintmode.h), and Typing (viewtype.h) for the keys.
 #pragma once
 #include <cstdint>
 
@@ -32,16 +30,13 @@ class PaintModeHandler;
 class TypingHandler {
 public:
     virtual ~TypingHandler() = default;
-    virtual void TypeChar(QvView &, unsigned) {}
-    virtual void ArrowKey(QvView &, unsigned) {}
+    virtual void TypeChar(QvView &view, unsigned ch) = 0;
+    virtual void ArrowKey(QvView &view, unsigned key) = 0;
     // Both end a typing in progress and clear the view's typing flag.
-    virtual void Commit(QvView &view) { view.SetTyping(false); }
-    virtual void Cancel(QvView &view) { view.SetTyping(false); }
+    virtual void Commit(QvView &view) = 0;
+    virtual void Cancel(QvView &view) = 0;
 };
 
-// The editor shell's handlers. A later module replaces a mode's handler with its own
-// (SetModeHandler keeps the pointer; the caller keeps the object alive).
+// The editor shell's handlers; a mode out of range is Control mode.
 QvModeHandler &GetModeHandler(int32_t mode);
-void SetModeHandler(int32_t mode, QvModeHandler *handler);
 TypingHandler &GetTypingHandler();
-void SetTypingHandler(TypingHandler *handler);

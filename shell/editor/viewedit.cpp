@@ -282,6 +282,7 @@ void Duplicate(QvView &view) {
 void EditProperties(QvView &view) {
     if (!CanEditProperties(view))
         return;
+    QV_REQUIRE(g_propertyDialog != nullptr, "a property dialog runner (SetPropertyDialogRunner)");
     ObjectList pending(view.GetSelection());
     view.ClearSelection();
     ObjectList oldObjects, newObjects, reselect;
@@ -310,7 +311,7 @@ void EditProperties(QvView &view) {
                     clones.push_back(clone.release());
         }
         view.SelectObjects(batch, true);
-        int result = g_propertyDialog ? g_propertyDialog(view, page, clones) : 0;
+        int result = g_propertyDialog(view, page, clones);
         if (result == kIdOk) {
             view.RemoveObjects(batch);
             oldObjects.insert(oldObjects.end(), batch.begin(), batch.end());

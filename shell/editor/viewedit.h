@@ -36,7 +36,7 @@ const std::vector<std::string> *GetClipboardValues();
 void DeleteClipboards();
 
 // Runs the property editor for one page over the objects (clones the command may keep); 1 for
-// OK. The platform installs its dialog; without one every page counts as cancelled.
+// OK. The view room's dialog is installed at start-up; tests script their own.
 using PropertyDialogRunner = int (*)(QvView &view, const std::string &page, const std::vector<QvObject *> &objects);
 void SetPropertyDialogRunner(PropertyDialogRunner runner);
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-ScrollIntoViewHook g_scroll = nullptr;
-
 // The typing state of one view, kept through the view's typing record.
 class TypingInfo : public QvModeRecord {
 public:
@@ -93,8 +91,6 @@ Typing &GetTyping() {
     static Typing typing;
     return typing;
 }
-
-void SetScrollIntoViewHook(ScrollIntoViewHook hook) { g_scroll = hook; }
 
 void Typing::TypeChar(QvView &view, unsigned ch) {
     if (!Allowed())
@@ -247,6 +243,5 @@ void SelectNearest(QvView &view, unsigned key) {
         view.Select(winner);
     view.SuspendHoverSelects();
     view.SetStatusObject(winner);
-    if (g_scroll)
-        g_scroll(view, winner->GetBounds());
+    ScrollIntoView(view, winner->GetBounds());
 }

@@ -36,9 +36,9 @@ int64_t NearestScore(unsigned key, int32_t rx, int32_t ry, int32_t left, int32_t
 
 constexpr unsigned kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28;
 
-// How the window brings an object's bounds into sight; installed by the platform.
-using ScrollIntoViewHook = void (*)(QvView &view, const QvRect &bounds);
-void SetScrollIntoViewHook(ScrollIntoViewHook hook);
+// The view's window brings an object's bounds into sight. Defined by the view room
+// (shell/view/vieweditor_win.cpp); natively there is no window (editing_native.cpp).
+void ScrollIntoView(QvView &view, const QvRect &bounds);
 
 class UndoTypingObject : public UndoObject {
 public:

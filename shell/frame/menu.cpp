@@ -396,10 +396,10 @@ void SetDeviceMenuBuilder(SubmenuBuilder builder) { g_deviceBuilder = builder; }
 void SetObjectMenuBuilder(SubmenuBuilder builder) { g_objectBuilder = builder; }
 
 MenuHandle MakeDeviceMenu(MenuSink &sink, const MenuContext &context, int viewFlag) {
-    return g_deviceBuilder ? g_deviceBuilder(sink, context, viewFlag) : 0;
+    return (g_deviceBuilder ? g_deviceBuilder : BuildDeviceSubmenu)(sink, context, viewFlag);
 }
 MenuHandle MakeObjectMenu(MenuSink &sink, const MenuContext &context, int viewFlag) {
-    return g_objectBuilder ? g_objectBuilder(sink, context, viewFlag) : 0;
+    return (g_objectBuilder ? g_objectBuilder : BuildObjectSubmenu)(sink, context, viewFlag);
 }
 MenuHandle MakeSolvanticViewMenu(MenuSink &sink, const MenuContext &context, int) {
     return SolvanticMenuDescriptor(sink, context).Build(1);

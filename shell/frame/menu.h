@@ -150,9 +150,11 @@ protected:
     void Describe() override;
 };
 
-// The Device popup and the object-class popup come from the device library's builders, which
-// start-up installs with it (shell/app/modules_win.cpp); a build without them, as the tests'
-// plain trees, shows neither.
+// The Device popup and the object-class popup come from the device library, built as platform
+// menus (menubar_win.cpp); a build into any other sink, and every build natively, shows
+// neither. Tests set builders of their own; null goes back to the device library.
+MenuHandle BuildDeviceSubmenu(MenuSink &sink, const MenuContext &context, int viewFlag);
+MenuHandle BuildObjectSubmenu(MenuSink &sink, const MenuContext &context, int viewFlag);
 void SetDeviceMenuBuilder(SubmenuBuilder builder);
 void SetObjectMenuBuilder(SubmenuBuilder builder);
 MenuHandle MakeDeviceMenu(MenuSink &sink, const MenuContext &context, int viewFlag);

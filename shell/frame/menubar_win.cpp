@@ -2,6 +2,7 @@
 
 #include "shell/users/usermenus.h"
 
+#include "devlib/devmenu_win.h"
 #include "qv/edition.h"
 #include "shell/frame/frame_win.h"
 
@@ -120,3 +121,14 @@ void DestroyMenuBars() {
 
 HMENU GetCurrentMenuBar() { return g_currentBar; }
 
+MenuHandle BuildDeviceSubmenu(MenuSink &sink, const MenuContext &, int) {
+    if (!dynamic_cast<Win32MenuSink *>(&sink))
+        return 0;
+    return reinterpret_cast<MenuHandle>(BuildDeviceMenuHandle());
+}
+
+MenuHandle BuildObjectSubmenu(MenuSink &sink, const MenuContext &, int) {
+    if (!dynamic_cast<Win32MenuSink *>(&sink))
+        return 0;
+    return reinterpret_cast<MenuHandle>(BuildObjectMenuHandle());
+}

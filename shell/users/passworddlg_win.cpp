@@ -87,4 +87,4 @@ WinUserDialogs g_winDialogs;
 
 }  // namespace
 
-void InstallUserDialogs() { SetUserDialogs(&g_winDialogs); }
+UserDialogs &GetWinUserDialogs() { return g_winDialogs; }

@@ -51,5 +51,5 @@ public:
     EnterPasswordDialog(HWND parent, std::string *result);
 };
 
-// Runs the Windows dialogs for the user system.
-void InstallUserDialogs();
+// The Windows dialogs of the user system.
+UserDialogs &GetWinUserDialogs();

@@ -3,6 +3,7 @@
 #include "document/view.h"
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
+#include "qv/precond.h"
 #include "shell/base/beep.h"
 #include "shell/users/usermenus.h"
 #include "shell/users/journal.h"
@@ -13,15 +14,7 @@ const char *const kPasswordNotConfirmedText = "Password not confirmed.";
 
 namespace {
 
-class NoDialogs : public UserDialogs {
-public:
-    bool Logon(ParentWindow, LogonEntry *) override { return false; }
-    bool ChangePassword(ParentWindow, std::string *) override { return false; }
-    bool EnterPassword(ParentWindow, std::string *) override { return false; }
-};
-
-NoDialogs g_noDialogs;
-UserDialogs *g_dialogs = &g_noDialogs;
+UserDialogs *g_dialogs = nullptr;
 // The start-up user when it is not an account of the list.
 std::unique_ptr<QvUser> g_unlistedStartup;
 
@@ -35,8 +28,11 @@ void HoldControlMode() {
 
 UserDialogs::~UserDialogs() = default;
 
-void SetUserDialogs(UserDialogs *dialogs) { g_dialogs = dialogs ? dialogs : &g_noDialogs; }
-UserDialogs &GetUserDialogs() { return *g_dialogs; }
+void SetUserDialogs(UserDialogs *dialogs) { g_dialogs = dialogs; }
+UserDialogs &GetUserDialogs() {
+    QV_REQUIRE(g_dialogs != nullptr, "the user dialogs (SetUserDialogs)");
+    return *g_dialogs;
+}
 
 bool IsValidPasswordLength(const std::string &password) {
     return password.size() >= kMinPasswordLength && password.size() <= kMaxPasswordLength;
@@ -111,7 +107,7 @@ bool IsLoggedOnForPassword() { return IsUserLoggedOn(); }
 
 QvUser *RunLogonDialog(ParentWindow parent, QvUser *preset, bool *changePassword) {
     LogonEntry entry;
-    bool ok = g_dialogs->Logon(parent, &entry);
+    bool ok = GetUserDialogs().Logon(parent, &entry);
     if (changePassword)
         *changePassword = ok && entry.changePassword;
     if (!ok)
@@ -121,7 +117,7 @@ QvUser *RunLogonDialog(ParentWindow parent, QvUser *preset, bool *changePassword
 
 bool RunChangePasswordDialog(ParentWindow parent, std::string *password) {
     std::string p;
-    if (!g_dialogs->ChangePassword(parent, &p))
+    if (!GetUserDialogs().ChangePassword(parent, &p))
         return false;
     *password = p;
     return true;
@@ -129,7 +125,7 @@ bool RunChangePasswordDialog(ParentWindow parent, std::string *password) {
 
 bool RunEnterPasswordDialog(ParentWindow parent, std::string *password) {
     std::string p;
-    if (!g_dialogs->EnterPassword(parent, &p))
+    if (!GetUserDialogs().EnterPassword(parent, &p))
         return false;
     *password = p;
     return true;
@@ -176,7 +172,7 @@ void EditUserList(ParentWindow parent) {
     if (!CanEditUserList())
         return;
     LogActivity(GetCurrentUser()->name() + " - Editing user database");
-    if (g_dialogs->AdministerAccounts(parent))
+    if (GetUserDialogs().AdministerAccounts(parent))
         SaveUsers();
 }
 
@@ -184,7 +180,7 @@ void EditOperatorPrivileges(ParentWindow parent) {
     if (!CanEditOperatorPrivileges())
         return;
     uint32_t mask = GetOperatorPrivileges();
-    if (g_dialogs->EditOperatorMask(parent, &mask)) {
+    if (GetUserDialogs().EditOperatorMask(parent, &mask)) {
         SetOperatorPrivileges(mask);
         SaveOperatorPrivileges();
     }

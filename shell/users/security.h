@@ -15,8 +15,8 @@ struct LogonEntry {
     bool changePassword = false;
 };
 
-// The dialogs the user system runs. The Windows build installs its dialogs; without them (the
-// native build) every dialog answers Cancel.
+// The dialogs the user system runs: the Windows build's (passworddlg_win.h), installed at
+// start-up, or a test's. Asking for them before one is set is a defect.
 class UserDialogs {
 public:
     virtual ~UserDialogs();
@@ -26,8 +26,8 @@ public:
     virtual bool EnterPassword(ParentWindow parent, std::string *password) = 0;
     // The account administration dialogs. True when the list changed, or when OK closed the
     // operator dialog with a new mask in `mask`.
-    virtual bool AdministerAccounts(ParentWindow parent) { return false; }
-    virtual bool EditOperatorMask(ParentWindow parent, uint32_t *mask) { return false; }
+    virtual bool AdministerAccounts(ParentWindow parent) = 0;
+    virtual bool EditOperatorMask(ParentWindow parent, uint32_t *mask) = 0;
 };
 void SetUserDialogs(UserDialogs *dialogs);
 UserDialogs &GetUserDialogs();

@@ -49,7 +49,7 @@ void RequestViewWindowClose(HWND window) {
         PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
-void InstallViewWindows() {
+QvConfigShell &GetFrameConfigShell() {
     static FrameConfigShell shell;
-    SetConfigShell(&shell);
+    return shell;
 }

@@ -14,5 +14,5 @@
 void BringViewWindowForward(HWND window, HWND client);
 void RequestViewWindowClose(HWND window);
 
-// Installs the frame's QvConfigShell.
-void InstallViewWindows();
+// The frame's QvConfigShell.
+QvConfigShell &GetFrameConfigShell();

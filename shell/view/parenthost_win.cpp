@@ -33,7 +33,7 @@ public:
 
 }  // namespace
 
-void InstallShellParentHost() {
+QvParentHost &GetShellParentHost() {
     static ShellParentHost host;
-    SetParentHost(&host);
+    return host;
 }

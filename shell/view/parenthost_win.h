@@ -2,4 +2,6 @@
 // view opened in a nested view window, its internal nodes kept in step with the block's pins.
 #pragma once
 
-void InstallShellParentHost();
+class QvParentHost;
+
+QvParentHost &GetShellParentHost();

@@ -1,9 +1,8 @@
 // The editor's ways to the view window it works in, which the editor declares and the view
-// room gives it: scrolling an object into sight, the property dialog's owner, and where the
-// pointer is in the view (natively: editing_native.cpp, editorshell_native.cpp).
+// room gives it: scrolling an object into sight, the property dialog over the window, and
+// where the pointer is in the view (natively: editing_native.cpp, editorshell_native.cpp).
 #include <windows.h>
 
-#include "shell/editor/editing.h"
 #include "shell/editor/editorshell.h"
 #include "shell/editor/propedit.h"
 #include "shell/editor/viewedit.h"
@@ -14,19 +13,16 @@ namespace {
 
 ViewWindowBase *WindowOf(QvView &view) { return dynamic_cast<ViewWindowBase *>(view.GetWindow()); }
 
-int RunPage(QvView &view, const std::string &page, const std::vector<QvObject *> &objects) {
-    ViewWindowBase *window = WindowOf(view);
-    return RunPropertyEditor(window ? window->Win().Handle() : nullptr, page, objects) ? 1 : 2;
-}
-
 }  // namespace
 
-void InstallEditingPlatform() {
-    SetScrollIntoViewHook([](QvView &view, const QvRect &bounds) {
-        if (ViewWindowBase *window = WindowOf(view))
-            window->ScrollIntoView(bounds);
-    });
-    SetPropertyDialogRunner(RunPage);
+void ScrollIntoView(QvView &view, const QvRect &bounds) {
+    if (ViewWindowBase *window = WindowOf(view))
+        window->ScrollIntoView(bounds);
+}
+
+int RunPropertyPage(QvView &view, const std::string &page, const std::vector<QvObject *> &objects) {
+    ViewWindowBase *window = WindowOf(view);
+    return RunPropertyEditor(window ? window->Win().Handle() : nullptr, page, objects) ? 1 : 2;
 }
 
 bool PointerInView(QvView &view, QvPoint *at) {

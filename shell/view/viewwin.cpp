@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "qv/facts.h"
+#include "qv/precond.h"
 
 namespace {
 ViewWindowOps *g_ops = nullptr;
 
-void Reopen(QvView &view) {
-    if (g_ops)
-        g_ops->ReopenWindow(view);
+ViewWindowOps &Ops() {
+    QV_REQUIRE(g_ops != nullptr, "the view windows' operations (SetViewWindowOps)");
+    return *g_ops;
 }
+
+void Reopen(QvView &view) { Ops().ReopenWindow(view); }
 
 void PushRecord(QvView &view, const char *name) {
     view.AddUndo(std::make_unique<UndoEditWindowPropertiesObject>(&view, name, QvView::GetMode()));
@@ -117,7 +120,7 @@ void EditWindowProperties(QvView &view) {
     rec.notSizeable = view.GetSizeMode() == QvView::SizeFixed;
     rec.sizeable = view.GetSizeMode() == QvView::SizeSizeable;
     rec.sizeNow = 0;
-    int result = g_ops ? g_ops->RunWindowDialog(view, rec) : 0;
+    int result = Ops().RunWindowDialog(view, rec);
     if (result == kIdOk) {
         PushRecord(view, "Window Properties");
         bool changed = false;
@@ -137,8 +140,7 @@ void EditWindowProperties(QvView &view) {
         if (changed)
             Reopen(view);
     }
-    if (g_ops)
-        g_ops->FocusWindow(view);
+    Ops().FocusWindow(view);
 }
 
 void WindowPrepare(QvView &view) { PrepareAs(view, "Window Prepare", QvView::SizeFixed); }

@@ -29,7 +29,7 @@ struct WindowDialogRecord {
 };
 
 // What the commands need of the windows: the dialog, closing and opening a view's window
-// and the focus. The shell installs the real ones; tests install their own.
+// and the focus: the view windows' (viewwindow_win.h), installed at start-up, or a test's.
 class ViewWindowOps {
 public:
     virtual ~ViewWindowOps();

@@ -345,9 +345,7 @@ void CmZoom(int id) {
     }
 }
 
-void InstallViewWindowClasses() {
+ViewWindowOps &GetShellWindowOps() {
     static ShellWindowOps ops;
-    SetViewWindowOps(&ops);
-    InstallEditorShell();
-    InstallShellParentHost();
+    return ops;
 }

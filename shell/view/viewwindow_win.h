@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/config.h"
 #include "shell/view/viewgeom.h"
@@ -51,5 +53,8 @@ void OpenNestedViewWindow(QvView &view);
 // The zoom command: the row becomes the zoom, every view window is placed and scrolled anew.
 void CmZoom(int id);
 
-// Installs the view windows, the editor shell and the shell's side of blocks.
-void InstallViewWindowClasses();
+// The property editor's page, owned by the view's window (the editor's PropertyDialogRunner).
+int RunPropertyPage(QvView &view, const std::string &page, const std::vector<QvObject *> &objects);
+
+// What the placement commands ask of the view windows (viewwin.h): the shell's one instance.
+ViewWindowOps &GetShellWindowOps();

@@ -61,7 +61,7 @@ protected:
         configPath = dir + "RT450.cfg";
         config = std::make_unique<QvConfig>(configPath);
         config->Engine().linkA = link.get();
-        InstallCinemaEdition();
+        InstallCinemaCommands(&GetWinCinemaUi(), &GetWinCinemaPlatform());
         // The factory settings, as the server writes its work files.
         ASSERT_TRUE(Compile(*config));
         DpuCinemaLink l(link.get());

@@ -16,7 +16,7 @@ protected:
         GetUserList().push_back(std::make_unique<QvUser>("Alice Archer", QvPassword("Apple1"), LevelDesigner));
         SetStartupUserPointer(FindStartupUser());
         SetCurrentUser(GetStartupUser());
-        InstallUserDialogs();
+        SetUserDialogs(&GetWinUserDialogs());
         Journal().clear();
     }
     void LogOnAs(const char *name, const char *password) {

@@ -22,6 +22,8 @@
 #include "qv/facts.h"
 #include "samples/sampleviews.h"
 #include "shell/base/beep.h"
+#include "devlib/devview.h"
+#include "shell/editor/editing.h"
 #include "shell/editor/editorshell.h"
 #include "shell/editor/viewedit.h"
 #include "shell/editor/viewpast.h"
@@ -92,7 +94,8 @@ protected:
         StartSampleObjectClasses();
         SetConfigShell(&configShell);
         SetConfigEngine(&engine);
-        InstallEditorShell();
+        SetViewShell(&GetEditorShell());
+        SetDevicePasteMode(&GetDeviceMenuPaste());
         QvView::InitClass();
         asked().clear();
         answer() = kIdYes;

@@ -66,7 +66,6 @@ protected:
         SetPollTimerBackend(&clock);
         SetConfigEngine(&engine);
         SetViewShell(&modes);
-        InstallControlAndEditModes();
         SetShiftOrRightButtonTest(HeldKeys);
         g_keys = false;
         WriteIniInt("ObjectMoveDelay", 100);
@@ -82,8 +81,6 @@ protected:
         view.Unregister();
         config.reset();
         SetShiftOrRightButtonTest(nullptr);
-        SetModeHandler(MODE_GESTURE, nullptr);
-        SetModeHandler(MODE_EDIT, nullptr);
         SetConfigEngine(nullptr);
         ResetPollTimerForTest();
         SetPollTimerBackend(nullptr);

@@ -86,7 +86,7 @@ protected:
         SetDpuPlatform(nullptr);
         SetPollTimerBackend(nullptr);
         StartSampleObjectClasses();
-        InstallEditorShell();
+        SetViewShell(&GetEditorShell());
         QvView::InitClass();
         SetPrivilegeTest([](uint32_t) { return true; });
         SetConfigShell(&shell);

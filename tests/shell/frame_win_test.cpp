@@ -37,9 +37,14 @@ const char *const kKeys[] = {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKEN
                              "PROHIBITCOMPILEENABLED", "FramePosition", "MaximizeView", "MaximizeFrame",
                              "AutoLoad1", "AutoLoad2", "AutoLoad3", "ShowTerminalWindow"};
 
+// The golden bars are drawn without a device library.
+MenuHandle NoLibrary(MenuSink &, const MenuContext &, int) { return 0; }
+
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetDeviceMenuBuilder(NoLibrary);
+        SetObjectMenuBuilder(NoLibrary);
         for (const char *k : kKeys) {
             saved_.push_back(ReadSharedIniText("Orvel", k, "\x01"));
             DeleteSharedIniKey("Orvel", k);
@@ -62,6 +67,8 @@ protected:
             SetMenu(frame_->Handle(), nullptr);
         frame_.reset();
         DestroyMenuBars();
+        SetDeviceMenuBuilder(nullptr);
+        SetObjectMenuBuilder(nullptr);
         SetCurrentUserPointer(nullptr);
         ResetEditionForTest();
         ResetDevelopModeForTest();
@@ -322,7 +329,9 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
 }
 
 TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
-    InstallEngineLayer();
+    SetConfigEngine(&GetDpuConfigEngine());
+    SetCompileHandler(CompileConfig);
+    SetCompileUi(&GetShellCompileUi());
     EXPECT_EQ(&GetConfigEngine(), &GetDpuConfigEngine());
     EXPECT_TRUE(GetCompileUi().InStartup());
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_START_READY, 0);
@@ -338,7 +347,9 @@ TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
 TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
     std::string hide = ReadSharedIniText("Orvel", "HideLibrarystandard", "\x01");
     DeleteSharedIniKey("Orvel", "HideLibrarystandard");
-    InstallDeviceLibrary();
+    SetDeviceMenuBuilder(nullptr);
+    SetObjectMenuBuilder(nullptr);
+    SetDeviceMenuRefreshHook(RefreshMenusForDevices);
     SetMenuBar(1);
     std::string bar = Bar();
     EXPECT_NE(bar.find("&Device >\n  Again >\n"), std::string::npos) << bar;
@@ -357,8 +368,6 @@ TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
             step.run();
     EXPECT_EQ(GetDeviceManager(), nullptr);
 
-    SetDeviceMenuBuilder(nullptr);
-    SetObjectMenuBuilder(nullptr);
     SetDeviceMenuRefreshHook(nullptr);
     if (hide == "\x01")
         DeleteSharedIniKey("Orvel", "HideLibrarystandard");
@@ -512,6 +521,8 @@ public:
     }
     bool ChangePassword(ParentWindow, std::string *) override { return false; }
     bool EnterPassword(ParentWindow, std::string *) override { return false; }
+    bool AdministerAccounts(ParentWindow) override { return false; }
+    bool EditOperatorMask(ParentWindow, uint32_t *) override { return false; }
 
 private:
     const char *name_, *password_;

@@ -11,7 +11,6 @@ class PasteOutline : public EditorModeTest {
 protected:
     void SetUp() override {
         EditorModeTest::SetUp();
-        SetModeHandler(MODE_PASTE, &GetPasteMode());
         PasteMode::SetPointerQuery([](QvView &, QvPoint *at) {
             *at = {41, 50};
             return true;
@@ -21,7 +20,6 @@ protected:
     void TearDown() override {
         GetPasteMode().Leave();
         PasteMode::SetPointerQuery(nullptr);
-        SetModeHandler(MODE_PASTE, nullptr);
         EditorModeTest::TearDown();
     }
     // Two labels, 40 apart, as a duplicate of them hands them over.

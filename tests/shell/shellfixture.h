@@ -45,6 +45,8 @@ public:
         ++enters;
         return Take(enter, password);
     }
+    bool AdministerAccounts(ParentWindow) override { return false; }
+    bool EditOperatorMask(ParentWindow, uint32_t *) override { return false; }
     std::deque<LogonEntry> logon;
     std::deque<std::string> change, enter;
     int logons = 0, enters = 0;

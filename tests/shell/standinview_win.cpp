@@ -158,7 +158,7 @@ std::unique_ptr<QvConfigWindow> MakeStandInViewWindow(QvConfig &config, QvView &
 }
 
 StandInViewWindows::StandInViewWindows(Maker maker) {
-    InstallViewWindows();
+    SetConfigShell(&GetFrameConfigShell());
     shell_ = std::make_unique<StandInConfigShell>(*GetConfigShell(), maker);
     SetConfigShell(shell_.get());
     static StandInParentHost blocks;
@@ -169,4 +169,4 @@ StandInViewWindows::StandInViewWindows(Maker maker) {
         SetViewShell(&views);
 }
 
-StandInViewWindows::~StandInViewWindows() { InstallViewWindows(); }
+StandInViewWindows::~StandInViewWindows() { SetConfigShell(&GetFrameConfigShell()); }

@@ -177,7 +177,7 @@ TEST_F(TypingTest, ShiftAddsAndControlToggles) {
     view->SetStatusObject(a);
     GetTyping().ArrowKey(*view, kVkRight);
     EXPECT_EQ(view->GetSelection(), ObjectList{a});
-    InstallEditorShell();
+    SetViewShell(&GetEditorShell());
 }
 
 TEST_F(TypingTest, ControlArrowThatEmptiesTheSelectionBringsHoverSelectionBack) {
@@ -196,7 +196,7 @@ TEST_F(TypingTest, ControlArrowThatEmptiesTheSelectionBringsHoverSelectionBack) 
     GetTyping().ArrowKey(*view, kVkRight);  // and the right one: nothing is left
     EXPECT_TRUE(view->GetSelection().empty());
     EXPECT_TRUE(view->HoverSelects());
-    InstallEditorShell();
+    SetViewShell(&GetEditorShell());
 }
 
 // A window whose stored size limits the Control-mode walk.

@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(SaveUsers());
         StopSecurity();
         StartSecurity();
-        InstallUserDialogs();
+        SetUserDialogs(&GetWinUserDialogs());
         LogOnAs("Sam Supervisor", "Sam1");
         ASSERT_EQ(GetCurrentUser(), Listed("Sam Supervisor"));
     }

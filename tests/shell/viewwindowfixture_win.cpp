@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "samples/sampleviews.h"
 #include "shell/app/app_win.h"
+#include "shell/app/install_win.h"
 #include "shell/frame/frame_win.h"
 #include "shell/users/security.h"
 #include "shell/users/user.h"
@@ -57,7 +58,7 @@ void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::
         g_server = new ServerProcess("qvdpu.exe", serverArgs);
         ASSERT_NE(g_server->WaitRegistered(), nullptr);
     }
-    InstallShellHooks();
+    InstallShell();
     g_app = new TestApplication;
     ASSERT_TRUE(g_app->Init());
     for (int i = 0; i < 100 && GetFrameWindow()->IsStarting(); ++i)
@@ -67,7 +68,7 @@ void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::
     SetParentHost(&samples);
     dir = new std::string(Directory(folder));
     ASSERT_TRUE(WriteSampleViews(*dir));
-    InstallShellParentHost();
+    SetParentHost(&GetShellParentHost());
     if (standIn) {
         SetConfigEngine(&GetDpuConfigEngine());
         SetCompileHandler(CompileConfig);

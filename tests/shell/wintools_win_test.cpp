@@ -187,8 +187,6 @@ TEST_F(SecurityTest, AStartupStepThatThrowsEndsTheProgramWithABoxNamingIt) {
     SetConfigEngine(nullptr);
     SetCompileHandler(nullptr);
     SetCompileUi(nullptr);
-    SetDeviceMenuBuilder(nullptr);
-    SetObjectMenuBuilder(nullptr);
     SetDeviceMenuRefreshHook(nullptr);
     DeleteDeviceLibraryObjects();
 }

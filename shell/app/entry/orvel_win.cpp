@@ -3,12 +3,9 @@
 
 #include <cstdint>
 
-#include "cinema/cinemastart_win.h"
 #include "shell/app/app_win.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
-    // The cinema edition's start, port dialogs and Flash upgrade.
-    InstallCinemaStart();
     return RunOrvel(instance, previous, commandLine, show);
 }
 

@@ -1,0 +1,79 @@
+// How the program's parts are joined, and where.
+//
+// What differs by platform is written twice: a `_win.cpp` and a `_native.cpp` half define the
+// same functions, and each build compiles one of them (the native half of something that
+// needs a window usually says there is none). Nothing is chosen at run time for that.
+//
+// A runtime setter (Set*Ui, Set*Shell, Set*Host, ...) exists for two reasons only: a test has
+// to script the seam, or the implementation lives in a layer above the one that asks for it
+// (document/, engine/, devlib/, cinema/ and foundation/ declare interfaces the shell
+// implements). Each seam has one interface and one setter. When nothing is set the seam is
+// either the real implementation, or a QV_REQUIRE failure that names the missing setter; a
+// default that answers nothing and does nothing would hide a missing line below.
+//
+// A room of the shell may also declare a function that a room above defines (the command
+// handlers, the editor's ways to the view window): no setter, the linker joins them, and the
+// room's CMakeLists.txt says so ("# defines for:"), which scripts/layout.sh checks.
+//
+// Every setter the program calls is called here, once, in this order, before the application
+// object exists. A new setter gets its line here.
+#include "shell/app/install_win.h"
+
+#include "cinema/cfgcine_win.h"
+#include "cinema/flashup_win.h"
+#include "cinema/serialsv_win.h"
+#include "devlib/devdialog_win.h"
+#include "devlib/devview.h"
+#include "document/config.h"
+#include "document/parenthost.h"
+#include "document/view.h"
+#include "engine/cfgcomp.h"
+#include "engine/cfgdpu.h"
+#include "engine/terminal_win.h"
+#include "foundation/shellhooks.h"
+#include "shell/app/modules_win.h"
+#include "shell/base/wintools_win.h"
+#include "shell/editor/editing.h"
+#include "shell/editor/editorshell.h"
+#include "shell/editor/viewedit.h"
+#include "shell/frame/frame_win.h"
+#include "shell/frame/menu.h"
+#include "shell/frame/menubar_win.h"
+#include "shell/users/passworddlg_win.h"
+#include "shell/users/security.h"
+#include "shell/users/user.h"
+#include "shell/view/configshell_win.h"
+#include "shell/view/parenthost_win.h"
+#include "shell/view/viewwin.h"
+#include "shell/view/viewwindow_win.h"
+
+namespace {
+
+int ShellBox(void *owner, const char *text, const char *title, unsigned flags) {
+    return ShellMessageBox(static_cast<HWND>(owner), text, title, flags);
+}
+
+}  // namespace
+
+void InstallShell() {
+    InstallCinemaCommands(&GetWinCinemaUi(), &GetWinCinemaPlatform());  // cinema commands' windows
+    GetCinemaPlugins().checkPort = CheckProcessorPort;                  // cinema: the stored port tried
+    GetCinemaPlugins().choosePort = ChooseProcessorPort;                // cinema: the port dialog
+    GetCinemaPlugins().upgradeFlash = RunFlashUpgradeDialog;            // cinema: the Flash upgrade
+    SetPrivilegeTest(HasPrivilege);                                     // privileges: the current user's
+    SetHelpHandler(ShowHelp);                                           // help: the frame's help window
+    SetMessageBoxHandler(ShellBox);                                     // boxes: the shell's message box
+    SetUserDialogs(&GetWinUserDialogs());                               // users: log-on, password, accounts
+    SetConfigShell(&GetFrameConfigShell());                             // configurations: the frame's windows
+    SetViewWindowOps(&GetShellWindowOps());                             // placement: the view windows
+    SetViewShell(&GetEditorShell());                                    // views: the editor shell
+    SetDevicePasteMode(&GetDeviceMenuPaste());                          // device menus: into paste mode
+    SetPropertyDialogRunner(RunPropertyPage);                           // editor: the property editor
+    SetParentHost(&GetShellParentHost());                               // blocks: passwords, nested windows
+    SetDeviceDialogs(&GetWinDeviceDialogs());                           // device library: Define and Remove
+    SetTerminalMenuBarSelector(SetMenuBar);                             // terminal: the frame's menu bars
+    SetConfigEngine(&GetDpuConfigEngine());                             // engine: the server links
+    SetCompileHandler(CompileConfig);                                   // engine: the console's own compile
+    SetCompileUi(&GetShellCompileUi());                                 // engine: the compile's beeps and reads
+    SetDeviceMenuRefreshHook(RefreshMenusForDevices);                   // device library: the bars rebuilt
+}
