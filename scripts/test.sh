@@ -13,6 +13,8 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 echo "== layout rules, link arrows (native)"
 bash scripts/layout.sh --links build/native
+echo "== layout rules catch planted faults"
+bash scripts/layout-faults.sh build/native
 echo "== native tests"
 ASAN_OPTIONS=detect_leaks=1 ctest --preset native -j "$jobs"
 
