@@ -157,7 +157,7 @@ TickTimes TickMicros(int controls, int changes, int ticks, bool cold) {
         Activate(config);
         // Every id is reported once after joining: drained before the timing starts.
         for (int i = 0; i < 2 + controls / 100; ++i)
-            Poll(config);
+            GetDpuConfigEngine().Poll(config);
         std::vector<double> whole, server, console;
         char text[kValueTextSize];
         for (int t = 0; t < ticks; ++t) {
@@ -172,7 +172,7 @@ TickTimes TickMicros(int controls, int changes, int ticks, bool cold) {
                 EvictCaches();
             platform.serverMicros = 0;
             Clock::time_point start = Clock::now();
-            Poll(config);
+            GetDpuConfigEngine().Poll(config);
             double us = MicrosSince(start);
             whole.push_back(us);
             server.push_back(platform.serverMicros);

@@ -129,7 +129,7 @@ public:
     virtual void RemoveFromChangeGroup(QvConfig &config, uint32_t parameterId) = 0;
 };
 
-// Null puts back the layer without links.
+// The engine layer lives above (engine/); until one is set a configuration cannot be made.
 void SetConfigEngine(QvConfigEngine *engine);
 QvConfigEngine &GetConfigEngine();
 

@@ -19,18 +19,9 @@
 #include "qv/qverror.h"
 #include "qv/qvdpuinfo.h"
 
-CompileUi::~CompileUi() = default;
-
 namespace {
 
-class NoCompileUi : public CompileUi {
-public:
-    void Beep(uint32_t) override {}
-    void ReadTerminal() override {}
-    bool InStartup() override { return false; }
-};
-
-CompileUi *g_ui = nullptr;
+StartupTest g_startupTest = nullptr;
 
 // The platform's message-box flags and answers.
 constexpr unsigned kYesNoCancel = 0x03, kQuestionIcon = 0x20;
@@ -129,7 +120,7 @@ void PrepareStep(QvConfig &config, CompileInfo &info) {
         info.SetNoteText("One orphan control detected.");
     else if (walk.orphans > 1)
         info.SetNoteText(std::to_string(walk.orphans) + " orphan controls detected.");
-    ResetEngines(config);
+    GetDpuConfigEngine().ResetEngines(config);
     engines.linkB = nullptr;
     engines.stateB = EngineIdle;
     engines.stateA = EngineCompiled;
@@ -260,7 +251,7 @@ void PresetOrValuesStep(QvConfig &config, CompileInfo &info) {
         } catch (const Qverror &e) {
             if (e.code < 513 || e.code > 526)
                 throw;
-            GetCompileUi().Beep(CompileUi::BeepQuestion);
+            CompileBeep(BeepQuestion);
             const std::string text =
                 "The following error was reported while attempting to load the default preset file for this "
                 "configuration: " +
@@ -377,7 +368,7 @@ void WaitForEngine(QvConfig &config, CompileInfo &info, bool mayAbort) {
             if (found)
                 info.SetItemText(i, text);
         }
-        GetCompileUi().ReadTerminal();
+        ReadTerminalDuringCompile();
         if (!record.status.IsBusy() && !(record.more & 1))
             break;
         if (canceled && Now() - canceledAt >= kCancelGraceMs)
@@ -415,13 +406,13 @@ bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
             } catch (...) {
                 // The lock stays; the failure below is what the user needs to see.
             }
-            GetCompileUi().Beep(CompileUi::BeepAsterisk);
+            CompileBeep(BeepAsterisk);
             info.SetStepText("Compile failed because:");
             info.SetDetailText("    " + GetErrorText(code));
         }
         if (engines.stateA == EngineCompiled) {
             info.SetStepText("Compile successful");
-            GetCompileUi().Beep(CompileUi::BeepOk);
+            CompileBeep(BeepOk);
         }
         config.ShowStatus();
         engines.compileResults.clear();
@@ -436,9 +427,6 @@ bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
 
 bool HasCompileResults(const QvConfig &config) { return !config.Engine().compileResults.empty(); }
 
-void SetCompileUi(CompileUi *ui) { g_ui = ui; }
+void SetStartupTest(StartupTest test) { g_startupTest = test; }
 
-CompileUi &GetCompileUi() {
-    static NoCompileUi none;
-    return g_ui ? *g_ui : PlatformCompileUi(none);
-}
+bool IsStartupRunning() { return g_startupTest && g_startupTest(); }

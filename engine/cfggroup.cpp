@@ -94,7 +94,7 @@ void GetAlgorithmEngineIds(QvConfig &config, QvObject &algorithm, std::vector<ui
         ids.push_back(1u << 30 | static_cast<uint32_t>(ch) << 22 | algId << 8);
 }
 
-void AddToChangeGroup(QvConfig &config, uint32_t id) {
+void DpuConfigEngine::AddToChangeGroup(QvConfig &config, uint32_t id) {
     if (id == 0)
         return;
     if (UseAlgIdInChangeGroup())
@@ -102,7 +102,7 @@ void AddToChangeGroup(QvConfig &config, uint32_t id) {
     config.Engine().controlIds.Add(id, config.HasChangeGroup());
 }
 
-void RemoveFromChangeGroup(QvConfig &config, uint32_t id) {
+void DpuConfigEngine::RemoveFromChangeGroup(QvConfig &config, uint32_t id) {
     if (id == 0)
         return;
     if (UseAlgIdInChangeGroup())

@@ -10,30 +10,11 @@
 
 namespace {
 
-// Only reached when the platform has no compile UI of its own.
-class QuietCompileUi : public CompileUi {
-public:
-    void Beep(uint32_t) override {}
-    void ReadTerminal() override {}
-    bool InStartup() override { return false; }
-};
-
-// The platform's beeps and terminal reads; the start-up state is the frame's.
-class ShellCompileUi : public CompileUi {
-public:
-    void Beep(uint32_t type) override { Platform().Beep(type); }
-    void ReadTerminal() override { Platform().ReadTerminal(); }
-    bool InStartup() override {
-        QvFrameWindow *frame = GetFrameWindow();
-        return frame && frame->IsStarting();
-    }
-
-private:
-    static CompileUi &Platform() {
-        static QuietCompileUi quiet;
-        return PlatformCompileUi(quiet);
-    }
-};
+// The compile's status box closes by itself while the frame's start-up chain runs.
+bool FrameIsStarting() {
+    QvFrameWindow *frame = GetFrameWindow();
+    return frame && frame->IsStarting();
+}
 
 // The device library builds platform menus; a build into any other sink gets no popup.
 MenuHandle DeviceMenu(MenuSink &sink, const MenuContext &, int) {
@@ -51,10 +32,8 @@ MenuHandle ObjectMenu(MenuSink &sink, const MenuContext &, int) {
 }  // namespace
 
 void InstallEngineLayer() {
-    static ShellCompileUi compileUi;
     SetConfigEngine(&GetDpuConfigEngine());
-    SetCompileHandler(CompileConfig);
-    SetCompileUi(&compileUi);
+    SetStartupTest(FrameIsStarting);
 }
 
 void InstallDeviceLibrary() {

@@ -324,15 +324,14 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
 TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
     InstallEngineLayer();
     EXPECT_EQ(&GetConfigEngine(), &GetDpuConfigEngine());
-    EXPECT_TRUE(GetCompileUi().InStartup());
+    EXPECT_TRUE(IsStartupRunning());
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_START_READY, 0);
-    EXPECT_FALSE(GetCompileUi().InStartup());
+    EXPECT_FALSE(IsStartupRunning());
     SetMenu(frame_->Handle(), nullptr);
     frame_.reset();
-    EXPECT_FALSE(GetCompileUi().InStartup());
+    EXPECT_FALSE(IsStartupRunning());
     SetConfigEngine(nullptr);
-    SetCompileHandler(nullptr);
-    SetCompileUi(nullptr);
+    SetStartupTest(nullptr);
 }
 
 TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {

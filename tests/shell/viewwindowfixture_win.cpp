@@ -68,20 +68,16 @@ void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::
     dir = new std::string(Directory(folder));
     ASSERT_TRUE(WriteSampleViews(*dir));
     InstallShellParentHost();
-    if (standIn) {
+    if (standIn)
         SetConfigEngine(&GetDpuConfigEngine());
-        SetCompileHandler(CompileConfig);
-    }
     g_designer = new QvUser("Designer", QvPassword("pw"), LevelSuperUser);
     SetCurrentUser(g_designer);
 }
 
 void ViewWindowFixture::TearDownTestSuite() {
     CloseEveryView();
-    if (g_server) {
-        SetCompileHandler(nullptr);
+    if (g_server)
         SetConfigEngine(nullptr);
-    }
     SetCurrentUser(GetStartupUser());
     g_app->Term();
     delete g_app;
