@@ -202,7 +202,7 @@ protected:
         previousSink = GetStatusSink();
         SetStatusSink(&status);
         SetViewShell(&shell);
-        SetPrivilegeTest(nullptr);
+        SetPrivilegeTest([](uint32_t) { return true; });
         WriteDefaultSettings();
         QvView::InitClass();
         QvView::SetGlobalMode(MODE_GESTURE);
