@@ -119,4 +119,4 @@ WinDeviceDialogs g_dialogs;
 
 }  // namespace
 
-void InstallDeviceDialogs() { SetDeviceDialogs(&g_dialogs); }
+DeviceDialogs &PlatformDeviceDialogs() { return g_dialogs; }

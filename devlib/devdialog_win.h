@@ -33,5 +33,3 @@ protected:
     int *result_;
 };
 
-// Runs the two dialogs for the Device menu's Define and Remove commands.
-void InstallDeviceDialogs();
