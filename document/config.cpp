@@ -30,7 +30,7 @@ QvConfigCinema *g_cinema = nullptr;
 QvConfigEngine *g_engine = nullptr;
 
 QvConfigShell &Shell() {
-    QV_REQUIRE(g_shell != nullptr, "shell != NULL");
+    QV_REQUIRE(g_shell != nullptr, "the configuration shell (SetConfigShell)");
     return *g_shell;
 }
 
@@ -68,6 +68,7 @@ QvConfigCinema::~QvConfigCinema() = default;
 
 void SetConfigShell(QvConfigShell *shell) { g_shell = shell; }
 QvConfigShell *GetConfigShell() { return g_shell; }
+QvConfigWaitCursor::QvConfigWaitCursor() : shell_(&Shell()) { shell_->WaitCursor(); }
 void SetConfigEngine(QvConfigEngine *engine) { g_engine = engine; }
 QvConfigEngine &GetConfigEngine() {
     QV_REQUIRE(g_engine != nullptr, "the configuration's engine layer (SetConfigEngine)");

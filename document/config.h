@@ -52,17 +52,11 @@ public:
 void SetConfigShell(QvConfigShell *shell);
 QvConfigShell *GetConfigShell();
 
-// The hourglass for a scope, when a shell is there to show it.
+// The hourglass for a scope; a configuration shell must be installed.
 class QvConfigWaitCursor {
 public:
-    QvConfigWaitCursor() : shell_(GetConfigShell()) {
-        if (shell_)
-            shell_->WaitCursor();
-    }
-    ~QvConfigWaitCursor() {
-        if (shell_)
-            shell_->RestoreCursor();
-    }
+    QvConfigWaitCursor();
+    ~QvConfigWaitCursor() { shell_->RestoreCursor(); }
     QvConfigWaitCursor(const QvConfigWaitCursor &) = delete;
     QvConfigWaitCursor &operator=(const QvConfigWaitCursor &) = delete;
 

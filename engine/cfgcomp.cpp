@@ -91,25 +91,10 @@ void PrepareObject(QvObject *object, void *arg) {
         ++static_cast<PrepareWalk *>(arg)->orphans;
 }
 
-class WaitCursorScope {
-public:
-    WaitCursorScope() : shell_(GetConfigShell()) {
-        if (shell_)
-            shell_->WaitCursor();
-    }
-    ~WaitCursorScope() {
-        if (shell_)
-            shell_->RestoreCursor();
-    }
-
-private:
-    QvConfigShell *shell_;
-};
-
 void PrepareStep(QvConfig &config, CompileInfo &info) {
     ConfigEngineState &engines = config.Engine();
     info.SetStepText("Preparing to compile...");
-    WaitCursorScope cursor;
+    QvConfigWaitCursor cursor;
     SetStatusText(1, "", 0);
     PrepareWalk walk;
     if (QvView *view = config.GetView()) {

@@ -135,16 +135,7 @@ void UpdateChangeGroups(QvConfig &config) {
     engines.controlIds.GetPending(adds, removes);
     // The lists are emptied whatever happens: a group rebuilt later starts from the table.
     engines.controlIds.ClearPending();
-    QvConfigShell *shell = GetConfigShell();
-    if (shell)
-        shell->WaitCursor();
-    struct Restore {
-        QvConfigShell *shell;
-        ~Restore() {
-            if (shell)
-                shell->RestoreCursor();
-        }
-    } restore{shell};
+    QvConfigWaitCursor wait;
 
     if (engines.changeGroupA) {
         try {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/config.h"
+#include "tests/support/nullconfigshell.h"
 
 class LinklessEngine : public QvConfigEngine {
 public:
@@ -37,15 +38,23 @@ public:
     void RemoveFromChangeGroup(QvConfig &, uint32_t) override {}
 };
 
-// The linkless engine for a scope: a fixture member declared before its configurations, so
-// that they end while it is still installed.
+// The linkless engine and a window-less shell for a scope: a fixture member declared before
+// its configurations, so that they end while both are still installed. A fixture may install
+// its own over them; at the end both are taken out.
 class ScopedLinklessEngine {
 public:
-    ScopedLinklessEngine() { SetConfigEngine(&engine_); }
-    ~ScopedLinklessEngine() { SetConfigEngine(nullptr); }
+    ScopedLinklessEngine() {
+        SetConfigEngine(&engine_);
+        SetConfigShell(&shell_);
+    }
+    ~ScopedLinklessEngine() {
+        SetConfigShell(nullptr);
+        SetConfigEngine(nullptr);
+    }
     ScopedLinklessEngine(const ScopedLinklessEngine &) = delete;
     ScopedLinklessEngine &operator=(const ScopedLinklessEngine &) = delete;
 
 private:
     LinklessEngine engine_;
+    NullConfigShell shell_;
 };
