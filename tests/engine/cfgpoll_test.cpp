@@ -26,10 +26,21 @@ public:
     int button = 2;
 };
 
+// The engine layer, its compile counted instead of run.
+class CountedCompiles : public DpuConfigEngine {
+public:
+    void Compile(QvConfig &config) override {
+        ++compiles;
+        config.Engine().hardwareFailure = 0;  // the compile's clearing step
+    }
+    int compiles = 0;
+};
+
 class EnginePoll : public CfgEngineTest {
 protected:
     void SetUp() override {
         CfgEngineTest::SetUp();
+        SetConfigEngine(&engine);
         SetEngineUi(&ui);
     }
     void ActivateBoth() {
@@ -44,8 +55,6 @@ protected:
         engine.SetValue(id, static_cast<uint16_t>(value), text, e);
         ASSERT_EQ(e, 0u);
     }
-    // The compiles engine A was asked for in the calls.
-    size_t CompilesIn(const std::string &calls) { return Count(calls, "loc1 cc_compile"); }
     size_t Count(const std::string &calls, const std::string &what) {
         size_t n = 0;
         for (size_t at = calls.find(what); at != std::string::npos; at = calls.find(what, at + 1))
@@ -53,6 +62,7 @@ protected:
         return n;
     }
     RecordingUi ui;
+    CountedCompiles engine;
 };
 
 }  // namespace
@@ -116,8 +126,6 @@ TEST_F(EnginePoll, WithOneEngineTheSelectValueIsNeverRead) {
 }
 
 TEST_F(EnginePoll, AHardwareFailureIsReportedOnceUntilTheNextCompile) {
-    // The Recompile runs the compile, which waits on no busy engine here.
-    RestartWith({"-busy=decompile:0", "-busy=compile:0", "-busy=start:0"});
     EngineA().Preload("mix.qvw");
     config->Engine().stateA = EngineCompiled;
     GetDpuConfigEngine().Poll(*config);
@@ -130,17 +138,16 @@ TEST_F(EnginePoll, AHardwareFailureIsReportedOnceUntilTheNextCompile) {
               "hardware Halcyra has detected a hardware failure and has shutdown all audio processing. Please see "
               "the terminal window for more information and report this to the manufacturer. You may recompile to "
               "attempt to restart the audio processing.");
+    EXPECT_EQ(engine.compiles, 0) << "Cancel";
     Take();
     GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(Take().find("info_getStatus"), std::string::npos) << "the flag stays set";
-
-    EXPECT_EQ(CompilesIn(Take()), 0u) << "Cancel";
 
     config->Engine().hardwareFailure = 0;  // as the next compile's clearing step does
     ui.button = 101;
     GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(ui.seen.size(), 2u);
-    EXPECT_EQ(CompilesIn(Take()), 1u) << "Recompile";
+    EXPECT_EQ(engine.compiles, 1) << "Recompile";
 
     // Not while a compile runs, nor for an activated engine.
     ui.seen.clear();

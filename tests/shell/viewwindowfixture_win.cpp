@@ -5,7 +5,6 @@
 #include "document/cfgmgr.h"
 #include "document/config.h"
 #include "document/parenthost.h"
-#include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
 #include "foundation/settings.h"
 #include "samples/sampleviews.h"
@@ -16,6 +15,7 @@
 #include "shell/view/parenthost_win.h"
 #include "shell/view/viewwindow_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/linklessengine.h"
 #include "tests/support/serverprocess_win.h"
 
 namespace {
@@ -68,16 +68,15 @@ void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::
     dir = new std::string(Directory(folder));
     ASSERT_TRUE(WriteSampleViews(*dir));
     InstallShellParentHost();
-    if (standIn)
-        SetConfigEngine(&GetDpuConfigEngine());
+    static LinklessEngine linkless;  // the views' configurations reach no engine
+    SetConfigEngine(standIn ? static_cast<QvConfigEngine *>(&GetDpuConfigEngine()) : &linkless);
     g_designer = new QvUser("Designer", QvPassword("pw"), LevelSuperUser);
     SetCurrentUser(g_designer);
 }
 
 void ViewWindowFixture::TearDownTestSuite() {
     CloseEveryView();
-    if (g_server)
-        SetConfigEngine(nullptr);
+    SetConfigEngine(nullptr);
     SetCurrentUser(GetStartupUser());
     g_app->Term();
     delete g_app;
