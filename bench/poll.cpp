@@ -22,6 +22,7 @@
 #include "engine/dpuport.h"
 #include "foundation/polltimer.h"
 #include "tests/qvdpu/simharness.h"
+#include "tests/support/nullconfigshell.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ TickTimes TickMicros(int controls, int changes, int ticks, bool cold) {
     IdleTimer timer;
     SetDpuPlatform(&platform);
     SetPollTimerBackend(&timer);
+    NullConfigShell shell;
+    SetConfigShell(&shell);
     SetConfigEngine(&GetDpuConfigEngine());
     OpenDpuLinksFrom("/loc1 /loc2");
 
@@ -184,6 +187,7 @@ TickTimes TickMicros(int controls, int changes, int ticks, bool cold) {
     }
     CloseDpuLinks();
     SetConfigEngine(nullptr);
+    SetConfigShell(nullptr);
     SetPollTimerBackend(nullptr);
     SetDpuPlatform(nullptr);
     return result;

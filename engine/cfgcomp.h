@@ -34,8 +34,8 @@ enum CompileBeepType : uint32_t { BeepOk = 0, BeepAsterisk = 0x40, BeepQuestion 
 void CompileBeep(CompileBeepType type);
 void ReadTerminalDuringCompile();
 
-// Whether the main window's start-up chain is still running, which only the shell knows. A
-// program without the shell's start-up (no test set) has no such chain running.
+// Whether the main window's start-up chain is still running, which only the shell knows. No
+// test set means no shell, and so no start-up chain.
 using StartupTest = bool (*)();
 void SetStartupTest(StartupTest test);
 bool IsStartupRunning();

@@ -121,7 +121,6 @@ class DpuConfigEngine : public QvConfigEngine {
 public:
     void GetLinks(DpuLink **primary, DpuLink **secondary) override;
     std::string GetLinkName(const DpuLink *link) override;
-    // The engine the console follows and the other one (engine A first, automatically).
     bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override;
     bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override;
     void ResetEngines(QvConfig &config) override;
@@ -135,7 +134,8 @@ public:
     void AddToChangeGroup(QvConfig &config, uint32_t parameterId) override;
     void RemoveFromChangeGroup(QvConfig &config, uint32_t parameterId) override;
     void InvalidateChangeGroups(QvConfig &config) override;
-    // The five steps below in order, then the processor's link check; not re-entered.
+    // UpdateChangeGroups, CheckActivation, CheckHardwareFailure, UpdateEngineChoice and
+    // ReadChangeGroups in order, then the processor's link check; not re-entered.
     void Poll(QvConfig &config) override;
     // The console's compile command (CompileConfig); also the hardware failure's Recompile.
     void Compile(QvConfig &config) override;

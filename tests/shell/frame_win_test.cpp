@@ -30,6 +30,7 @@
 #include "tests/shell/standinview_win.h"
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/livemenu_win.h"
+#include "tests/support/linklessengine.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ protected:
             users_[level].SetLevel(level);
         SetOperatorPrivileges(1);
         SetCurrentUserPointer(&users_[3]);
+        SetConfigEngine(&linkless_);  // a test that compiles puts in the stand-in's
         CreateEmptyMenuBar();
         frame_ = std::make_unique<QvFrameWindow>(nullptr, "Halcyra");
         ASSERT_TRUE(frame_->Create());
@@ -58,6 +60,7 @@ protected:
     }
     void TearDown() override {
         ResetConfigManagerForTest();
+        SetConfigEngine(nullptr);
         if (frame_ && frame_->Handle())
             SetMenu(frame_->Handle(), nullptr);
         frame_.reset();
@@ -81,6 +84,7 @@ protected:
     }
 
     QvUser users_[5];
+    LinklessEngine linkless_;
     std::unique_ptr<QvFrameWindow> frame_;
     std::vector<std::string> saved_;
 };

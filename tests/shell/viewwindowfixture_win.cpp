@@ -30,6 +30,9 @@ public:
 TestApplication *g_app = nullptr;
 ServerProcess *g_server = nullptr;
 QvUser *g_designer = nullptr;
+// The suite's engine layer: the stand-in's, or one without links when the views reach no engine.
+QvConfigEngine *g_engine = nullptr;
+LinklessEngine g_linkless;
 
 std::string Directory(const char *folder) {
     char path[MAX_PATH];
@@ -68,8 +71,8 @@ void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::
     dir = new std::string(Directory(folder));
     ASSERT_TRUE(WriteSampleViews(*dir));
     InstallShellParentHost();
-    static LinklessEngine linkless;  // the views' configurations reach no engine
-    SetConfigEngine(standIn ? static_cast<QvConfigEngine *>(&GetDpuConfigEngine()) : &linkless);
+    g_engine = standIn ? static_cast<QvConfigEngine *>(&GetDpuConfigEngine()) : &g_linkless;
+    SetConfigEngine(g_engine);
     g_designer = new QvUser("Designer", QvPassword("pw"), LevelSuperUser);
     SetCurrentUser(g_designer);
 }
@@ -77,6 +80,7 @@ void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::
 void ViewWindowFixture::TearDownTestSuite() {
     CloseEveryView();
     SetConfigEngine(nullptr);
+    g_engine = nullptr;
     SetCurrentUser(GetStartupUser());
     g_app->Term();
     delete g_app;
@@ -86,6 +90,7 @@ void ViewWindowFixture::TearDownTestSuite() {
 }
 
 void ViewWindowFixture::TearDown() {
+    SetConfigEngine(g_engine);  // after a test that put in its own
     CloseEveryView();
     QvView::SetGlobalMode(MODE_GESTURE);
 }
