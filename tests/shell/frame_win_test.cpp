@@ -29,8 +29,8 @@
 #include "tests/shell/menugolden.h"
 #include "tests/shell/standinview_win.h"
 #include "tests/support/dialogdriver_win.h"
-#include "tests/support/livemenu_win.h"
 #include "tests/support/linklessengine.h"
+#include "tests/support/livemenu_win.h"
 
 namespace {
 
