@@ -49,6 +49,8 @@ public:
     virtual bool AskYesNo(QvConfigWindow *owner, const std::string &title, const std::string &text) = 0;
 };
 
+// The shell's (it lives above); a configuration's boxes and cursor before one is set are a
+// defect of the caller.
 void SetConfigShell(QvConfigShell *shell);
 QvConfigShell *GetConfigShell();
 
@@ -136,6 +138,8 @@ public:
     // The window title of the cinema edition.
     virtual std::string Title(const QvConfig &config) = 0;
 };
+// Set by the cinema edition's commands; none in the full edition, whose configurations have no
+// processor to check and keep their plain title.
 void SetConfigCinema(QvConfigCinema *cinema);
 
 class QvConfig : public QvRegTable, public QvLiveConfig {
