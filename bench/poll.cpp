@@ -22,6 +22,7 @@
 #include "engine/dpuport.h"
 #include "foundation/polltimer.h"
 #include "tests/qvdpu/simharness.h"
+#include "tests/support/nullconfigshell.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ TickTimes TickMicros(int controls, int changes, int ticks, bool cold) {
     IdleTimer timer;
     SetDpuPlatform(&platform);
     SetPollTimerBackend(&timer);
+    NullConfigShell shell;
+    SetConfigShell(&shell);
     SetConfigEngine(&GetDpuConfigEngine());
     OpenDpuLinksFrom("/loc1 /loc2");
 
@@ -157,7 +160,7 @@ TickTimes TickMicros(int controls, int changes, int ticks, bool cold) {
         Activate(config);
         // Every id is reported once after joining: drained before the timing starts.
         for (int i = 0; i < 2 + controls / 100; ++i)
-            Poll(config);
+            GetDpuConfigEngine().Poll(config);
         std::vector<double> whole, server, console;
         char text[kValueTextSize];
         for (int t = 0; t < ticks; ++t) {
@@ -172,7 +175,7 @@ TickTimes TickMicros(int controls, int changes, int ticks, bool cold) {
                 EvictCaches();
             platform.serverMicros = 0;
             Clock::time_point start = Clock::now();
-            Poll(config);
+            GetDpuConfigEngine().Poll(config);
             double us = MicrosSince(start);
             whole.push_back(us);
             server.push_back(platform.serverMicros);
@@ -184,6 +187,7 @@ TickTimes TickMicros(int controls, int changes, int ticks, bool cold) {
     }
     CloseDpuLinks();
     SetConfigEngine(nullptr);
+    SetConfigShell(nullptr);
     SetPollTimerBackend(nullptr);
     SetDpuPlatform(nullptr);
     return result;

@@ -254,8 +254,6 @@ void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform) {
     SetConfigCinema(ui && platform ? &g_hooks : nullptr);
 }
 
-bool CinemaCommandsInstalled() { return g_ui && g_platform; }
-
 bool RunCinemaCommand(int id, QvConfig &config) {
     switch (id) {
     case 801:

@@ -70,7 +70,6 @@ public:
 // Installs the commands' windows and platform and the configuration's cinema hooks (the link
 // check of every poll and the window title); null for both takes them away.
 void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform);
-bool CinemaCommandsInstalled();
 
 // The view window's cinema commands by id (801-808, 810): the command's method and its
 // predicate; other ids run nothing (false) and are not enabled.

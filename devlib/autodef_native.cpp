@@ -1,19 +1,8 @@
-// Without windows a run shows nothing and is never cancelled.
+// Without windows there is no cancel box to show: a caller that reaches it without a test's
+// answers is at fault.
 #include "devlib/autodef.h"
-
-namespace {
-
-class SilentAutoDefineUi : public AutoDefineUi {
-public:
-    void OpenCancelWindow(QvView &) override {}
-    bool Cancelled() override { return false; }
-    void CloseCancelWindow() override {}
-    void Beep() override {}
-};
-
-}  // namespace
+#include "qv/precond.h"
 
 AutoDefineUi &PlatformAutoDefineUi() {
-    static SilentAutoDefineUi ui;
-    return ui;
+    QvPreconditionFailed("the automatic definition's boxes (none natively)", __FILE__, __LINE__);
 }

@@ -119,4 +119,4 @@ WinDeviceDialogs g_dialogs;
 
 }  // namespace
 
-DeviceDialogs &GetWinDeviceDialogs() { return g_dialogs; }
+DeviceDialogs &PlatformDeviceDialogs() { return g_dialogs; }

@@ -34,5 +34,3 @@ protected:
     int *result_;
 };
 
-// The two dialogs of the Device menu's Define and Remove commands.
-DeviceDialogs &GetWinDeviceDialogs();

@@ -12,6 +12,7 @@
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
 #include "qv/plainfile.h"
+#include "qv/precond.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
@@ -36,6 +37,11 @@ TrashMan<QvdeviceLibraryManager> g_librariesHolder(g_libraries);
 TrashMan<QvobjectMenu> g_objectMenuHolder(g_objectMenu);
 
 DevlibUi &Ui() { return g_ui ? *g_ui : PlatformDevlibUi(); }
+DeviceDialogs &Dialogs() { return g_dialogs ? *g_dialogs : PlatformDeviceDialogs(); }
+DevicePasteMode &Paste() {
+    QV_REQUIRE(g_paste != nullptr, "the editor's paste mode (SetDevicePasteMode)");
+    return *g_paste;
+}
 
 void Status(const char *text) { SetStatusText(1, text, 0); }
 
@@ -55,13 +61,6 @@ void ReportSkipped(const std::vector<std::string> &files) {
     for (const std::string &file : files)
         text += "\n" + file;
     Ui().ShowMessage(nullptr, "Damaged Device File", text, true);
-}
-
-bool HasPasteMode() {
-    if (g_paste)
-        return true;
-    Status("No Paste Mode");
-    return false;
 }
 
 }  // namespace
@@ -120,8 +119,8 @@ void ResetDeviceMenu() {
         g_librariesHolder.Empty();
         PrepareDeviceMenu();
     }
-    if (g_refreshHook)
-        g_refreshHook();
+    QV_REQUIRE(g_refreshHook != nullptr, "the frame's menu refresh (SetDeviceMenuRefreshHook)");
+    g_refreshHook();
 }
 
 bool AskMenuRefresh(QvView *owner) {
@@ -182,8 +181,7 @@ void AddDevice(QvView &view, int id) {
         Status("No Device");
         return;
     }
-    if (HasPasteMode())
-        g_paste->StartPaste(view, std::move(clone), "add device");
+    Paste().StartPaste(view, std::move(clone), "add device");
 }
 
 void AddRecentDevice(QvView &view, int id) {
@@ -191,8 +189,7 @@ void AddRecentDevice(QvView &view, int id) {
     const QvView *device = nullptr;
     if (!g_again->LookupMenuId(id, &device))
         return;
-    if (HasPasteMode())
-        g_paste->StartPaste(view, device->Clone(), "add device");
+    Paste().StartPaste(view, device->Clone(), "add device");
 }
 
 void ToggleLibrary(QvView &view, int id) {
@@ -208,8 +205,7 @@ void AddObject(QvView &view, int id) {
     if (g_objectMenu->CreateObject(id, &created)) {
         if (auto *object = dynamic_cast<QvObject *>(created.get())) {
             created.release();
-            if (HasPasteMode())
-                g_paste->StartPasteObject(view, std::unique_ptr<QvObject>(object), "add object");
+            Paste().StartPasteObject(view, std::unique_ptr<QvObject>(object), "add object");
             return;
         }
     }
@@ -246,7 +242,7 @@ void DefineDevice(QvView &view) {
     }
     QvdevicePath last;
     g_again->GetLastDevicePath(last);
-    bool written = g_dialogs && g_dialogs->DefineDevice(view, last, *device);
+    bool written = Dialogs().DefineDevice(view, last, *device);
     AfterDeviceChange(view, written, "Device defined", "Device not defined");
 }
 
@@ -257,7 +253,7 @@ void RemoveDevice(QvView &view) {
     PrepareDeviceMenu();
     QvdevicePath last;
     g_again->GetLastDevicePath(last);
-    bool removed = g_dialogs && g_dialogs->RemoveDevice(view, last);
+    bool removed = Dialogs().RemoveDevice(view, last);
     AfterDeviceChange(view, removed, "Device removed", "Device not removed");
 }
 

@@ -25,7 +25,7 @@ public:
     virtual void StartPaste(QvView &view, std::unique_ptr<QvView> objects, const char *operation) = 0;
     virtual void StartPasteObject(QvView &view, std::unique_ptr<QvObject> object, const char *operation) = 0;
 };
-// Without one, nothing can be placed and the commands say so in status pane 1.
+// The editor's (the shell installs it); placing without one is a defect of the caller.
 void SetDevicePasteMode(DevicePasteMode *mode);
 
 // The define and remove dialogs, each owned by the view's window and starting from the path
@@ -36,7 +36,10 @@ public:
     virtual bool DefineDevice(QvView &owner, const QvdevicePath &defaultPath, QvView &device) = 0;
     virtual bool RemoveDevice(QvView &owner, const QvdevicePath &defaultPath) = 0;
 };
-// Without them no device is defined or removed.
+// The platform's dialogs (devdialog_win.cpp); natively there are none and reaching them is a
+// defect of the caller.
+DeviceDialogs &PlatformDeviceDialogs();
+// For tests that answer the dialogs; null puts back the platform's.
 void SetDeviceDialogs(DeviceDialogs *dialogs);
 
 // What the commands show the user. The platform installs its own; null puts it back.
@@ -55,7 +58,7 @@ void SetDevlibUi(DevlibUi *ui);
 // The one installed, else the platform's.
 DevlibUi &GetDevlibUi();
 
-// The frame's rebuild of its menu bars after the Device menu changed; none until it exists.
+// The frame's rebuild of its menu bars after the Device menu changed (the shell installs it).
 void SetDeviceMenuRefreshHook(void (*hook)());
 
 void PrepareDeviceMenu();

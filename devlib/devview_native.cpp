@@ -1,19 +1,10 @@
-// Without windows the commands show nothing; a question is answered No.
+// Without windows there is nothing to show or ask: a caller that reaches a box or a dialog
+// without a test's answers is at fault.
 #include "devlib/devview.h"
+#include "qv/precond.h"
 
-namespace {
+DevlibUi &PlatformDevlibUi() { QvPreconditionFailed("the device library's boxes (none natively)", __FILE__, __LINE__); }
 
-class SilentDevlibUi : public DevlibUi {
-public:
-    void WaitCursor() override {}
-    void RestoreCursor() override {}
-    bool AskYesNo(QvView *, const std::string &, const std::string &) override { return false; }
-    void ShowMessage(QvView *, const std::string &, const std::string &, bool) override {}
-};
-
-}  // namespace
-
-DevlibUi &PlatformDevlibUi() {
-    static SilentDevlibUi ui;
-    return ui;
+DeviceDialogs &PlatformDeviceDialogs() {
+    QvPreconditionFailed("the device dialogs (none natively)", __FILE__, __LINE__);
 }

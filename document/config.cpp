@@ -27,44 +27,10 @@ constexpr int32_t kUpdatingPane = 0;
 QvConfigShell *g_shell = nullptr;
 QvConfigCinema *g_cinema = nullptr;
 
-// Without an engine layer there are no links and nothing to compile or poll.
-class NoEngine : public QvConfigEngine {
-public:
-    void GetLinks(DpuLink **primary, DpuLink **secondary) override { *primary = *secondary = nullptr; }
-    std::string GetLinkName(const DpuLink *) override { return std::string(); }
-    bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override {
-        *link = config.Engine().linkA;
-        *handle = config.Engine().changeGroupA;
-        *state = config.Engine().stateA;
-        return false;
-    }
-    bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override {
-        *link = config.Engine().linkB;
-        *handle = config.Engine().changeGroupB;
-        *state = config.Engine().stateB;
-        return false;
-    }
-    void ResetEngines(QvConfig &config) override {
-        ConfigEngineState &engines = config.Engine();
-        engines.stateA = engines.stateB = EngineIdle;
-        engines.changeGroupA = engines.changeGroupB = 0;
-        engines.engineSelector = 0;
-        engines.controlIds.ClearPending();
-    }
-    void InvalidateChangeGroups(QvConfig &) override {}
-    void Poll(QvConfig &) override {}
-    void Compile(QvConfig &) override {}
-    void SetValue(QvConfig &, uint32_t, int16_t) override {}
-    void SetString(QvConfig &, uint32_t, const std::string &) override {}
-    void AddToChangeGroup(QvConfig &, uint32_t) override {}
-    void RemoveFromChangeGroup(QvConfig &, uint32_t) override {}
-};
-
-NoEngine g_noEngine;
-QvConfigEngine *g_engine = &g_noEngine;
+QvConfigEngine *g_engine = nullptr;
 
 QvConfigShell &Shell() {
-    QV_REQUIRE(g_shell != nullptr, "shell != NULL");
+    QV_REQUIRE(g_shell != nullptr, "the configuration shell (SetConfigShell)");
     return *g_shell;
 }
 
@@ -102,8 +68,12 @@ QvConfigCinema::~QvConfigCinema() = default;
 
 void SetConfigShell(QvConfigShell *shell) { g_shell = shell; }
 QvConfigShell *GetConfigShell() { return g_shell; }
-void SetConfigEngine(QvConfigEngine *engine) { g_engine = engine ? engine : &g_noEngine; }
-QvConfigEngine &GetConfigEngine() { return *g_engine; }
+QvConfigWaitCursor::QvConfigWaitCursor() : shell_(&Shell()) { shell_->WaitCursor(); }
+void SetConfigEngine(QvConfigEngine *engine) { g_engine = engine; }
+QvConfigEngine &GetConfigEngine() {
+    QV_REQUIRE(g_engine != nullptr, "the configuration's engine layer (SetConfigEngine)");
+    return *g_engine;
+}
 void SetConfigCinema(QvConfigCinema *cinema) { g_cinema = cinema; }
 
 QvConfig::QvConfig(const std::string &fileName) : fileName_(fileName) {

@@ -49,20 +49,16 @@ public:
     virtual bool AskYesNo(QvConfigWindow *owner, const std::string &title, const std::string &text) = 0;
 };
 
+// The shell's (it lives above); a configuration's boxes and cursor before one is set are a
+// defect of the caller.
 void SetConfigShell(QvConfigShell *shell);
 QvConfigShell *GetConfigShell();
 
-// The hourglass for a scope, when a shell is there to show it.
+// The hourglass for a scope; a configuration shell must be installed.
 class QvConfigWaitCursor {
 public:
-    QvConfigWaitCursor() : shell_(GetConfigShell()) {
-        if (shell_)
-            shell_->WaitCursor();
-    }
-    ~QvConfigWaitCursor() {
-        if (shell_)
-            shell_->RestoreCursor();
-    }
+    QvConfigWaitCursor();
+    ~QvConfigWaitCursor() { shell_->RestoreCursor(); }
     QvConfigWaitCursor(const QvConfigWaitCursor &) = delete;
     QvConfigWaitCursor &operator=(const QvConfigWaitCursor &) = delete;
 
@@ -129,7 +125,7 @@ public:
     virtual void RemoveFromChangeGroup(QvConfig &config, uint32_t parameterId) = 0;
 };
 
-// Null puts back the layer without links.
+// The engine layer lives above (engine/); until one is set a configuration cannot be made.
 void SetConfigEngine(QvConfigEngine *engine);
 QvConfigEngine &GetConfigEngine();
 
@@ -142,6 +138,8 @@ public:
     // The window title of the cinema edition.
     virtual std::string Title(const QvConfig &config) = 0;
 };
+// Set by the cinema edition's commands; none in the full edition, whose configurations have no
+// processor to check and keep their plain title.
 void SetConfigCinema(QvConfigCinema *cinema);
 
 class QvConfig : public QvRegTable, public QvLiveConfig {

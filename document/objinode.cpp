@@ -169,7 +169,8 @@ void QvInternalNodeObject::Trace(TraceWireInfo &info) {
     } else if (last->Query(QueryIsWire)) {
         // Leaving the child view: a virtual set maps the channel itself, a block's pin is found by id.
         QvObjectHost *host = GetObjectHost();
-        QvObject *owner = host && GetView() ? host->GetOwnerObject(GetView()) : nullptr;
+        QV_REQUIRE(host != nullptr, "the view's object host (SetObjectHost)");
+        QvObject *owner = GetView() ? host->GetOwnerObject(GetView()) : nullptr;
         if (owner && owner->Query(QueryIsVirtualSet)) {
             info.nextobject = owner;
             return;

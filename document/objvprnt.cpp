@@ -182,8 +182,7 @@ void QvVirtualSetParentObject::Trace(TraceWireInfo &info) {
         const int side = control ? Bottom : Right;
         int32_t channel = 0, number = 0;
         QvObject *next = nullptr;
-        if (GetChildView() && HasParentHost() &&
-            VirtualSetEntry(IndexOfNode(side, last), perChannel_[side], &channel, &number))
+        if (GetChildView() && VirtualSetEntry(IndexOfNode(side, last), perChannel_[side], &channel, &number))
             next = ParentHost().FindInternalSinkNode(*GetChildView(), number, control);
         if (!next) {
             info.state = TraceWireInfo::StateUnfollowable;

@@ -27,8 +27,7 @@
 
 class QvView;
 
-// What reading and writing a view file shows the user; the platform installs its own. The
-// native one shows nothing, so tests install a recording one.
+// What reading and writing a view file shows the user.
 class ViewFileUi {
 public:
     virtual ~ViewFileUi();
@@ -44,8 +43,11 @@ public:
     virtual void ShowFailure(const std::string &title, const std::string &text) = 0;
 };
 
+// The platform's (qvwfile_win.cpp: cursor, "Please Wait" box, exclamation box). Natively there
+// is no cursor or window, so it shows nothing; a failure still reaches the caller through the
+// result, which the native programs report themselves.
 ViewFileUi &PlatformViewFileUi();
-// Null puts the platform's back.
+// For tests that record what is shown; null puts the platform's back.
 void SetViewFileUi(ViewFileUi *ui);
 ViewFileUi &GetViewFileUi();
 

@@ -20,18 +20,9 @@
 #include "qv/qverror.h"
 #include "qv/qvdpuinfo.h"
 
-CompileUi::~CompileUi() = default;
-
 namespace {
 
-class NoCompileUi : public CompileUi {
-public:
-    void Beep(uint32_t) override {}
-    void ReadTerminal() override {}
-    bool InStartup() override { return false; }
-};
-
-CompileUi *g_ui = nullptr;
+StartupTest g_startupTest = nullptr;
 
 [[noreturn]] void Fail(int32_t code) { QV_THROW(Qverror(code)); }
 
@@ -97,25 +88,10 @@ void PrepareObject(QvObject *object, void *arg) {
         ++static_cast<PrepareWalk *>(arg)->orphans;
 }
 
-class WaitCursorScope {
-public:
-    WaitCursorScope() : shell_(GetConfigShell()) {
-        if (shell_)
-            shell_->WaitCursor();
-    }
-    ~WaitCursorScope() {
-        if (shell_)
-            shell_->RestoreCursor();
-    }
-
-private:
-    QvConfigShell *shell_;
-};
-
 void PrepareStep(QvConfig &config, CompileInfo &info) {
     ConfigEngineState &engines = config.Engine();
     info.SetStepText("Preparing to compile...");
-    WaitCursorScope cursor;
+    QvConfigWaitCursor cursor;
     SetStatusText(1, "", 0);
     PrepareWalk walk;
     if (QvView *view = config.GetView()) {
@@ -126,7 +102,7 @@ void PrepareStep(QvConfig &config, CompileInfo &info) {
         info.SetNoteText("One orphan control detected.");
     else if (walk.orphans > 1)
         info.SetNoteText(std::to_string(walk.orphans) + " orphan controls detected.");
-    ResetEngines(config);
+    GetDpuConfigEngine().ResetEngines(config);
     engines.linkB = nullptr;
     engines.stateB = EngineIdle;
     engines.stateA = EngineCompiled;
@@ -257,7 +233,7 @@ void PresetOrValuesStep(QvConfig &config, CompileInfo &info) {
         } catch (const Qverror &e) {
             if (e.code < 513 || e.code > 526)
                 throw;
-            GetCompileUi().Beep(CompileUi::BeepQuestion);
+            CompileBeep(BeepQuestion);
             const std::string text =
                 "The following error was reported while attempting to load the default preset file for this "
                 "configuration: " +
@@ -374,7 +350,7 @@ void WaitForEngine(QvConfig &config, CompileInfo &info, bool mayAbort) {
             if (found)
                 info.SetItemText(i, text);
         }
-        GetCompileUi().ReadTerminal();
+        ReadTerminalDuringCompile();
         if (!record.status.IsBusy() && !(record.more & 1))
             break;
         if (canceled && Now() - canceledAt >= kCancelGraceMs)
@@ -412,13 +388,13 @@ bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
             } catch (...) {
                 // The lock stays; the failure below is what the user needs to see.
             }
-            GetCompileUi().Beep(CompileUi::BeepAsterisk);
+            CompileBeep(BeepAsterisk);
             info.SetStepText("Compile failed because:");
             info.SetDetailText("    " + GetErrorText(code));
         }
         if (engines.stateA == EngineCompiled) {
             info.SetStepText("Compile successful");
-            GetCompileUi().Beep(CompileUi::BeepOk);
+            CompileBeep(BeepOk);
         }
         config.ShowStatus();
         engines.compileResults.clear();
@@ -433,9 +409,6 @@ bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
 
 bool HasCompileResults(const QvConfig &config) { return !config.Engine().compileResults.empty(); }
 
-void SetCompileUi(CompileUi *ui) { g_ui = ui; }
+void SetStartupTest(StartupTest test) { g_startupTest = test; }
 
-CompileUi &GetCompileUi() {
-    static NoCompileUi none;
-    return g_ui ? *g_ui : PlatformCompileUi(none);
-}
+bool IsStartupRunning() { return g_startupTest && g_startupTest(); }

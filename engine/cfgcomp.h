@@ -28,19 +28,14 @@ bool HasCompileResults(const QvConfig &config);
 void CompileConfig(QvConfig &config);
 void ShowCompileResults(QvConfig &config);
 
-// What the compile asks of the platform around it.
-class CompileUi {
-public:
-    enum : uint32_t { BeepOk = 0, BeepAsterisk = 0x40, BeepQuestion = 0x20 };
-    virtual ~CompileUi();
-    virtual void Beep(uint32_t type) = 0;
-    // Lets the terminal window read the links while the engine works.
-    virtual void ReadTerminal() = 0;
-    // Whether the main window's start-up chain is still running.
-    virtual bool InStartup() = 0;
-};
-// Null puts back the platform's own (natively: no beeps, no terminal, not starting).
-void SetCompileUi(CompileUi *ui);
-CompileUi &GetCompileUi();
-// The platform's own, or `fallback` where it has none.
-CompileUi &PlatformCompileUi(CompileUi &fallback);
+// What the compile asks of the platform around it: the message beeps and letting the terminal
+// window read the links while the engine works (natively neither exists).
+enum CompileBeepType : uint32_t { BeepOk = 0, BeepAsterisk = 0x40, BeepQuestion = 0x20 };
+void CompileBeep(CompileBeepType type);
+void ReadTerminalDuringCompile();
+
+// Whether the main window's start-up chain is still running, which only the shell knows. No
+// test set means no shell, and so no start-up chain.
+using StartupTest = bool (*)();
+void SetStartupTest(StartupTest test);
+bool IsStartupRunning();

@@ -2,7 +2,9 @@
 #include "engine/cfgcomp.h"
 #include "engine/compinfo.h"
 
-CompileUi &PlatformCompileUi(CompileUi &fallback) { return fallback; }
+// No speaker and no terminal window natively.
+void CompileBeep(CompileBeepType) {}
+void ReadTerminalDuringCompile() {}
 
 // Without boxes the compile reports into a silent progress interface.
 void CompileConfig(QvConfig &config) {

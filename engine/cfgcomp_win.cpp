@@ -7,24 +7,11 @@
 #include "engine/terminal_win.h"
 #include "foundation/statbox_win.h"
 
-namespace {
+void CompileBeep(CompileBeepType type) { MessageBeep(type); }
 
-class WinCompileUi : public CompileUi {
-public:
-    void Beep(uint32_t type) override { MessageBeep(type); }
-    void ReadTerminal() override {
-        if (QvTerminalWindow *terminal = GetTerminalWindow())
-            terminal->ReadLinks();
-    }
-    bool InStartup() override { return false; }
-};
-
-
-}  // namespace
-
-CompileUi &PlatformCompileUi(CompileUi &) {
-    static WinCompileUi ui;
-    return ui;
+void ReadTerminalDuringCompile() {
+    if (QvTerminalWindow *terminal = GetTerminalWindow())
+        terminal->ReadLinks();
 }
 
 void CompileConfig(QvConfig &config) {
@@ -32,7 +19,7 @@ void CompileConfig(QvConfig &config) {
         return;  // refused inside its own compile, without a second box
     CompileInfoBox box(&config, config.Engine().linkA, "Compiling Configuration", ConfigWindowHandle(config));
     bool compiled = RunCompileSteps(config, box);
-    if (!(compiled && GetCompileUi().InStartup()))
+    if (!(compiled && IsStartupRunning()))
         box.WaitForOk();
 }
 

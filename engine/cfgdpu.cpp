@@ -6,6 +6,7 @@
 #include "document/objctrl.h"
 #include "document/qvobject.h"
 #include "document/view.h"
+#include "engine/cfgcomp.h"
 #include "engine/dpulink.h"
 #include "engine/dpustub.h"
 #include "foundation/statusbar.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int32_t kProgressPane = 1;
 constexpr int32_t kParameterUnknown = 145;
-
-CompileHandler g_compile = nullptr;
 
 bool Usable(DpuLink *link, int32_t state) {
     return link != nullptr && (state == EngineCompiled || state == EngineActivated);
@@ -58,7 +57,7 @@ const uint32_t kEngineIdConstants[27] = {
 
 // ---- engine selection
 
-bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+bool DpuConfigEngine::ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
     ConfigEngineState &engines = config.Engine();
     bool useB = false;
     switch (engines.engineSelector) {
@@ -74,7 +73,7 @@ bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *s
     return Usable(*link, *state);
 }
 
-bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
+bool DpuConfigEngine::ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
     ConfigEngineState &engines = config.Engine();
     ChooseEngine(config, link, handle, state);
     if (*link == engines.linkA) {
@@ -91,7 +90,7 @@ bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32
 
 bool GetChosenEngineGroup(QvConfig &config, DpuLink **link, uint32_t *handle) {
     int32_t state = 0;
-    return ChooseEngine(config, link, handle, &state);
+    return GetDpuConfigEngine().ChooseEngine(config, link, handle, &state);
 }
 
 bool GetChosenEngine(QvConfig &config, DpuLink **link) {
@@ -101,7 +100,7 @@ bool GetChosenEngine(QvConfig &config, DpuLink **link) {
 
 bool GetOtherEngineGroup(QvConfig &config, DpuLink **link, uint32_t *handle) {
     int32_t state = 0;
-    return ChooseOtherEngine(config, link, handle, &state);
+    return GetDpuConfigEngine().ChooseOtherEngine(config, link, handle, &state);
 }
 
 bool GetOtherEngine(QvConfig &config, DpuLink **link) {
@@ -159,7 +158,7 @@ void EngineDecompiled(DpuLink *link, const QvConfig *kept) {
     }
 }
 
-void ResetEngines(QvConfig &config) {
+void DpuConfigEngine::ResetEngines(QvConfig &config) {
     ConfigEngineState &engines = config.Engine();
     DestroyChangeGroup(config, engines.linkA);
     DestroyChangeGroup(config, engines.linkB);
@@ -183,7 +182,7 @@ void DestroyChangeGroup(QvConfig &config, DpuLink *link) {
     *handle = 0;
 }
 
-void InvalidateChangeGroups(QvConfig &config) {
+void DpuConfigEngine::InvalidateChangeGroups(QvConfig &config) {
     ConfigEngineState &engines = config.Engine();
     if (engines.changeGroupA)
         DpuStub_pcg_invalidate(engines.linkA, engines.changeGroupA);
@@ -202,7 +201,7 @@ void Activate(QvConfig &config) {
     ConfigEngineState &engines = config.Engine();
     QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Activating...");
-    ResetEngines(config);
+    GetDpuConfigEngine().ResetEngines(config);
     if (engines.linkA)
         engines.stateA = EngineWaiting;
     if (engines.linkB)
@@ -215,7 +214,7 @@ void Activate(QvConfig &config) {
 void Deactivate(QvConfig &config) {
     QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Deactivating...");
-    ResetEngines(config);
+    GetDpuConfigEngine().ResetEngines(config);
     SetStatusText(kProgressPane, "");
     config.ShowStatus();
 }
@@ -243,13 +242,13 @@ void BreakLock(QvConfig &config) {
 
 // ---- live writes
 
-void SetValue(QvConfig &config, uint32_t id, int16_t value) {
+void DpuConfigEngine::SetValue(QvConfig &config, uint32_t id, int16_t value) {
     LiveWrite(config, [&](DpuLink *link, bool show) {
         return DpuStub_prm_setvalue(link, id, value, show ? EngineValueCallback : nullptr, show ? &config : nullptr);
     });
 }
 
-void SetString(QvConfig &config, uint32_t id, const std::string &text) {
+void DpuConfigEngine::SetString(QvConfig &config, uint32_t id, const std::string &text) {
     LiveWrite(config, [&](DpuLink *link, bool show) {
         return DpuStub_prm_setstring(link, id, text.c_str(), show ? EngineValueCallback : nullptr,
                                      show ? &config : nullptr);
@@ -275,29 +274,10 @@ void BroadcastValue(QvConfig &config, uint32_t id, int16_t value, const std::str
 
 void DpuConfigEngine::GetLinks(DpuLink **primary, DpuLink **secondary) { GetDpuLinks(primary, secondary); }
 std::string DpuConfigEngine::GetLinkName(const DpuLink *link) { return link ? link->Name() : std::string(); }
-bool DpuConfigEngine::ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
-    return ::ChooseEngine(config, link, handle, state);
-}
-bool DpuConfigEngine::ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) {
-    return ::ChooseOtherEngine(config, link, handle, state);
-}
-void DpuConfigEngine::ResetEngines(QvConfig &config) { ::ResetEngines(config); }
-void DpuConfigEngine::SetValue(QvConfig &config, uint32_t id, int16_t value) { ::SetValue(config, id, value); }
-void DpuConfigEngine::SetString(QvConfig &config, uint32_t id, const std::string &text) {
-    ::SetString(config, id, text);
-}
-void DpuConfigEngine::AddToChangeGroup(QvConfig &config, uint32_t id) { ::AddToChangeGroup(config, id); }
-void DpuConfigEngine::RemoveFromChangeGroup(QvConfig &config, uint32_t id) { ::RemoveFromChangeGroup(config, id); }
-void DpuConfigEngine::InvalidateChangeGroups(QvConfig &config) { ::InvalidateChangeGroups(config); }
-void DpuConfigEngine::Poll(QvConfig &config) { ::Poll(config); }
-void DpuConfigEngine::Compile(QvConfig &config) {
-    if (g_compile)
-        g_compile(config);
-}
+void DpuConfigEngine::Compile(QvConfig &config) { CompileConfig(config); }
 
 DpuConfigEngine &GetDpuConfigEngine() {
     static DpuConfigEngine engine;
     return engine;
 }
 
-void SetCompileHandler(CompileHandler handler) { g_compile = handler; }

@@ -37,8 +37,6 @@ enum EngineChoice : int32_t { ChoiceAutomatic = 0, ChoiceEngineA = 1, ChoiceEngi
 
 // ---- engine selection and state
 
-bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state);
-bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state);
 bool GetChosenEngineGroup(QvConfig &config, DpuLink **link, uint32_t *handle);
 bool GetChosenEngine(QvConfig &config, DpuLink **link);
 bool GetOtherEngineGroup(QvConfig &config, DpuLink **link, uint32_t *handle);
@@ -48,14 +46,12 @@ bool GetOtherEngine(QvConfig &config, DpuLink **link);
 // goes idle; its change group is destroyed and the choice is automatic again. A link of
 // neither engine changes nothing.
 void EngineFailed(QvConfig &config, DpuLink *link);
-void ResetEngines(QvConfig &config);
 // The engine on `link` was cleared (the diagnostics' decompile, or a compile of `kept`, which
 // destroys every change group there): every other configuration on it is idle there now with
 // no change group to read, the link pane says so, and a view left with no running engine
 // shows its meters and LEDs at rest.
 void EngineDecompiled(DpuLink *link, const QvConfig *kept = nullptr);
 void DestroyChangeGroup(QvConfig &config, DpuLink *link);
-void InvalidateChangeGroups(QvConfig &config);
 bool IsActive(const QvConfig &config);
 
 // ---- the view window's commands
@@ -67,10 +63,6 @@ void BreakLock(QvConfig &config);
 
 // ---- live writes and values coming back
 
-// Write to the chosen engine, mirror a good write on the other, retry a failed one once on
-// the other. QvConfig::SetValue and SetString also mark the settings changed.
-void SetValue(QvConfig &config, uint32_t id, int16_t value);
-void SetString(QvConfig &config, uint32_t id, const std::string &text);
 // arg is the configuration.
 void EngineValueCallback(uint32_t id, int16_t value, const char *text, void *arg);
 // The change record {2, id, 0, value, text} to every object registered under the id.
@@ -78,10 +70,6 @@ void BroadcastValue(QvConfig &config, uint32_t id, int16_t value, const std::str
 
 // ---- change groups and SubPreset groups
 
-// A control shown or hidden: the id (its low byte cleared while UseAlgIdInChangeGroup is on)
-// is counted in the control id table; while a group exists the difference waits for the poll.
-void AddToChangeGroup(QvConfig &config, uint32_t id);
-void RemoveFromChangeGroup(QvConfig &config, uint32_t id);
 
 // A change group of kind 0 on the link filled with every id of the control id table; raises
 // Qverror.
@@ -104,7 +92,6 @@ void GetAlgorithmEngineIds(QvConfig &config, QvObject &algorithm, std::vector<ui
 
 // ---- the poll
 
-void Poll(QvConfig &config);
 void CheckActivation(QvConfig &config);
 void CheckHardwareFailure(QvConfig &config);
 void UpdateEngineChoice(QvConfig &config);
@@ -113,8 +100,7 @@ void ReadChangeGroups(QvConfig &config);
 extern const char *const kHardwareFailureText;
 
 // What the engine layer shows: the break-lock questions, the not-locked note, the
-// hardware-failure dialog (its button id: 101 Recompile, 2 Cancel). The platform's own is
-// installed by default under Windows; natively the default answers No, OK and Cancel.
+// hardware-failure dialog (its button id: 101 Recompile, 2 Cancel).
 class EngineUi {
 public:
     virtual ~EngineUi();
@@ -122,6 +108,10 @@ public:
     virtual void ShowNotLocked(QvConfig &config, const std::string &caption, const std::string &text) = 0;
     virtual int RunHardwareFailDialog(QvConfig &config, const std::string &text) = 0;
 };
+// The platform's boxes (hwfaildlg_win.cpp); natively there are none and reaching them is a
+// defect of the caller.
+EngineUi &PlatformEngineUi();
+// For tests that answer the boxes; null puts back the platform's.
 void SetEngineUi(EngineUi *ui);
 EngineUi &GetEngineUi();
 
@@ -134,18 +124,20 @@ public:
     bool ChooseEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override;
     bool ChooseOtherEngine(QvConfig &config, DpuLink **link, uint32_t *handle, int32_t *state) override;
     void ResetEngines(QvConfig &config) override;
+    // Write to the chosen engine, mirror a good write on the other, retry a failed one once on
+    // the other. QvConfig::SetValue and SetString also mark the settings changed.
     void SetValue(QvConfig &config, uint32_t parameterId, int16_t value) override;
     void SetString(QvConfig &config, uint32_t parameterId, const std::string &text) override;
+    // A control shown or hidden: the id (its low byte cleared while UseAlgIdInChangeGroup is
+    // on) is counted in the control id table; while a group exists the difference waits for
+    // the poll.
     void AddToChangeGroup(QvConfig &config, uint32_t parameterId) override;
     void RemoveFromChangeGroup(QvConfig &config, uint32_t parameterId) override;
     void InvalidateChangeGroups(QvConfig &config) override;
+    // UpdateChangeGroups, CheckActivation, CheckHardwareFailure, UpdateEngineChoice and
+    // ReadChangeGroups in order, then the processor's link check; not re-entered.
     void Poll(QvConfig &config) override;
-    // The compile hooks in here (CompileHandler).
+    // The console's compile command (CompileConfig); also the hardware failure's Recompile.
     void Compile(QvConfig &config) override;
 };
 DpuConfigEngine &GetDpuConfigEngine();
-
-using CompileHandler = void (*)(QvConfig &config);
-// The compile that the engine layer runs for Compile and for Recompile after a hardware
-// failure; null for none.
-void SetCompileHandler(CompileHandler handler);

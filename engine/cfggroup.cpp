@@ -94,7 +94,7 @@ void GetAlgorithmEngineIds(QvConfig &config, QvObject &algorithm, std::vector<ui
         ids.push_back(1u << 30 | static_cast<uint32_t>(ch) << 22 | algId << 8);
 }
 
-void AddToChangeGroup(QvConfig &config, uint32_t id) {
+void DpuConfigEngine::AddToChangeGroup(QvConfig &config, uint32_t id) {
     if (id == 0)
         return;
     if (UseAlgIdInChangeGroup())
@@ -102,7 +102,7 @@ void AddToChangeGroup(QvConfig &config, uint32_t id) {
     config.Engine().controlIds.Add(id, config.HasChangeGroup());
 }
 
-void RemoveFromChangeGroup(QvConfig &config, uint32_t id) {
+void DpuConfigEngine::RemoveFromChangeGroup(QvConfig &config, uint32_t id) {
     if (id == 0)
         return;
     if (UseAlgIdInChangeGroup())
@@ -135,16 +135,7 @@ void UpdateChangeGroups(QvConfig &config) {
     engines.controlIds.GetPending(adds, removes);
     // The lists are emptied whatever happens: a group rebuilt later starts from the table.
     engines.controlIds.ClearPending();
-    QvConfigShell *shell = GetConfigShell();
-    if (shell)
-        shell->WaitCursor();
-    struct Restore {
-        QvConfigShell *shell;
-        ~Restore() {
-            if (shell)
-                shell->RestoreCursor();
-        }
-    } restore{shell};
+    QvConfigWaitCursor wait;
 
     if (engines.changeGroupA) {
         try {

@@ -13,14 +13,6 @@ constexpr int kRecompile = 101;
 
 EngineUi *g_ui = nullptr;
 
-// Natively there is nobody to ask: No, OK and Cancel.
-class SilentEngineUi : public EngineUi {
-public:
-    bool AskBreakLock(QvConfig &, const std::string &, const std::string &) override { return false; }
-    void ShowNotLocked(QvConfig &, const std::string &, const std::string &) override {}
-    int RunHardwareFailDialog(QvConfig &, const std::string &) override { return 2; }
-};
-
 // Waiting → Activated when the engine runs a configuration of this file name.
 bool ActivateIfRunning(QvConfig &config, DpuLink *link, int32_t &state, uint32_t &handle) {
     if (!link || state != EngineWaiting)
@@ -46,20 +38,11 @@ const char *const kHardwareFailureText =
 
 EngineUi::~EngineUi() = default;
 
-EngineUi *NewPlatformEngineUi();
-
 void SetEngineUi(EngineUi *ui) { g_ui = ui; }
 
-EngineUi &GetEngineUi() {
-    if (!g_ui) {
-        static EngineUi *platform = NewPlatformEngineUi();
-        static SilentEngineUi silent;
-        return platform ? *platform : silent;
-    }
-    return *g_ui;
-}
+EngineUi &GetEngineUi() { return g_ui ? *g_ui : PlatformEngineUi(); }
 
-void Poll(QvConfig &config) {
+void DpuConfigEngine::Poll(QvConfig &config) {
     ConfigEngineState &engines = config.Engine();
     if (engines.pollBusy)
         return;
@@ -114,7 +97,7 @@ void UpdateEngineChoice(QvConfig &config) {
             engines.engineSelector = value > 0 ? ChoiceEngineA : ChoiceEngineB;
     }
     if (engines.engineSelector != previous) {
-        InvalidateChangeGroups(config);
+        GetDpuConfigEngine().InvalidateChangeGroups(config);
         config.ShowStatus();
     }
 }
@@ -126,7 +109,7 @@ void ReadChangeGroups(QvConfig &config) {
         int nearlyFull = 0;
         if (DpuStub_pcg_read(link, handle, EngineValueCallback, &config, &nearlyFull) != 0) {
             EngineFailed(config, link);
-            InvalidateChangeGroups(config);
+            GetDpuConfigEngine().InvalidateChangeGroups(config);
         } else if (GetStatusPaneOwner(kUpdatingPane) == &config) {
             SetStatusText(kUpdatingPane, nearlyFull ? "Updating..." : "", 1);
         }

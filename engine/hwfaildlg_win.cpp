@@ -25,7 +25,7 @@ HWND ConfigWindowHandle(const QvConfig &config) {
 
 namespace {
 
-class PlatformEngineUi : public EngineUi {
+class WinEngineUi : public EngineUi {
 public:
     bool AskBreakLock(QvConfig &config, const std::string &caption, const std::string &text) override {
         return ShowMessageBox(ConfigWindowHandle(config), text.c_str(), caption.c_str(),
@@ -43,7 +43,7 @@ public:
 
 }  // namespace
 
-EngineUi *NewPlatformEngineUi() {
-    static PlatformEngineUi ui;
-    return &ui;
+EngineUi &PlatformEngineUi() {
+    static WinEngineUi ui;
+    return ui;
 }

@@ -414,13 +414,13 @@ void QvTerminalWindow::EvInitMenuPopup(HMENU menu, bool systemMenu) {
 }
 
 void QvTerminalWindow::EvMDIActivate(bool active) {
+    QV_REQUIRE(g_menuBars != nullptr, "the frame's menu bars (SetTerminalMenuBarSelector)");
     if (!active) {
-        if (g_menuBars && !SendMessageA(GetParent(hwnd_), WM_MDIGETACTIVE, 0, 0))
+        if (!SendMessageA(GetParent(hwnd_), WM_MDIGETACTIVE, 0, 0))
             g_menuBars(0);
         return;
     }
-    if (g_menuBars)
-        g_menuBars(2);
+    g_menuBars(2);
     for (int pane : {5, 12, 0})
         SetStatusPaneOwner(pane, this);
     std::string links;

@@ -1,5 +1,7 @@
 #include "foundation/shellhooks.h"
 
+#include "qv/precond.h"
+
 namespace {
 UserPrivilegeTest g_privilege = nullptr;
 HelpHandler g_help = nullptr;
@@ -8,14 +10,18 @@ CommandProbe g_probe = nullptr;
 }  // namespace
 
 void SetPrivilegeTest(UserPrivilegeTest test) { g_privilege = test; }
-bool CurrentUserHasPrivilege(uint32_t bits) { return g_privilege ? g_privilege(bits) : true; }
+bool CurrentUserHasPrivilege(uint32_t bits) {
+    QV_REQUIRE(g_privilege != nullptr, "the shell's privilege test (SetPrivilegeTest)");
+    return g_privilege(bits);
+}
 
 void SetCommandProbe(CommandProbe probe) { g_probe = probe; }
 bool CommandProceeds(int id) { return !g_probe || g_probe(id); }
 
 void SetHelpHandler(HelpHandler handler) { g_help = handler; }
 void ShowHelpTopic(const char *keyword) {
-    if (g_help && keyword)
+    QV_REQUIRE(g_help != nullptr, "the shell's help (SetHelpHandler)");
+    if (keyword)
         g_help(keyword);
 }
 

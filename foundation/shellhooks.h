@@ -1,7 +1,8 @@
 // What the foundation and the document model ask of the application shell: the current user's
 // privileges, help by keyword and the console's message box. The shell installs its functions
-// at start-up; until then every privilege is granted, help does nothing and message boxes are
-// the plain platform box (owned by the main window, titled with the product-line name).
+// at start-up; asking for privileges or help before is a defect of the caller, and message
+// boxes are the plain platform box (owned by the main window, titled with the product-line
+// name).
 #pragma once
 #include <cstdint>
 
@@ -27,5 +28,6 @@ void ShowHelpTopic(const char *keyword);
 
 void SetMessageBoxHandler(MessageBoxHandler handler);
 int ShowMessageBox(void *owner, const char *text, const char *title, unsigned flags);
-// The box shown while no handler is installed (the platform box; natively IDOK).
+// The box shown while no handler is installed: the platform box. Natively there is none, and a
+// caller that reaches one without a test's handler is at fault.
 int DefaultMessageBox(void *owner, const char *text, const char *title, unsigned flags);

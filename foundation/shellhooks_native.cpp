@@ -1,5 +1,6 @@
 #include "foundation/shellhooks.h"
+#include "qv/precond.h"
 
-#include "qv/facts.h"
-
-int DefaultMessageBox(void *, const char *, const char *, unsigned) { return kIdOk; }
+int DefaultMessageBox(void *, const char *, const char *, unsigned) {
+    QvPreconditionFailed("a message box handler (none natively)", __FILE__, __LINE__);
+}

@@ -29,7 +29,6 @@
 #include "shell/users/security.h"
 #include "shell/users/user.h"
 #include "shell/view/configshell_win.h"
-#include "devlib/devdialog_win.h"
 #include "shell/view/viewwindow_win.h"
 #include "ui/cursor_win.h"
 

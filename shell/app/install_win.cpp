@@ -31,7 +31,6 @@
 #include "engine/cfgdpu.h"
 #include "engine/terminal_win.h"
 #include "foundation/shellhooks.h"
-#include "shell/app/modules_win.h"
 #include "shell/base/wintools_win.h"
 #include "shell/editor/editing.h"
 #include "shell/editor/editorshell.h"
@@ -70,10 +69,8 @@ void InstallShell() {
     SetDevicePasteMode(&GetDeviceMenuPaste());                          // device menus: into paste mode
     SetPropertyDialogRunner(RunPropertyPage);                           // editor: the property editor
     SetParentHost(&GetShellParentHost());                               // blocks: passwords, nested windows
-    SetDeviceDialogs(&GetWinDeviceDialogs());                           // device library: Define and Remove
     SetTerminalMenuBarSelector(SetMenuBar);                             // terminal: the frame's menu bars
     SetConfigEngine(&GetDpuConfigEngine());                             // engine: the server links
-    SetCompileHandler(CompileConfig);                                   // engine: the console's own compile
-    SetCompileUi(&GetShellCompileUi());                                 // engine: the compile's beeps and reads
+    SetStartupTest(FrameIsStarting);                                    // compile: the box closes during start-up
     SetDeviceMenuRefreshHook(RefreshMenusForDevices);                   // device library: the bars rebuilt
 }

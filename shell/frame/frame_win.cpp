@@ -149,6 +149,8 @@ private:
 
 QvFrameWindow *GetFrameWindow() { return g_frame; }
 
+bool FrameIsStarting() { return g_frame && g_frame->IsStarting(); }
+
 void ShowHelp(const char *keyword) {
     if (g_frame && g_frame->Handle())
         g_frame->ShowHelpKeyword(keyword ? keyword : "");

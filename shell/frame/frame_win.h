@@ -93,6 +93,9 @@ private:
 
 // The frame while it exists, else null.
 QvFrameWindow *GetFrameWindow();
+// Whether the frame exists and its start-up chain runs: the compile's test for closing its status
+// box by itself.
+bool FrameIsStarting();
 // Help at a keyword through the frame's help, while the frame exists; nothing before it. The
 // shell's help handler (foundation's ShowHelpTopic), which the dialogs call.
 void ShowHelp(const char *keyword);

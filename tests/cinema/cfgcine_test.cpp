@@ -22,6 +22,7 @@
 #include "qv/zipkit.h"
 #include "tests/qv/scratch.h"
 #include "tests/qvdpu/simharness.h"
+#include "tests/support/linklessengine.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ protected:
     std::unique_ptr<SimHarness> h;
     std::unique_ptr<QvdpuRIFCB> client;
     std::unique_ptr<RecordingLink> link;
+    ScopedLinklessEngine engine;
     std::unique_ptr<QvConfig> config;
 };
 
@@ -642,6 +644,7 @@ TEST_F(CinemaCommandsTest, SerialPortSetupAndFlashDisconnectFirst) {
 }
 
 TEST(CinemaCommandTable, EnablingFollowsTheWords) {
+    ScopedLinklessEngine engine;
     QvConfig config("RT450.cfg");
     auto enabled = [&] {
         std::string on;

@@ -20,6 +20,7 @@
 #include "qv/zipkit.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
+#include "tests/support/linklessengine.h"
 #include "tests/support/serverprocess_win.h"
 
 namespace {
@@ -91,6 +92,7 @@ protected:
         return false;
     }
 
+    ScopedLinklessEngine engine;  // the test gives the configuration its link itself
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<DpuLink> link;
     std::unique_ptr<QvConfig> config;

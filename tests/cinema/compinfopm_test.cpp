@@ -11,6 +11,7 @@
 #include "document/config.h"
 #include "engine/cfgcomp.h"
 #include "qv/qverror.h"
+#include "tests/support/linklessengine.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ struct InsistentDialog : CinemaProgress {
 
 TEST(CompileInfoPM, TheCompileCannotBeCancelledFromTheDialogAndShowsNothingInIt) {
     InsistentDialog dialog;
+    ScopedLinklessEngine engine;
     QvConfig config("nowhere.cfg");
     CompileInfoPM info(&config, nullptr, dialog);
     EXPECT_EQ(info.GetWindowHandle(), &dialog);

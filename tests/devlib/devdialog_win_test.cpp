@@ -58,7 +58,6 @@ protected:
         StartSampleObjectClasses();
         std::filesystem::copy(std::filesystem::path(QV_SOURCE_DIR) / "samples" / "devices", root.root(),
                               std::filesystem::copy_options::recursive);
-        SetDeviceDialogs(&GetWinDeviceDialogs());
         SetMessageBoxHandler(RecordBox);
         g_boxes.clear();
         config = NewConfiguration();

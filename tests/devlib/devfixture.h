@@ -93,6 +93,7 @@ protected:
         UseRoot(root.Dir());
         SetDevlibUi(&ui);
         SetDevicePasteMode(&paste);
+        SetDeviceMenuRefreshHook([] {});  // no frame: no menu bars to rebuild
         SetMenuRowsForTest(40);
         Forget();
     }
@@ -103,6 +104,7 @@ protected:
         DeleteSharedIniKey("Directories", "DevicePath");
         SetMenuRowsForTest(0);
         SetDevicePasteMode(nullptr);
+        SetDeviceMenuRefreshHook(nullptr);
         SetDevlibUi(nullptr);
         ConfigTest::TearDown();
     }

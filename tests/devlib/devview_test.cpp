@@ -100,7 +100,7 @@ TEST_F(DeviceCommands, RefreshEmptiesTheAgainListAndRescans) {
     refreshes = 0;
     SetDeviceMenuRefreshHook([] { ++refreshes; });
     RefreshDeviceMenu(*view);
-    SetDeviceMenuRefreshHook(nullptr);
+    SetDeviceMenuRefreshHook([] {});
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(GetDeviceCache()->Slot(0));
     EXPECT_EQ(Pane1().back(), "");

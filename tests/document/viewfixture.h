@@ -15,6 +15,7 @@
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
+#include "tests/support/linklessengine.h"
 #include "ui/gfx/recdc.h"
 
 // Every call made to the shell, one line each: "Control.Press 5,6", "Paint.Enter".
@@ -192,13 +193,16 @@ public:
 // The view class set up over the recording shell, in Control mode, with every privilege.
 class ViewTest : public ::testing::Test {
 protected:
+    // First, so that the configurations of every fixture built on this one end inside it.
+    ScopedLinklessEngine linklessEngine;
+
     void SetUp() override {
         ResetEditionForTest(EditionFull);
         ResetStatusComplementForTest();
         previousSink = GetStatusSink();
         SetStatusSink(&status);
         SetViewShell(&shell);
-        SetPrivilegeTest(nullptr);
+        SetPrivilegeTest([](uint32_t) { return true; });
         WriteDefaultSettings();
         QvView::InitClass();
         QvView::SetGlobalMode(MODE_GESTURE);

@@ -39,7 +39,12 @@ TEST_F(ViewPreconditions, EditingDefects) {
     QvConfig config("x.qvw");
     EXPECT_DEATH(config.NumberUnassigned(nullptr), "table != NULL, file config,");
     EXPECT_DEATH(config.Save(), "view != NULL, file config,");
-    EXPECT_DEATH(config.ShowWindow(), "FrameWindow != NULL, file config,");
+    EXPECT_DEATH(
+        {
+            SetConfigShell(nullptr);
+            config.ShowWindow();
+        },
+        "FrameWindow != NULL, file config,");
 }
 
 }  // namespace

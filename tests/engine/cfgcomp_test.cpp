@@ -350,8 +350,8 @@ TEST_F(Compile, ACompileLeavesTheConfigurationItReplacedIdleWithNoCallOnItsDropp
         Log().Clear();
         ASSERT_TRUE(RunCompileSteps(now, lines)) << lines.lines[1];
         for (int poll = 0; poll < 3; ++poll) {
-            Poll(now);
-            Poll(before);
+            GetDpuConfigEngine().Poll(now);
+            GetDpuConfigEngine().Poll(before);
         }
         EXPECT_EQ(now.Engine().stateA, EngineCompiled);
         EXPECT_NE(now.Engine().changeGroupA, 0u);

@@ -262,7 +262,7 @@ TEST_F(WindowedCompile, TheHardwareFailureAndBreakLockBoxesBelongToTheConfigurat
         BoxAnswerer cancel(IDCANCEL);
         for (int i = 0; i < 200 && cancel.Seen().empty(); ++i) {
             Sleep(20);
-            Poll(*config);
+            GetDpuConfigEngine().Poll(*config);
         }
         seen = cancel.Seen();
     }

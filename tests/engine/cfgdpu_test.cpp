@@ -51,7 +51,7 @@ TEST_F(CfgEngineTest, ActivateFindsTheProgramByFileNameAndDeactivateLeavesItRunn
 
     // Engine B starts running this program: the next poll activates it.
     EngineB().Preload("E:\\MIX.QVW");
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(config->Engine().stateB, EngineActivated);
     EXPECT_NE(config->Engine().changeGroupB, 0u);
 
@@ -120,9 +120,9 @@ TEST_F(CfgEngineTest, TheChoiceFollowsTheSelectorAndFallsBackToAUsableEngine) {
         DpuLink *link = nullptr;
         uint32_t handle = 0;
         int32_t state = 0;
-        EXPECT_EQ(ChooseEngine(*config, &link, &handle, &state), k.usable);
+        EXPECT_EQ(GetDpuConfigEngine().ChooseEngine(*config, &link, &handle, &state), k.usable);
         EXPECT_EQ(link, k.chosen);
-        EXPECT_EQ(ChooseOtherEngine(*config, &link, &handle, &state), k.otherUsable);
+        EXPECT_EQ(GetDpuConfigEngine().ChooseOtherEngine(*config, &link, &handle, &state), k.otherUsable);
         EXPECT_EQ(link, k.other);
     }
     config->Engine().stateA = config->Engine().stateB = EngineIdle;

@@ -67,7 +67,6 @@ protected:
         config.reset();
         SetConfigEngine(nullptr);
         SetEngineUi(nullptr);
-        SetCompileHandler(nullptr);
         ResetUseAlgIdInChangeGroupForTest();
         EngineTest::TearDown();
     }

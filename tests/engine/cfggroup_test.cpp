@@ -65,17 +65,17 @@ TEST_F(ChangeGroups, ControlsOfOneInstanceShareAnIdWhileTheSettingIsOn) {
         const ControlIdItem *item = config->Engine().controlIds.Find(UseAlgIdInChangeGroup() ? 0x300 : 0x301);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->useCount, k.uses);
-        Poll(*config);
+        GetDpuConfigEngine().Poll(*config);
         EXPECT_EQ(TakeIdCalls(), "loc1 pcg_addparms handle=1 count=" + std::to_string(k.items) +
                                      "; loc2 pcg_addparms handle=1 count=" + std::to_string(k.items));
         p1.Hide();
-        Poll(*config);
+        GetDpuConfigEngine().Poll(*config);
         if (k.uses == 2)
             EXPECT_EQ(TakeIdCalls(), "") << "the other control still uses the id";
         else
             EXPECT_EQ(TakeIdCalls(), "loc1 pcg_removeparms handle=1 count=1; loc2 pcg_removeparms handle=1 count=1");
         p2.Hide();
-        Poll(*config);
+        GetDpuConfigEngine().Poll(*config);
         EXPECT_EQ(TakeIdCalls(), "loc1 pcg_removeparms handle=1 count=1; loc2 pcg_removeparms handle=1 count=1");
         EXPECT_EQ(config->Engine().controlIds.Size(), 0u);
         EXPECT_TRUE(GroupIds(EngineA(), config->Engine().changeGroupA).empty());
@@ -88,7 +88,7 @@ TEST_F(ChangeGroups, NoGroupNoTrafficAndTheFirstGroupComesInBatches) {
         Probe(n << 8 | 1);
     ProbeControl &gone = Probe(601 << 8 | 1);
     gone.Hide();
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(Take(), "") << "no group: only the table changes";
     EXPECT_FALSE(config->Engine().controlIds.HasPending());
 
@@ -104,7 +104,7 @@ TEST_F(ChangeGroups, ShownHiddenAndShownAgainBetweenTwoPollsStaysInTheGroup) {
     ProbeControl &p = Probe(0x501);
     p.Hide();
     p.Show();
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(GroupIds(EngineA(), config->Engine().changeGroupA), std::set<uint32_t>{0x500});
     EXPECT_EQ(GroupIds(EngineB(), config->Engine().changeGroupB), std::set<uint32_t>{0x500});
 
@@ -113,18 +113,18 @@ TEST_F(ChangeGroups, ShownHiddenAndShownAgainBetweenTwoPollsStaysInTheGroup) {
     p.Show();
     p.Hide();
     Take();
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(TakeIdCalls(), "loc1 pcg_removeparms handle=1 count=1; loc2 pcg_removeparms handle=1 count=1");
     EXPECT_TRUE(GroupIds(EngineA(), config->Engine().changeGroupA).empty());
     EXPECT_TRUE(GroupIds(EngineB(), config->Engine().changeGroupB).empty());
 
     // Hidden and shown again: nothing to tell, the id stays.
     p.Show();
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     Take();
     p.Hide();
     p.Show();
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(GroupIds(EngineA(), config->Engine().changeGroupA), std::set<uint32_t>{0x500});
     EXPECT_EQ(TakeIdCalls(), "loc1 pcg_addparms handle=1 count=1; loc2 pcg_addparms handle=1 count=1");
 }
@@ -132,7 +132,7 @@ TEST_F(ChangeGroups, ShownHiddenAndShownAgainBetweenTwoPollsStaysInTheGroup) {
 TEST_F(ChangeGroups, PendingValuesAreReadBeforeIdsLeaveEngineA) {
     ActivateBoth();
     ProbeControl &p = Probe(0x601);
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     p.values.clear();
     config->Engine().engineSelector = ChoiceEngineA;  // the poll keeps following engine A
     char text[kValueTextSize] = "";
@@ -159,7 +159,7 @@ TEST_F(ChangeGroups, AFailedBatchFailsThatEngineAndStillEmptiesTheLists) {
     EXPECT_EQ(GroupIds(EngineB(), config->Engine().changeGroupB), std::set<uint32_t>{0x700});
     EXPECT_FALSE(config->Engine().controlIds.HasPending());
     // The poll activates engine A again with a group of the whole table.
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(config->Engine().stateA, EngineActivated);
     EXPECT_EQ(GroupIds(EngineA(), config->Engine().changeGroupA), std::set<uint32_t>{0x700});
 }
@@ -169,7 +169,7 @@ TEST_F(ChangeGroups, TheCompilesGroupIsBuiltFromTheWholeTable) {
     Probe(0x801);
     Probe(0x901);
     config->Engine().linkB = nullptr;
-    ResetEngines(*config);
+    GetDpuConfigEngine().ResetEngines(*config);
     config->Engine().stateA = EngineCompiled;
     CompileInfo info(config.get(), config->Engine().linkA);
     Take();

@@ -26,19 +26,22 @@ public:
     int button = 2;
 };
 
-int g_compiles = 0;
-void CountCompile(QvConfig &config) {
-    ++g_compiles;
-    config.Engine().hardwareFailure = 0;  // the compile's clearing step
-}
+// The engine layer, its compile counted instead of run.
+class CountedCompiles : public DpuConfigEngine {
+public:
+    void Compile(QvConfig &config) override {
+        ++compiles;
+        config.Engine().hardwareFailure = 0;  // the compile's clearing step
+    }
+    int compiles = 0;
+};
 
 class EnginePoll : public CfgEngineTest {
 protected:
     void SetUp() override {
         CfgEngineTest::SetUp();
+        SetConfigEngine(&engine);
         SetEngineUi(&ui);
-        g_compiles = 0;
-        SetCompileHandler(CountCompile);
     }
     void ActivateBoth() {
         PreloadBoth();
@@ -59,6 +62,7 @@ protected:
         return n;
     }
     RecordingUi ui;
+    CountedCompiles engine;
 };
 
 }  // namespace
@@ -68,16 +72,16 @@ TEST_F(EnginePoll, ChangedValuesReachEveryControlOfTheIdFromTheFollowedEngine) {
     ProbeControl &p1 = Probe(0x401);
     ProbeControl &p2 = Probe(0x401);
     ProbeControl &other = Probe(0x402);
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     p1.values.clear(), p2.values.clear(), other.values.clear();
     EngineValue(EngineA(), 0x401, 12);
     EngineValue(EngineB(), 0x401, -5);
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(p1.values, std::vector<std::string>{"12:12"});
     EXPECT_EQ(p2.values, std::vector<std::string>{"12:12"});
     EXPECT_TRUE(other.values.empty());
     // Engine B's group is read without a buffer so that it does not fill up.
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_TRUE(p1.values.size() == 1) << "nothing new";
 }
 
@@ -86,20 +90,20 @@ TEST_F(EnginePoll, TheEngineSelectValueOnEngineAPicksTheEngineToFollow) {
     ProbeControl &p = Probe(0x401);
     EngineValue(EngineA(), EngineSelectId, 0);
     Take();
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(config->Engine().engineSelector, ChoiceEngineB);
     std::string calls = Take();
     EXPECT_EQ(Count(calls, "loc1 prm_getvalue id=0x81000301"), 1u) << calls;
     EXPECT_EQ(Count(calls, "pcg_invalidate"), 2u) << calls;
     EXPECT_EQ(Count(calls, "loc2 pcg_read handle=1 capacity=2048"), 1u) << calls;
 
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(Count(Take(), "pcg_invalidate"), 0u) << "the same choice again";
 
     EngineValue(EngineA(), EngineSelectId, 1);
     EngineValue(EngineA(), 0x401, 30);
     p.values.clear();
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(config->Engine().engineSelector, ChoiceEngineA);
     calls = Take();
     EXPECT_EQ(Count(calls, "loc1 pcg_invalidate"), 1u) << calls;
@@ -113,8 +117,8 @@ TEST_F(EnginePoll, WithOneEngineTheSelectValueIsNeverRead) {
     ASSERT_EQ(config->Engine().stateA, EngineActivated);
     ASSERT_EQ(config->Engine().stateB, EngineWaiting);
     Take();
-    Poll(*config);
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     std::string calls = Take();
     EXPECT_EQ(calls.find("prm_getvalue"), std::string::npos) << calls;
     EXPECT_EQ(config->Engine().engineSelector, ChoiceAutomatic);
@@ -124,34 +128,34 @@ TEST_F(EnginePoll, WithOneEngineTheSelectValueIsNeverRead) {
 TEST_F(EnginePoll, AHardwareFailureIsReportedOnceUntilTheNextCompile) {
     EngineA().Preload("mix.qvw");
     config->Engine().stateA = EngineCompiled;
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_TRUE(ui.seen.empty());
     EngineA().SetHardwareFailure(true);
-    Poll(*config);
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     ASSERT_EQ(ui.seen.size(), 1u);
     EXPECT_EQ(ui.seen[0],
               "hardware Halcyra has detected a hardware failure and has shutdown all audio processing. Please see "
               "the terminal window for more information and report this to the manufacturer. You may recompile to "
               "attempt to restart the audio processing.");
-    EXPECT_EQ(g_compiles, 0) << "Cancel";
+    EXPECT_EQ(engine.compiles, 0) << "Cancel";
     Take();
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(Take().find("info_getStatus"), std::string::npos) << "the flag stays set";
 
     config->Engine().hardwareFailure = 0;  // as the next compile's clearing step does
     ui.button = 101;
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(ui.seen.size(), 2u);
-    EXPECT_EQ(g_compiles, 1) << "Recompile";
+    EXPECT_EQ(engine.compiles, 1) << "Recompile";
 
     // Not while a compile runs, nor for an activated engine.
     ui.seen.clear();
     config->Engine().inCompile = true;
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     config->Engine().inCompile = false;
     config->Engine().stateA = EngineActivated;
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_TRUE(ui.seen.empty());
 }
 
@@ -159,13 +163,13 @@ TEST_F(EnginePoll, AReadErrorOnTheFollowedEngineHandsOverToTheOther) {
     RestartWith({"-fail=pcg_read:16:1"});
     ActivateBoth();
     ProbeControl &p = Probe(0x401);
-    Poll(*config);  // loc1 is lost in its read
+    GetDpuConfigEngine().Poll(*config);  // loc1 is lost in its read
     EXPECT_EQ(config->Engine().stateA, EngineWaiting);
     EXPECT_EQ(config->Engine().changeGroupA, 0u);
     p.values.clear();
     EngineValue(EngineB(), 0x401, 8);
     Take();
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_NE(Take().find("loc2 pcg_read handle=1 capacity=2048"), std::string::npos);
     EXPECT_EQ(p.values, std::vector<std::string>{"8:8"});
 }
@@ -174,10 +178,10 @@ TEST_F(EnginePoll, ANestedTickDoesNothing) {
     ActivateBoth();
     Take();
     config->Engine().pollBusy = true;
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(Take(), "");
     config->Engine().pollBusy = false;
-    Poll(*config);
+    GetDpuConfigEngine().Poll(*config);
     EXPECT_NE(Take(), "");
 }
 
@@ -237,11 +241,11 @@ TEST_F(EnginePoll, UpdatingShowsWhileMoreChangesWait) {
     Activate(*config);
     for (uint32_t n = 1; n <= 10; ++n)
         Probe(n << 8 | 1);
-    Poll(*config);  // the ids join; each is reported once
+    GetDpuConfigEngine().Poll(*config);  // the ids join; each is reported once
     EXPECT_EQ(Pane(0).text, "Updating...");
     EXPECT_EQ(Pane(0).highlight, 1);
     for (int i = 0; i < 10 && Pane(0).text != ""; ++i)
-        Poll(*config);
+        GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(Pane(0).text, "");
     EXPECT_EQ(Pane(0).highlight, 1);
 }

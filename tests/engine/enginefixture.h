@@ -20,6 +20,7 @@
 #include "qv/profile_native.h"
 #endif
 #include "tests/qvdpu/simharness.h"
+#include "tests/support/linklessengine.h"
 
 struct RecordedPane {
     std::string text;
@@ -156,6 +157,7 @@ protected:
     SimCallLog &Log() { return harness->sim.log(); }
     RecordedPane Pane(int32_t n) { return bar.panes[n]; }
 
+    ScopedLinklessEngine linklessEngine;
     std::unique_ptr<SimHarness> harness = std::make_unique<SimHarness>();
     FakeDpuPlatform platform;
     ManualTimer timer{&platform};

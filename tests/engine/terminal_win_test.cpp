@@ -47,11 +47,13 @@ protected:
         EndRegisteredServer();
         SetIni("Orvel", "qvdpu_open", "off");  // the test starts the server with its switches
         UseTestPrivileges(0xFFFFFFFFu);
+        SetTerminalMenuBarSelector([](int) {});  // the test frame has a single menu bar
         frame.Create();
     }
     void TearDown() override {
         StopPollTimer();
         frame.Destroy();
+        SetTerminalMenuBarSelector(nullptr);
         CloseDpuLinks();
         EndRegisteredServer();
         UseTestPrivileges(0xFFFFFFFFu);

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         ResetEditionForTest(EditionFull);
         ResetStatusComplementForTest();
+        UseTestPrivileges(0xFFFFFFFFu);  // the progress box asks whether Cancel is allowed
         ASSERT_TRUE(frame.Create());
         bar = frame.bar.get();
         PumpMessagesFor(50);

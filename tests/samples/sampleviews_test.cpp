@@ -23,6 +23,7 @@
 #include "document/style.h"
 #include "document/view.h"
 #include "samples/sampleviews.h"
+#include "tests/support/linklessengine.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ protected:
         StopSampleClasses();
     }
     std::string dir;
+    ScopedLinklessEngine engine;
 };
 
 TEST_F(SampleViewsTest, EachHoldsWhatItShows) {

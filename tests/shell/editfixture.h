@@ -87,7 +87,7 @@ protected:
         ResetStatusComplementForTest();
         previousSink_ = GetStatusSink();
         SetStatusSink(&status);
-        SetPrivilegeTest(nullptr);
+        SetPrivilegeTest([](uint32_t) { return true; });
         WriteIniInt("SnapX", 8);
         WriteIniInt("SnapY", 8);
         WriteIniInt("UndoLevels", 10);

@@ -294,7 +294,7 @@ TEST_F(EditModes, RegroupingAndItsUndoGiveEachItsOwnId) {
     EXPECT_EQ(d->GetGroupId(), second);
     SetPrivilegeTest([](uint32_t bits) { return (bits & PrivilegeDesigner) == 0; });
     EXPECT_FALSE(CanGroup(view));
-    SetPrivilegeTest(nullptr);
+    SetPrivilegeTest([](uint32_t) { return true; });
     QvView::SetGlobalMode(MODE_WIRE);
     EXPECT_FALSE(CanGroup(view));
     EXPECT_FALSE(CanUngroup(view));

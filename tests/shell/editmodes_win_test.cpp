@@ -32,14 +32,6 @@
 
 namespace {
 
-// A compile as at start-up: the status box closes by itself once the compile succeeded.
-class StartupCompileUi : public CompileUi {
-public:
-    void Beep(uint32_t) override {}
-    void ReadTerminal() override {}
-    bool InStartup() override { return true; }
-};
-
 // The view's window: outlines go to a recording context.
 class OutlineWindow : public NullViewWindow {
 public:
@@ -91,7 +83,8 @@ protected:
         SetPrivilegeTest([](uint32_t) { return true; });
         SetConfigShell(&shell);
         SetConfigEngine(&GetDpuConfigEngine());
-        SetCompileUi(&ui);
+        // A compile as at start-up: the status box closes by itself once the compile succeeded.
+        SetStartupTest([] { return true; });
         WriteIniInt("SnapX", 3);
         WriteIniInt("SnapY", 3);
         QvView::ReadGridSettings();
@@ -103,7 +96,7 @@ protected:
         config.reset();
         CloseDpuLinks();
         server.reset();
-        SetCompileUi(nullptr);
+        SetStartupTest(nullptr);
         SetConfigEngine(nullptr);
         SetConfigShell(nullptr);
         SetPrivilegeTest(nullptr);
@@ -152,7 +145,6 @@ protected:
 
     std::string dir, path, log;
     NullConfigShell shell;
-    StartupCompileUi ui;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<QvConfig> config;
 };

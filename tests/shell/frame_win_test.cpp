@@ -16,7 +16,6 @@
 #include "qv/edition.h"
 #include "qv/profile.h"
 #include "shell/app/app_win.h"
-#include "shell/app/modules_win.h"
 #include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
@@ -29,6 +28,7 @@
 #include "tests/shell/menugolden.h"
 #include "tests/shell/standinview_win.h"
 #include "tests/support/dialogdriver_win.h"
+#include "tests/support/linklessengine.h"
 #include "tests/support/livemenu_win.h"
 
 namespace {
@@ -56,6 +56,7 @@ protected:
             users_[level].SetLevel(level);
         SetOperatorPrivileges(PrivilegeControlMode);
         SetCurrentUserPointer(&users_[3]);
+        SetConfigEngine(&linkless_);  // a test that compiles puts in the stand-in's
         CreateEmptyMenuBar();
         frame_ = std::make_unique<QvFrameWindow>(nullptr, "Halcyra");
         ASSERT_TRUE(frame_->Create());
@@ -63,6 +64,7 @@ protected:
     }
     void TearDown() override {
         ResetConfigManagerForTest();
+        SetConfigEngine(nullptr);
         if (frame_ && frame_->Handle())
             SetMenu(frame_->Handle(), nullptr);
         frame_.reset();
@@ -88,6 +90,7 @@ protected:
     }
 
     QvUser users_[5];
+    LinklessEngine linkless_;
     std::unique_ptr<QvFrameWindow> frame_;
     std::vector<std::string> saved_;
 };
@@ -330,18 +333,16 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
 
 TEST_F(FrameTest, TheCompileClosesItsBoxByItselfOnlyWhileTheFrameIsStarting) {
     SetConfigEngine(&GetDpuConfigEngine());
-    SetCompileHandler(CompileConfig);
-    SetCompileUi(&GetShellCompileUi());
+    SetStartupTest(FrameIsStarting);
     EXPECT_EQ(&GetConfigEngine(), &GetDpuConfigEngine());
-    EXPECT_TRUE(GetCompileUi().InStartup());
+    EXPECT_TRUE(IsStartupRunning());
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_START_READY, 0);
-    EXPECT_FALSE(GetCompileUi().InStartup());
+    EXPECT_FALSE(IsStartupRunning());
     SetMenu(frame_->Handle(), nullptr);
     frame_.reset();
-    EXPECT_FALSE(GetCompileUi().InStartup());
+    EXPECT_FALSE(IsStartupRunning());
     SetConfigEngine(nullptr);
-    SetCompileHandler(nullptr);
-    SetCompileUi(nullptr);
+    SetStartupTest(nullptr);
 }
 
 TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {

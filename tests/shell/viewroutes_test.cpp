@@ -5,6 +5,7 @@
 #include "document/config.h"
 #include "engine/cfgdpu.h"
 #include "shell/commands/command.h"
+#include "tests/support/linklessengine.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ protected:
         RunCommand(id, c);
     }
 
+    ScopedLinklessEngine engine;
     QvConfig config{"routes.qvw"};
     QvView view;
 };

@@ -5,7 +5,6 @@
 #include "document/cfgmgr.h"
 #include "document/config.h"
 #include "document/parenthost.h"
-#include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
 #include "foundation/settings.h"
 #include "samples/sampleviews.h"
@@ -17,6 +16,7 @@
 #include "shell/view/parenthost_win.h"
 #include "shell/view/viewwindow_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/linklessengine.h"
 #include "tests/support/serverprocess_win.h"
 
 namespace {
@@ -31,6 +31,9 @@ public:
 TestApplication *g_app = nullptr;
 ServerProcess *g_server = nullptr;
 QvUser *g_designer = nullptr;
+// The suite's engine layer: the stand-in's, or one without links when the views reach no engine.
+QvConfigEngine *g_engine = nullptr;
+LinklessEngine g_linkless;
 
 std::string Directory(const char *folder) {
     char path[MAX_PATH];
@@ -69,20 +72,16 @@ void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::
     dir = new std::string(Directory(folder));
     ASSERT_TRUE(WriteSampleViews(*dir));
     SetParentHost(&GetShellParentHost());
-    if (standIn) {
-        SetConfigEngine(&GetDpuConfigEngine());
-        SetCompileHandler(CompileConfig);
-    }
+    g_engine = standIn ? static_cast<QvConfigEngine *>(&GetDpuConfigEngine()) : &g_linkless;
+    SetConfigEngine(g_engine);
     g_designer = new QvUser("Designer", QvPassword("pw"), LevelSuperUser);
     SetCurrentUser(g_designer);
 }
 
 void ViewWindowFixture::TearDownTestSuite() {
     CloseEveryView();
-    if (g_server) {
-        SetCompileHandler(nullptr);
-        SetConfigEngine(nullptr);
-    }
+    SetConfigEngine(nullptr);
+    g_engine = nullptr;
     SetCurrentUser(GetStartupUser());
     g_app->Term();
     delete g_app;
@@ -92,6 +91,7 @@ void ViewWindowFixture::TearDownTestSuite() {
 }
 
 void ViewWindowFixture::TearDown() {
+    SetConfigEngine(g_engine);  // after a test that put in its own
     CloseEveryView();
     QvView::SetGlobalMode(MODE_GESTURE);
 }

@@ -185,8 +185,7 @@ TEST_F(SecurityTest, AStartupStepThatThrowsEndsTheProgramWithABoxNamingIt) {
     SetPrivilegeTest(nullptr);
     SetHelpHandler(nullptr);
     SetConfigEngine(nullptr);
-    SetCompileHandler(nullptr);
-    SetCompileUi(nullptr);
+    SetStartupTest(nullptr);
     SetDeviceMenuRefreshHook(nullptr);
     DeleteDeviceLibraryObjects();
 }
