@@ -5,6 +5,8 @@
 
 #include "cinema/cinemapm_win.h"
 #include "cinema/compinfopm.h"
+#include "cinema/flashup_win.h"
+#include "cinema/serialsv_win.h"
 #include "cinema/dpucinlink.h"
 #include "document/config.h"
 #include "engine/dpulink.h"
@@ -19,7 +21,7 @@ namespace {
 
 constexpr char kSettingsFilter[] = "Screen Files (*.scn),*.scn";
 
-CinemaPlugins g_plugins;
+CinemaPlugins g_plugins = PlatformCinemaPlugins();
 
 // Where the settings dialogs start. Made when missing: a dialog given a folder that does not
 // exist starts wherever the platform likes, next to System\ or in it.
@@ -105,15 +107,13 @@ public:
     }
     bool CheckPort(QvConfig &config, CinemaLink *link, void *parent, std::string *portName) override {
         HWND owner = parent ? static_cast<HWND>(parent) : CinemaOwnerWindow(config);
-        if (g_plugins.checkPort)
-            return g_plugins.checkPort(owner, link, portName);
-        return !portName->empty();
+        return g_plugins.checkPort(owner, link, portName);
     }
     bool ChoosePort(QvConfig &config, CinemaLink *link, std::string *portName) override {
-        return g_plugins.choosePort && g_plugins.choosePort(CinemaOwnerWindow(config), link, portName);
+        return g_plugins.choosePort(CinemaOwnerWindow(config), link, portName);
     }
     bool UpgradeFlash(QvConfig &config, CinemaLink *link, const std::string &portName) override {
-        return g_plugins.upgradeFlash && g_plugins.upgradeFlash(CinemaOwnerWindow(config), link, portName);
+        return g_plugins.upgradeFlash(CinemaOwnerWindow(config), link, portName);
     }
     std::string MakeTempFile(const std::string &directory, const char *prefix) override {
         char path[MAX_PATH] = {};
@@ -168,6 +168,8 @@ void CanCloseDialog::SetupWindow() {
         EnableItem(IDC_CINEMA_SAVE_TO_PROCESSOR, false);
     }
 }
+
+CinemaPlugins PlatformCinemaPlugins() { return {CheckProcessorPort, ChooseProcessorPort, RunFlashUpgradeDialog}; }
 
 CinemaPlugins &GetCinemaPlugins() { return g_plugins; }
 

@@ -39,15 +39,16 @@ private:
     bool offer_;
 };
 
-// What the neighbouring modules plug into the cinema edition: the serial port's check, dialog
-// and Flash upgrade. Until they do, the stored port is taken as it stands, and the port dialog
-// and the Flash upgrade are not run.
+// The serial port's check and dialog and the Flash upgrade, as the cinema commands call them:
+// the real ones unless a test scripts them (taking the stored port as it stands, say).
 struct CinemaPlugins {
     std::function<bool(HWND parent, CinemaLink *link, std::string *portName)> checkPort;
     std::function<bool(HWND parent, CinemaLink *link, std::string *portName)> choosePort;
     std::function<bool(HWND parent, CinemaLink *link, const std::string &portName)> upgradeFlash;
 };
 CinemaPlugins &GetCinemaPlugins();
+// The real ones, to put back after a test.
+CinemaPlugins PlatformCinemaPlugins();
 
 // The configuration's engine A link, else the primary server link: every processor call goes
 // there.

@@ -33,7 +33,7 @@ private:
 
 // Runs the dialog modally; true when it ended with OK (the port name then holds the choice).
 bool RunSerialPortDialog(HWND parent, CinemaLink *link, std::string *portName, bool noTest);
-// The same with the port tested, as the cinema edition's port chooser (CinemaPlugins).
+// The same with the port tested, as the cinema edition's port chooser.
 bool ChooseProcessorPort(HWND parent, CinemaLink *link, std::string *portName);
 
 // The port check before a connect: true with a usable port in `portName`, false when the user

@@ -20,8 +20,6 @@
 #include "shell/app/install_win.h"
 
 #include "cinema/cfgcine_win.h"
-#include "cinema/flashup_win.h"
-#include "cinema/serialsv_win.h"
 #include "devlib/devdialog_win.h"
 #include "devlib/devview.h"
 #include "document/config.h"
@@ -56,9 +54,6 @@ int ShellBox(void *owner, const char *text, const char *title, unsigned flags) {
 
 void InstallShell() {
     InstallCinemaCommands(&GetWinCinemaUi(), &GetWinCinemaPlatform());  // cinema commands' windows
-    GetCinemaPlugins().checkPort = CheckProcessorPort;                  // cinema: the stored port tried
-    GetCinemaPlugins().choosePort = ChooseProcessorPort;                // cinema: the port dialog
-    GetCinemaPlugins().upgradeFlash = RunFlashUpgradeDialog;            // cinema: the Flash upgrade
     SetPrivilegeTest(HasPrivilege);                                     // privileges: the current user's
     SetHelpHandler(ShowHelp);                                           // help: the frame's help window
     SetMessageBoxHandler(ShellBox);                                     // boxes: the shell's message box

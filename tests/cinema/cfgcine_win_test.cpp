@@ -63,6 +63,11 @@ protected:
         config = std::make_unique<QvConfig>(configPath);
         config->Engine().linkA = link.get();
         InstallCinemaCommands(&GetWinCinemaUi(), &GetWinCinemaPlatform());
+        // The commands' own paths, without the serial port's check and dialogs: the stored port
+        // is taken as it stands.
+        GetCinemaPlugins() = {[](HWND, CinemaLink *, std::string *port) { return !port->empty(); },
+                              [](HWND, CinemaLink *, std::string *) { return false; },
+                              [](HWND, CinemaLink *, const std::string &) { return false; }};
         // The factory settings, as the server writes its work files.
         ASSERT_TRUE(Compile(*config));
         DpuCinemaLink l(link.get());
@@ -72,7 +77,7 @@ protected:
     }
     void TearDown() override {
         InstallCinemaCommands(nullptr, nullptr);
-        GetCinemaPlugins() = CinemaPlugins();
+        GetCinemaPlugins() = PlatformCinemaPlugins();
         config.reset();
         link.reset();
         server.reset();
