@@ -98,7 +98,9 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     auto text = [&] { return terminal->Text().buffer.Text(); };
     ASSERT_TRUE(PumpUntil([&] { return CountOf(text(), "DSP kernel ready") == 2; })) << text();
     std::string t = text();
-    EXPECT_NE(t.find("QVDPU simulated sound engine on loc1"), std::string::npos);
+    // Each server's greeting starts a line of its own, under its link's prefix.
+    EXPECT_NE(t.find("] (loc1)QVDPU simulated sound engine on loc1"), std::string::npos) << t;
+    EXPECT_NE(t.find("] (loc2)QVDPU simulated sound engine on loc2"), std::string::npos) << t;
     EXPECT_NE(t.find("(loc1)boot ok"), std::string::npos) << t;
     EXPECT_NE(t.find("(loc2)boot ok"), std::string::npos) << t;
     // Every line after the first begins with a stamp "[mm/dd/yy hh:mm] " and the prefix.

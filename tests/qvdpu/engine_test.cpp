@@ -596,7 +596,7 @@ TEST_F(EngineTest, TerminalSessionsGetGreetingKernelTextAndActivityLines) {
         }
         return all;
     };
-    EXPECT_EQ(readAll(a, 5), "QVDPU simulated sound engine on loc1\nboot\r\a");  // scripted text as given
+    EXPECT_EQ(readAll(a, 5), "\nQVDPU simulated sound engine on loc1\nboot\r\a");  // scripted text as given
     // Lines begin with their newline, as the console's journal sends them: a typed line, the
     // console's, the engine's own and the next typed one stay apart, with no empty line between.
     tc->tio_putoutstr("\r\nUser admin logged on", &e);
@@ -609,7 +609,7 @@ TEST_F(EngineTest, TerminalSessionsGetGreetingKernelTextAndActivityLines) {
     EXPECT_EQ(readAll(a, 255),
               "\nUser admin logged on\nhelp\nxy\nUser admin - Logged OFF\nz\nDecompiling\n!");
     EXPECT_EQ(readAll(b, 255),
-              "QVDPU simulated sound engine on loc1\nboot\r\a\nUser admin logged on\nUser admin - Logged OFF"
+              "\nQVDPU simulated sound engine on loc1\nboot\r\a\nUser admin logged on\nUser admin - Logged OFF"
               "\nDecompiling");
     tc->tio_logoff(a, &e);
     EXPECT_EQ(e, 0u);
@@ -631,13 +631,13 @@ TEST_F(EngineTest, LogOnIsNeverRefusedWhenOldSessionsWereNotLoggedOff) {
     EXPECT_EQ(c->tio_read(handles.front(), buf, 255, &gone), 0u);  // the oldest made room
     EXPECT_EQ(gone, QVE_BAD_SERVER_ID);
     uint32_t n = c->tio_read(handles.back(), buf, 255, &e);
-    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1");
+    EXPECT_EQ(std::string(buf, n), "\nQVDPU simulated sound engine on loc1");
     // A session logged off in between is not counted twice.
     uint32_t kept = handles[handles.size() - 2];
     c->tio_logoff(handles[handles.size() - 3], &e);
     c->tio_logon(&e);
     n = c->tio_read(kept, buf, 255, &e);
-    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1");
+    EXPECT_EQ(std::string(buf, n), "\nQVDPU simulated sound engine on loc1");
     EXPECT_EQ(e, 0u);
 }
 
