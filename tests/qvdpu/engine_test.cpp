@@ -238,7 +238,7 @@ TEST_F(EngineTest, CompileIsBusyWithProgressThenConfigured) {
     EXPECT_TRUE(head.more & 1);
     std::map<int, std::string> lines = Entries(head, buf);
     EXPECT_EQ(lines[2], "Algorithms: 3");
-    EXPECT_EQ(lines[3], "Connections: 2");
+    EXPECT_EQ(lines[3], "Connections: 1") << "the second input is connected to nothing";
     for (const auto &l : lines)
         EXPECT_LT(l.first, 14);
     Wait(1000);
@@ -246,6 +246,13 @@ TEST_F(EngineTest, CompileIsBusyWithProgressThenConfigured) {
     EXPECT_FALSE(head.status[1] & 0x10);
     EXPECT_FALSE(head.more & 1);
     EXPECT_EQ(head.error, 0u);
+    // The last lines a console keeps are the finished program's, none of a phase under way.
+    lines = Entries(head, buf);
+    EXPECT_EQ(lines[0], "Compile complete");
+    EXPECT_EQ(lines[1], "Code loaded");
+    EXPECT_EQ(lines[2], "Algorithms: 3");
+    EXPECT_EQ(lines[3], "Connections: 1");
+    EXPECT_EQ(lines[4], "Progress: 100%");
     head = Info(2, &buf, 260);
     EXPECT_TRUE(head.status[0] & 0x04);
     EXPECT_EQ(Entries(head, buf)[0], "C:\\views\\hall.qvw");
