@@ -282,8 +282,8 @@ int32_t TerminalTabbedExtent(const std::string &line, int32_t tabWidth, int32_t 
             run.clear();
             if (tabWidth > 0)
                 x = (x / tabWidth + 1) * tabWidth;
-        } else if (c == 2 || c == 3) {
-            x -= charWidth;  // the marker is measured with the text, yet draws nothing
+        } else if (TerminalDrawsNothing(c)) {
+            x -= charWidth;  // measured with the text, yet draws nothing
             run += c;
         } else {
             run += c;

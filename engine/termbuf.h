@@ -118,6 +118,13 @@ private:
     TerminalHost *host_;
 };
 
+// A control character other than the line break and the tab (2 and 3 included): it is kept
+// and logged as received, but it ends a run of text and draws nothing.
+inline bool TerminalDrawsNothing(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u < 32 && u != 9 && u != 10) || u == 127;
+}
+
 // The wrap column: the window's width in characters with auto-wrap (100 when the window is
 // narrower than one character), else 100.
 uint32_t TerminalWrapColumn(bool autoWrap, int32_t clientWidth, int32_t charWidth);

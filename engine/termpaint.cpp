@@ -53,7 +53,10 @@ void PaintTerminalText(QvDC &dc, const TerminalBuffer &buffer, const TerminalPai
                 color = a.text;
                 break;
             default:
-                run += c;
+                if (TerminalDrawsNothing(c))
+                    flush();  // an echoed Escape or Ctrl+key has no glyph of its own
+                else
+                    run += c;
             }
         }
     }

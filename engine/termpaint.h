@@ -1,5 +1,6 @@
 // Drawing the terminal's text into a device context: runs between control characters, the
-// highlight colour between 2 and 3, tab stops, and the background filled behind it all.
+// highlight colour between 2 and 3, tab stops, and the background filled behind it all; the
+// other control characters draw nothing.
 #pragma once
 #include "engine/termbuf.h"
 #include "ui/gfx/dc.h"

@@ -524,6 +524,7 @@ void SimEngine::FinishBusy() {
         }
         configured_ = true;
         program_ = busySubject_;
+        SetCompileProgress(100);
         progress_[0] = "Compile complete";
         PutLine("\nCompiled " + std::to_string(algorithms_.size()) + " algorithms");
         break;
@@ -554,24 +555,31 @@ void SimEngine::FinishBusy() {
     }
 }
 
+// Lines 1-4 of a compile's progress; at 100% they are the finished program's, so a console
+// that keeps the last lines it was sent shows no phase still under way.
+void SimEngine::SetCompileProgress(uint32_t percent) {
+    static const char *phases[] = {"Placing algorithms", "Routing connections", "Allocating memory",
+                                   "Loading code", "Code loaded"};
+    // Each input sends a record; one whose source is 0 is connected to nothing.
+    size_t connections = 0;
+    for (const SimAlgorithm &a : algorithms_)
+        connections += std::count_if(a.connections.begin(), a.connections.end(),
+                                     [](const std::array<uint32_t, 3> &c) { return c[0] != 0; });
+    progress_[1] = phases[percent >= 100 ? 4 : std::min<uint32_t>(3, percent / 25)];
+    progress_[2] = "Algorithms: " + std::to_string(algorithms_.size());
+    progress_[3] = "Connections: " + std::to_string(connections);
+    progress_[4] = "Progress: " + std::to_string(percent) + "%";
+}
+
 void SimEngine::UpdateProgress() {
     progress_.assign(kProgressLines, std::string());
     uint32_t span = busyUntil_ - busyStart_;
     uint32_t percent = span ? std::min<uint32_t>(100, (now_ - busyStart_) * 100 / span) : 100;
     switch (busy_) {
-    case SimBusy::Compile: {
-        static const char *phases[] = {"Placing algorithms", "Routing connections",
-                                       "Allocating memory", "Loading code"};
-        size_t connections = 0;
-        for (const SimAlgorithm &a : algorithms_)
-            connections += a.connections.size();
+    case SimBusy::Compile:
+        SetCompileProgress(percent);
         progress_[0] = "Compiling...";
-        progress_[1] = phases[std::min<uint32_t>(3, percent / 25)];
-        progress_[2] = "Algorithms: " + std::to_string(algorithms_.size());
-        progress_[3] = "Connections: " + std::to_string(connections);
-        progress_[4] = "Progress: " + std::to_string(percent) + "%";
         break;
-    }
     case SimBusy::Abort: progress_[0] = "Aborting compile..."; break;
     case SimBusy::Decompile: progress_[0] = "Decompiling..."; break;
     case SimBusy::Start: progress_[0] = "Starting..."; break;

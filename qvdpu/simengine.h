@@ -160,6 +160,7 @@ private:
     void BeginBusy(SimBusy kind, uint32_t ms, const std::string &subject);
     void FinishBusy();
     void UpdateProgress();
+    void SetCompileProgress(uint32_t percent);
     void MoveSignals();
     void FinishTest(QV_ERROR result);
     void ClearProgram();

@@ -308,8 +308,9 @@ uint32_t SimEngine::Logon(QV_ERROR &) {
     uint32_t handle = nextSession_++;
     logonOrder_.push_back(handle);
     std::string &q = sessions_[handle];
-    // The greeting is the session's first line; scripted kernel text comes as given, on the next.
-    Append(q, "QVDPU simulated sound engine on " + SimPortName(port_));
+    // The greeting is the session's first line and, like every line, begins with its newline, so
+    // it never joins what the terminal already shows; scripted kernel text comes as given, next.
+    Append(q, "\nQVDPU simulated sound engine on " + SimPortName(port_));
     if (!options_.kernelText.empty())
         Append(q, "\n" + options_.kernelText);
     return handle;

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/serverprocess_win.h"
@@ -150,6 +152,95 @@ TEST(Console, CompileInitialViewComesUpCompiledAndLiveWithoutAnyBox) {
         EXPECT_EQ(p.Wait(20000), 0u);
         EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
     }
+}
+
+// Every line of the call log, refused calls included.
+std::vector<std::string> AllCalls(const std::string &log) {
+    std::ifstream in(log);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);)
+        calls.push_back(line);
+    return calls;
+}
+
+size_t LastCall(const std::vector<std::string> &calls, const std::string &call) {
+    for (size_t i = calls.size(); i-- > 0;)
+        if (calls[i].rfind("loc1 " + call, 0) == 0)
+            return i;
+    return std::string::npos;
+}
+
+TEST(Console, AReconnectAfterRefusedReadsLeavesACompiledViewIdleAndAnActivatedOneLive) {
+    ScratchDir dir("reconnect");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nLinkPollTime=300\r\nCompileInitialView=" +
+                 dir.path + "mixer.qvw\r\n");
+    std::string log = dir.path + "calls.log";
+    // Three reads are refused as by a link that went away; the server never stops or decompiles.
+    ServerProcess server("qvdpu.exe", "-log=" + log + " -fail=pcg_read:19:3");
+    ASSERT_TRUE(server.WaitRegistered());
+    Process p(exe, "", dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
+    BoxAnswerer answer(IDOK, p.pid());
+    auto waitFor = [&](const std::function<bool(const std::vector<std::string> &)> &done) {
+        for (int i = 0; i < 200; ++i, Sleep(100))
+            if (done(AllCalls(log)))
+                return true;
+        return false;
+    };
+
+    // The compiled view's first read is refused; the link comes back on its own (a second log-on
+    // and the clearing of every change group the server held for it).
+    size_t refused = std::string::npos;
+    ASSERT_TRUE(waitFor([&](const std::vector<std::string> &calls) {
+        refused = LastCall(calls, "pcg_read");
+        size_t logon = LastCall(calls, "tio_logon");
+        size_t cleared = LastCall(calls, "pcg_destroy all");
+        return refused != std::string::npos && calls[refused].find(" => 19") != std::string::npos &&
+               logon != std::string::npos && logon > refused && cleared != std::string::npos && cleared > logon;
+    })) << ReadText(log);
+    // A compiled program whose link failed is not the view's any more until it is compiled or
+    // activated again: no group is made and nothing is read for it.
+    EXPECT_TRUE(WaitForStatus(frame, 5, "Loc1(Idle)", 5000)) << StatusPaneText(frame, 5);
+    Sleep(1000);
+    std::vector<std::string> calls = AllCalls(log);
+    EXPECT_LT(LastCall(calls, "pcg_create"), refused);
+    EXPECT_EQ(LastCall(calls, "pcg_read"), refused);
+
+    // Activate: the console asks the engine what it runs and, as it runs this view, makes the
+    // group again; the two reads still refused drop it back to waiting, the link comes back, and
+    // the view is live once more without a compile.
+    PostMessageA(frame, WM_COMMAND, CM_ACTIVATE, 0);
+    ASSERT_TRUE(waitFor([&](const std::vector<std::string> &calls) {
+        int refusals = 0;
+        for (const std::string &c : calls)
+            refusals += c.rfind("loc1 pcg_read", 0) == 0 && c.find(" => 19") != std::string::npos;
+        size_t read = LastCall(calls, "pcg_read"), made = LastCall(calls, "pcg_create");
+        return refusals == 3 && read != std::string::npos && calls[read].find(" => ") == std::string::npos &&
+               made != std::string::npos && made > LastCall(calls, "tio_logon");
+    })) << ReadText(log);
+    calls = AllCalls(log);
+    size_t logon = LastCall(calls, "tio_logon");
+    size_t asked = std::string::npos;
+    for (size_t i = logon; i < calls.size() && asked == std::string::npos; ++i)
+        if (calls[i].rfind("loc1 info_get what=0x2", 0) == 0)
+            asked = i;
+    ASSERT_NE(asked, std::string::npos) << ReadText(log);
+    EXPECT_LT(asked, LastCall(calls, "pcg_create"));
+    EXPECT_TRUE(WaitForStatus(frame, 5, "Loc1(Activated)", 5000)) << StatusPaneText(frame, 5);
+    EXPECT_EQ(FirstCall(calls, "cc_compile", logon), std::string::npos);
+    // The meters keep being read.
+    size_t reads = calls.size();
+    EXPECT_TRUE(waitFor([&](const std::vector<std::string> &now) {
+        int good = 0;
+        for (size_t i = reads; i < now.size(); ++i)
+            good += now[i].rfind("loc1 pcg_read", 0) == 0 && now[i].find(" => ") == std::string::npos;
+        return good >= 3;
+    }));
+    answer.Stop();
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
 }
 
 TEST(Console, CinemaEditionOpensItsSystemConfigurationTitledSolvantic) {

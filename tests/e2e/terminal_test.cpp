@@ -85,9 +85,15 @@ TEST(Terminal, TypedJournalAndEngineLinesStayApart) {
     EXPECT_EQ(p.Wait(20000), 0u);
     lines = Lines(log);
 
-    for (const char *line : {"Failed log on attempt!", "help", "Decompiling", "Sound engine running"})
+    for (const char *line : {"QVDPU simulated sound engine on loc1", "Failed log on attempt!", "help", "Decompiling",
+                             "Sound engine running"})
         EXPECT_TRUE(Has(lines, line)) << line << "\n" << Joined(lines);
-    for (const std::string &l : lines) {
+    // The server's greeting begins, as every line does, with its line break: only the log's
+    // first line, before it, is empty.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string &l = lines[i];
         EXPECT_NE(l, "") << "an empty line\n" << Joined(lines);
         // Nothing runs into the typed line, and no line runs into the engine's.
         EXPECT_FALSE(l.rfind("help", 0) == 0 && l != "help") << l;

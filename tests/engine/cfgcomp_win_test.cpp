@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -140,6 +141,11 @@ TEST_F(StandInCompile, ASampleViewCompilesAndTheResultsShowTheSameLines) {
     }
     ASSERT_EQ(shown.size(), 16u);
     EXPECT_EQ(shown[0], "Compile successful");
+    // The engine's lines are those of the finished program, none of a phase under way.
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Code loaded"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Progress: 100%"), shown.end());
+    for (const char *phase : {"Placing algorithms", "Routing connections", "Allocating memory", "Loading code"})
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), phase), shown.end()) << phase;
     EXPECT_TRUE(config->IsCompiled());
     EXPECT_FALSE(config->Engine().inCompile);
     ASSERT_TRUE(HasCompileResults(*config));

@@ -98,7 +98,9 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     auto text = [&] { return terminal->Text().buffer.Text(); };
     ASSERT_TRUE(PumpUntil([&] { return CountOf(text(), "DSP kernel ready") == 2; })) << text();
     std::string t = text();
-    EXPECT_NE(t.find("QVDPU simulated sound engine on loc1"), std::string::npos);
+    // Each server's greeting starts a line of its own, under its link's prefix.
+    EXPECT_NE(t.find("] (loc1)QVDPU simulated sound engine on loc1"), std::string::npos) << t;
+    EXPECT_NE(t.find("] (loc2)QVDPU simulated sound engine on loc2"), std::string::npos) << t;
     EXPECT_NE(t.find("(loc1)boot ok"), std::string::npos) << t;
     EXPECT_NE(t.find("(loc2)boot ok"), std::string::npos) << t;
     // Every line after the first begins with a stamp "[mm/dd/yy hh:mm] " and the prefix.
@@ -163,6 +165,50 @@ TEST_F(StandInWindows, KernelTextShowsWithStampsAndPrefixesAndGoesToTheLog) {
     EXPECT_EQ(text(), "");
     frame.Destroy();
     EXPECT_EQ(GetTerminalWindow(), nullptr);
+    delete terminal;
+}
+
+TEST_F(StandInWindows, EchoedControlKeysShowNothingOnTheScreen) {
+    SetIni("Orvel", "TimeStamp", "off");
+    ASSERT_TRUE(StartUnownedServer());
+    OpenDpuLinksFrom("/loc1");
+    auto *terminal = new QvTerminalWindow(&frame, kScriptedRules);
+    ASSERT_NE(frame.CreateMdiChild(terminal), nullptr);
+    StartPollTimer();
+    auto text = [&] { return terminal->Text().buffer.Text(); };
+    ASSERT_TRUE(PumpUntil([&] { return text().find("engine on loc1") != std::string::npos; })) << text();
+    SendMessageA(terminal->Handle(), WM_COMMAND, 56, 0);  // Clear Buffer
+    // "ab", then the same letters with Ctrl+Z, Ctrl+D and Escape between them, then a line for
+    // the caret; the server echoes every key but Enter, each typed line on a line of its own.
+    for (char k : std::string("ab\ra\x1A\x04\x1B" "b\rc"))
+        SendMessageA(terminal->Handle(), WM_CHAR, static_cast<unsigned char>(k), 0);
+    ASSERT_TRUE(PumpUntil([&] { return text() == "\nab\na\x1A\x04\x1B" "b\nc"; })) << text();
+    RECT client;
+    GetClientRect(terminal->Handle(), &client);
+    MapWindowPoints(terminal->Handle(), nullptr, reinterpret_cast<POINT *>(&client), 2);
+    RedrawWindow(frame.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ScreenPixels shot;
+    ASSERT_TRUE(SaveScreenshot("terminal_control_keys.bmp", &shot));
+    // The inked rows of the client area, grouped into lines by the blank rows between them.
+    std::vector<std::pair<int, int>> lines;  // first row, one past the last
+    for (int y = client.top; y < client.bottom; ++y) {
+        bool ink = false;
+        for (int x = client.left; x < client.right && !ink; ++x)
+            ink = shot.At(x, y) != 0x00FFFFFFu;
+        if (ink && (lines.empty() || lines.back().second != y))
+            lines.push_back({y, y + 1});
+        else if (ink)
+            lines.back().second = y + 1;
+    }
+    ASSERT_GE(lines.size(), 2u);
+    int height = lines[0].second - lines[0].first;
+    ASSERT_EQ(lines[1].second - lines[1].first, height);
+    int differing = 0;
+    for (int dy = 0; dy < height; ++dy)
+        for (int x = client.left; x < client.right; ++x)
+            differing += shot.At(x, lines[0].first + dy) != shot.At(x, lines[1].first + dy);
+    EXPECT_EQ(differing, 0) << "the keys between the letters drew something";
+    frame.Destroy();
     delete terminal;
 }
 

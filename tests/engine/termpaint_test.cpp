@@ -62,3 +62,15 @@ TEST(TerminalPaint, LinesAboveTheScrollPositionAndBelowTheWindowAreNotDrawn) {
     EXPECT_EQ(visible, (std::vector<std::string>{"line 150", "line 151", "line 152"}));
     EXPECT_LT(drawn, 150) << "whole chunks above the window are skipped";
 }
+
+TEST(TerminalPaint, EchoedControlKeysDrawNothingAndTakeNoRoom) {
+    // Ctrl+D, Ctrl+Z, Escape, DEL and a NUL between letters; a character from 128 up is text.
+    TerminalBuffer b;
+    for (char c : std::string("a\x04\x1A\x1B" "b\x7F" "c") + std::string(1, '\0') + "d\x80")
+        b.Put(c);
+    QvRecordingDC dc;
+    PaintTerminalText(dc, b, Args());
+    EXPECT_EQ(Texts(dc), (std::vector<std::string>{"a@0,0", "b@8,0", "c@16,0", "d\x80@24,0"}));
+    auto measure = [](const std::string &s) { return static_cast<int32_t>(s.size()) * 8; };
+    EXPECT_EQ(TerminalTabbedExtent("a\x1A\x1B" "b", 32, 8, measure), 16) << "the caret follows the drawn text";
+}

@@ -238,7 +238,7 @@ TEST_F(EngineTest, CompileIsBusyWithProgressThenConfigured) {
     EXPECT_TRUE(head.more & 1);
     std::map<int, std::string> lines = Entries(head, buf);
     EXPECT_EQ(lines[2], "Algorithms: 3");
-    EXPECT_EQ(lines[3], "Connections: 2");
+    EXPECT_EQ(lines[3], "Connections: 1") << "the second input is connected to nothing";
     for (const auto &l : lines)
         EXPECT_LT(l.first, 14);
     Wait(1000);
@@ -246,6 +246,13 @@ TEST_F(EngineTest, CompileIsBusyWithProgressThenConfigured) {
     EXPECT_FALSE(head.status[1] & 0x10);
     EXPECT_FALSE(head.more & 1);
     EXPECT_EQ(head.error, 0u);
+    // The last lines a console keeps are the finished program's, none of a phase under way.
+    lines = Entries(head, buf);
+    EXPECT_EQ(lines[0], "Compile complete");
+    EXPECT_EQ(lines[1], "Code loaded");
+    EXPECT_EQ(lines[2], "Algorithms: 3");
+    EXPECT_EQ(lines[3], "Connections: 1");
+    EXPECT_EQ(lines[4], "Progress: 100%");
     head = Info(2, &buf, 260);
     EXPECT_TRUE(head.status[0] & 0x04);
     EXPECT_EQ(Entries(head, buf)[0], "C:\\views\\hall.qvw");
@@ -596,7 +603,7 @@ TEST_F(EngineTest, TerminalSessionsGetGreetingKernelTextAndActivityLines) {
         }
         return all;
     };
-    EXPECT_EQ(readAll(a, 5), "QVDPU simulated sound engine on loc1\nboot\r\a");  // scripted text as given
+    EXPECT_EQ(readAll(a, 5), "\nQVDPU simulated sound engine on loc1\nboot\r\a");  // scripted text as given
     // Lines begin with their newline, as the console's journal sends them: a typed line, the
     // console's, the engine's own and the next typed one stay apart, with no empty line between.
     tc->tio_putoutstr("\r\nUser admin logged on", &e);
@@ -609,7 +616,7 @@ TEST_F(EngineTest, TerminalSessionsGetGreetingKernelTextAndActivityLines) {
     EXPECT_EQ(readAll(a, 255),
               "\nUser admin logged on\nhelp\nxy\nUser admin - Logged OFF\nz\nDecompiling\n!");
     EXPECT_EQ(readAll(b, 255),
-              "QVDPU simulated sound engine on loc1\nboot\r\a\nUser admin logged on\nUser admin - Logged OFF"
+              "\nQVDPU simulated sound engine on loc1\nboot\r\a\nUser admin logged on\nUser admin - Logged OFF"
               "\nDecompiling");
     tc->tio_logoff(a, &e);
     EXPECT_EQ(e, 0u);
@@ -631,13 +638,13 @@ TEST_F(EngineTest, LogOnIsNeverRefusedWhenOldSessionsWereNotLoggedOff) {
     EXPECT_EQ(c->tio_read(handles.front(), buf, 255, &gone), 0u);  // the oldest made room
     EXPECT_EQ(gone, QVE_BAD_SERVER_ID);
     uint32_t n = c->tio_read(handles.back(), buf, 255, &e);
-    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1");
+    EXPECT_EQ(std::string(buf, n), "\nQVDPU simulated sound engine on loc1");
     // A session logged off in between is not counted twice.
     uint32_t kept = handles[handles.size() - 2];
     c->tio_logoff(handles[handles.size() - 3], &e);
     c->tio_logon(&e);
     n = c->tio_read(kept, buf, 255, &e);
-    EXPECT_EQ(std::string(buf, n), "QVDPU simulated sound engine on loc1");
+    EXPECT_EQ(std::string(buf, n), "\nQVDPU simulated sound engine on loc1");
     EXPECT_EQ(e, 0u);
 }
 

@@ -54,7 +54,7 @@ struct ConsoleSession {
         session = c.tio_logon(&e);
         char text[256] = {};
         uint32_t n = c.tio_read(session, text, 255, &e);
-        EXPECT_EQ(std::string(text, n), "QVDPU simulated sound engine on loc1");
+        EXPECT_EQ(std::string(text, n), "\nQVDPU simulated sound engine on loc1");
         c.pcg_destroy(0xFFFFFFFF, &e);
         c.cc_decompile(0, &e);
         ASSERT_TRUE(WaitIdle(c));
@@ -253,6 +253,6 @@ TEST(QvdpuServer, OneServerAtATimeAndTheAlternateSide) {
     uint32_t session = c.tio_logon(&e);
     char text[64] = {};
     uint32_t n = c.tio_read(session, text, sizeof text - 1, &e);
-    EXPECT_EQ(std::string(text, n), "QVDPU simulated sound engine on alt1");
+    EXPECT_EQ(std::string(text, n), "\nQVDPU simulated sound engine on alt1");
     EXPECT_EQ(e, 0u);
 }
