@@ -96,6 +96,28 @@ TEST(Console, ConnectsOpensASampleViewShowsReadyAndRestoresItsViews) {
     }
 }
 
+// A name with blanks in quotes, as the platform passes a file chosen in a folder: one view
+// opens, with no box for the pieces of its name.
+TEST(Console, AQuotedNameWithBlanksOnTheCommandLineOpensOnce) {
+    ScratchDir dir("quoted");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nShowTerminalWindow=False\r\n");
+    ASSERT_TRUE(dir.WriteSamples());
+    ASSERT_TRUE(CreateDirectoryA((dir.path + "Views").c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA((dir.path + "mixer.qvw").c_str(), (dir.path + "Views\\my mix.qvw").c_str(), TRUE));
+    Process p(exe, "\"Views\\my mix.qvw\"", dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
+    auto views = ViewTitles(frame);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_NE(Lower(views[0]).find("my mix.qvw"), std::string::npos) << views[0];
+    EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
 // The lines of the stand-in's call log without a failure code.
 std::vector<std::string> GoodCalls(const std::string &log) {
     std::ifstream in(log);
