@@ -72,7 +72,13 @@ std::string GetUserFilesDirectory() { return AddTrailingBackslash(GetModuleDirec
 
 std::string GetSystemFilesDirectory() { return AddTrailingBackslash(GetModuleDirectory()) + "System\\"; }
 
-std::string GetSystemConfigPath(const std::string &name) { return GetSystemFilesDirectory() + name + ".cfg"; }
+std::string GetSystemConfigPath(const std::string &name) {
+    size_t folder = name.find_last_of("\\/:");
+    size_t start = folder == std::string::npos ? 0 : folder + 1;
+    if (folder != std::string::npos || name.find('.', start) != std::string::npos)
+        return name;
+    return GetSystemFilesDirectory() + name + ".cfg";
+}
 
 std::string CinemaTitleText(const std::string &configName, const std::string &settingsPath,
                             const std::string &userFilesDirectory) {

@@ -13,7 +13,8 @@
 // The program directory followed by "User Files\" and by "System\".
 std::string GetUserFilesDirectory();
 std::string GetSystemFilesDirectory();
-// The system configuration's view file: the system directory, the name and ".cfg".
+// The system configuration's view file: for a bare name the system directory, the name and
+// ".cfg"; a name with a folder or an extension is the file's own path, taken as given.
 std::string GetSystemConfigPath(const std::string &name);
 
 // The name part of a path, without directory and extension.

@@ -7,17 +7,32 @@
 
 #include "qv/profile.h"
 
-QvArgcArgv::QvArgcArgv(const std::string &text) {
+std::vector<std::string> SplitCommandLine(const std::string &text, const char *separators) {
+    auto separator = [separators](char c) { return c != '\0' && std::strchr(separators, c) != nullptr; };
+    std::vector<std::string> words;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        while (i < text.size() && separator(text[i]))
             ++i;
+        std::string word;
+        if (i < text.size() && text[i] == '"') {
+            size_t close = text.find('"', i + 1);
+            if (close == std::string::npos)
+                close = text.size();
+            word = text.substr(i + 1, close - i - 1);
+            i = close < text.size() ? close + 1 : close;
+        }
         size_t from = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+        while (i < text.size() && !separator(text[i]))
             ++i;
-        if (i > from)
-            argv.push_back(text.substr(from, i - from));
+        word += text.substr(from, i - from);
+        if (!word.empty())
+            words.push_back(word);
     }
+    return words;
+}
+
+QvArgcArgv::QvArgcArgv(const std::string &text) : argv(SplitCommandLine(text, " \t")) {
     argc = static_cast<int>(argv.size());
 }
 

@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
-// The words of a command line, split at runs of blanks and tabs (no quoting).
+// The words of a command line, split at runs of the characters of `separators`. A word that
+// begins with a double quote runs to the next one, blanks and all, and goes on to the next
+// separator after it; its quotes are not part of it (a file name with blanks, as the platform
+// passes it). A quote inside a word is a character of the word. Empty words are dropped.
+std::vector<std::string> SplitCommandLine(const std::string &text, const char *separators);
+
+// The words of a command line, split at runs of blanks and tabs (SplitCommandLine).
 class QvArgcArgv {
 public:
     explicit QvArgcArgv(const std::string &text);

@@ -210,10 +210,11 @@ const Command kCommands[] = {
     Shows(FrameSystem(CM_SYS_SIZE, CM_SYS_SIZE, kNone, true)),
     Shows(FrameSystem(CM_SYS_MOVE, CM_SYS_MOVE, kNone, true)),
     Shows(FrameSystem(CM_SYS_MAXIMIZE, CM_SYS_MAXIMIZE + 0xF, kNone, true)),
-    // Minimize, Close and Restore have no bit of their own: bit 1, the rule in force for every
-    // such command.
+    // Close leaves the program as Exit does, by Exit's bit: a user who may not change anything
+    // (a damaged user file's stand-in) still has the caption's close button. Minimize and
+    // Restore have no bit of their own: bit 1, the rule in force for every such command.
+    FrameSystem(CM_SYS_CLOSE, CM_SYS_CLOSE, PrivilegeCloseApplication),
     FrameSystem(CM_SYS_MINIMIZE, CM_SYS_MINIMIZE, PrivilegeControlMode),
-    FrameSystem(CM_SYS_CLOSE, CM_SYS_CLOSE, PrivilegeControlMode),
     FrameSystem(CM_SYS_RESTORE, CM_SYS_RESTORE, PrivilegeControlMode),
 
     // ---- Other windows' ----

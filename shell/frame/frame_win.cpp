@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "cinema/cfgsv.h"
 #include "cinema/dpucinlink.h"
 
 #include "document/cfgmgr.h"
@@ -584,7 +585,7 @@ void QvFrameWindow::CmStartSolvantic() {
     WaitCursorScope wait;
     SolvanticCommandLine line =
         ParseSolvanticCommandLine(CommandLineText(), ReadIniText("DefaultConfiguration", "RT450"), IsLinkSwitch);
-    std::string file = GetProgramDirectory() + "System\\" + line.name + ".cfg";
+    std::string file = GetSystemConfigPath(line.name);
     DpuStubOpenLinks();
     if (ReadIniBool("ShowTerminalWindow", false))
         CmShowTerminal();

@@ -35,16 +35,7 @@ int RestoreAutoLoadViews(StartupViews &views) {
 
 int ParseCommandLine(const std::string &commandLine, StartupViews &views) {
     int opened = 0;
-    size_t start = 0;
-    while (start <= commandLine.size()) {
-        size_t end = commandLine.find(' ', start);
-        if (end == std::string::npos)
-            end = commandLine.size();
-        std::string word = commandLine.substr(start, end - start);
-        start = end + 1;
-        // Two blanks in a row give an empty word, which names no file.
-        if (word.empty())
-            continue;
+    for (const std::string &word : SplitCommandLine(commandLine, " ")) {
         if (IsSwitch(word)) {
             if (EqualsIgnoringCase(word.substr(1), "restore"))
                 opened += RestoreAutoLoadViews(views);

@@ -22,7 +22,7 @@ public:
 // removable drives; returns the number opened.
 int RestoreAutoLoadViews(StartupViews &views);
 
-// Words split at single blanks: "/restore" or "-restore" (any case) reopens the remembered
+// Words split at blanks, a quoted name with its blanks one word (SplitCommandLine): "/restore" or "-restore" (any case) reopens the remembered
 // views, other switches are passed over (the server links read them), every other word is
 // a view file to open. Returns the number of views opened.
 int ParseCommandLine(const std::string &commandLine, StartupViews &views);

@@ -97,7 +97,22 @@ TEST(SettingsFiles, WindowTitleAndTheSystemDirectoryTest) {
     EXPECT_EQ(InitialSettingsName("c:\\cinema\\SYSTEM\\show.scn", sys), "show.scn");
     EXPECT_EQ(InitialSettingsName("C:\\Cinema\\User Files\\a.scn", sys), "C:\\Cinema\\User Files\\a.scn");
     EXPECT_EQ(InitialSettingsName("", sys), "");
-    EXPECT_EQ(GetSystemConfigPath("RT450"), GetSystemFilesDirectory() + "RT450.cfg");
+    // A bare name is the system folder's; a name with a folder or an extension is taken as given.
+    struct {
+        const char *name;
+        std::string path;
+    } configs[] = {
+        {"RT450", GetSystemFilesDirectory() + "RT450.cfg"},
+        {"show 1", GetSystemFilesDirectory() + "show 1.cfg"},
+        {"Z:\\Shows\\show1.cfg", "Z:\\Shows\\show1.cfg"},
+        {"Z:\\Shows.d\\show1", "Z:\\Shows.d\\show1"},
+        {"Shows/show1", "Shows/show1"},
+        {"Z:show1", "Z:show1"},
+        {"show1.cfg", "show1.cfg"},
+        {"show1.v2", "show1.v2"},
+    };
+    for (const auto &c : configs)
+        EXPECT_EQ(GetSystemConfigPath(c.name), c.path) << c.name;
     EXPECT_EQ(GetSystemFilesDirectory().substr(GetSystemFilesDirectory().size() - 7), "System\\");
     EXPECT_EQ(GetUserFilesDirectory().substr(GetUserFilesDirectory().size() - 11), "User Files\\");
 }

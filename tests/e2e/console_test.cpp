@@ -98,6 +98,28 @@ TEST(Console, ConnectsOpensASampleViewShowsReadyAndRestoresItsViews) {
     }
 }
 
+// A name with blanks in quotes, as the platform passes a file chosen in a folder: one view
+// opens, with no box for the pieces of its name.
+TEST(Console, AQuotedNameWithBlanksOnTheCommandLineOpensOnce) {
+    ScratchDir dir("quoted");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nShowTerminalWindow=False\r\n");
+    ASSERT_TRUE(dir.WriteSamples());
+    ASSERT_TRUE(CreateDirectoryA((dir.path + "Views").c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA((dir.path + "mixer.qvw").c_str(), (dir.path + "Views\\my mix.qvw").c_str(), TRUE));
+    Process p(exe, "\"Views\\my mix.qvw\"", dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
+    auto views = ViewTitles(frame);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_NE(Lower(views[0]).find("my mix.qvw"), std::string::npos) << views[0];
+    EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
 // The lines of the stand-in's call log without a failure code.
 std::vector<std::string> GoodCalls(const std::string &log) {
     std::ifstream in(log);
@@ -264,6 +286,38 @@ TEST(Console, CinemaEditionOpensItsSystemConfigurationTitledSolvantic) {
         EXPECT_TRUE(b.text.empty()) << Boxes(answer.Seen());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
+}
+
+// The configuration named on the command line: a full path (here outside the system folder) is
+// opened as given; a bare name is the system folder's file of that name with ".cfg".
+TEST(Console, CinemaEditionOpensAFullPathAsGivenAndABareNameFromItsSystemFolder) {
+    struct Case {
+        const char *what;
+        bool fullPath;
+    } cases[] = {{"a full path", true}, {"a bare name", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir("cinemaname");
+        std::string exe = dir.CopyProgram("orvel.exe", "rt450.exe");
+        dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
+        ASSERT_TRUE(dir.WriteSystemConfiguration("show1"));
+        std::string args = "show1";
+        if (c.fullPath) {
+            ASSERT_TRUE(MoveFileA((dir.path + "System").c_str(), (dir.path + "My Shows").c_str()));
+            args = "\"" + dir.path + "My Shows\\show1.cfg\"";
+        }
+        Process p(exe, args, dir.path);
+        ASSERT_TRUE(p.ok());
+        BoxAnswerer answer(IDOK, p.pid());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+        auto views = ViewTitles(frame);
+        EXPECT_EQ(views.size(), 1u);
+        for (const SeenBox &b : answer.Seen())
+            EXPECT_TRUE(b.text.empty()) << Boxes(answer.Seen());
+        EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
+    }
 }
 
 TEST(Console, CinemaEditionWithoutItsSystemConfigurationCloses) {

@@ -169,4 +169,73 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptGrantsNothingAndLetsTheProgramClose)
     }
 }
 
+// Long enough for the frame's system menu to open or close between keys.
+constexpr int kMenuSettleMs = 150;
+
+void AltSpace() {
+    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, kMenuSettleMs);
+    Sleep(500);
+}
+
+// The caption's close button of `frame`, in screen coordinates, as its hit test finds it.
+bool FindCloseButton(HWND frame, POINT *at) {
+    RECT r{};
+    GetWindowRect(frame, &r);
+    for (int y = r.top; y < r.top + 40; y += 2)
+        for (int x = r.right - 1; x > r.right - 80; x -= 2)
+            if (SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+                *at = {x - 3, y + 3};
+                return true;
+            }
+    return false;
+}
+
+// A user file that cannot be read leaves its stand-in user the frame's system Close by Exit's
+// rule: once the system menu has been opened, Close is still chosen from it by its mnemonic,
+// and the caption's close button still closes the program.
+TEST(Rights, AUserFileThatCannotBeReadLeavesTheFramesSystemCloseAfterItsMenuOpened) {
+    enum class By { MenuClose, CaptionButton };
+    struct Case {
+        const char *what;
+        By by;
+    } cases[] = {
+        {"Close chosen from the system menu", By::MenuClose},
+        {"the caption's close button after the system menu was opened", By::CaptionButton},
+    };
+    ServerProcess server("qvdpu.exe", "");
+    ASSERT_TRUE(server.WaitRegistered());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir("damagedsys");
+        std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+        dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nSecurityFileCreated=True\r\n"
+                     "ShowTerminalWindow=False\r\n");
+        std::string users = dir.WriteFile("users.sec", std::string("QVDPU-PRESET 1\n\x01\x02\x03 not ours"));
+        std::string bytes = ReadText(users);
+        Process p(exe, "", dir.path);
+        ASSERT_TRUE(p.ok());
+        BoxAnswerer answer(IDOK, p.pid());
+        HWND frame = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame));
+        ASSERT_EQ(answer.Seen().size(), 1u);
+        SetForegroundWindow(frame);
+        Sleep(300);
+        AltSpace();
+        if (c.by == By::MenuClose) {
+            Send({Key('C', false), Key('C', true)}, kMenuSettleMs);
+        } else {
+            Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
+            Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
+            Sleep(300);
+            POINT at{};
+            ASSERT_TRUE(FindCloseButton(frame, &at));
+            Send({Mouse(at, 0), Mouse(at, MOUSEEVENTF_LEFTDOWN)}, kMenuSettleMs);
+            Send({Mouse(at, MOUSEEVENTF_LEFTUP)}, kMenuSettleMs);
+        }
+        EXPECT_EQ(p.Wait(15000), 0u) << "the frame's Close did nothing";
+        EXPECT_EQ(answer.Seen().size(), 1u) << "a box beyond the start's";
+        EXPECT_EQ(ReadText(users), bytes);
+    }
+}
+
 }  // namespace

@@ -18,13 +18,40 @@ TEST(CommandLine, WordsSplitAtRunsOfBlanksAndTabs) {
         {" \t  ", {}},
         {"orvel", {"orvel"}},
         {"  /loc1\t\t-restore  show.qvw \t", {"/loc1", "-restore", "show.qvw"}},
-        {"a\"b c\"", {"a\"b", "c\""}},  // no quoting
+        {"a\"b c\"", {"a\"b", "c\""}},  // a quote inside a word is only a character
+        {"\"Views\\my mix.qvw\"", {"Views\\my mix.qvw"}},
     };
     for (auto &c : cases) {
         QvArgcArgv a(c.text);
         EXPECT_EQ(a.argc, static_cast<int>(c.words.size())) << c.text;
         EXPECT_EQ(a.argv, c.words) << c.text;
     }
+}
+
+TEST(CommandLine, AQuotedNameIsOneWordWithItsBlanks) {
+    struct {
+        const char *text;
+        const char *separators;
+        Words words;
+    } cases[] = {
+        {"\"Views\\my mix.qvw\"", " ", {"Views\\my mix.qvw"}},
+        {"a.qvw \"b c.qvw\"  d.qvw", " ", {"a.qvw", "b c.qvw", "d.qvw"}},
+        {"\"a  b\"\t\"c\td\"", " \t", {"a  b", "c\td"}},
+        {"-restore \"my mix.qvw\" /loc2", " ", {"-restore", "my mix.qvw", "/loc2"}},
+        // Blanks only between words: a tab is a character where only blanks separate.
+        {"a\tb.qvw c", " ", {"a\tb.qvw", "c"}},
+        // After the closing quote the word runs on to the next separator.
+        {"\"my mix\".qvw next", " ", {"my mix.qvw", "next"}},
+        // An unclosed quote runs to the end; an empty pair names nothing.
+        {"a \"b c", " ", {"a", "b c"}},
+        {"\"\" a \"\"", " ", {"a"}},
+        {"\"", " ", {}},
+        // Unquoted words are split as they always were, quotes and all.
+        {"my\" mix.qvw\"", " ", {"my\"", "mix.qvw\""}},
+        {"  x  ", " ", {"x"}},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(SplitCommandLine(c.text, c.separators), c.words) << c.text;
 }
 
 TEST(CommandLine, SwitchSearch) {

@@ -299,6 +299,44 @@ TEST_F(FrameTest, CloseNeedsBitTwoStoresTheLayoutAndStopsAtTheFirstViewThatRefus
     ScriptedWindow::Asked().clear();
 }
 
+// The system menu opened from the keyboard (Alt+Space) for each level: its Close is enabled
+// exactly when Exit is, so the caption's close button, which follows it, stays with the user
+// who may leave; a level without any other bit (a damaged user file's stand-in) keeps it.
+TEST_F(FrameTest, TheSystemMenusCloseFollowsExitForEveryLevel) {
+    HWND frame = frame_->Handle();
+    HMENU system = GetSystemMenu(frame, FALSE);
+    ASSERT_NE(system, nullptr);
+    // Each level, and an operator holding Close Application alone, the mask of the stand-in.
+    struct Case {
+        int level;
+        uint32_t operatorMask;
+    } cases[] = {{0, PrivilegeControlMode}, {1, PrivilegeControlMode}, {1, PrivilegeCloseApplication},
+                 {2, PrivilegeControlMode}, {3, PrivilegeControlMode}, {4, PrivilegeControlMode}};
+    for (const Case &c : cases) {
+        SetOperatorPrivileges(c.operatorMask);
+        Become(c.level);
+        SetForegroundWindow(frame);
+        // Escape twice, once the menu loop runs: the popup closes, then the menu mode ends.
+        std::thread keys([frame] {
+            for (int i = 0; i < 2; ++i) {
+                Sleep(300);
+                PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
+                PostMessageA(frame, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+            }
+        });
+        SendMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        keys.join();
+        UINT state = GetMenuState(system, SC_CLOSE, MF_BYCOMMAND);
+        ASSERT_NE(state, static_cast<UINT>(-1));
+        bool exit = IsCommandEnabled(CM_EXIT, frame_->CommandContextNow());
+        std::string what = "level " + std::to_string(c.level) + " mask " + std::to_string(c.operatorMask);
+        EXPECT_EQ(exit, (GetCurrentUserMask() & PrivilegeCloseApplication) != 0) << what;
+        EXPECT_EQ(!(state & (MF_GRAYED | MF_DISABLED)), exit) << what;
+    }
+    SetOperatorPrivileges(PrivilegeControlMode);
+    GetSystemMenu(frame, TRUE);
+}
+
 void PumpPosted() {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {

@@ -310,7 +310,7 @@ TEST(CommandTable, TheSystemMenusAndTheTerminalsRowsJudgeAsTheirItemsAsk) {
         uint32_t bits;          // else: the bits it needs
     } rows[] = {
         // The frame's own system menu.
-        {FrameSystemCommand(CM_SYS_CLOSE), Carrier::Frame, false, true, 0},
+        {FrameSystemCommand(CM_SYS_CLOSE), Carrier::Frame, false, false, PrivilegeCloseApplication},
         {FrameSystemCommand(CM_SYS_MINIMIZE), Carrier::Frame, false, true, 0},
         {FrameSystemCommand(CM_SYS_RESTORE), Carrier::Frame, false, true, 0},
         {FrameSystemCommand(CM_SYS_SIZE), Carrier::Frame, true, false, 0},

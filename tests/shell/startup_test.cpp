@@ -121,6 +121,11 @@ TEST_F(StartupViewsTest, EmptyWordsBetweenDoubledBlanksOpenNothing) {
     EXPECT_EQ(views.calls, (Calls{"open a.qvw", "open b.qvw"}));
 }
 
+TEST_F(StartupViewsTest, AQuotedNameWithBlanksOpensOnce) {
+    EXPECT_EQ(ParseCommandLine("\"Views\\my mix.qvw\" -x b.qvw", views), 2);
+    EXPECT_EQ(views.calls, (Calls{"open Views\\my mix.qvw", "open b.qvw"}));
+}
+
 bool NamesLoc(const std::string &word) { return word == "/loc2" || word == "-Loc1"; }
 
 TEST(SolvanticCommandLineTest, NoSaveSwitchNamesAndLinkSwitches) {
