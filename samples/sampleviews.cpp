@@ -341,9 +341,10 @@ std::unique_ptr<QvView> BuildNestedView() {
     auto *locked = AddNamedBlock<QvHierarchialParentObject>(*inside, "Engineering", kParentTint, 24, 32, 120, 48);
     locked->SetOpenFlags(QvParentObject::OpenDoubleClick | QvParentObject::OpenPassword);
     locked->SetLockPassword(kSamplePassword);
-    auto *calc = AddNamedBlock<QvProgramObject>(*inside, "Calculator", kProgramTint, 176, 32, 112, 40);
-    calc->SetCommandLine("calc.exe");
-    calc->SetLaunchFlags(QvProgramObject::RunOnSingleClick);
+    // A program every Windows and Wine desktop has.
+    auto *version = AddNamedBlock<QvProgramObject>(*inside, "About Windows", kProgramTint, 176, 32, 112, 40);
+    version->SetCommandLine("winver.exe");
+    version->SetLaunchFlags(QvProgramObject::RunOnSingleClick);
 
     QvView *secret = locked->GetChildView();
     secret->SetTitle("Engineering");
