@@ -85,9 +85,9 @@ void GivePins(QvParentWithNodesObject &block, int inputs, int outputs, Ids &ids)
 // An algorithm's block, tall enough for its pins (12 pixels each) below its name.
 QvAlgorithmObject *AddAlgorithm(QvView &view, uint32_t algId, const char *algorithm, const std::string &name,
                                 int32_t x, int32_t y, int inputs, int outputs, Ids &ids,
-                                QvColor color = kSignalTint) {
+                                QvColor color = kSignalTint, int32_t w = 72) {
     const int32_t h = std::max(48, 24 + 12 * std::max(inputs, outputs));
-    QvAlgorithmObject *alg = AddNamedBlock<QvAlgorithmObject>(view, name, color, x, y, 72, h);
+    QvAlgorithmObject *alg = AddNamedBlock<QvAlgorithmObject>(view, name, color, x, y, w, h);
     alg->SetAlgId(algId);
     alg->SetAlgorithmString(algorithm);
     GivePins(*alg, inputs, outputs, ids);
@@ -369,14 +369,15 @@ std::unique_ptr<QvView> BuildDeviceSheetView() {
     Showing(AddControl(*view, "fader - normal", 1, 1, QvControlObject::OptGesture, 120, 68), kUnityGain);
 
     // A device named by its own text, in a category of its own and one release more.
-    AddRegion(*view, "IncludeRelease=\"v2\"", 248, 56, 424, 208);
-    AddRegion(*view, "Category=\"Meter\"", 256, 64, 416, 200);
-    AddAlgorithm(*view, 2, "METER 2", "Level Meter", 280, 88, 2, 0, ids, kMeterTint);
+    // Nested regions a caption's height apart, and blocks wide enough for their names.
+    AddRegion(*view, "IncludeRelease=\"v2\"", 248, 48, 424, 208);
+    AddRegion(*view, "Category=\"Meter\"", 256, 68, 416, 200);
+    AddAlgorithm(*view, 2, "METER 2", "Level Meter", 280, 88, 2, 0, ids, kMeterTint, 104);
 
     // A device of another library, for one release only.
-    AddRegion(*view, "Release=\"v3\"", 440, 56, 616, 208);
-    AddRegion(*view, "Library=\"Deluxe\"", 448, 64, 608, 200);
-    AddAlgorithm(*view, 3, "EQ3BAND 2", "EQ 3 Band", 472, 88, 2, 2, ids);
+    AddRegion(*view, "Release=\"v3\"", 440, 48, 616, 208);
+    AddRegion(*view, "Library=\"Deluxe\"", 448, 68, 608, 200);
+    AddAlgorithm(*view, 3, "EQ3BAND 2", "EQ 3 Band", 472, 88, 2, 2, ids, kSignalTint, 104);
 
     // Notes that are no device.
     AddRegion(*view, "Exclude: notes", 8, 224, 616, 300);
