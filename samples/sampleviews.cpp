@@ -152,6 +152,21 @@ QvControlObject *AddControl(QvView &view, const char *style, uint32_t algId, uin
     return raw;
 }
 
+// A typeable value box that shows the whole of the longest text its parameter reports
+// ("-40.0dB", "1.00kHz"): the control's own text in an inset box, where the six-character text
+// box style would cut the unit off the longer values and keep it on the shorter ones.
+constexpr QvColor kValueBoxColor = 0x02FFFFFF;  // white, the text in its contrast: black
+QvControlObject *AddValueBox(QvView &view, uint32_t algId, uint32_t number, int32_t x, int32_t y) {
+    QvControlObject *box = AddControl(view, "text box - 6 char", algId, number, QvControlObject::OptTypeable, x, y,
+                                      kValueBoxColor);
+    box->SetFlags(QvPrettyObject::FlagText | QvPrettyObject::FlagBlock | QvPrettyObject::FlagFixedSize);
+    box->SetBlockLook(1);
+    box->SetTextColor(QvPrettyObject::TextContrast);
+    box->SetFixedSize(48, 19);
+    box->SetSize(48, 19);
+    return box;
+}
+
 // What the engine reports for its parameters when it has just made them, so that the controls
 // show it and the compile's Set Values restores it rather than blanking it.
 struct Shown {
@@ -227,8 +242,7 @@ void AddMixerStrip(QvView &view, uint32_t ch, int32_t x, int32_t y, uint32_t eq,
     const uint16_t drag = QvControlObject::OptGesture;
     AddLabel(view, ch == 0 ? "Left" : "Right", x, y, 1);
     Showing(AddControl(view, "fader - normal", mixer, 1 + ch, drag, x, y + 24), kUnityGain);
-    Showing(AddControl(view, "text box - 6 char", mixer, 1 + ch, QvControlObject::OptTypeable, x - 6, y + 158),
-            kUnityGain);
+    Showing(AddValueBox(view, mixer, 1 + ch, x - 12, y + 156), kUnityGain);
     AddControl(view, "meter - level(tri-color)", meter, 1 + ch, 0, x + 40, y + 24);
     const char *bands[3] = {"Low", "Mid", "High"};
     for (uint32_t band = 0; band < 3; ++band) {
@@ -315,11 +329,10 @@ std::unique_ptr<QvView> BuildChannelsView() {
     Wire(*strip, in->GetNodeId(), Pin(*alg, QvParentWithNodesObject::Left, 0));
     Wire(*strip, Pin(*alg, QvParentWithNodesObject::Right, 0), out->GetNodeId());
     Showing(AddControl(*strip, "knob - normal", kStrip, 1, QvControlObject::OptGesture, 96, 112), kOneKilohertz);
-    Showing(AddControl(*strip, "text box - 6 char", kStrip, 1, QvControlObject::OptTypeable, 98, 156),
-            kOneKilohertz);
+    Showing(AddValueBox(*strip, kStrip, 1, 92, 156), kOneKilohertz);
     AddLabel(*strip, "Freq", 100, 176);
     Showing(AddControl(*strip, "fader - normal", kStrip, 2, QvControlObject::OptGesture, 152, 112), kUnityGain);
-    Showing(AddControl(*strip, "text box - 6 char", kStrip, 2, QvControlObject::OptTypeable, 146, 246), kUnityGain);
+    Showing(AddValueBox(*strip, kStrip, 2, 140, 246), kUnityGain);
     AddControl(*strip, "meter - level(tri-color)", kStrip, 3, 0, 192, 112);
     return view;
 }

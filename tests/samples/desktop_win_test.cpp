@@ -15,6 +15,7 @@
 #include "document/view.h"
 #include "foundation/blocklook.h"
 #include "foundation/fonts.h"
+#include "ui/gfx/recdc.h"
 #include "samples/sampleviews.h"
 #include "tests/support/linklessengine.h"
 
@@ -107,6 +108,50 @@ TEST(SampleTexts, EveryCaptionFitsItsBoxAndNestedRegionsKeepTheirCaptionsApart) 
             if (inside && b.bottom - b.top > 2 * TextSize(*inner).cy)
                 EXPECT_GE(b.top - a.top, TextSize(*outer).cy)
                     << where << ": \"" << inner->GetLabel() << "\" touches \"" << outer->GetLabel() << "\"";
+        }
+    views.clear();
+    StopSampleClasses();
+}
+
+void CollectValueBoxes(const QvView &view, std::vector<QvControlObject *> &out) {
+    for (const auto &o : view.Objects()) {
+        if (auto *c = dynamic_cast<QvControlObject *>(o.get()); c && (c->options & QvControlObject::OptTypeable))
+            out.push_back(c);
+        if (auto *parent = dynamic_cast<QvParentObject *>(o.get()); parent && parent->GetChildView())
+            CollectValueBoxes(*parent->GetChildView(), out);
+    }
+}
+
+// The typeable value boxes paint the whole of every text their parameters report, inside the box.
+TEST(SampleTexts, ValueBoxesShowTheirWholeText) {
+    StartSampleClasses();
+    ScopedLinklessEngine engine;
+    std::vector<std::unique_ptr<QvView>> views;
+    std::vector<QvControlObject *> boxes;
+    for (const SampleView &sample : SampleViews()) {
+        views.push_back(sample.build());
+        CollectValueBoxes(*views.back(), boxes);
+    }
+    ASSERT_GE(boxes.size(), 4u);
+    for (QvControlObject *box : boxes)
+        for (const char *text : {"0.0dB", "-40.0dB", "+12.0dB", "-60.0dB", "1.00kHz", "20.0kHz"}) {
+            box->valueText = text;
+            QvRecordingDC dc;
+            PaintInfo info;
+            info.dc = &dc;
+            box->Paint(info);
+            const QvDrawOp *drawn = nullptr;
+            for (const QvDrawOp &op : dc.ops)
+                if (op.kind == QvDrawOp::DrawTextIn || op.kind == QvDrawOp::TextAt)
+                    drawn = &op;
+            ASSERT_NE(drawn, nullptr) << text;
+            std::string shown = drawn->text;
+            shown.erase(0, shown.find_first_not_of(' '));
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(shown, text);
+            const QvRect room = drawn->rect.Intersect(box->GetBounds());
+            EXPECT_LE(MeasureScreenText(text, drawn->font).cx, room.right - room.left)
+                << text << " in a box " << room.right - room.left << " wide";
         }
     views.clear();
     StopSampleClasses();
