@@ -173,14 +173,17 @@ private:
     void Finish(int n, uint32_t code, bool *stop) {
         view.SetResult(n, DiagnosticResultText(code));
         if (code == 0) {
-            view.SetPassCount(n, ++passes[n - 1]);
+            ++passes[n - 1];
         } else if (code == static_cast<uint32_t>(QVE_CANCELED)) {
             *stop = true;
         } else if (code != static_cast<uint32_t>(QVE_DGS_UNABLE)) {
-            view.SetFailCount(n, ++fails[n - 1]);
+            ++fails[n - 1];
             if (view.StopOnFailure())
                 *stop = true;
         }
+        // Both columns of a test that ran show a number: a blank would not say "none".
+        view.SetPassCount(n, passes[n - 1]);
+        view.SetFailCount(n, fails[n - 1]);
     }
 
     void End() {

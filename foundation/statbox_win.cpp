@@ -18,11 +18,30 @@ QvStatusBox::QvStatusBox(HWND parent, const char *title)
     OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kCompileStatus); });
 }
 
+bool QvStatusBox::OkShown() const {
+    HWND ok = Item(IDOK);
+    return ok && (GetWindowLongA(ok, GWL_STYLE) & WS_VISIBLE);
+}
+
 void QvStatusBox::CmOk() {
     // The dialog manager sends IDOK for Enter even while OK is hidden: only a shown OK counts.
-    HWND ok = Item(IDOK);
-    if (ok && (GetWindowLongA(ok, GWL_STYLE) & WS_VISIBLE))
+    if (OkShown())
         QvPMPSDialog::CmOk();
+}
+
+void QvStatusBox::CmCancel() {
+    // The dialog manager turns Escape into IDCANCEL, also for the hidden Cancel.
+    if (OkShown())
+        QvPMPSDialog::CmOk();
+    else
+        QvPMPSDialog::CmCancel();
+}
+
+bool QvStatusBox::EvSysCommand(WPARAM command) {
+    if ((command & 0xFFF0) != SC_CLOSE)
+        return false;
+    QvPMPSDialog::CmCancel();
+    return true;
 }
 
 QvRect QvStatusBox::ItemRect(int id) const {

@@ -20,10 +20,15 @@ public:
     bool IsMore() const { return isMore != 0; }
     // Counts only while OK is shown.
     void CmOk() override;
+    // Escape while OK is shown confirms the results as Enter does.
+    void CmCancel() override;
+    // Closing from the system menu never ends the wait.
+    bool EvSysCommand(WPARAM command) override;
 
 protected:
     void SetupWindow() override;
     void CleanupWindow() override;
+    bool OkShown() const;
     QvRect ItemRect(int id) const;
     void MoveItems(const IdList &ids, int dy);
     void ShowItems(const IdList &ids, bool show);

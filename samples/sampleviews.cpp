@@ -85,9 +85,9 @@ void GivePins(QvParentWithNodesObject &block, int inputs, int outputs, Ids &ids)
 // An algorithm's block, tall enough for its pins (12 pixels each) below its name.
 QvAlgorithmObject *AddAlgorithm(QvView &view, uint32_t algId, const char *algorithm, const std::string &name,
                                 int32_t x, int32_t y, int inputs, int outputs, Ids &ids,
-                                QvColor color = kSignalTint) {
+                                QvColor color = kSignalTint, int32_t w = 72) {
     const int32_t h = std::max(48, 24 + 12 * std::max(inputs, outputs));
-    QvAlgorithmObject *alg = AddNamedBlock<QvAlgorithmObject>(view, name, color, x, y, 72, h);
+    QvAlgorithmObject *alg = AddNamedBlock<QvAlgorithmObject>(view, name, color, x, y, w, h);
     alg->SetAlgId(algId);
     alg->SetAlgorithmString(algorithm);
     GivePins(*alg, inputs, outputs, ids);
@@ -150,6 +150,21 @@ QvControlObject *AddControl(QvView &view, const char *style, uint32_t algId, uin
     QvControlObject *raw = control.get();
     view.AppendObject(std::move(control));
     return raw;
+}
+
+// A typeable value box that shows the whole of the longest text its parameter reports
+// ("-40.0dB", "1.00kHz"): the control's own text in an inset box, where the six-character text
+// box style would cut the unit off the longer values and keep it on the shorter ones.
+constexpr QvColor kValueBoxColor = 0x02FFFFFF;  // white, the text in its contrast: black
+QvControlObject *AddValueBox(QvView &view, uint32_t algId, uint32_t number, int32_t x, int32_t y) {
+    QvControlObject *box = AddControl(view, "text box - 6 char", algId, number, QvControlObject::OptTypeable, x, y,
+                                      kValueBoxColor);
+    box->SetFlags(QvPrettyObject::FlagText | QvPrettyObject::FlagBlock | QvPrettyObject::FlagFixedSize);
+    box->SetBlockLook(1);
+    box->SetTextColor(QvPrettyObject::TextContrast);
+    box->SetFixedSize(48, 19);
+    box->SetSize(48, 19);
+    return box;
 }
 
 // What the engine reports for its parameters when it has just made them, so that the controls
@@ -227,8 +242,7 @@ void AddMixerStrip(QvView &view, uint32_t ch, int32_t x, int32_t y, uint32_t eq,
     const uint16_t drag = QvControlObject::OptGesture;
     AddLabel(view, ch == 0 ? "Left" : "Right", x, y, 1);
     Showing(AddControl(view, "fader - normal", mixer, 1 + ch, drag, x, y + 24), kUnityGain);
-    Showing(AddControl(view, "text box - 6 char", mixer, 1 + ch, QvControlObject::OptTypeable, x - 6, y + 158),
-            kUnityGain);
+    Showing(AddValueBox(view, mixer, 1 + ch, x - 12, y + 156), kUnityGain);
     AddControl(view, "meter - level(tri-color)", meter, 1 + ch, 0, x + 40, y + 24);
     const char *bands[3] = {"Low", "Mid", "High"};
     for (uint32_t band = 0; band < 3; ++band) {
@@ -315,11 +329,10 @@ std::unique_ptr<QvView> BuildChannelsView() {
     Wire(*strip, in->GetNodeId(), Pin(*alg, QvParentWithNodesObject::Left, 0));
     Wire(*strip, Pin(*alg, QvParentWithNodesObject::Right, 0), out->GetNodeId());
     Showing(AddControl(*strip, "knob - normal", kStrip, 1, QvControlObject::OptGesture, 96, 112), kOneKilohertz);
-    Showing(AddControl(*strip, "text box - 6 char", kStrip, 1, QvControlObject::OptTypeable, 98, 156),
-            kOneKilohertz);
+    Showing(AddValueBox(*strip, kStrip, 1, 92, 156), kOneKilohertz);
     AddLabel(*strip, "Freq", 100, 176);
     Showing(AddControl(*strip, "fader - normal", kStrip, 2, QvControlObject::OptGesture, 152, 112), kUnityGain);
-    Showing(AddControl(*strip, "text box - 6 char", kStrip, 2, QvControlObject::OptTypeable, 146, 246), kUnityGain);
+    Showing(AddValueBox(*strip, kStrip, 2, 140, 246), kUnityGain);
     AddControl(*strip, "meter - level(tri-color)", kStrip, 3, 0, 192, 112);
     return view;
 }
@@ -341,9 +354,10 @@ std::unique_ptr<QvView> BuildNestedView() {
     auto *locked = AddNamedBlock<QvHierarchialParentObject>(*inside, "Engineering", kParentTint, 24, 32, 120, 48);
     locked->SetOpenFlags(QvParentObject::OpenDoubleClick | QvParentObject::OpenPassword);
     locked->SetLockPassword(kSamplePassword);
-    auto *calc = AddNamedBlock<QvProgramObject>(*inside, "Calculator", kProgramTint, 176, 32, 112, 40);
-    calc->SetCommandLine("calc.exe");
-    calc->SetLaunchFlags(QvProgramObject::RunOnSingleClick);
+    // A program every Windows and Wine desktop has.
+    auto *version = AddNamedBlock<QvProgramObject>(*inside, "About Windows", kProgramTint, 176, 32, 112, 40);
+    version->SetCommandLine("winver.exe");
+    version->SetLaunchFlags(QvProgramObject::RunOnSingleClick);
 
     QvView *secret = locked->GetChildView();
     secret->SetTitle("Engineering");
@@ -368,14 +382,15 @@ std::unique_ptr<QvView> BuildDeviceSheetView() {
     Showing(AddControl(*view, "fader - normal", 1, 1, QvControlObject::OptGesture, 120, 68), kUnityGain);
 
     // A device named by its own text, in a category of its own and one release more.
-    AddRegion(*view, "IncludeRelease=\"v2\"", 248, 56, 424, 208);
-    AddRegion(*view, "Category=\"Meter\"", 256, 64, 416, 200);
-    AddAlgorithm(*view, 2, "METER 2", "Level Meter", 280, 88, 2, 0, ids, kMeterTint);
+    // Nested regions a caption's height apart, and blocks wide enough for their names.
+    AddRegion(*view, "IncludeRelease=\"v2\"", 248, 48, 424, 208);
+    AddRegion(*view, "Category=\"Meter\"", 256, 68, 416, 200);
+    AddAlgorithm(*view, 2, "METER 2", "Level Meter", 280, 88, 2, 0, ids, kMeterTint, 104);
 
     // A device of another library, for one release only.
-    AddRegion(*view, "Release=\"v3\"", 440, 56, 616, 208);
-    AddRegion(*view, "Library=\"Deluxe\"", 448, 64, 608, 200);
-    AddAlgorithm(*view, 3, "EQ3BAND 2", "EQ 3 Band", 472, 88, 2, 2, ids);
+    AddRegion(*view, "Release=\"v3\"", 440, 48, 616, 208);
+    AddRegion(*view, "Library=\"Deluxe\"", 448, 68, 608, 200);
+    AddAlgorithm(*view, 3, "EQ3BAND 2", "EQ 3 Band", 472, 88, 2, 2, ids, kSignalTint, 104);
 
     // Notes that are no device.
     AddRegion(*view, "Exclude: notes", 8, 224, 616, 300);

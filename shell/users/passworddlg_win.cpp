@@ -21,7 +21,12 @@ void QvLogonDialog::SetupWindow() { CenterWindow(hwnd_); }
 PasswordDialog::PasswordDialog(HWND parent, const char *templateName, const char *helpKeyword, std::string *result)
     : ui::Dialog(parent, templateName), result_(result) {
     std::string keyword = helpKeyword;
-    OnCommand(IDC_DIALOG_HELP, [keyword] { ShowHelpTopic(keyword.c_str()); });
+    OnCommand(IDC_DIALOG_HELP, [this, keyword] {
+        // The dialog gets back, with its activation, the focus it had when the help took it:
+        // the password, so that what is typed next goes there and not to Help.
+        SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd_, IDC_PASSWORD_ENTRY)), TRUE);
+        ShowHelpTopic(keyword.c_str());
+    });
 }
 
 void PasswordDialog::SetupWindow() { CenterWindow(hwnd_); }

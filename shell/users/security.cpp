@@ -197,9 +197,17 @@ bool QueryLockPassword(std::string *password, ParentWindow parent, int mode) {
 
 bool CheckLockPassword(const std::string &lock, ParentWindow parent, int mode) {
     std::string typed;
-    if (mode == 2)
-        return RunEnterPasswordDialog(parent, &typed) && typed == lock;
-    if (IsUserLoggedOn() && GetCurrentUser()->password() == lock)
-        return true;
-    return mode == 1 && parent && RunEnterPasswordDialog(parent, &typed) && typed == lock;
+    bool asked = false;
+    if (mode == 2) {
+        asked = RunEnterPasswordDialog(parent, &typed);
+    } else {
+        if (IsUserLoggedOn() && GetCurrentUser()->password() == lock)
+            return true;
+        asked = mode == 1 && parent && RunEnterPasswordDialog(parent, &typed);
+    }
+    if (!asked || typed != lock)
+        return false;
+    // The refusal of an earlier wrong password stands no more.
+    SetStatusText(1, "Ready", 0);
+    return true;
 }

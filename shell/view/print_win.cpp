@@ -1,5 +1,6 @@
 #include "shell/view/print_win.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include "document/view.h"
@@ -38,6 +39,16 @@ extern "C" UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wPa
         if (s.disableSelected)
             EnableWindow(GetDlgItem(dialog, kSelected), FALSE);
         CheckRadioButton(dialog, kEntire, kSelected, s.regionRadio);
+        // The platform's dialog adds an up-down control to the copies field; that field is
+        // hidden here, and so is its up-down.
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char cls[32] = "";
+            GetClassNameA(c, cls, sizeof cls);
+            HWND buddy = lstrcmpiA(cls, UPDOWN_CLASSA) == 0 ? reinterpret_cast<HWND>(SendMessageA(c, UDM_GETBUDDY, 0, 0)) : nullptr;
+            // The dialog itself is not shown yet: the field's own style says whether it is hidden.
+            if (buddy && !(GetWindowLongA(buddy, GWL_STYLE) & WS_VISIBLE))
+                ShowWindow(c, SW_HIDE);
+        }
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         PrintHookOk(c, IsDlgButtonChecked(dialog, kWhite) == BST_CHECKED, IsDlgButtonChecked(dialog, kEntire) == BST_CHECKED);
     }

@@ -90,6 +90,13 @@ TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
     EXPECT_TRUE(ButtonChecked(dialog, kWhite));
     EXPECT_TRUE(ButtonChecked(dialog, kEntire));
     EXPECT_FALSE(ControlEnabled(dialog, kSelected));
+    // Only the controls the dialog offers show: none of the hidden copies field's helpers.
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[64] = "";
+        GetClassNameA(c, cls, sizeof cls);
+        if (IsWindowVisible(c))
+            EXPECT_STRCASENE(cls, "msctls_updown32") << "control " << GetDlgCtrlID(c);
+    }
     ClickButton(dialog, IDOK);
     std::string pdf = WaitForNewPdf(folder, mark, before);
     ASSERT_FALSE(pdf.empty());

@@ -365,6 +365,8 @@ TEST(Samples, TheLockedBlockOpensWithItsPasswordAndNotWithAnother) {
         PostMessageA(ask, WM_COMMAND, IDOK, 0);
         if (k.opens) {
             EXPECT_NE(WaitForView(c.frame, "Engineering"), nullptr);
+            // The refusals of the wrong ones went with the right one.
+            EXPECT_NE(StatusPaneText(c.frame, 1), "Insufficient Privilege");
         } else {
             EXPECT_TRUE(WaitForStatus(c.frame, 1, "Insufficient Privilege", 10000)) << StatusPaneText(c.frame, 1);
             EXPECT_EQ(WaitForView(c.frame, "Engineering", 500), nullptr);

@@ -31,8 +31,14 @@ public:
         if (text == "Testing")
             ++blinks;
     }
-    void SetPassCount(int n, uint32_t c) override { passes[n] = c; }
-    void SetFailCount(int n, uint32_t c) override { fails[n] = c; }
+    void SetPassCount(int n, uint32_t c) override {
+        passes[n] = c;
+        passText[n] = std::to_string(c);
+    }
+    void SetFailCount(int n, uint32_t c) override {
+        fails[n] = c;
+        failText[n] = std::to_string(c);
+    }
     void SetDescription(int line, const std::string &text) override { description[line] = text; }
     bool IsTestSelected(int n) override { return !names[n].empty() && (selectAll || chosen[n]); }
     bool RepeatTests() override { return repeat; }
@@ -63,6 +69,7 @@ public:
 
     std::string names[9], results[9], description[2];
     uint32_t passes[9] = {}, fails[9] = {};
+    std::string passText[9], failText[9];  // what the columns show; empty until set
     bool chosen[9] = {};
     bool selectAll = true, repeat = false, stopOnFailure = false, running = false;
     bool start = true, stop = false, done = false;
@@ -131,6 +138,12 @@ TEST_F(Diagnostics, ThreeTestsShowTheirResultsAndCounters) {
     EXPECT_EQ(d.passes[1], 1u);
     EXPECT_EQ(d.fails[2], 1u);
     EXPECT_EQ(d.passes[3] + d.fails[3], 0u);
+    // Every test that ran shows both counts, none as a blank; one not named shows none.
+    const char *shown[][2] = {{"", ""}, {"1", "0"}, {"0", "1"}, {"0", "0"}, {"", ""}};
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(d.passText[n], shown[n][0]) << n;
+        EXPECT_EQ(d.failText[n], shown[n][1]) << n;
+    }
     EXPECT_FALSE(d.description[0].empty());
     EXPECT_GT(d.blinks, 0);
     EXPECT_TRUE(d.asked.empty()) << "no configuration: no question and no reminder";

@@ -153,4 +153,40 @@ TEST(StatusBox, EnterDuringTheCompileDoesNotConfirmTheResults) {
     user.join();
 }
 
+// Enter and Escape, typed on the focused OK once the results are shown, both end the wait; the
+// close box still does not (the wait above).
+TEST(StatusBox, EnterOrEscapeOnOkEndsTheWait) {
+    for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+        StatusBoxIF sb(nullptr, "keys");
+        HWND h = sb.GetWindowHandle();
+        HWND ok = GetDlgItem(h, IDOK);
+        std::atomic<bool> keySent{false};
+        std::thread user([&] {
+            Sleep(300);
+            keySent = true;
+            PostMessageA(ok, WM_KEYDOWN, key, 0);
+            PostMessageA(ok, WM_KEYUP, key, 0xC0000000);
+            // Should the key be lost, the wait still ends and the check below fails.
+            Sleep(2000);
+            PostMessageA(h, WM_COMMAND, IDOK, 0);
+        });
+        DWORD start = GetTickCount();
+        sb.WaitForOk();
+        DWORD took = GetTickCount() - start;
+        EXPECT_TRUE(keySent) << key;
+        EXPECT_LT(took, 1500u) << key;
+        user.join();
+    }
+}
+
+// Escape while the compile runs is still a cancel, not a confirmation.
+TEST(StatusBox, EscapeDuringTheCompileCancels) {
+    UseTestPrivileges(0xFFFFFFFFu);
+    StatusBoxIF sb(nullptr, "escape");
+    HWND h = sb.GetWindowHandle();
+    PostMessageA(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(sb.CancelPressed());
+    EXPECT_FALSE(sb.box->OkPressed());
+}
+
 }  // namespace

@@ -162,4 +162,37 @@ TEST_F(Dialogs, EnterPasswordOpensALockedBlockWhenNobodyIsLoggedOn) {
     DestroyWindow(owner);
 }
 
+// The help stand-in takes the activation as the help window does and gives it back.
+void HelpTakesTheActivation(const char *) {
+    HWND before = GetActiveWindow();
+    HWND help = CreateWindowA("STATIC", "Help", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(help);
+    DestroyWindow(help);
+    SetActiveWindow(before);
+}
+
+// Help, then the password typed and Enter, as a person does: the lock opens.
+TEST_F(Dialogs, EnterPasswordTypedAfterHelpGoesToThePassword) {
+    SetHelpHandler(HelpTakesTheActivation);
+    std::atomic<bool> helpFocused{false};
+    DialogDriver d("Enter Password", [&helpFocused](HWND dlg) {
+        HWND help = GetDlgItem(dlg, IDC_DIALOG_HELP);
+        SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(help), TRUE);
+        helpFocused = FocusOf(dlg) == help;
+        SendMessageA(help, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessageA(help, WM_KEYUP, VK_SPACE, 0xC0000000);
+        Sleep(200);
+        TypeKeys(dlg, "mix");
+        PostMessageA(FocusOf(dlg), WM_KEYDOWN, VK_RETURN, 0);
+        Sleep(500);
+        if (IsWindow(dlg))
+            Press(dlg, IDCANCEL);
+    });
+    HWND owner = CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(CheckLockPassword("mix", owner, 1));
+    EXPECT_TRUE(helpFocused);
+    DestroyWindow(owner);
+    SetHelpHandler(nullptr);
+}
+
 }  // namespace

@@ -167,6 +167,34 @@ TEST_F(LockPasswords, CheckByModeAndLogonState) {
     EXPECT_EQ(dialogs.enters, 4);
 }
 
+// A wrong password's refusal in pane 1 goes when a later password opens the lock, and stays
+// while the typed ones are wrong.
+TEST_F(LockPasswords, TheRightPasswordClearsAnEarlierRefusal) {
+    ParentWindow parent = reinterpret_cast<ParentWindow>(1);
+    PaneRecorder bar;
+    ResetStatusComplementForTest();
+    SetStatusSink(&bar);
+    struct Case {
+        const char *typed;
+        int mode;
+        bool opens;
+        const char *pane1;
+    } cases[] = {{"wrong", 1, false, "Insufficient Privilege"},
+                 {"apple1", 1, false, "Insufficient Privilege"},
+                 {"Apple1", 1, true, "Ready"},
+                 {"wrong", 2, false, "Insufficient Privilege"},
+                 {"Apple1", 2, true, "Ready"}};
+    for (const Case &c : cases) {
+        dialogs.enter.push_back(c.typed);
+        bool opened = CheckLockPassword("Apple1", parent, c.mode);
+        if (!opened)
+            ReportInsufficientPrivilege();  // as the block does on a refusal
+        EXPECT_EQ(opened, c.opens) << c.typed;
+        EXPECT_EQ(bar.panes[1], c.pane1) << c.typed;
+    }
+    SetStatusSink(nullptr);
+}
+
 TEST_F(LockPasswords, QueryByModeAndLogonState) {
     ParentWindow parent = reinterpret_cast<ParentWindow>(1);
     std::string got = "unset";

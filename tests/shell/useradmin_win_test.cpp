@@ -49,6 +49,7 @@ protected:
 TEST_F(AdminDialogs, ASupervisorAddsAnAccountThatLogsOnAfterARestart) {
     std::string password;
     std::vector<std::string> shown, levels;
+    bool passwordEnabled = false, typedOver = true;
     DialogDriver d("Account Administration", [&](HWND admin) {
         shown = ListBoxLines(admin, 101);
         Press(admin, 102);
@@ -56,6 +57,11 @@ TEST_F(AdminDialogs, ASupervisorAddsAnAccountThatLogsOnAfterARestart) {
         if (!props)
             return;
         password = Text(props, 102);
+        // The administrator reads it out: drawn as text, not greyed, and typing leaves it.
+        HWND field = GetDlgItem(props, 102);
+        passwordEnabled = IsWindowEnabled(field) != 0;
+        SendMessageA(field, WM_CHAR, 'z', 0);
+        typedOver = Text(props, 102) != password;
         Snap(props, "shell-account-properties.bmp");
         HWND combo = GetDlgItem(props, 104);
         for (LRESULT i = 0; i < SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i) {
@@ -73,6 +79,8 @@ TEST_F(AdminDialogs, ASupervisorAddsAnAccountThatLogsOnAfterARestart) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Sam Supervisor - Supervisor", "Olga Operator - Operator"}));
     EXPECT_EQ(levels, (std::vector<std::string>{"No Access", "Operator", "Supervisor"}));
     ASSERT_EQ(password.size(), 4u);
+    EXPECT_TRUE(passwordEnabled);
+    EXPECT_FALSE(typedOver);
     for (char c : password)
         EXPECT_TRUE(c >= 'a' && c <= 'y') << password;
 
