@@ -65,6 +65,10 @@ void StartNewFile(QvFile &file) {
 void SaveWhole(QvFile &file, bool backup) {
     if (!file.SaveWhole(backup))
         FailSave(file.fsResult());
+    if (backup && !file.backupResult().ok())
+        GetViewFileUi().ShowFailure("Backup Not Kept", file.fileName() + " was saved, but the previous version could not "
+                                                       "be kept as " + QvFile::MakeBackupName(file.fileName()) +
+                                                       " because " + FsResultText(file.backupResult()) + ".");
 }
 
 std::string BaseNameOf(const std::string &path) {

@@ -4,6 +4,7 @@
 
 #include "document/qvwfile.h"
 #include "document/view.h"
+#include "qv/qvfile.h"
 #include "tests/document/testobjects.h"
 #include "tests/qv/scratch.h"
 #include "tests/support/boxwatch_win.h"
@@ -44,24 +45,42 @@ TEST(ViewFileBoxes, FailuresAreShownInAnExclamationBox) {
     EXPECT_EQ(box.text, SaveFailed("the file or its folder does not exist", nowhere));
 }
 
-// A file another program holds open without sharing: neither replaced nor read, and the box
-// says so instead of guessing at a full disk.
+// A file another program holds open, whatever it shares: not replaced, nothing of the save left
+// beside it, and the box says so instead of guessing at a full disk or a write protection.
+// Without sharing it cannot be read either.
 TEST(ViewFileBoxes, AFileInUseIsNamedAsSuch) {
     RegisterTestClassesWithView();
     SetViewFileUi(nullptr);
     ScratchFolder dir("qvwfile_lock");
-    std::string path = dir.Path("held.qvw");
-    QvView view;
-    ASSERT_TRUE(SaveViewFile(path, &view));
-    const std::vector<uint8_t> before = ReadBytes(path);
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    SeenBox box = OnlyBox([&] { EXPECT_FALSE(SaveViewFile(path, &view)); });
-    EXPECT_EQ(box.text, SaveFailed("the file is in use by another program", path));
-    box = OnlyBox([&] { EXPECT_EQ(LoadViewFile(path, false), nullptr); });
-    EXPECT_EQ(box.text, OpenFailed("the file is in use by another program", path));
-    CloseHandle(held);
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(GetFileAttributesA((path + ".~new").c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_NE(LoadViewFile(path, false), nullptr);
+    const struct {
+        const char *name;
+        DWORD share;
+    } kSharings[] = {{"none", 0},
+                     {"read", FILE_SHARE_READ},
+                     {"all", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}};
+    for (const auto &sharing : kSharings) {
+        SCOPED_TRACE(sharing.name);
+        std::string path = dir.Path(std::string("held-") + sharing.name + ".qvw");
+        QvView view;
+        ASSERT_TRUE(SaveViewFile(path, &view));
+        ASSERT_TRUE(SaveViewFile(path, &view));  // a ".BAK" to keep
+        const std::vector<uint8_t> before = ReadBytes(path);
+        const std::string backup = QvFile::MakeBackupName(path);
+        const std::vector<uint8_t> backupBefore = ReadBytes(backup);
+        HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, sharing.share, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        SeenBox box = OnlyBox([&] { EXPECT_FALSE(SaveViewFile(path, &view)); });
+        EXPECT_EQ(box.text, SaveFailed("the file is in use by another program", path));
+        EXPECT_EQ(GetFileAttributesA((path + ".~new").c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesA((backup + ".~new").c_str()), INVALID_FILE_ATTRIBUTES);
+        if (sharing.share == 0) {
+            box = OnlyBox([&] { EXPECT_EQ(LoadViewFile(path, false), nullptr); });
+            EXPECT_EQ(box.text, OpenFailed("the file is in use by another program", path));
+        }
+        CloseHandle(held);
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(ReadBytes(backup), backupBefore);
+        EXPECT_NE(LoadViewFile(path, false), nullptr);
+    }
 }

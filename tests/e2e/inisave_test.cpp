@@ -214,4 +214,31 @@ TEST(FullDisk, AnOptionsOkKeepsTheIniAsItWasAndSaysTheDiskIsFull) {
     EXPECT_TRUE(ReadAll(ini) == text);
 }
 
+// With room left for half of a view, File Save of that view says the disk is full, as on a disk
+// with no room at all, and the view stays as it was.
+TEST(FullDisk, ASaveOnAPartlyFullDiskSaysTheDiskIsFull) {
+    if (FullDiskDir().empty())
+        GTEST_SKIP() << "QV_FULL_DISK names no small filesystem (tests/e2e/fulldisk_test.sh mounts one)";
+    const std::string dir = FullDiskDir(), view = dir + "mixer.qvw";
+    FreeingTheDisk freeing(dir);
+    ASSERT_TRUE(WriteText(dir + "rt450.ini", IniText(0)));
+    Process gen(BinDir() + "samplegen.exe", dir, dir);
+    ASSERT_TRUE(gen.ok() && gen.Wait(30000) == 0);
+    const std::string before = ReadAll(view);
+    ASSERT_GT(before.size(), 3000u);
+    Process p(dir + "orvel.exe", view, dir);
+    ASSERT_TRUE(p.ok());
+    HWND frame = nullptr;
+    ASSERT_TRUE(StartsWithoutABox(p, &frame));
+    ASSERT_TRUE(FillDisk(dir, before.size() / 2));
+    BoxAnswerer answer(IDOK, p.pid());
+    PostMessageA(frame, WM_COMMAND, 112, 0);  // File Save
+    ASSERT_TRUE(answer.WaitFor(1, 20000)) << "no box";
+    EXPECT_NE(answer.Seen()[0].text.find("file write failed, possibly due to a full disk"), std::string::npos)
+        << answer.Seen()[0].text;
+    p.Wait(0);
+    EXPECT_TRUE(ReadAll(view) == before);
+    EXPECT_EQ(GetFileAttributesA((view + ".~new").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace
