@@ -84,3 +84,23 @@ TEST(ViewFileBoxes, AFileInUseIsNamedAsSuch) {
         EXPECT_NE(LoadViewFile(path, false), nullptr);
     }
 }
+
+// A good view whose path is longer than the platform's file calls take (made through the long
+// form of the name): the box says the name is too long, not that the file is damaged.
+TEST(ViewFileBoxes, APathTooLongIsNamedAsSuch) {
+    RegisterTestClassesWithView();
+    SetViewFileUi(nullptr);
+    ScratchFolder dir("qvwfile_long");
+    std::string folder = dir.Path(std::string(200 - dir.Path("").size() % 50, 'd'));
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string path = folder + "\\" + std::string(262 - folder.size() - 5, 'v') + ".qvw";
+    ASSERT_EQ(path.size(), 262u);
+    QvView view;
+    std::string good = dir.Path("good.qvw");
+    ASSERT_TRUE(SaveViewFile(good, &view));
+    std::wstring wide = L"\\\\?\\" + std::wstring(path.begin(), path.end());
+    ASSERT_TRUE(CopyFileW(std::wstring(good.begin(), good.end()).c_str(), wide.c_str(), FALSE)) << GetLastError();
+    SeenBox box = OnlyBox([&] { EXPECT_EQ(LoadViewFile(path, false), nullptr); });
+    EXPECT_EQ(box.text, OpenFailed("file name is too long (error 206)", path));
+    DeleteFileW(wide.c_str());
+}
