@@ -128,6 +128,9 @@ void PackSettingsArchive(const std::string &configPath, const std::string &archi
     std::vector<ZipSource> files = ExpandFilePatterns(GetWorkFilePatterns(configPath));
     if (files.empty())
         Fail(ZipStatusText(ZipStatus::NoFiles));
+    // A write-protected archive is the user's to keep, as a write-protected view is.
+    if (FileExists(archivePath) && !IsFileWritable(archivePath))
+        Fail("The file " + archivePath + " is write protected");
     std::string old = GetPreviousVersionPath(archivePath);
     // An archive whose own name ends in ".old" is its previous version: copying it onto itself
     // and deleting the copy afterwards would delete the new archive. The kit replaces the

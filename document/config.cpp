@@ -15,6 +15,7 @@
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 #include "qv/strtools.h"
 
 namespace {
@@ -54,10 +55,9 @@ bool CopyWholeFile(const std::string &from, const std::string &to) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return false;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    // A copy cut short would pass for the presets under the new name: it is written whole first.
+    std::vector<uint8_t> whole(bytes.begin(), bytes.end());
+    return SaveFileWhole(to, whole, false).ok();
 }
 
 }  // namespace

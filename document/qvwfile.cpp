@@ -65,6 +65,10 @@ void StartNewFile(QvFile &file) {
 void SaveWhole(QvFile &file, bool backup) {
     if (!file.SaveWhole(backup))
         FailSave(file.fsResult());
+    if (backup && !file.backupResult().ok())
+        GetViewFileUi().ShowFailure("Backup Not Kept", file.fileName() + " was saved, but the previous version could not "
+                                                       "be kept as " + QvFile::MakeBackupName(file.fileName()) +
+                                                       " because " + FsResultText(file.backupResult()) + ".");
 }
 
 std::string BaseNameOf(const std::string &path) {
@@ -130,8 +134,12 @@ void WriteViewWithProgress(QvFile &file, const QvView *view) {
     });
 }
 
-// A section that cannot be opened although the table names it.
+// A section that cannot be opened although the table names it: a file the platform cannot open
+// again (a path longer than its calls take) has that reason; a good one is damaged.
 [[noreturn]] void FailSection(const QvFile &file) {
+    FsResult r = CheckReadable(file.fileName());
+    if (!r.ok())
+        QV_FILE_ERROR_TEXT(FileError::ReadFailed, FsResultText(r));
     QV_FILE_ERROR(file.error() == QVE_FILE_READ ? FileError::ReadFailed : FileError::Corrupt);
 }
 

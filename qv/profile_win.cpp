@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "qv/appctx.h"
+#include "qv/initext.h"
 #include "qv/msgbox_win.h"
 #include "qv/profile.h"
 #include "qv/profile_platform.h"
+#include "qv/qvfs.h"
+#include "qv/safesave.h"
+#include "qv/strtools.h"
 
 namespace profile_platform {
 
@@ -33,12 +37,84 @@ bool ReadString(const std::string &file, const char *section, const char *key, s
     return true;
 }
 
+namespace {
+
+// Where the profile functions put the file: a bare name lives in the Windows directory.
+std::string ProfilePath(const std::string &file) {
+    return file.find_first_of("\\/:") == std::string::npos ? WindowsDirectory() + file : file;
+}
+
+// The whole file, or why it cannot be read; a missing file reads as empty.
+FsResult ReadWhole(const std::string &path, std::string *text) {
+    text->clear();
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        FsResult r = LastFsResult();
+        return r.fault == FsFault::NotFound ? FsResult{} : r;
+    }
+    FsResult r;
+    char buf[65536];
+    for (DWORD n = 0;;) {
+        if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+            r = LastFsResult();
+            break;
+        }
+        if (n == 0)
+            break;
+        text->append(buf, n);
+    }
+    CloseHandle(h);
+    return r;
+}
+
+// One box for a run of failed writes of a file: the writes of one dialog's OK that follow a
+// failure fail for the same reason, and the user has been told.
+void ReportWriteFailure(const std::string &path, const FsResult &r) {
+    static std::string lastText;
+    static DWORD lastClosed = 0;
+    std::string text = "QV.INI error: " + path + " could not be written because " + FsResultText(r) + ".";
+    if (text == lastText && GetTickCount() - lastClosed < 2000)
+        return;
+    ShowIniBox(text);
+    lastText = text;
+    lastClosed = GetTickCount();
+}
+
+// The platform's profile writer rewrites the file in place, a section at a time: a crash or a
+// full disk in between cuts it. The edit is made on a whole copy that then replaces the file.
+bool WriteWhole(const std::string &file, const char *section, const char *key, const char *value) {
+    // The system's own files are partly kept in the registry: only its writer reaches both.
+    if (EqualNoCase(file, "win.ini") || EqualNoCase(file, "system.ini"))
+        return WritePrivateProfileStringA(section, key, value, file.c_str()) != 0;
+    const std::string path = ProfilePath(file);
+    std::string old;
+    FsResult r = ReadWhole(path, &old);
+    bool existed = FileExists(path);
+    if (r.ok() && existed && !IsFileWritable(path))
+        r = {FsFault::ReadOnly, ERROR_ACCESS_DENIED};
+    if (r.ok()) {
+        std::string text = EditIniText(old, section, key, value);
+        if (text == old && (existed || text.empty()))
+            return true;
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        r = SaveFileWhole(path, bytes, false);
+    }
+    // The profile functions keep what they read; they read the new file from now on.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+    if (!r.ok())
+        ReportWriteFailure(path, r);
+    return r.ok();
+}
+
+}  // namespace
+
 bool WriteString(const std::string &file, const char *section, const char *key, const char *value) {
-    return WritePrivateProfileStringA(section, key, value, file.c_str()) != 0;
+    return WriteWhole(file, section, key, value);
 }
 
 bool DeleteKey(const std::string &file, const char *section, const char *key) {
-    return WritePrivateProfileStringA(section, key, nullptr, file.c_str()) != 0;
+    return WriteWhole(file, section, key, nullptr);
 }
 
 std::vector<std::string> ReadKeyNames(const std::string &file, const char *section) {

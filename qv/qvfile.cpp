@@ -218,8 +218,11 @@ bool QvFile::WriteHeader() {
 }
 
 bool QvFile::CreateInMemory() {
-    if (IsWriteProtected())
-        return Fail(QVE_FILE_ACCESS, "the file is write-protected");
+    if (IsWriteProtected()) {
+        Fail(QVE_FILE_ACCESS, "the file is write-protected");
+        fsResult_ = {FsFault::ReadOnly, 0};  // the reason a caller names
+        return false;
+    }
     reader_.reset();
     writer_.reset();
     header_ = std::make_unique<Header>(FreshHeader());
@@ -259,7 +262,7 @@ bool QvFile::SaveWhole(bool keepBackup) {
         return Fail(QVE_FILE_WRITE, "no file built in memory to write");
     std::vector<FsPiece> pieces = MemoryPieces();
     FsResult r = HookFailsWrite() ? FsResult{FsFault::NoSpace, 0}
-                                  : SaveFileWhole(fileName_, pieces.data(), pieces.size(), keepBackup);
+                                  : SaveFileWhole(fileName_, pieces.data(), pieces.size(), keepBackup, &backupResult_);
     if (!r.ok())
         return FailWrite(r, "the new file could not take the place of the old");
     inMemory_ = false;

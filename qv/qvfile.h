@@ -97,6 +97,8 @@ public:
     const std::string &errorText() const { return errorText_; }
     // The platform's reason for the last failed write, None otherwise.
     const FsResult &fsResult() const { return fsResult_; }
+    // After SaveWhole with a backup: why the ".BAK" could not be kept (None when it was).
+    const FsResult &backupResult() const { return backupResult_; }
 
     // The bytes of a fresh header (count 0, empty table).
     static std::array<uint8_t, kQvFileHeaderSize> FreshHeader();
@@ -135,6 +137,7 @@ private:
     mutable int32_t error_ = 0;
     mutable std::string errorText_;
     mutable FsResult fsResult_;
+    FsResult backupResult_;
 };
 
 namespace qvfile_test {

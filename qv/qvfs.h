@@ -107,6 +107,9 @@ FsResult ReplaceFileByMove(const std::string &from, const std::string &to);
 FsResult MakeSecondName(const std::string &existing, const std::string &newName);
 // Why an existing name cannot be opened for reading (None when it can).
 FsResult CheckReadable(const std::string &path);
+// InUse when another program holds the existing file open, so that it cannot be replaced or
+// given a second name that goes again; None otherwise (also for a missing file).
+FsResult CheckNotHeldOpen(const std::string &path);
 // Ends the process at once, as a kill would: no destructor, no flush of the C runtime.
 [[noreturn]] void EndProcessAbruptly(int code);
 // Directories of the device library: whether one exists, making one (its parent must exist),

@@ -156,36 +156,46 @@ FsResult Explain(const std::string &path, FsResult r) {
         return r;
     if (DirectoryExists(path))
         return {FsFault::IsFolder, r.code};
-    if (FileExists(path) && IsFileWritable(path)) {
-        HANDLE h = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
-            return {FsFault::InUse, ERROR_SHARING_VIOLATION};
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
+    if (IsFileWritable(path) && !CheckNotHeldOpen(path).ok())
+        return {FsFault::InUse, ERROR_SHARING_VIOLATION};
     return r;
 }
 
 }  // namespace
 
+// An open that shares nothing fails whatever sharing the other program's handle allows.
+FsResult CheckNotHeldOpen(const std::string &path) {
+    if (!FileExists(path))
+        return {};
+    HANDLE h = CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION ? FsResult{FsFault::InUse, ERROR_SHARING_VIOLATION} : FsResult{};
+    CloseHandle(h);
+    return {};
+}
+
 FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t count) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return Explain(path, LastFsResult());
-    bool ok = true;
-    for (size_t i = 0; ok && i < count; ++i) {
+    FsResult r;
+    for (size_t i = 0; r.ok() && i < count; ++i) {
         const char *p = static_cast<const char *>(pieces[i].data);
         size_t left = pieces[i].size;
-        while (ok && left > 0) {
+        while (r.ok() && left > 0) {
             DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left), done = 0;
-            ok = WriteFile(h, p, chunk, &done, nullptr) && done == chunk;
+            // A write that stops short where the disk fills succeeds without a reason: the
+            // rest is written again, and that write says why, or writes nothing at all.
+            if (!WriteFile(h, p, chunk, &done, nullptr))
+                r = LastFsResult();
+            else if (done == 0)
+                r = {FsFault::NoSpace, ERROR_DISK_FULL};
             p += done;
             left -= done;
         }
     }
-    ok = ok && FlushFileBuffers(h);
-    FsResult r = ok ? FsResult{} : LastFsResult();
+    if (r.ok() && !FlushFileBuffers(h))
+        r = LastFsResult();
     CloseHandle(h);
     return r;
 }

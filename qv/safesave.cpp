@@ -35,13 +35,20 @@ void MaybeEnd(unsigned step) {
 }
 
 // The old file's second name, or why there is none. None is made for a file that is its own
-// ".BAK" or when the ".BAK" is the user's (read-only).
-bool MakeBackupLink(const std::string &target, const std::string &backup) {
+// ".BAK" or when the ".BAK" is the user's (read-only); a folder in its way or a failed link
+// is a backup that could not be kept (`why`).
+bool MakeBackupLink(const std::string &target, const std::string &backup, FsResult *why) {
     if (!FileExists(target) || IsOwnBackupName(target) || (FileExists(backup) && !IsFileWritable(backup)))
         return false;
+    if (DirectoryExists(backup)) {
+        *why = {FsFault::IsFolder, 0};
+        return false;
+    }
     MaybeEnd(SaveStepBackup);
-    if (Fails(SaveStepBackup) || !MakeSecondName(target, BackupLinkName(backup)).ok()) {
+    FsResult r = Fails(SaveStepBackup) ? Injected() : MakeSecondName(target, BackupLinkName(backup));
+    if (!r.ok()) {
         QvFile::RemoveFile(BackupLinkName(backup));
+        *why = r;
         return false;
     }
     return true;
@@ -100,21 +107,31 @@ FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t c
     return r;
 }
 
-FsResult PlaceNewFile(const std::string &newFile, const std::string &target, bool keepBackup) {
+FsResult PlaceNewFile(const std::string &newFile, const std::string &target, bool keepBackup, FsResult *backupOut) {
+    FsResult unused, &why = backupOut ? *backupOut : unused;
+    why = {};
     const std::string backup = QvFile::MakeBackupName(target), link = BackupLinkName(backup);
-    bool linked = keepBackup && MakeBackupLink(target, backup);
+    // A second name of a file another program holds open could not be removed again.
+    FsResult held = CheckNotHeldOpen(target);
+    if (!held.ok()) {
+        QvFile::RemoveFile(newFile);
+        return held;
+    }
+    bool linked = keepBackup && MakeBackupLink(target, backup, &why);
     MaybeEnd(SaveStepMove);
     FsResult r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(newFile, target);
     if (!r.ok()) {
         QvFile::RemoveFile(newFile);
         if (linked)
             QvFile::RemoveFile(link);
+        why = {};
         return r;
     }
     if (linked) {
         MaybeEnd(SaveStepKeep);
-        if (!Fails(SaveStepKeep))
-            ReplaceFileByMove(link, backup);
+        FsResult kept = Fails(SaveStepKeep) ? Injected() : ReplaceFileByMove(link, backup);
+        if (!kept.ok())
+            why = kept;
         // What did not become the ".BAK" goes (a move onto another name of the same file leaves
         // both names on some platforms).
         RemoveLeftover(link);
@@ -122,10 +139,13 @@ FsResult PlaceNewFile(const std::string &newFile, const std::string &target, boo
     return {};
 }
 
-FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup) {
+FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup,
+                       FsResult *backup) {
+    if (backup)
+        *backup = {};
     RemoveSaveLeftovers(target);
     FsResult r = WriteNewFile(target, pieces, count);
-    return r.ok() ? PlaceNewFile(NewFileName(target), target, keepBackup) : r;
+    return r.ok() ? PlaceNewFile(NewFileName(target), target, keepBackup, backup) : r;
 }
 
 FsResult SaveFileWhole(const std::string &target, const std::vector<uint8_t> &bytes, bool keepBackup) {

@@ -43,9 +43,13 @@ FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t c
 // Moves `newFile`, complete, to `target` (steps backup, move, keep). With `keepBackup` the old
 // file becomes its ".BAK", unless that is its own name or the ".BAK" there is write-protected
 // (then no backup is made). On failure the new file is deleted and the target is as it was.
-FsResult PlaceNewFile(const std::string &newFile, const std::string &target, bool keepBackup);
+// `backup`, when given, says why a backup that was to be kept was not (a folder in the way of
+// the ".BAK", a failed link or move); None when it was kept or none was to be.
+FsResult PlaceNewFile(const std::string &newFile, const std::string &target, bool keepBackup,
+                      FsResult *backup = nullptr);
 // All steps for content held in memory.
-FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup);
+FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup,
+                       FsResult *backup = nullptr);
 FsResult SaveFileWhole(const std::string &target, const std::vector<uint8_t> &bytes, bool keepBackup);
 
 // Several files replaced together: each is written whole beside its target first, and the

@@ -260,3 +260,28 @@ TEST(SettingsFiles, AnArchiveNamedLikeItsPreviousVersionIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write-protected archive is refused, as a write-protected view is, and kept as it was:
+// its bytes, its mode, and no previous version beside it.
+TEST(SettingsFiles, PackRefusesAWriteProtectedArchiveAndKeepsIt) {
+    ScratchFolder dir("cfgsv_readonly");
+    std::filesystem::create_directories(dir.Path("System"));
+    std::string config = dir.Path("System/RT450.cfg");
+    WriteBytes(dir.Path("System/RT450.00p"), Text("presets 0"));
+    std::string archive = dir.Path("arch.scn");
+    ASSERT_EQ(Failure([&] { PackSettingsArchive(config, archive); }), "ok");
+    const std::vector<uint8_t> kept = ReadBytes(archive);
+    namespace fs = std::filesystem;
+    fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    WriteBytes(dir.Path("System/RT450.00p"), Text("presets 1"));
+    EXPECT_EQ(Failure([&] { PackSettingsArchive(config, archive); }),
+              "The file " + archive + " is write protected");
+    EXPECT_EQ(ReadBytes(archive), kept);
+    EXPECT_EQ(fs::status(archive).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_FALSE(FileExists(dir.Path("arch.old")));
+    fs::permissions(archive, fs::perms::owner_write, fs::perm_options::add);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "qv/profile_native.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 #include "tests/document/configfixture.h"
 #include "tests/qv/scratch.h"
 
@@ -125,6 +126,26 @@ TEST_F(SaveAs, FailedCopyIsReportedOnceAndTheSaveStands) {
     EXPECT_EQ(statusLog.panes[1], "Ready");
     EXPECT_TRUE(FileExists(program.Path("noname0.01p")));
     EXPECT_TRUE(FileExists(name));
+}
+
+// A copy that fails part-way (the disk fills as the preset is written) leaves the preset already
+// under the new name as it was, with nothing beside it, and the failure is reported.
+TEST_F(SaveAs, ACopyThatFailsPartWayLeavesThePresetUnderTheNewNameWhole) {
+    QvConfig *config = NewConfiguration();
+    ASSERT_TRUE(config->SaveAs(target.Path("a.qvw")));
+    Touch(target.Path("a.05s"), "five, the new schedule");
+    Touch(target.Path("b.05s"), "kept");
+    log.clear();
+    qvfile_test::FailSaveSteps(SaveStepWrite, 1);  // the view's own save goes through first
+    bool saved = config->SaveAs(target.Path("b.qvw"));
+    qvfile_test::FailSaveSteps(0);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Text(target.Path("b.05s")), "kept");
+    EXPECT_FALSE(FileExists(target.Path("b.05s.~new")));
+    int boxes = 0;
+    for (const std::string &line : log)
+        boxes += line.rfind("Box Preset Copy Failed", 0) == 0;
+    EXPECT_EQ(boxes, 1);
 }
 
 }  // namespace

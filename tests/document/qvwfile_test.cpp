@@ -516,13 +516,32 @@ TEST_F(SaveSteps, AFailureAtAnyStepLeavesTheOldFileOrTheNewWhole) {
         ExpectOnDisk(c.file, c.backup);
         EXPECT_FALSE(FileExists(NewFileName(path)));
         EXPECT_FALSE(FileExists(BackupLinkName(bak)));
-        if (c.saved)
+        if (c.saved && (c.failing & (SaveStepBackup | SaveStepKeep)))
+            EXPECT_EQ(ui.log, std::vector<std::string>{"Box Backup Not Kept | " + path +
+                                                       " was saved, but the previous version could not be kept as " +
+                                                       bak + " because the disk is full."});
+        else if (c.saved)
             EXPECT_TRUE(ui.log.empty());
         else
             EXPECT_EQ(ui.log, std::vector<std::string>{SaveFailedBox(
                                   path, "file write failed, possibly due to a full disk")});
         ExpectRestored();
     }
+}
+
+// A folder of the backup's name: the save goes ahead, the folder stays, and the user is told
+// that the previous version was not kept.
+TEST_F(SaveSteps, AFolderInTheWayOfTheBackupIsToldAndTheSaveGoesAhead) {
+    Prepare(false);
+    std::filesystem::create_directories(bak);
+    ui.log.clear();
+    EXPECT_TRUE(SaveViewFile(path, SampleView(3).get()));
+    EXPECT_TRUE(DirectoryExists(bak));
+    EXPECT_FALSE(FileExists(BackupLinkName(bak)));
+    EXPECT_EQ(ui.log, std::vector<std::string>{"Box Backup Not Kept | " + path +
+                                               " was saved, but the previous version could not be kept as " + bak +
+                                               " because a folder of that name is in the way."});
+    std::filesystem::remove(bak);
 }
 
 TEST_F(SaveSteps, AKillAtAnyStepLeavesTheOldFileOrTheNewWhole) {

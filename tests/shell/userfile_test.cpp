@@ -1,6 +1,8 @@
 // The user file on disk: its bytes, its creation and the saves that fail.
 #include "tests/shell/shellfixture.h"
 
+#include <filesystem>
+
 #include "qv/safesave.h"
 
 namespace {
@@ -227,6 +229,25 @@ TEST_F(SecurityTest, FailedSaveKeepsTheOldFileAndItsBackup) {
     StopSecurity();
     StartSecurity();
     EXPECT_EQ(Listed("Bob Smith")->password(), "changed");
+}
+
+// A write-protected user file is kept, and the box gives the reason, as a view's save does.
+TEST_F(SecurityTest, AWriteProtectedUserFileIsKeptAndTheBoxSaysWhy) {
+    WriteUserFile(ThreeUsers());
+    const std::vector<uint8_t> before = ReadBytes(UsersPath());
+    StartSecurity();
+    Listed("Bob Smith")->SetPassword("changed");
+    namespace fs = std::filesystem;
+    fs::permissions(UsersPath(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    Boxes().clear();
+    EXPECT_FALSE(SaveUsers());
+    fs::permissions(UsersPath(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(ReadBytes(UsersPath()), before);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Cannot write to user password file " + UsersPath() +
+                                   " (the file or its folder is write protected).");
+    StopSecurity();
 }
 
 // A kill at any step of the save leaves users.sec whole, old or new, and the accounts load.
