@@ -19,7 +19,7 @@ tick=$(getconf CLK_TCK)
 own_pids() {
   local p
   for p in $(pgrep -x "${1:0:15}" || true); do
-    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
       echo "$p"
     fi
   done
