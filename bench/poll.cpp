@@ -39,6 +39,7 @@ public:
     explicit LoopPlatform(SimHarness &sim) : sim_(sim) {}
     bool RunServer(const std::string &) override { return true; }
     void AwaitServer(uint8_t) override {}
+    void AwaitMessage(uint32_t) override {}
     QvdpuClient *NewLocalClient(uint8_t, uint32_t port) override {
         auto handler = [this](uint32_t p, uint32_t) {
             Clock::time_point start = Clock::now();

@@ -1,6 +1,7 @@
 #include "engine/cfgcomp.h"
 
 #include <new>
+#include <utility>
 
 #include "document/config.h"
 #include "document/contable.h"
@@ -10,6 +11,7 @@
 #include "engine/cfgdpu.h"
 #include "engine/compinfo.h"
 #include "engine/dpulink.h"
+#include "engine/dpuport.h"
 #include "engine/dpustub.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
@@ -325,10 +327,13 @@ void WaitForEngine(QvConfig &config, CompileInfo &info, bool mayAbort) {
     uint32_t errorId = 0;
     bool canceled = false, abortSent = false;
     uint32_t canceledAt = 0;
+    bool pressed = false;  // seen while pausing, handled at the next question
     for (;;) {
+        const uint32_t askedAt = Now();
         QvdpuInfo record(256);
         Check(DpuStub_info_get(info.link, 1, &record));
-        if (info.IsCanceled()) {
+        const bool press = info.IsCanceled();
+        if (std::exchange(pressed, false) || press) {
             // A second press while the engine still works gives up waiting.
             if (canceled)
                 break;
@@ -355,6 +360,12 @@ void WaitForEngine(QvConfig &config, CompileInfo &info, bool mayAbort) {
             break;
         if (canceled && Now() - canceledAt >= kCancelGraceMs)
             break;
+        // The engine is asked at the poll's pace; meanwhile the box keeps painting and a press
+        // of Cancel ends the pause.
+        for (uint32_t waited = Now() - askedAt; waited < kEngineAskMs && !pressed; waited = Now() - askedAt) {
+            GetDpuPlatform().AwaitMessage(kEngineAskMs - waited);
+            pressed = info.IsCanceled();
+        }
     }
     if (errorCode != 0) {
         if (errorId != 0) {

@@ -19,6 +19,8 @@ bool RunCompileSteps(QvConfig &config, CompileInfo &info);
 // abort its compile. Once cancelled, the wait gives the engine kCancelGraceMs to stop.
 void WaitForEngine(QvConfig &config, CompileInfo &info, bool mayAbort);
 constexpr uint32_t kCancelGraceMs = 10000;
+// The wait asks the engine how it is doing at most this often, the rate of the engine poll.
+constexpr uint32_t kEngineAskMs = 100;
 
 bool HasCompileResults(const QvConfig &config);
 

@@ -46,6 +46,8 @@ public:
     // Waits a few seconds at most, pumping messages, until a server window of the side is
     // registered.
     virtual void AwaitServer(uint8_t side) = 0;
+    // Sleeps until a message arrives or ms have passed, whichever is first; dispatches nothing.
+    virtual void AwaitMessage(uint32_t ms) = 0;
     virtual QvdpuClient *NewLocalClient(uint8_t side, uint32_t portIndex) = 0;
     // A serial client that owns its port, with both time-outs set.
     virtual QvdpuClient *NewSerialClient(const std::string &name, QvsPort::IdleHook hook,

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <thread>
 
 #include "engine/dpuport.h"
 #include "qv/qverror.h"
@@ -10,6 +11,7 @@ class NativeDpuPlatform : public DpuPlatform {
 public:
     bool RunServer(const std::string &) override { return false; }
     void AwaitServer(uint8_t) override {}
+    void AwaitMessage(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     QvdpuClient *NewLocalClient(uint8_t, uint32_t) override { QV_THROW(Qverror(QVE_NO_SERVER)); }
     QvdpuClient *NewSerialClient(const std::string &, QvsPort::IdleHook, uint32_t) override {
         QV_THROW(Qverror(QVE_NO_SERVER));

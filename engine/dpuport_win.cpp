@@ -47,6 +47,8 @@ class Win32DpuPlatform : public DpuPlatform {
 public:
     bool RunServer(const std::string &command) override { return RunProgram(command); }
 
+    void AwaitMessage(uint32_t ms) override { MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT); }
+
     void AwaitServer(uint8_t side) override {
         DWORD start = GetTickCount();
         while (!RegisteredServer(side) && GetTickCount() - start < kServerStartWaitMs) {

@@ -1,5 +1,7 @@
 #include "foundation/statbox_win.h"
 
+#include <cstring>
+
 #include "foundation/helpkeys.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
@@ -163,7 +165,14 @@ StatusBoxIF::~StatusBoxIF() {
 void StatusBoxIF::SetItemText(int n, const char *text) {
     if (!box || n < 0 || n >= kLines || !box->Handle())
         return;
-    box->SetItemText(IDC_STATBOX_LINE0 + n, text ? text : "");
+    const char *t = text ? text : "";
+    const int id = IDC_STATBOX_LINE0 + n;
+    // The compile writes every line on every round; an unchanged line costs neither a new
+    // text nor a paint.
+    const std::size_t length = std::strlen(t);
+    if (box->GetItemText(id, static_cast<int>(length) + 2) == t)
+        return;
+    box->SetItemText(id, t);
     UpdateWindow(box->Handle());
 }
 

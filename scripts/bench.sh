@@ -26,4 +26,7 @@ if [ "$which" != native ]; then
   trap qv_wine_stop EXIT
   mkdir -p build/bench-windows/scratch
   (cd build/bench-windows/scratch && for b in "${win_benches[@]}"; do echo "== $b (Wine)"; wine "../bin/$b.exe"; done)
+  # The console at rest with moving meters, watched from outside, against the trivial program.
+  echo "== idle (Wine)"
+  bash bench/idle.sh build/bench-windows "${QV_IDLE_SECONDS:-30}"
 fi

@@ -39,7 +39,8 @@ fi
 bin="${QV_RUN_BIN:-$root/build/windows/bin}"
 run="${QV_RUN_DIR:-$root/build/windows/run}"
 mkdir -p "$run/Views" "$run/System"
-cp "$bin/orvel.exe" "$bin/rt450.exe" "$bin/rt450.hlp" "$bin/devices.hlp" "$run/"
+# The programs are stripped; their debug information is beside them, named by their debug link.
+cp "$bin/orvel.exe" "$bin/orvel.exe.debug" "$bin/rt450.exe" "$bin/rt450.hlp" "$bin/devices.hlp" "$run/"
 wine "$bin/samplegen.exe" "$(winepath -w "$run/Views")" >/dev/null 2>&1 </dev/null
 # The cinema edition's system configuration and factory settings.
 wine "$bin/samplegen.exe" -cinema RT450 "$(winepath -w "$run/System")" >/dev/null 2>&1 </dev/null

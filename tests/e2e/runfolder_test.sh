@@ -13,5 +13,18 @@ QV_RUN_FOLDER_ONLY=1 QV_RUN_DIR="$run" QV_RUN_BIN="$build/bin" bash "$root/scrip
 for f in rt450.exe rt450.ini System/RT450.cfg System/RT450.def; do
   [ -f "$run/$f" ] || { echo "the run folder lacks $f" >&2; exit 1; }
 done
+# The programs carry no debug information; each links to the file beside it that holds it. The
+# tests run the same programs from the build's bin folder.
+objdump=x86_64-w64-mingw32-objdump
+sections() { "$objdump" -h "$1" | awk '$2 ~ /^\./ {print $2}'; }
+for exe in "$run/orvel.exe" "$run/rt450.exe" "$build/bin/orvel.exe" "$build/bin/qvdpu.exe"; do
+  s=$(sections "$exe")
+  if grep -q '^\.debug_' <<<"$s"; then echo "$exe carries debug information" >&2; exit 1; fi
+  grep -qx '\.gnu_debuglink' <<<"$s" || { echo "$exe has no debug link" >&2; exit 1; }
+  link=$(strings -a "$exe" | grep -m 1 -x '[A-Za-z0-9_]*\.exe\.debug' || true)
+  debug="$(dirname "$exe")/$link"
+  [ -f "$debug" ] || { echo "$exe links to $link, which is not beside it" >&2; exit 1; }
+  sections "$debug" | grep -qx '\.debug_info' || { echo "$debug holds no debug information" >&2; exit 1; }
+done
 QV_RUN_FOLDER="$(winepath -w "$run" 2>/dev/null)" bash "$root/scripts/wine-run" "$build/bin/test_e2e.exe" \
   --gtest_filter='RunFolder.*' --gtest_color=no

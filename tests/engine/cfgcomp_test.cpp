@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "document/cfgmgr.h"
 #include "document/config.h"
@@ -183,6 +184,62 @@ TEST_F(Compile, CancelWhileCompilingSendsOneAbortAndStillUnlocks) {
     EXPECT_TRUE(unlocked);
     EXPECT_EQ(config->Engine().stateA, EngineIdle);
     EXPECT_FALSE(config->Engine().inCompile);
+}
+
+// A machine that answers the cancel check at once: time passes only in the pauses between
+// the questions to the engine, which move both clocks on.
+struct Quick : LinesInfo {
+    using LinesInfo::LinesInfo;
+    bool pressAtNextCheck = false;
+    bool IsCanceled() override {
+        ++platform.now;
+        ++harness.now;
+        return std::exchange(pressAtNextCheck, false);
+    }
+};
+
+int EngineQuestions(SimCallLog &log) {
+    int n = 0;
+    for (const std::string &line : log.lines())
+        n += line.find("info_get") != std::string::npos;
+    return n;
+}
+
+TEST_F(Compile, TheWaitAsksTheEngineAtThePollsPace) {
+    Use({"-busy=compile:2000"});
+    Open(nullptr);
+    auto quick = std::make_unique<Quick>(config.get(), config->Engine().linkA, platform, Sim());
+    platform.onNap = [this](uint32_t ms) {
+        platform.now += ms;
+        Sim().now += ms;
+    };
+    Log().Clear();
+    EXPECT_TRUE(RunCompileSteps(*config, *quick)) << quick->lines[1];
+    const int questions = EngineQuestions(Log());
+    EXPECT_LE(questions, 2000 / static_cast<int>(kEngineAskMs) + 8);
+    EXPECT_GE(questions, 2000 / static_cast<int>(kEngineAskMs) - 2);
+    ASSERT_FALSE(platform.naps.empty());
+    for (uint32_t ms : platform.naps)
+        EXPECT_LE(ms, kEngineAskMs);
+
+    // Cancel pressed during a pause is acted on: one abort, and the compile fails as cancelled.
+    auto pressed = std::make_unique<Quick>(config.get(), config->Engine().linkA, platform, Sim());
+    platform.naps.clear();
+    int compilingNaps = 0;
+    platform.onNap = [&](uint32_t ms) {
+        platform.now += ms;
+        Sim().now += ms;
+        if (pressed->steps.back() == "Compiling..." && ++compilingNaps == 3)
+            pressed->pressAtNextCheck = true;
+    };
+    Log().Clear();
+    EXPECT_FALSE(RunCompileSteps(*config, *pressed));
+    EXPECT_EQ(pressed->lines[1], "    process canceled by user (that's you)");
+    int aborts = 0;
+    for (const std::string &line : Log().lines())
+        aborts += line.find("cc_compile") != std::string::npos && line.find("mode=4") != std::string::npos;
+    EXPECT_EQ(aborts, 1);
+    platform.onNap = nullptr;
 }
 
 TEST_F(Compile, AnEngineThatStaysBusyAfterCancelIsWaitedForABoundedTime) {

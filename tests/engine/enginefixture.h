@@ -49,6 +49,12 @@ public:
         if (onAwait)
             onAwait();
     }
+    // Time passes only when the test says so.
+    void AwaitMessage(uint32_t ms) override {
+        naps.push_back(ms);
+        if (onNap)
+            onNap(ms);
+    }
     QvdpuClient *NewLocalClient(uint8_t side, uint32_t portIndex) override {
         localClients.push_back({side, portIndex});
         return makeClient ? makeClient(portIndex) : sim->Client(portIndex).release();
@@ -80,6 +86,8 @@ public:
     SimHarness *sim = nullptr;
     std::function<QvdpuClient *(uint32_t port)> makeClient;
     std::function<void()> onAwait;
+    std::function<void(uint32_t ms)> onNap;
+    std::vector<uint32_t> naps;
     bool startWorks = true;
     std::vector<std::string> started;
     std::vector<uint8_t> awaited;

@@ -97,6 +97,39 @@ TEST(StatusBox, Lines) {
     EXPECT_FALSE(sb.GetItemText(16, text));
 }
 
+int g_lineSets = 0;
+WNDPROC g_lineProc = nullptr;
+
+LRESULT CALLBACK CountSets(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_SETTEXT)
+        ++g_lineSets;
+    return CallWindowProcA(g_lineProc, w, msg, wp, lp);
+}
+
+// The compile writes its lines on every round of its wait: only a changed text reaches the line.
+TEST(StatusBox, OnlyAChangedTextIsSet) {
+    StatusBoxIF sb(nullptr, "rounds");
+    HWND line = GetDlgItem(sb.GetWindowHandle(), 100);
+    g_lineProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(line, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountSets)));
+    g_lineSets = 0;
+    for (int round = 0; round < 5; ++round)
+        sb.SetItemText(0, "Compiling...");
+    EXPECT_EQ(g_lineSets, 1);
+    sb.SetItemText(0, "Compiling... 2");
+    sb.SetItemText(0, "Compiling...");
+    sb.SetItemText(0, "");
+    sb.SetItemText(0, nullptr);
+    EXPECT_EQ(g_lineSets, 4);
+    std::string text;
+    EXPECT_FALSE(sb.GetItemText(0, text));
+    const std::string longer(300, 'x');
+    sb.SetItemText(0, longer.c_str());
+    sb.SetItemText(0, longer.c_str());
+    EXPECT_EQ(g_lineSets, 5);
+    SetWindowLongPtrA(line, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_lineProc));
+}
+
 TEST(StatusBox, CancelOnlyWithPrivilegeFourAndFrameDisabledMeanwhile) {
     TestFrame frame;
     ASSERT_TRUE(frame.Create());

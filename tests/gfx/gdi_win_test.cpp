@@ -88,13 +88,19 @@ TEST(GdiHelpers, CallsLeaveTheContextAsTheyFoundIt) {
     SetBkColor(s.dc, RGB(4, 5, 6));
     SetROP2(s.dc, R2_XORPEN);
     InitFonts();
-    QvGdiDC dc(s.dc);
-    DrawHighlightOutline(dc, {1, 1, 30, 30});
-    DrawHatchedRect(dc, {1, 1, 30, 30}, 0x02FF0000, kHatchCross);
-    DrawStippledRect(dc, {1, 1, 30, 30}, 0x02FF0000);
-    dc.DrawTextIn("Ab", {0, 0, 40, 20}, kDtSingleLine, GetFontLogFont(1), kQvBlack);
-    dc.TextAt({2, 30}, "x", kTaBaseline, QvFont::Make("Arial", 12), kQvBlack, kQvWhite);
-    dc.Pie({0, 0, 30, 30}, {0, 15}, {15, 0}, QvPen::Solid(kQvBlack), QvBrush::Solid(0x0200FF00));
+    {
+        QvGdiDC dc(s.dc);
+        DrawHighlightOutline(dc, {1, 1, 30, 30});
+        DrawHatchedRect(dc, {1, 1, 30, 30}, 0x02FF0000, kHatchCross);
+        DrawStippledRect(dc, {1, 1, 30, 30}, 0x02FF0000);
+        dc.DrawTextIn("Ab", {0, 0, 40, 20}, kDtSingleLine, GetFontLogFont(1), kQvBlack);
+        dc.TextAt({2, 30}, "x", kTaBaseline, QvFont::Make("Arial", 12), kQvBlack, kQvWhite);
+        dc.Pie({0, 0, 30, 30}, {0, 15}, {15, 0}, QvPen::Solid(kQvBlack), QvBrush::Solid(0x0200FF00));
+        // A table font stays selected for the next text; a font made for one call does not.
+        EXPECT_EQ(GetCurrentObject(s.dc, OBJ_FONT), GetFontHandle(1));
+        dc.MeasureText("Ab", GetFontLogFont(3));
+        EXPECT_EQ(GetCurrentObject(s.dc, OBJ_FONT), GetFontHandle(3));
+    }
     EXPECT_EQ(GetCurrentObject(s.dc, OBJ_PEN), pen);
     EXPECT_EQ(GetCurrentObject(s.dc, OBJ_BRUSH), brush);
     EXPECT_EQ(GetCurrentObject(s.dc, OBJ_FONT), font);

@@ -103,6 +103,19 @@ HFONT MakeGdiFont(const QvFont &font) {
     return CreateFontIndirectA(&lf);
 }
 
+QvGdiDC::~QvGdiDC() {
+    if (contextFont_)
+        SelectObject(hdc, contextFont_);
+}
+
+void QvGdiDC::UseFont(HFONT font) {
+    if (GetCurrentObject(hdc, OBJ_FONT) == font)
+        return;
+    HGDIOBJ previous = SelectObject(hdc, font);
+    if (!contextFont_)
+        contextFont_ = previous;
+}
+
 void QvGdiDC::Rectangle(const QvRect &r, const QvPen &pen, const QvBrush &brush) {
     SavedModes modes(hdc);
     SetROP2(hdc, pen.mix);
@@ -158,9 +171,11 @@ void QvGdiDC::DrawTextIn(const std::string &text, const QvRect &r, uint32_t form
     SavedModes modes(hdc);
     SetBackground(hdc, back);
     SetTextColor(hdc, ToColorRef(color));
+    if (font.native)
+        UseFont(static_cast<HFONT>(font.native));
     bool owned = false;
     HFONT hf = FontFor(font, &owned);
-    Selected f(hdc, hf, owned);
+    Selected f(hdc, owned ? hf : nullptr, owned);
     RECT rc{r.left, r.top, r.right, r.bottom};
     ::DrawTextA(hdc, text.c_str(), static_cast<int>(text.size()), &rc, format);
 }
@@ -171,16 +186,20 @@ void QvGdiDC::TextAt(QvPoint at, const std::string &text, uint32_t align, const 
     SetBackground(hdc, back);
     SetTextColor(hdc, ToColorRef(color));
     SetTextAlign(hdc, align);
+    if (font.native)
+        UseFont(static_cast<HFONT>(font.native));
     bool owned = false;
     HFONT hf = FontFor(font, &owned);
-    Selected f(hdc, hf, owned);
+    Selected f(hdc, owned ? hf : nullptr, owned);
     ::TextOutA(hdc, at.x, at.y, text.c_str(), static_cast<int>(text.size()));
 }
 
 QvSize QvGdiDC::MeasureText(const std::string &text, const QvFont &font) {
+    if (font.native)
+        UseFont(static_cast<HFONT>(font.native));
     bool owned = false;
     HFONT hf = FontFor(font, &owned);
-    Selected f(hdc, hf, owned);
+    Selected f(hdc, owned ? hf : nullptr, owned);
     SIZE sz{};
     GetTextExtentPoint32A(hdc, text.c_str(), static_cast<int>(text.size()), &sz);
     return {sz.cx, sz.cy};

@@ -53,6 +53,7 @@ QvGdiImageMaker &GdiImageMaker();
 class QvGdiDC : public QvDC {
 public:
     explicit QvGdiDC(HDC dc) : hdc(dc) {}
+    ~QvGdiDC() override;
     QvGdiDC(const QvGdiDC &) = delete;
     QvGdiDC &operator=(const QvGdiDC &) = delete;
 
@@ -71,6 +72,12 @@ public:
     void StretchImage(const QvImage &image, const QvRect &r, uint32_t rop) override;
 
     HDC hdc;
+
+private:
+    // A table font stays selected from one text to the next: under Wine every selection of a
+    // font into a context reads the X defaults again. The context's own font goes back at the end.
+    void UseFont(HFONT font);
+    HGDIOBJ contextFont_ = nullptr;
 };
 
 // Platform objects for the drawing values; the caller deletes them.

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The console at rest, watched from outside: the sample mixer compiled at start with its meters
+# moving on the stand-in, then over SECONDS its CPU share of one core, its file opens a second
+# and its resident size, beside the same figures of the trivial window program run the same way.
+# Run inside a Wine session (scripts/bench.sh starts one). Not a test: it prints, it does not judge.
+#   bench/idle.sh WINDOWS-BUILD-DIR [SECONDS, default 30]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+seconds=${2:-30}
+settle=${QV_IDLE_SETTLE:-15}  # the start and the compile of the view, before the watch
+run="$build/scratch/idle-run"
+rm -rf "$run"
+QV_RUN_FOLDER_ONLY=1 QV_RUN_DIR="$run" QV_RUN_BIN="$build/bin" bash "$root/scripts/run.sh"
+cp "$build/bin/bench_trivialwin.exe" "$run/"
+tick=$(getconf CLK_TCK)
+
+# The processes of a program in this Wine prefix: other sessions may run the same program.
+own_pids() {
+  local p
+  for p in $(pgrep -x "${1:0:15}" || true); do
+    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+      echo "$p"
+    fi
+  done
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
+
+# program: prints "cpu-percent opens-per-second rss-kb anon-kb"
+watch_program() {
+  local exe=$1 pid="" i
+  (cd "$run" && wine "$exe" >/dev/null 2>&1 </dev/null &)
+  for i in $(seq 200); do
+    pid=$(own_pids "$exe" | tail -n 1)
+    [ -n "$pid" ] && break
+    sleep 0.1
+  done
+  [ -n "$pid" ] || { echo "idle: $exe did not start" >&2; exit 1; }
+  sleep "$settle"
+  local before after
+  before=$(cpu_ticks "$pid")
+  sleep "$seconds"
+  after=$(cpu_ticks "$pid")
+  local rss anon
+  rss=$(kb "$pid" VmRSS)
+  anon=$(kb "$pid" RssAnon)
+  # Opens are counted apart: the tracer slows what it watches.
+  local trace="$build/scratch/idle-opens.txt"
+  timeout -s INT "$seconds" strace -f -qq -c -e trace=open,openat -p "$pid" -o "$trace" 2>/dev/null || true
+  local opens
+  opens=$(awk '$NF == "open" || $NF == "openat" {n += $4} END {print n + 0}' "$trace")
+  awk -v t="$((after - before))" -v hz="$tick" -v s="$seconds" -v o="$opens" -v r="$rss" -v a="$anon" \
+    'BEGIN {printf "%.2f %.1f %d %d\n", 100 * t / hz / s, o / s, r, a}'
+  # Only what this watch started: the program and the stand-in the console started.
+  kill $(own_pids "$exe") $(own_pids qvdpu.exe) 2>/dev/null || true
+  sleep 2
+}
+
+read -r cpu opens rss anon < <(watch_program orvel.exe)
+read -r fcpu fopens frss fanon < <(watch_program bench_trivialwin.exe)
+printf 'idle over %d s, console (compiled mixer, meters moving) | trivial window program:\n' "$seconds"
+printf '  CPU            %6.2f %% of a core | %6.2f %%   (goal: at most 0.3 %%)\n' "$cpu" "$fcpu"
+printf '  file opens     %6.1f a second    | %6.1f      (goal: none while idle)\n' "$opens" "$fopens"
+printf '  resident       %6.1f MB (%.1f MB anonymous) | %.1f MB (%.1f MB)   (goal: at most 30 MB)\n' \
+  "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$(awk -v k="$anon" 'BEGIN {print k / 1024}')" \
+  "$(awk -v k="$frss" 'BEGIN {print k / 1024}')" "$(awk -v k="$fanon" 'BEGIN {print k / 1024}')"
