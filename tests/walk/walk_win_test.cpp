@@ -1,6 +1,6 @@
-// The console under a seeded random walk with the stand-in server. QV_WALK_SEED and
-// QV_WALK_SECONDS choose the walk (scripts/walk.sh sets them); a failure prints the seed and the
-// last events, so the walk can be run again the same way.
+// Each edition under a seeded random walk with the stand-in server. QV_WALK_SEED and
+// QV_WALK_SECONDS choose the walk (scripts/walk.sh sets them and the edition); a failure prints
+// the seed, the last events and a screenshot, so the walk can be run again the same way.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
+constexpr int kCmConnectToProcessor = 801, kCmUpgradeFlash = 810;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
 constexpr DWORD kLinkPollMs = 2000;
 
@@ -43,8 +44,8 @@ bool LoggedOn(const std::string &callLog) {
 
 class Walk {
 public:
-    Walk(uint32_t seed, const ScratchDir &dir, HANDLE process, HWND frame)
-        : seed_(seed), random_(seed), dir_(dir), process_(process), frame_(frame), boxes_(process, log_, random_) {}
+    Walk(uint32_t seed, Edition edition, const ScratchDir &dir)
+        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_) {}
 
     // One step; false with `why` set when the console failed.
     bool Step(std::string *why);
@@ -52,7 +53,15 @@ public:
     bool CheckNoAccessWrites(std::string *why);
     // Whether a dead link came back to the running server within the retry rules.
     bool CheckLinkComesBack(std::string *why);
+    // The cinema edition's link: a processor left unconnected while its server runs is
+    // connected again as an operator would, and the connect must reach it.
+    bool CheckProcessorReconnects(std::string *why);
     void StartServer(const std::string &switches);
+    // The console walked, once its frame is up.
+    void Attach(HANDLE process, HWND frame) {
+        process_ = process, frame_ = frame;
+        boxes_.Attach(process);
+    }
     void StopServer();
     const WalkLog &log() const { return log_; }
     // What the walk did, for the figures of a run.
@@ -61,7 +70,10 @@ public:
                " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
-               std::to_string(serverRound_ - 1) + " restarted servers reached";
+               std::to_string(serverRound_ - 1) + " restarted servers reached" +
+               (edition_ == EditionCinema ? ", " + std::to_string(cinemaCommands_) + " cinema commands, " +
+                                                std::to_string(operatorConnects_) + " operator connects"
+                                          : "");
     }
     uint32_t seed() const { return seed_; }
     int steps = 0;
@@ -84,10 +96,11 @@ private:
     bool ReachedThisServer() const { return serverRound_ > 1 && LoggedOn(callLog_); }
 
     uint32_t seed_;
+    Edition edition_;
     std::mt19937 random_;
     const ScratchDir &dir_;
-    HANDLE process_;
-    HWND frame_;
+    HANDLE process_ = nullptr;
+    HWND frame_ = nullptr;
     WalkLog log_;
     BoxCloser boxes_;
     std::unique_ptr<ServerProcess> server_;
@@ -97,6 +110,9 @@ private:
     // Since when the link's pane has said it is dead; 0 while it is not.
     DWORD deadSince_ = 0;
     int reconnects_ = 0;
+    // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
+    DWORD unconnectedSince_ = 0;
+    int cinemaCommands_ = 0, operatorConnects_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;
@@ -186,7 +202,7 @@ void Walk::Key() {
 }
 
 void Walk::Menu() {
-    std::vector<MenuItemState> items = LiveMenuItems(frame_);
+    std::vector<MenuItemState> items = LiveMenuItems(frame_, edition_);
     std::vector<int> enabled, all;
     for (const MenuItemState &i : items) {
         if (i.id == kCmExit || i.id <= 0)
@@ -201,6 +217,16 @@ void Walk::Menu() {
     if (from.empty())
         return;
     int id = from[Pick(static_cast<int>(from.size()))];
+    // The cinema bar's own commands are few among its items; an operator uses them most.
+    if (edition_ == EditionCinema && Pick(2) == 0) {
+        std::vector<int> cinema;
+        for (int i : from)
+            if (i >= kCmConnectToProcessor && i <= kCmUpgradeFlash)
+                cinema.push_back(i);
+        if (!cinema.empty())
+            id = cinema[Pick(static_cast<int>(cinema.size()))];
+    }
+    cinemaCommands_ += id >= kCmConnectToProcessor && id <= kCmUpgradeFlash;
     log_.Add("menu command " + std::to_string(id) + (&from == &all ? " (any)" : ""));
     PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
@@ -212,7 +238,7 @@ void Walk::Nested() {
     static const int kOperations[] = {kCmCompile, kCmActivate, kCmSaveAll};
     int operation = kOperations[Pick(3)];
     std::vector<int> ids;
-    for (const MenuItemState &i : LiveMenuItems(frame_))
+    for (const MenuItemState &i : LiveMenuItems(frame_, edition_))
         if (i.id > 0 && i.id != kCmExit)
             ids.push_back(i.id);
     HWND view = ActiveView();
@@ -221,7 +247,7 @@ void Walk::Nested() {
     for (int n = 1 + Pick(3); n > 0; --n) {
         Sleep(50 + Pick(400));
         int what = Pick(6);
-        if (what == 0 && view) {
+        if (what == 0 && view && edition_ != EditionCinema) {
             log_.Add("  close the active view");
             PostMessageA(view, WM_CLOSE, 0, 0);
         } else if (what == 1 || ids.empty()) {
@@ -362,6 +388,43 @@ bool Walk::CheckLinkComesBack(std::string *why) {
     return true;
 }
 
+bool Walk::CheckProcessorReconnects(std::string *why) {
+    if (edition_ != EditionCinema)
+        return true;
+    if (StatusPaneText(frame_, 1) == "Connected") {
+        unconnectedSince_ = 0;
+        return true;
+    }
+    DWORD now = GetTickCount();
+    if (!unconnectedSince_)
+        unconnectedSince_ = now;
+    DWORD since = now - unconnectedSince_ < now - serverSince_ ? unconnectedSince_ : serverSince_;
+    // An operator reconnects soon after the pane says so; a level-0 session's log is left alone.
+    if (!server_ || noAccess_ || now - since < 2 * kLinkPollMs)
+        return true;
+    ++operatorConnects_;
+    log_.Add("operator connects to the processor");
+    PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
+    boxes_.SetMood(BoxCloser::Patient);
+    std::string stuck, pane;
+    DWORD start = GetTickCount();
+    while ((pane = StatusPaneText(frame_, 1)) != "Connected" && GetTickCount() - start < 60000) {
+        if (!boxes_.CloseAll(250, &stuck) && !Alive(why))
+            break;
+        Sleep(250);
+    }
+    boxes_.SetMood(BoxCloser::Hasty);
+    if (!why->empty())
+        return false;
+    unconnectedSince_ = 0;
+    if (pane != "Connected") {
+        *why = "told to connect to the processor of a running server, the console did not (pane 1 \"" + pane +
+               "\" after " + std::to_string((GetTickCount() - start) / 1000) + " s)";
+        return false;
+    }
+    return true;
+}
+
 bool Walk::Step(std::string *why) {
     ++steps;
     int r = Pick(100);
@@ -378,7 +441,8 @@ bool Walk::Step(std::string *why) {
         Menu();
     else if (r < 84)
         Nested();
-    else if (r < 87 && view) {
+    // The cinema edition's one window, its configuration, is never closed: nothing opens it again.
+    else if (r < 87 && view && edition_ != EditionCinema) {
         log_.Add("close the active view");
         PostMessageA(view, WM_CLOSE, 0, 0);
     } else if (r < 90) {
@@ -393,19 +457,30 @@ bool Walk::Step(std::string *why) {
         return false;
     Sleep(40 + Pick(120));
     return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
-           CheckNoAccessWrites(why) && CheckLinkComesBack(why);
+           CheckNoAccessWrites(why) && (edition_ == EditionCinema || CheckLinkComesBack(why)) &&
+           CheckProcessorReconnects(why);
 }
 
-TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
+// Walks one edition: the console as orvel.exe, compiling its first view at start, or the
+// cinema edition as rt450.exe with its system configuration, connected to the processor.
+void WalkEdition(Edition edition, uint32_t defaultSeconds) {
     uint32_t seed = EnvNumber("QV_WALK_SEED", 1);
-    uint32_t seconds = EnvNumber("QV_WALK_SECONDS", 60);
+    uint32_t seconds = EnvNumber("QV_WALK_SECONDS", defaultSeconds);
+    bool cinema = edition == EditionCinema;
     StartSampleClasses();
     ScratchDir dir("walk");
-    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    std::string exe = dir.CopyProgram("orvel.exe", cinema ? "rt450.exe" : "orvel.exe");
     ASSERT_TRUE(dir.WriteSamples());
     ASSERT_TRUE(WriteWalkUsers(dir.path));
-    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" + std::to_string(kLinkPollMs) +
-                 "\r\nCompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    std::string lines = "MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" +
+                        std::to_string(kLinkPollMs) + "\r\n";
+    dir.WriteIni(cinema ? lines : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    if (cinema)
+        ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
+    // The cinema edition connects as it starts: its server is there first.
+    Walk walk(seed, edition, dir);
+    if (cinema)
+        walk.StartServer("");
     Process console(exe, "", dir.path);
     ASSERT_TRUE(console.ok());
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, console.pid());
@@ -413,18 +488,26 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
     {
         HWND frame = console.WaitForWindow("QvFrameWindow", 60000);
         ASSERT_NE(frame, nullptr);
-        Walk walk(seed, dir, process, frame);
-        walk.StartServer("");
-        WaitForStatus(frame, 1, "Ready", 60000);
+        walk.Attach(process, frame);
+        if (cinema) {
+            // The start's connect answered as the operator would, so the walk starts connected.
+            BoxAnswerer answer(IDOK, console.pid());
+            WaitForStatus(frame, 1, "Connected", 60000);
+        } else {
+            walk.StartServer("");
+            WaitForStatus(frame, 1, "Ready", 60000);
+        }
         std::string why;
         DWORD end = GetTickCount() + seconds * 1000;
         bool ok = true;
         while (ok && GetTickCount() < end)
             ok = walk.Step(&why);
+        if (!ok)
+            SaveScreenshot(std::string("walk_") + (cinema ? "cinema" : "console") + "_failure.bmp");
         EXPECT_TRUE(ok) << "random walk seed " << walk.seed() << ", step " << walk.steps << ": " << why
                         << "\nlast events:\n" << walk.log().Last();
-        std::printf("random walk seed %u: %d steps in %u s, %s\nlast events:\n%s", walk.seed(), walk.steps, seconds,
-                    walk.Summary().c_str(), walk.log().Last().c_str());
+        std::printf("random walk (%s) seed %u: %d steps in %u s, %s\nlast events:\n%s", cinema ? "cinema" : "console",
+                    walk.seed(), walk.steps, seconds, walk.Summary().c_str(), walk.log().Last().c_str());
         // The walk ends as a person would end it: the frame closed, every question answered.
         WalkLog closing;
         std::mt19937 random(seed);
@@ -441,6 +524,14 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
     console.Wait(15000);
     CloseHandle(process);
     StopSampleClasses();
+}
+
+TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
+    WalkEdition(EditionFull, 60);
+}
+
+TEST(RandomWalk, TheCinemaEditionSurvivesAndKeepsItsRules) {
+    WalkEdition(EditionCinema, 30);
 }
 
 }  // namespace
