@@ -13,6 +13,7 @@
 #include "samples/sampleviews.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/topwindows_win.h"
 #include "tests/walk/walk.h"
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
 constexpr int kCmConnectToProcessor = 801, kCmUpgradeFlash = 810;
+// How long a user waits for the console, and its server, to go after Exit's last question.
+constexpr DWORD kExitWaitMs = 15000;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
 constexpr DWORD kLinkPollMs = 2000;
 
@@ -32,6 +35,30 @@ std::string ClassName(HWND w) {
     char buf[64] = "";
     GetClassNameA(w, buf, sizeof buf);
     return buf;
+}
+
+// A view file read back by the walk: its failure is kept for the report, not shown in a box
+// that nothing here would answer.
+class QuietViewFileUi : public ViewFileUi {
+public:
+    QuietViewFileUi() { SetViewFileUi(this); }
+    ~QuietViewFileUi() override { SetViewFileUi(nullptr); }
+    void WaitCursor() override {}
+    void RestoreCursor() override {}
+    void OpenCancelWindow(const std::string &, const std::string &) override {}
+    bool CancelWindowCancelled() override { return false; }
+    void CloseCancelWindow() override {}
+    void ShowFailure(const std::string &, const std::string &text) override { failure = text; }
+    std::string failure;
+};
+
+// Whether the view file reads back; `why` says why not.
+bool ViewReadsBack(const std::string &path, const std::string &when, std::string *why) {
+    QuietViewFileUi ui;
+    if (LoadViewFile(path, false))
+        return true;
+    *why = "a saved view does not read back " + when + ": " + ui.failure;
+    return false;
 }
 
 // Whether the console logged on to the server of this call log: its link reached it.
@@ -57,6 +84,10 @@ public:
     // connected again as an operator would, and the connect must reach it.
     bool CheckProcessorReconnects(std::string *why);
     void StartServer(const std::string &switches);
+    // Chooses Exit as a user leaving does, answering each question; false with `why` set when
+    // the console or its server is still there a user's wait after the last one, or a view
+    // file in the walk's folder does not read back.
+    bool Exit(std::string *why);
     // The console walked, once its frame is up.
     void Attach(HANDLE process, HWND frame) {
         process_ = process, frame_ = frame;
@@ -86,8 +117,11 @@ private:
     void Menu();
     void Nested();
     void LogOnOrOff();
+    // Logs on as walk<level>, with a wrong password when `wrong`.
+    void LogOn(int level, bool wrong);
     void ServerEvent();
     bool SaveAllAndReadBack(std::string *why);
+    bool ViewFilesReadBack(std::string *why);
     // Answers the boxes up; false with `why` set when one stayed up (after `what`) or the
     // console crashed or ended.
     bool CloseBoxes(int ms, const std::string &what, std::string *why);
@@ -269,7 +303,10 @@ void Walk::LogOnOrOff() {
         return;
     }
     int level = Pick(5);
-    bool wrong = Pick(8) == 0;
+    LogOn(level, Pick(8) == 0);
+}
+
+void Walk::LogOn(int level, bool wrong) {
     boxes_.SetLogOn("walk" + std::to_string(level), wrong ? "nope" : "pw" + std::to_string(level));
     boxes_.ClearLoggedOnAsked();
     log_.Add("log on as walk" + std::to_string(level) + (wrong ? " with a wrong password" : ""));
@@ -305,6 +342,72 @@ void Walk::ServerEvent() {
     StartServer(kSwitches[Pick(5)]);
 }
 
+bool Walk::Exit(std::string *why) {
+    // Exit needs its right: the walk's last user may lack it (and the right to log another on),
+    // so that user logs off and one who holds it logs on.
+    log_.Add("log off");
+    noAccess_ = false;
+    PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
+    std::string answered;
+    Sleep(300);
+    boxes_.CloseAll(5000, &answered);
+    LogOn(4, false);
+    boxes_.SetMood(BoxCloser::Leaving);
+    DWORD asked = GetTickCount(), start = asked;
+    bool exitPosted = false;
+    std::string stuck;
+    while (WaitForSingleObject(process_, 100) == WAIT_TIMEOUT) {
+        if (ConsoleCrashed(process_, why))
+            return false;
+        if (GetTickCount() - start > 8 * kExitWaitMs) {
+            *why = "the console was still up " + std::to_string(8 * kExitWaitMs / 1000) + " s after the first Exit";
+            return false;
+        }
+        if (!VisibleBoxes(GetProcessId(process_)).empty()) {
+            boxes_.CloseAll(2000, &stuck);
+            asked = GetTickCount();
+            // An answer may have been Cancel (a file dialog's), which keeps the console up.
+            exitPosted = false;
+            continue;
+        }
+        if (!exitPosted && GetTickCount() - asked > 1000) {
+            log_.Add("exit");
+            PostMessageA(frame_, WM_COMMAND, kCmExit, 0);
+            exitPosted = true;
+            asked = GetTickCount();
+        } else if (exitPosted && GetTickCount() - asked > kExitWaitMs) {
+            *why = "the console was still up " + std::to_string(kExitWaitMs / 1000) + " s after Exit, asking nothing";
+            return false;
+        }
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    if (code != 0) {
+        *why = "the console ended with exit code " + std::to_string(code);
+        return false;
+    }
+    // The console closes the local server it was linked to as it goes.
+    for (DWORD start = GetTickCount(); RegisteredServer(0); Sleep(100))
+        if (GetTickCount() - start > kExitWaitMs) {
+            *why = "the server was still up " + std::to_string(kExitWaitMs / 1000) + " s after the console ended";
+            return false;
+        }
+    return ViewFilesReadBack(why);
+}
+
+bool Walk::ViewFilesReadBack(std::string *why) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir_.path + "*.qvw").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return true;
+    bool ok = true;
+    do {
+        ok = ViewReadsBack(dir_.path + fd.cFileName, "after Exit", why);
+    } while (ok && FindNextFileA(h, &fd));
+    FindClose(h);
+    return ok;
+}
+
 bool Walk::SaveAllAndReadBack(std::string *why) {
     log_.Add("save all");
     PostMessageA(frame_, WM_COMMAND, kCmSaveAll, 0);
@@ -315,10 +418,8 @@ bool Walk::SaveAllAndReadBack(std::string *why) {
         std::string path = dir_.path + name;
         if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
             continue;
-        if (!LoadViewFile(path, false)) {
-            *why = std::string("a saved view does not read back: ") + name;
+        if (!ViewReadsBack(path, "after Save All", why))
             return false;
-        }
     }
     return true;
 }
@@ -508,20 +609,18 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
                         << "\nlast events:\n" << walk.log().Last();
         std::printf("random walk (%s) seed %u: %d steps in %u s, %s\nlast events:\n%s", cinema ? "cinema" : "console",
                     walk.seed(), walk.steps, seconds, walk.Summary().c_str(), walk.log().Last().c_str());
-        // The walk ends as a person would end it: the frame closed, every question answered.
-        WalkLog closing;
-        std::mt19937 random(seed);
-        BoxCloser closer(process, closing, random);
-        std::string crash;
-        for (int i = 0; i < 40 && !ConsoleCrashed(process, &crash) && WaitForSingleObject(process, 250) == WAIT_TIMEOUT;
-             ++i) {
-            std::string stuck;
-            if (closer.CloseAll(2000, &stuck))
-                PostMessageA(frame, WM_CLOSE, 0, 0);
+        // The walk ends as a person ends it, with Exit; the console's end is the walk's last check.
+        if (ok) {
+            ok = walk.Exit(&why);
+            if (!ok)
+                SaveScreenshot(std::string("walk_") + (cinema ? "cinema" : "console") + "_exit_failure.bmp");
+            EXPECT_TRUE(ok) << "random walk seed " << walk.seed() << ", at Exit: " << why << "\nlast events:\n"
+                            << walk.log().Last();
         }
         walk.StopServer();
     }
-    console.Wait(15000);
+    // Whatever the walk found, the console is gone before its folder is.
+    console.Wait(kExitWaitMs);
     CloseHandle(process);
     StopSampleClasses();
 }
