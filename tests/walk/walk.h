@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "qv/facts.h"
+
 // The walk's recent events, for the report of a failure.
 class WalkLog {
 public:
@@ -31,8 +33,14 @@ class BoxCloser {
 public:
     BoxCloser(HANDLE process, WalkLog &log, std::mt19937 &random)
         : process_(process), pid_(GetProcessId(process)), log_(log), random_(random) {}
+    void Attach(HANDLE process) { process_ = process, pid_ = GetProcessId(process); }
     // The account the next Log On box takes: its name and password.
     void SetLogOn(const std::string &name, const std::string &password) { name_ = name, password_ = password; }
+    // How a box is answered: as a hasty user (Escape first, then any button), as an operator
+    // who wants the operation to go through (Yes or OK; a box with neither, a progress box, is
+    // left to end by itself), or as a user leaving (Yes or No to a question, else Cancel or OK).
+    enum Mood { Hasty, Patient, Leaving };
+    void SetMood(Mood mood) { mood_ = mood; }
     // Answers the boxes up now; false when one stayed up through every answer for `ms`, or at
     // once when the console crashed (`stuck` then says so).
     bool CloseAll(int ms, std::string *stuck);
@@ -49,6 +57,7 @@ private:
     WalkLog &log_;
     std::mt19937 &random_;
     std::string name_, password_;
+    Mood mood_ = Hasty;
     bool loggedOnAsked_ = false;
     int answered_ = 0;
 };
@@ -61,7 +70,7 @@ struct MenuItemState {
     int id;
     bool enabled;
 };
-std::vector<MenuItemState> LiveMenuItems(HWND frame);
+std::vector<MenuItemState> LiveMenuItems(HWND frame, Edition edition);
 
 // Writes users.sec in `dir` with one account per level 0-4: "walk0".."walk4", password "pw0".."pw4".
 bool WriteWalkUsers(const std::string &dir);

@@ -1,5 +1,6 @@
 #include "tests/walk/walk.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "qv/qvfile.h"
@@ -91,8 +92,24 @@ void BoxCloser::Answer(HWND box, int attempt) {
         return;
     }
     std::vector<int> ids = ClosingButtons(box);
+    auto has = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     int id = IDCANCEL;
-    if (!ids.empty()) {
+    if (mood_ == Patient && attempt < 200) {
+        // Yes, OK, or the box's default (a warning's Continue); a box with none of them, a
+        // progress box, ends by itself. One up that long is stuck and gets any answer after all.
+        DWORD_PTR def = 0;
+        SendMessageTimeoutA(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 2000, &def);
+        int defId = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : 0;
+        id = has(IDYES) ? IDYES : has(IDOK) ? IDOK : defId && defId != IDCANCEL ? defId : 0;
+        if (!id) {
+            --answered_;
+            return;
+        }
+    } else if (mood_ == Leaving && (has(IDYES) || has(IDNO))) {
+        id = has(IDYES) && has(IDNO) ? (random_() % 2 ? IDYES : IDNO) : has(IDNO) ? IDNO : IDYES;
+    } else if (mood_ == Leaving && !ids.empty()) {
+        id = has(IDCANCEL) ? IDCANCEL : ids.front();
+    } else if (!ids.empty()) {
         // Escape first, as a person leaving a dialog would; then any button the box offers.
         bool hasCancel = GetDlgItem(box, IDCANCEL) != nullptr;
         id = attempt == 0 && hasCancel ? IDCANCEL : ids[random_() % ids.size()];
@@ -173,26 +190,26 @@ void CollectTree(const std::vector<MenuNode> &entries, std::vector<MenuItemState
     }
 }
 
-// The console's bar with a view in front, as this program builds it for a user with every
+// The edition's bar with a view in front, as this program builds it for a user with every
 // right and every File-menu switch on: what the console may be sent, greyed or not.
-std::vector<MenuItemState> BarItems() {
+std::vector<MenuItemState> BarItems(Edition edition) {
     MenuContext context;
     context.hasPrivilege = AnyPrivilege;
     context.activateEnabled = context.breakLockEnabled = context.focusEnabled = true;
     MenuTreeSink sink;
     std::vector<MenuItemState> items;
-    CollectTree(sink.Entries(BuildMenuBar(sink, context, EditionFull, 1)), &items);
+    CollectTree(sink.Entries(BuildMenuBar(sink, context, edition, 1)), &items);
     return items;
 }
 
 }  // namespace
 
-std::vector<MenuItemState> LiveMenuItems(HWND frame) {
+std::vector<MenuItemState> LiveMenuItems(HWND frame, Edition edition) {
     std::vector<MenuItemState> items;
     // Where this Wine cannot read another process's menu, the bar as built here stands in;
     // the console then greys and refuses what its user may not choose.
     if (HMENU bar = GetMenu(frame); !bar || GetMenuItemCount(bar) <= 0)
-        return BarItems();
+        return BarItems(edition);
     // The frame brings its items up to date as a menu opens; the walk asks it the same way.
     DWORD_PTR ignored;
     if (HMENU bar = GetMenu(frame)) {

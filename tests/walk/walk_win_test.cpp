@@ -1,6 +1,6 @@
-// The console under a seeded random walk with the stand-in server. QV_WALK_SEED and
-// QV_WALK_SECONDS choose the walk (scripts/walk.sh sets them); a failure prints the seed and the
-// last events, so the walk can be run again the same way.
+// Each edition under a seeded random walk with the stand-in server. QV_WALK_SEED and
+// QV_WALK_SECONDS choose the walk (scripts/walk.sh sets them and the edition); a failure prints
+// the seed, the last events and a screenshot, so the walk can be run again the same way.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,12 +13,16 @@
 #include "samples/sampleviews.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/topwindows_win.h"
 #include "tests/walk/walk.h"
 
 namespace {
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
+constexpr int kCmConnectToProcessor = 801, kCmUpgradeFlash = 810;
+// How long a user waits for the console, and its server, to go after Exit's last question.
+constexpr DWORD kExitWaitMs = 15000;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
 constexpr DWORD kLinkPollMs = 2000;
 
@@ -33,6 +37,30 @@ std::string ClassName(HWND w) {
     return buf;
 }
 
+// A view file read back by the walk: its failure is kept for the report, not shown in a box
+// that nothing here would answer.
+class QuietViewFileUi : public ViewFileUi {
+public:
+    QuietViewFileUi() { SetViewFileUi(this); }
+    ~QuietViewFileUi() override { SetViewFileUi(nullptr); }
+    void WaitCursor() override {}
+    void RestoreCursor() override {}
+    void OpenCancelWindow(const std::string &, const std::string &) override {}
+    bool CancelWindowCancelled() override { return false; }
+    void CloseCancelWindow() override {}
+    void ShowFailure(const std::string &, const std::string &text) override { failure = text; }
+    std::string failure;
+};
+
+// Whether the view file reads back; `why` says why not.
+bool ViewReadsBack(const std::string &path, const std::string &when, std::string *why) {
+    QuietViewFileUi ui;
+    if (LoadViewFile(path, false))
+        return true;
+    *why = "a saved view does not read back " + when + ": " + ui.failure;
+    return false;
+}
+
 // Whether the console logged on to the server of this call log: its link reached it.
 bool LoggedOn(const std::string &callLog) {
     for (const std::string &l : ReadCallLog(callLog))
@@ -43,8 +71,8 @@ bool LoggedOn(const std::string &callLog) {
 
 class Walk {
 public:
-    Walk(uint32_t seed, const ScratchDir &dir, HANDLE process, HWND frame)
-        : seed_(seed), random_(seed), dir_(dir), process_(process), frame_(frame), boxes_(process, log_, random_) {}
+    Walk(uint32_t seed, Edition edition, const ScratchDir &dir)
+        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_) {}
 
     // One step; false with `why` set when the console failed.
     bool Step(std::string *why);
@@ -52,7 +80,19 @@ public:
     bool CheckNoAccessWrites(std::string *why);
     // Whether a dead link came back to the running server within the retry rules.
     bool CheckLinkComesBack(std::string *why);
+    // The cinema edition's link: a processor left unconnected while its server runs is
+    // connected again as an operator would, and the connect must reach it.
+    bool CheckProcessorReconnects(std::string *why);
     void StartServer(const std::string &switches);
+    // Chooses Exit as a user leaving does, answering each question; false with `why` set when
+    // the console or its server is still there a user's wait after the last one, or a view
+    // file in the walk's folder does not read back.
+    bool Exit(std::string *why);
+    // The console walked, once its frame is up.
+    void Attach(HANDLE process, HWND frame) {
+        process_ = process, frame_ = frame;
+        boxes_.Attach(process);
+    }
     void StopServer();
     const WalkLog &log() const { return log_; }
     // What the walk did, for the figures of a run.
@@ -61,7 +101,10 @@ public:
                " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
-               std::to_string(serverRound_ - 1) + " restarted servers reached";
+               std::to_string(serverRound_ - 1) + " restarted servers reached" +
+               (edition_ == EditionCinema ? ", " + std::to_string(cinemaCommands_) + " cinema commands, " +
+                                                std::to_string(operatorConnects_) + " operator connects"
+                                          : "");
     }
     uint32_t seed() const { return seed_; }
     int steps = 0;
@@ -74,8 +117,11 @@ private:
     void Menu();
     void Nested();
     void LogOnOrOff();
+    // Logs on as walk<level>, with a wrong password when `wrong`.
+    void LogOn(int level, bool wrong);
     void ServerEvent();
     bool SaveAllAndReadBack(std::string *why);
+    bool ViewFilesReadBack(std::string *why);
     // Answers the boxes up; false with `why` set when one stayed up (after `what`) or the
     // console crashed or ended.
     bool CloseBoxes(int ms, const std::string &what, std::string *why);
@@ -84,10 +130,11 @@ private:
     bool ReachedThisServer() const { return serverRound_ > 1 && LoggedOn(callLog_); }
 
     uint32_t seed_;
+    Edition edition_;
     std::mt19937 random_;
     const ScratchDir &dir_;
-    HANDLE process_;
-    HWND frame_;
+    HANDLE process_ = nullptr;
+    HWND frame_ = nullptr;
     WalkLog log_;
     BoxCloser boxes_;
     std::unique_ptr<ServerProcess> server_;
@@ -97,6 +144,9 @@ private:
     // Since when the link's pane has said it is dead; 0 while it is not.
     DWORD deadSince_ = 0;
     int reconnects_ = 0;
+    // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
+    DWORD unconnectedSince_ = 0;
+    int cinemaCommands_ = 0, operatorConnects_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;
@@ -186,7 +236,7 @@ void Walk::Key() {
 }
 
 void Walk::Menu() {
-    std::vector<MenuItemState> items = LiveMenuItems(frame_);
+    std::vector<MenuItemState> items = LiveMenuItems(frame_, edition_);
     std::vector<int> enabled, all;
     for (const MenuItemState &i : items) {
         if (i.id == kCmExit || i.id <= 0)
@@ -201,6 +251,16 @@ void Walk::Menu() {
     if (from.empty())
         return;
     int id = from[Pick(static_cast<int>(from.size()))];
+    // The cinema bar's own commands are few among its items; an operator uses them most.
+    if (edition_ == EditionCinema && Pick(2) == 0) {
+        std::vector<int> cinema;
+        for (int i : from)
+            if (i >= kCmConnectToProcessor && i <= kCmUpgradeFlash)
+                cinema.push_back(i);
+        if (!cinema.empty())
+            id = cinema[Pick(static_cast<int>(cinema.size()))];
+    }
+    cinemaCommands_ += id >= kCmConnectToProcessor && id <= kCmUpgradeFlash;
     log_.Add("menu command " + std::to_string(id) + (&from == &all ? " (any)" : ""));
     PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
@@ -212,7 +272,7 @@ void Walk::Nested() {
     static const int kOperations[] = {kCmCompile, kCmActivate, kCmSaveAll};
     int operation = kOperations[Pick(3)];
     std::vector<int> ids;
-    for (const MenuItemState &i : LiveMenuItems(frame_))
+    for (const MenuItemState &i : LiveMenuItems(frame_, edition_))
         if (i.id > 0 && i.id != kCmExit)
             ids.push_back(i.id);
     HWND view = ActiveView();
@@ -221,7 +281,7 @@ void Walk::Nested() {
     for (int n = 1 + Pick(3); n > 0; --n) {
         Sleep(50 + Pick(400));
         int what = Pick(6);
-        if (what == 0 && view) {
+        if (what == 0 && view && edition_ != EditionCinema) {
             log_.Add("  close the active view");
             PostMessageA(view, WM_CLOSE, 0, 0);
         } else if (what == 1 || ids.empty()) {
@@ -243,7 +303,10 @@ void Walk::LogOnOrOff() {
         return;
     }
     int level = Pick(5);
-    bool wrong = Pick(8) == 0;
+    LogOn(level, Pick(8) == 0);
+}
+
+void Walk::LogOn(int level, bool wrong) {
     boxes_.SetLogOn("walk" + std::to_string(level), wrong ? "nope" : "pw" + std::to_string(level));
     boxes_.ClearLoggedOnAsked();
     log_.Add("log on as walk" + std::to_string(level) + (wrong ? " with a wrong password" : ""));
@@ -279,6 +342,72 @@ void Walk::ServerEvent() {
     StartServer(kSwitches[Pick(5)]);
 }
 
+bool Walk::Exit(std::string *why) {
+    // Exit needs its right: the walk's last user may lack it (and the right to log another on),
+    // so that user logs off and one who holds it logs on.
+    log_.Add("log off");
+    noAccess_ = false;
+    PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
+    std::string answered;
+    Sleep(300);
+    boxes_.CloseAll(5000, &answered);
+    LogOn(4, false);
+    boxes_.SetMood(BoxCloser::Leaving);
+    DWORD asked = GetTickCount(), start = asked;
+    bool exitPosted = false;
+    std::string stuck;
+    while (WaitForSingleObject(process_, 100) == WAIT_TIMEOUT) {
+        if (ConsoleCrashed(process_, why))
+            return false;
+        if (GetTickCount() - start > 8 * kExitWaitMs) {
+            *why = "the console was still up " + std::to_string(8 * kExitWaitMs / 1000) + " s after the first Exit";
+            return false;
+        }
+        if (!VisibleBoxes(GetProcessId(process_)).empty()) {
+            boxes_.CloseAll(2000, &stuck);
+            asked = GetTickCount();
+            // An answer may have been Cancel (a file dialog's), which keeps the console up.
+            exitPosted = false;
+            continue;
+        }
+        if (!exitPosted && GetTickCount() - asked > 1000) {
+            log_.Add("exit");
+            PostMessageA(frame_, WM_COMMAND, kCmExit, 0);
+            exitPosted = true;
+            asked = GetTickCount();
+        } else if (exitPosted && GetTickCount() - asked > kExitWaitMs) {
+            *why = "the console was still up " + std::to_string(kExitWaitMs / 1000) + " s after Exit, asking nothing";
+            return false;
+        }
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    if (code != 0) {
+        *why = "the console ended with exit code " + std::to_string(code);
+        return false;
+    }
+    // The console closes the local server it was linked to as it goes.
+    for (DWORD start = GetTickCount(); RegisteredServer(0); Sleep(100))
+        if (GetTickCount() - start > kExitWaitMs) {
+            *why = "the server was still up " + std::to_string(kExitWaitMs / 1000) + " s after the console ended";
+            return false;
+        }
+    return ViewFilesReadBack(why);
+}
+
+bool Walk::ViewFilesReadBack(std::string *why) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir_.path + "*.qvw").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return true;
+    bool ok = true;
+    do {
+        ok = ViewReadsBack(dir_.path + fd.cFileName, "after Exit", why);
+    } while (ok && FindNextFileA(h, &fd));
+    FindClose(h);
+    return ok;
+}
+
 bool Walk::SaveAllAndReadBack(std::string *why) {
     log_.Add("save all");
     PostMessageA(frame_, WM_COMMAND, kCmSaveAll, 0);
@@ -289,10 +418,8 @@ bool Walk::SaveAllAndReadBack(std::string *why) {
         std::string path = dir_.path + name;
         if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
             continue;
-        if (!LoadViewFile(path, false)) {
-            *why = std::string("a saved view does not read back: ") + name;
+        if (!ViewReadsBack(path, "after Save All", why))
             return false;
-        }
     }
     return true;
 }
@@ -362,6 +489,43 @@ bool Walk::CheckLinkComesBack(std::string *why) {
     return true;
 }
 
+bool Walk::CheckProcessorReconnects(std::string *why) {
+    if (edition_ != EditionCinema)
+        return true;
+    if (StatusPaneText(frame_, 1) == "Connected") {
+        unconnectedSince_ = 0;
+        return true;
+    }
+    DWORD now = GetTickCount();
+    if (!unconnectedSince_)
+        unconnectedSince_ = now;
+    DWORD since = now - unconnectedSince_ < now - serverSince_ ? unconnectedSince_ : serverSince_;
+    // An operator reconnects soon after the pane says so; a level-0 session's log is left alone.
+    if (!server_ || noAccess_ || now - since < 2 * kLinkPollMs)
+        return true;
+    ++operatorConnects_;
+    log_.Add("operator connects to the processor");
+    PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
+    boxes_.SetMood(BoxCloser::Patient);
+    std::string stuck, pane;
+    DWORD start = GetTickCount();
+    while ((pane = StatusPaneText(frame_, 1)) != "Connected" && GetTickCount() - start < 60000) {
+        if (!boxes_.CloseAll(250, &stuck) && !Alive(why))
+            break;
+        Sleep(250);
+    }
+    boxes_.SetMood(BoxCloser::Hasty);
+    if (!why->empty())
+        return false;
+    unconnectedSince_ = 0;
+    if (pane != "Connected") {
+        *why = "told to connect to the processor of a running server, the console did not (pane 1 \"" + pane +
+               "\" after " + std::to_string((GetTickCount() - start) / 1000) + " s)";
+        return false;
+    }
+    return true;
+}
+
 bool Walk::Step(std::string *why) {
     ++steps;
     int r = Pick(100);
@@ -378,7 +542,8 @@ bool Walk::Step(std::string *why) {
         Menu();
     else if (r < 84)
         Nested();
-    else if (r < 87 && view) {
+    // The cinema edition's one window, its configuration, is never closed: nothing opens it again.
+    else if (r < 87 && view && edition_ != EditionCinema) {
         log_.Add("close the active view");
         PostMessageA(view, WM_CLOSE, 0, 0);
     } else if (r < 90) {
@@ -393,19 +558,30 @@ bool Walk::Step(std::string *why) {
         return false;
     Sleep(40 + Pick(120));
     return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
-           CheckNoAccessWrites(why) && CheckLinkComesBack(why);
+           CheckNoAccessWrites(why) && (edition_ == EditionCinema || CheckLinkComesBack(why)) &&
+           CheckProcessorReconnects(why);
 }
 
-TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
+// Walks one edition: the console as orvel.exe, compiling its first view at start, or the
+// cinema edition as rt450.exe with its system configuration, connected to the processor.
+void WalkEdition(Edition edition, uint32_t defaultSeconds) {
     uint32_t seed = EnvNumber("QV_WALK_SEED", 1);
-    uint32_t seconds = EnvNumber("QV_WALK_SECONDS", 60);
+    uint32_t seconds = EnvNumber("QV_WALK_SECONDS", defaultSeconds);
+    bool cinema = edition == EditionCinema;
     StartSampleClasses();
     ScratchDir dir("walk");
-    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    std::string exe = dir.CopyProgram("orvel.exe", cinema ? "rt450.exe" : "orvel.exe");
     ASSERT_TRUE(dir.WriteSamples());
     ASSERT_TRUE(WriteWalkUsers(dir.path));
-    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" + std::to_string(kLinkPollMs) +
-                 "\r\nCompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    std::string lines = "MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" +
+                        std::to_string(kLinkPollMs) + "\r\n";
+    dir.WriteIni(cinema ? lines : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    if (cinema)
+        ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
+    // The cinema edition connects as it starts: its server is there first.
+    Walk walk(seed, edition, dir);
+    if (cinema)
+        walk.StartServer("");
     Process console(exe, "", dir.path);
     ASSERT_TRUE(console.ok());
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, console.pid());
@@ -413,34 +589,48 @@ TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
     {
         HWND frame = console.WaitForWindow("QvFrameWindow", 60000);
         ASSERT_NE(frame, nullptr);
-        Walk walk(seed, dir, process, frame);
-        walk.StartServer("");
-        WaitForStatus(frame, 1, "Ready", 60000);
+        walk.Attach(process, frame);
+        if (cinema) {
+            // The start's connect answered as the operator would, so the walk starts connected.
+            BoxAnswerer answer(IDOK, console.pid());
+            WaitForStatus(frame, 1, "Connected", 60000);
+        } else {
+            walk.StartServer("");
+            WaitForStatus(frame, 1, "Ready", 60000);
+        }
         std::string why;
         DWORD end = GetTickCount() + seconds * 1000;
         bool ok = true;
         while (ok && GetTickCount() < end)
             ok = walk.Step(&why);
+        if (!ok)
+            SaveScreenshot(std::string("walk_") + (cinema ? "cinema" : "console") + "_failure.bmp");
         EXPECT_TRUE(ok) << "random walk seed " << walk.seed() << ", step " << walk.steps << ": " << why
                         << "\nlast events:\n" << walk.log().Last();
-        std::printf("random walk seed %u: %d steps in %u s, %s\nlast events:\n%s", walk.seed(), walk.steps, seconds,
-                    walk.Summary().c_str(), walk.log().Last().c_str());
-        // The walk ends as a person would end it: the frame closed, every question answered.
-        WalkLog closing;
-        std::mt19937 random(seed);
-        BoxCloser closer(process, closing, random);
-        std::string crash;
-        for (int i = 0; i < 40 && !ConsoleCrashed(process, &crash) && WaitForSingleObject(process, 250) == WAIT_TIMEOUT;
-             ++i) {
-            std::string stuck;
-            if (closer.CloseAll(2000, &stuck))
-                PostMessageA(frame, WM_CLOSE, 0, 0);
+        std::printf("random walk (%s) seed %u: %d steps in %u s, %s\nlast events:\n%s", cinema ? "cinema" : "console",
+                    walk.seed(), walk.steps, seconds, walk.Summary().c_str(), walk.log().Last().c_str());
+        // The walk ends as a person ends it, with Exit; the console's end is the walk's last check.
+        if (ok) {
+            ok = walk.Exit(&why);
+            if (!ok)
+                SaveScreenshot(std::string("walk_") + (cinema ? "cinema" : "console") + "_exit_failure.bmp");
+            EXPECT_TRUE(ok) << "random walk seed " << walk.seed() << ", at Exit: " << why << "\nlast events:\n"
+                            << walk.log().Last();
         }
         walk.StopServer();
     }
-    console.Wait(15000);
+    // Whatever the walk found, the console is gone before its folder is.
+    console.Wait(kExitWaitMs);
     CloseHandle(process);
     StopSampleClasses();
+}
+
+TEST(RandomWalk, TheConsoleSurvivesAndKeepsItsRules) {
+    WalkEdition(EditionFull, 60);
+}
+
+TEST(RandomWalk, TheCinemaEditionSurvivesAndKeepsItsRules) {
+    WalkEdition(EditionCinema, 30);
 }
 
 }  // namespace
