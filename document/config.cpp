@@ -52,12 +52,11 @@ bool CopyWholeFile(const std::string &from, const std::string &to) {
     std::ifstream in(from, std::ios::binary);
     if (!in)
         return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return false;
     // A copy cut short would pass for the presets under the new name: it is written whole first.
-    std::vector<uint8_t> whole(bytes.begin(), bytes.end());
-    return SaveFileWhole(to, whole, false).ok();
+    return SaveFileWhole(to, bytes, false).ok();
 }
 
 }  // namespace
