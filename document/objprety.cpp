@@ -104,7 +104,11 @@ QvSize QvPrettyObject::MeasureText(const std::string &text, int font) {
             line = "!";
         const QvSize s = MeasureScreenText(line, f);
         total.cx = std::max(total.cx, s.cx + static_cast<int32_t>(line.size()));
-        total.cy += s.cy;
+        // A line is the font's cell and a unit below it: the screen may realise a font a pixel
+        // shorter than its cell at one size and the whole cell at a zoomed size, and a zoomed
+        // glyph, rounded apart from its cell, may reach a pixel below the cell; a box measured
+        // at the one size would cut those descenders.
+        total.cy += std::max(s.cy, f.height) + 1;
         if (end == std::string::npos)
             break;
         start = end + 1;

@@ -57,7 +57,7 @@ public:
     virtual std::string GetDisplayText() const { return label_; }
 
     // Lines split at newlines: the widest line's pixel width plus its character count, and the
-    // sum of the line heights. An empty line is measured as "!".
+    // sum of the line heights, each at least the font's cell height. An empty line is measured as "!".
     static QvSize MeasureText(const std::string &text, int font);
 
     uint16_t GetFlags() const { return flags_; }

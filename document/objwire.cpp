@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/contable.h"
+#include "document/objxnode.h"
 #include "document/view.h"
 #include "foundation/palette.h"
 #include "foundation/settings.h"
@@ -265,6 +266,12 @@ int32_t QvWireObject::JogNearStart(int32_t a, int32_t b, int32_t n) {
     return static_cast<int32_t>(a1 + s);
 }
 
+bool QvWireObject::JoinsOneBlock(QvObject *a, QvObject *b) {
+    QvExternalNodeObject *pa = a ? a->AsExternalNode() : nullptr;
+    QvExternalNodeObject *pb = b ? b->AsExternalNode() : nullptr;
+    return pa && pb && pa->GetParentObject() && pa->GetParentObject() == pb->GetParentObject();
+}
+
 void QvWireObject::RoutePoints(QvPoint s, QvPoint e, bool control, OrthoParms &path) {
     const int32_t sx = s.x, sy = s.y, ex = e.x, ey = e.y;
     auto set = [&path](std::initializer_list<QvPoint> points) {
@@ -306,11 +313,17 @@ void QvWireObject::RoutePoints(QvPoint s, QvPoint e, bool control, OrthoParms &p
 }
 
 void QvWireObject::RouteOrtho() {
-    if (!g_orthoWiring || !GetTable())
+    if (!GetTable())
         return;
+    QvObject *startNode = FindNode(startId_);
+    // Straight, a wire between two pins of one block runs under the block and is never seen:
+    // it goes around the block as every routed wire does.
+    if (!g_orthoWiring && !JoinsOneBlock(startNode, FindNode(endId_))) {
+        path_.reset();
+        return;
+    }
     if (!path_)
         path_ = std::make_unique<OrthoParms>();
-    QvObject *startNode = FindNode(startId_);
     RoutePoints(start_, end_, startNode && startNode->Query(QueryIsControlNode), *path_);
 }
 

@@ -52,12 +52,15 @@ public:
     QvColor GetColor() const override { return color_; }
     void SetColor(QvColor color) override;
 
-    // The orthogonal route between the end points; nothing without OrthoWiring or a table.
+    // The orthogonal route between the end points: with OrthoWiring, and without it for a wire
+    // between two pins of one block; nothing without a table.
     void RouteOrtho();
     static int32_t JogNearEnd(int32_t a, int32_t b, int32_t n);
     static int32_t JogNearStart(int32_t a, int32_t b, int32_t n);
     // Fills the path for end points s and e; control wires leave their start vertically.
     static void RoutePoints(QvPoint s, QvPoint e, bool control, OrthoParms &path);
+    // Whether both nodes are pins of one block.
+    static bool JoinsOneBlock(QvObject *a, QvObject *b);
     // Re-tests the orphan mark (set or cleared here only, not on the owner) and answers it.
     bool CheckOrphan();
 

@@ -1,5 +1,7 @@
 #include "foundation/palwin.h"
 
+#include <cstdint>
+
 #include "foundation/palette.h"
 #include "ui/gfx/dc.h"
 
@@ -68,6 +70,31 @@ WindowAttr PaletteWindowPlacement() {
     WindowAttr a{100, 100, 80, kPaletteRows * 12};
     ReadIniPosition("PalettePosition", &a);
     return a;
+}
+
+WindowAttr PlacePaletteWindow(WindowAttr usual, const PaletteRoom &room, int32_t screenWidth, int32_t screenHeight) {
+    const QvRect &a = room.area;
+    const WindowAttr candidates[] = {
+        usual,
+        {a.right - usual.w, a.top, usual.w, usual.h},
+        {a.right - usual.w, a.bottom - usual.h, usual.w, usual.h},
+        {a.left, a.bottom - usual.h, usual.w, usual.h},
+        {a.left, a.top, usual.w, usual.h},
+    };
+    WindowAttr best{};
+    size_t fewest = SIZE_MAX;
+    for (WindowAttr c : candidates) {
+        c = KeepOnScreen(c, screenWidth, screenHeight);
+        const QvRect window{c.x, c.y, c.x + c.w, c.y + c.h};
+        size_t covered = 0;
+        for (const QvRect &o : room.objects)
+            covered += window.Touches(o) ? 1 : 0;
+        if (covered < fewest) {
+            fewest = covered;
+            best = c;
+        }
+    }
+    return best;
 }
 
 QvColor GetPaintColor() { return g_paintColor; }

@@ -4,6 +4,7 @@
 // the placement are here, platform-free.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "foundation/settings.h"
 #include "ui/gfx/color.h"
@@ -25,6 +26,17 @@ void PaintPaletteGrid(QvDC &dc, int32_t width, int32_t height, int selected);
 WindowAttr KeepOnScreen(WindowAttr attr, int32_t screenWidth, int32_t screenHeight);
 // The default place, replaced by [Orvel] PalettePosition when all four numbers are there.
 WindowAttr PaletteWindowPlacement();
+
+// What the palette should keep clear of as it opens: the client area of the view it paints in
+// and the rectangles of that view's objects, all in screen pixels.
+struct PaletteRoom {
+    QvRect area;
+    std::vector<QvRect> objects;
+};
+// Of the place `usual` and the four corners of the room's area (top right, bottom right, bottom
+// left, top left), each kept on the screen, the one whose window covers the fewest objects;
+// ties keep the earlier, so the usual place wins unless it hides more.
+WindowAttr PlacePaletteWindow(WindowAttr usual, const PaletteRoom &room, int32_t screenWidth, int32_t screenHeight);
 
 QvColor GetPaintColor();
 // Stores the colour and outlines the nearest entry; the window repaints when it exists.

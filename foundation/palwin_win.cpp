@@ -17,11 +17,13 @@ void RepaintPaletteWindow() {
 
 }  // namespace
 
-QvPaletteWindow::QvPaletteWindow(HWND parent) : ui::Window(parent) {
+QvPaletteWindow::QvPaletteWindow(HWND parent, const PaletteRoom *room) : ui::Window(parent) {
     attr.title = "Palette";
     attr.style = 0x14840000;  // visible, clip siblings, border, sizing frame
-    WindowAttr place = KeepOnScreen(PaletteWindowPlacement(), GetSystemMetrics(SM_CXSCREEN),
-                                    GetSystemMetrics(SM_CYSCREEN));
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    WindowAttr place = KeepOnScreen(PaletteWindowPlacement(), sw, sh);
+    if (room)
+        place = PlacePaletteWindow(place, *room, sw, sh);
     attr.x = place.x;
     attr.y = place.y;
     attr.w = place.w;
@@ -117,12 +119,12 @@ bool QvPaletteWindow::Realize(ui::Message &m) {
     return true;
 }
 
-void ShowPaletteWindow() {
+void ShowPaletteWindow(const PaletteRoom *room) {
     HWND main = GetMainWindowHandle();
     if (g_paletteWindow || !main || !IsWindow(main))
         return;
     HWND focus = GetFocus();
-    auto *window = new QvPaletteWindow(main);
+    auto *window = new QvPaletteWindow(main, room);
     if (!window->Create()) {
         delete window;
         return;

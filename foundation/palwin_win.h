@@ -4,11 +4,13 @@
 #pragma once
 #include <windows.h>
 
+#include "foundation/palwin.h"
 #include "ui/window_win.h"
 
 class QvPaletteWindow : public ui::Window {
 public:
-    explicit QvPaletteWindow(HWND parent);
+    // Placed as PlacePaletteWindow places it with the room, when there is one.
+    QvPaletteWindow(HWND parent, const PaletteRoom *room);
     ~QvPaletteWindow() override;
 
     HWND PreviousFocus() const { return previousFocus_; }
@@ -27,7 +29,8 @@ private:
     HWND previousFocus_ = nullptr;
 };
 
-// Opens the window when there is none and the main window exists; the focus stays where it was.
-void ShowPaletteWindow();
+// Opens the window when there is none and the main window exists, placed clear of the room's
+// objects as far as it can be; the focus stays where it was.
+void ShowPaletteWindow(const PaletteRoom *room = nullptr);
 void ClosePaletteWindow();
 QvPaletteWindow *GetPaletteWindow();

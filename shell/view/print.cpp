@@ -38,11 +38,10 @@ std::vector<std::string> PrintHeaderLines(const std::string &fileName, const std
     return lines;
 }
 
-std::vector<std::string> WrapFileLine(const std::string &line, int32_t width,
-                                      const std::function<int32_t(const std::string &)> &measure) {
-    static const std::string kPrefix = "File: ", kIndent(kPrefix.size(), ' ');
+std::string FitFileLine(const std::string &line, int32_t width, const std::function<int32_t(const std::string &)> &measure) {
+    static const std::string kPrefix = "File: ";
     if (measure(line) <= width || line.compare(0, kPrefix.size(), kPrefix) != 0)
-        return {line};
+        return line;
     // The path in pieces, each ending with its separator; the last is the file's name.
     std::vector<std::string> pieces;
     const std::string path = line.substr(kPrefix.size());
@@ -52,18 +51,33 @@ std::vector<std::string> WrapFileLine(const std::string &line, int32_t width,
         pieces.push_back(path.substr(from, end - from));
         from = end;
     }
-    std::vector<std::string> lines{kPrefix};
-    bool empty = true;  // the current line holds no piece yet
-    for (const std::string &piece : pieces) {
-        if (!empty && measure(lines.back() + piece) > width) {
-            lines.push_back(kIndent);
-            empty = true;
+    if (pieces.size() < 2)
+        return line;  // a name alone stays whole
+    const size_t sep = path.find_first_of("\\/");
+    const std::string ellipsis = "..." + path.substr(sep, 1);
+    auto fits = [&](const std::string &head, const std::string &tail) {
+        return measure(kPrefix + head + ellipsis + tail) <= width;
+    };
+    // Pieces [i, j) are left out; the tail grows first, then the head, by turns.
+    std::string head = pieces.front(), tail = pieces.back();
+    size_t i = 1, j = pieces.size() - 1;
+    if (!fits(head, tail))
+        return kPrefix + ellipsis + tail;
+    for (bool grew = true; grew && i < j;) {
+        grew = false;
+        if (i < j && fits(head, pieces[j - 1] + tail)) {
+            tail = pieces[--j] + tail;
+            grew = true;
         }
-        lines.back() += piece;
-        empty = false;
+        if (i < j && fits(head + pieces[i], tail)) {
+            head += pieces[i++];
+            grew = true;
+        }
     }
-    return lines;
+    return kPrefix + head + ellipsis + tail;
 }
+
+int32_t PrintHeaderMargin(int32_t dpi, int32_t offset) { return std::max<int32_t>(dpi / 2 - offset, 0); }
 
 QvRect PrintRegion(const PrintChoices &choices, QvPoint extent, const QvRect &selectionBounds) {
     QvRect r = choices.selectedOnly ? selectionBounds : QvRect{0, 0, extent.x, extent.y};

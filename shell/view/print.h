@@ -34,12 +34,14 @@ void PrintHookOk(PrintChoices &choices, bool whiteTicked, bool entireTicked);
 // "File: " and the file name; "Block Title: " and the caption (up to 255 characters) when the
 // caption is not the file name.
 std::vector<std::string> PrintHeaderLines(const std::string &fileName, const std::string &caption);
-// The "File: " line as printed lines no wider than `width`, as `measure` gives a text's width:
-// a path too long for one line breaks after its folder separators, so that the file's name
-// shows; the lines after the first are indented under the path. A piece too wide by itself
-// stays whole. Other lines come back as they are.
-std::vector<std::string> WrapFileLine(const std::string &line, int32_t width,
-                                      const std::function<int32_t(const std::string &)> &measure);
+// The "File: " line on one line no wider than `width`, as `measure` gives a text's width: a path
+// too long is shortened in the middle, folders between its first and the file's name giving way
+// to "..." as needed (the nearest to the name kept longest), and the file's name stays whole
+// even where nothing else fits. Other lines come back as they are.
+std::string FitFileLine(const std::string &line, int32_t width, const std::function<int32_t(const std::string &)> &measure);
+// Where the header starts on a page whose printable area begins `offset` device pixels in from
+// the paper's edge, at `dpi`: half an inch in from the paper's edge, and never outside the area.
+int32_t PrintHeaderMargin(int32_t dpi, int32_t offset);
 
 constexpr int32_t kPrintMargin = 18;
 // The selection's bounds or (0, 0) to the view's extent, widened by the margin on every side

@@ -64,20 +64,20 @@ extern "C" BOOL CALLBACK PrintAbortProc(HDC, int code) {
 }
 
 int32_t PrintPage(HDC dc, int32_t pageWidth, int32_t pageHeight, QvView &view, const std::vector<std::string> &header,
-                  const QvRect &region, bool whiteBackground) {
+                  const QvRect &region, bool whiteBackground, QvPoint margin) {
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
-    int32_t y = 0;
+    int32_t y = margin.y;
     auto measure = [dc](const std::string &text) {
         SIZE size{};
         GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
         return static_cast<int32_t>(size.cx);
     };
-    for (const std::string &written : header)
-        for (const std::string &line : WrapFileLine(written, pageWidth, measure)) {
-            TextOutA(dc, 0, y, line.c_str(), static_cast<int>(line.size()));
-            y += tm.tmHeight;
-        }
+    for (const std::string &written : header) {
+        const std::string line = FitFileLine(written, pageWidth - 2 * margin.x, measure);
+        TextOutA(dc, margin.x, y, line.c_str(), static_cast<int>(line.size()));
+        y += tm.tmHeight;
+    }
     PrintMapping m = MapPrintRegion(region, pageWidth, pageHeight, y);
     // Objects that reach into the region are painted whole: keep them off the header lines.
     int saved = SaveDC(dc);
@@ -115,9 +115,11 @@ struct PrintJob {
         if (StartPage(printer) < 1)
             throw PrintError("the StartPage function returned an error.");
         pageStarted = true;
+        const QvPoint margin{PrintHeaderMargin(GetDeviceCaps(printer, LOGPIXELSX), GetDeviceCaps(printer, PHYSICALOFFSETX)),
+                             PrintHeaderMargin(GetDeviceCaps(printer, LOGPIXELSY), GetDeviceCaps(printer, PHYSICALOFFSETY))};
         PrintPage(printer, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES), view,
                   PrintHeaderLines(fileName, caption), PrintRegionOf(GetPrintChoices(), view),
-                  GetPrintChoices().whiteBackground);
+                  GetPrintChoices().whiteBackground, margin);
         // The platform may ask the abort procedure only when the document starts; a Cancel
         // pressed while the page was drawn is heard here, before the page goes out.
         if (!PrintAbortProc(printer, 0))

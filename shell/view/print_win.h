@@ -10,10 +10,11 @@
 extern "C" UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 extern "C" BOOL CALLBACK PrintAbortProc(HDC dc, int code);
 
-// The header lines at the top of the page, then the region mapped onto the rest of the page
-// and painted by the view through a memory context. Returns the header's height.
+// The header lines at the top of the page, each on one line, in from the page's corner by the
+// margin, then the region mapped onto the rest of the page and painted by the view through a
+// memory context. Returns where the header ends.
 int32_t PrintPage(HDC dc, int32_t pageWidth, int32_t pageHeight, QvView &view, const std::vector<std::string> &header,
-                  const QvRect &region, bool whiteBackground);
+                  const QvRect &region, bool whiteBackground, QvPoint margin = {});
 
 // Steps after the dialog: the job on a printer context the dialog returned, which is deleted
 // at the end. A failure is shown in the "Print Error" box; false then, and false without a box

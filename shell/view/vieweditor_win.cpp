@@ -1,6 +1,6 @@
 // The editor's ways to the view window it works in, which the editor declares and the view
 // room gives it: scrolling an object into sight, the property dialog over the window, and
-// where the pointer is in the view (natively: editing_native.cpp, editorshell_native.cpp).
+// where the pointer is in the view, where the view and its objects are on the screen (natively: editing_native.cpp, editorshell_native.cpp).
 #include <windows.h>
 
 #include "shell/editor/editorshell.h"
@@ -33,5 +33,27 @@ bool PointerInView(QvView &view, QvPoint *at) {
     if (!h || !GetCursorPos(&p) || !ScreenToClient(h, &p) || !GetClientRect(h, &client) || !PtInRect(&client, p))
         return false;
     *at = window->ClientToViewPoint({p.x, p.y});
+    return true;
+}
+
+bool ViewOnScreen(QvView &view, QvRect *area, std::vector<QvRect> *objects) {
+    ViewWindowBase *window = WindowOf(view);
+    HWND h = window ? window->Win().Handle() : nullptr;
+    RECT client;
+    if (!h || !IsWindowVisible(h) || !GetClientRect(h, &client))
+        return false;
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    *area = QvRect{client.left, client.top, client.right, client.bottom}.Offset(origin.x, origin.y);
+    objects->clear();
+    for (const auto &o : view.Objects()) {
+        if (!o->IsShown() || o->Query(QueryIsWire) || o->Query(QueryIsNode))
+            continue;
+        const QvRect b = o->GetBounds();
+        const QvPoint tl = window->ViewToClientPoint({b.left, b.top}), br = window->ViewToClientPoint({b.right, b.bottom});
+        const QvRect r = QvRect{tl.x, tl.y, br.x, br.y}.Offset(origin.x, origin.y).Intersect(*area);
+        if (!r.IsEmpty())
+            objects->push_back(r);
+    }
     return true;
 }

@@ -165,7 +165,8 @@ TEST_F(StyleSheet, EveryStyleAtItsValuesInOnePicture) {
     EXPECT_EQ(px(27, 0, 1, 7), Rgb(kPaint));
 }
 
-// Text measured on the screen: the longer line's pixel width plus its characters, two lines high.
+// Text measured on the screen: the longer line's pixel width plus its characters, two lines
+// high, each line the font's cell and a unit for the glyphs of a zoomed font.
 TEST_F(StyleSheet, TwoLinesMeasureAsTheLongerPlusItsCharacters) {
     HDC screen = GetDC(nullptr);
     QvSize bc;
@@ -175,5 +176,6 @@ TEST_F(StyleSheet, TwoLinesMeasureAsTheLongerPlusItsCharacters) {
     }
     ReleaseDC(nullptr, screen);
     ASSERT_GT(bc.cx, 0);
-    EXPECT_EQ(QvPrettyObject::MeasureText("a\nbc", 1), (QvSize{bc.cx + 2, 2 * bc.cy}));
+    const int32_t line = std::max(bc.cy, GetFontLogFont(1).height) + 1;
+    EXPECT_EQ(QvPrettyObject::MeasureText("a\nbc", 1), (QvSize{bc.cx + 2, 2 * line}));
 }

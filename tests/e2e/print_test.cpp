@@ -27,6 +27,28 @@ HWND WaitForDialogOf(DWORD pid, const char *caption, int ms = 20000) {
 
 bool Has(const std::string &text, const char *word) { return text.find(word) != std::string::npos; }
 
+// Whether the page's header line names the file: the whole path, or the path shortened in its
+// middle to "...\\" with the file's name whole, on the one line.
+testing::AssertionResult HeaderNames(const std::string &text, const std::string &path) {
+    const size_t at = text.find("File: ");
+    if (at == std::string::npos)
+        return testing::AssertionFailure() << "no header line in " << text;
+    const size_t end = text.find('\n', at);
+    const std::string shown = text.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
+    if (shown == path)
+        return testing::AssertionSuccess();
+    const size_t dots = shown.find("...\\");
+    const std::string name = path.substr(path.find_last_of('\\') + 1);
+    if (dots != std::string::npos) {
+        const std::string head = shown.substr(0, dots), tail = shown.substr(dots + 4);
+        if (path.compare(0, head.size(), head) == 0 && tail.size() >= name.size() && tail.size() < path.size() &&
+            path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
+            tail.compare(tail.size() - name.size(), name.size(), name) == 0)
+            return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the header shows \"" << shown << "\" for " << path;
+}
+
 // The console with a sample open, ready, and its view window.
 class PrintFromTheView : public ::testing::Test {
 protected:
@@ -101,7 +123,7 @@ TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
     std::string pdf = WaitForNewPdf(folder, mark, before);
     ASSERT_FALSE(pdf.empty());
     std::string text = PdfText(folder, pdf);
-    EXPECT_TRUE(Has(text, ("File: " + dir.path).c_str())) << text;
+    EXPECT_TRUE(HeaderNames(text, dir.path + "mixer.qvw")) << text;
     for (const char *label : {"Mixer", "Input", "EQ", "Mix", "Output", "Meter", "Left", "Right"})
         EXPECT_TRUE(Has(text, label)) << label << " in " << text;
     EXPECT_TRUE(NoBoxFor(1000));
@@ -117,7 +139,7 @@ TEST_F(PrintFromTheView, SelectedObjectsPrintOnlyTheSelection) {
     PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(24 + 30, 40 + 30));
     PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(24 + 30, 40 + 30));
     std::string text = PrintPage(kSelected);
-    EXPECT_TRUE(Has(text, ("File: " + dir.path).c_str())) << text;
+    EXPECT_TRUE(HeaderNames(text, dir.path + "mixer.qvw")) << text;
     EXPECT_TRUE(Has(text, "Input")) << text;
     for (const char *label : {"Output", "EQ", "Left", "Right", "Meter"})
         EXPECT_FALSE(Has(text, label)) << label << " in " << text;

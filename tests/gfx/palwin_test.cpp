@@ -1,6 +1,8 @@
 // The palette window's grid, pick and placement, without a window.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/palette.h"
 #include "foundation/palwin.h"
 #include "foundation/settings.h"
@@ -112,4 +114,36 @@ TEST(PaletteGrid, Placement) {
         EXPECT_EQ(r.y, c.y);
         EXPECT_EQ(r.w, c.in.w);
     }
+}
+
+// The palette opens at its usual place unless a corner of the view's area hides fewer of the
+// view's objects; ties keep the usual place, then the corners in their order.
+TEST(PaletteGrid, OpensWhereItHidesTheFewestObjects) {
+    const WindowAttr usual{100, 100, 80, 336};
+    const QvRect area{50, 60, 650, 560};  // the view's client area on a 1024 x 768 screen
+    const QvRect topLeft{74, 100, 146, 160}, topLeft2{180, 100, 250, 130};
+    const QvRect topRight{560, 70, 640, 120}, bottomRight{560, 500, 640, 550}, bottomLeft{60, 500, 120, 550};
+    struct Case {
+        const char *what;
+        std::vector<QvRect> objects;
+        int x, y;
+    } cases[] = {
+        {"an empty view", {}, 100, 100},
+        {"objects clear of the usual place", {{300, 300, 400, 400}}, 100, 100},
+        {"objects top left", {topLeft, topLeft2}, 650 - 80, 60},
+        {"top left and top right", {topLeft, topRight}, 650 - 80, 560 - 336},
+        {"every corner but the top left", {topRight, bottomRight, bottomLeft, {150, 300, 170, 320}}, 50, 60},
+        {"one object everywhere", {{0, 0, 1024, 768}}, 100, 100},
+    };
+    for (const Case &c : cases) {
+        const WindowAttr a = PlacePaletteWindow(usual, PaletteRoom{area, c.objects}, 1024, 768);
+        EXPECT_EQ(a.x, c.x) << c.what;
+        EXPECT_EQ(a.y, c.y) << c.what;
+        EXPECT_EQ(a.w, 80) << c.what;
+        EXPECT_EQ(a.h, 336) << c.what;
+    }
+    // A corner is kept on the screen: an area reaching past the screen's right edge.
+    const WindowAttr a = PlacePaletteWindow(usual, PaletteRoom{{600, 0, 1200, 700}, {{120, 150, 160, 200}}}, 1024, 768);
+    EXPECT_EQ(a.x, 1024 - 80);
+    EXPECT_EQ(a.y, 0);
 }

@@ -2,6 +2,8 @@
 // the choices the print dialog starts from and stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/view.h"
 #include "shell/view/print.h"
 #include "tests/document/viewfixture.h"
@@ -74,26 +76,34 @@ TEST(PrintGeometry, TheRegionFitsThePageBelowTheHeaderKeepingItsProportions) {
     }
 }
 
-// One unit per character: a file line too wide breaks after folder separators, never inside
-// a folder's or the file's name, and the name shows.
-TEST(PrintHeader, ALongPathBreaksAfterItsFoldersSoTheNameShows) {
+// One unit per character: a file line too wide keeps one line, its middle folders giving way to
+// "...", the ones nearest the name kept longest; the name stays whole even where nothing fits.
+TEST(PrintHeader, ALongPathIsShortenedInTheMiddleAndTheNameStaysWhole) {
     auto chars = [](const std::string &t) { return static_cast<int32_t>(t.size()); };
-    using Lines = std::vector<std::string>;
     const std::string line = "File: C:\\Shows\\Autumn tour\\Hall B\\mixer.qvw";
     const struct {
         int32_t width;
-        Lines shown;
+        std::string shown;
     } cases[] = {
-        {200, {line}},
-        {static_cast<int32_t>(line.size()), {line}},
-        {40, {"File: C:\\Shows\\Autumn tour\\Hall B\\", "      mixer.qvw"}},
-        {25, {"File: C:\\Shows\\", "      Autumn tour\\Hall B\\", "      mixer.qvw"}},
-        {5, {"File: C:\\", "      Shows\\", "      Autumn tour\\", "      Hall B\\", "      mixer.qvw"}},
+        {200, line},
+        {static_cast<int32_t>(line.size()), line},
+        {40, "File: C:\\Shows\\...\\Hall B\\mixer.qvw"},
+        {30, "File: C:\\...\\Hall B\\mixer.qvw"},
+        {22, "File: C:\\...\\mixer.qvw"},
+        {21, "File: ...\\mixer.qvw"},
+        {5, "File: ...\\mixer.qvw"},
     };
-    for (const auto &k : cases)
-        EXPECT_EQ(WrapFileLine(line, k.width, chars), k.shown) << k.width;
-    for (const std::string &kept : {std::string("File: mixer.qvw"), std::string("Block Title: C:\\a\\b\\c")})
-        EXPECT_EQ(WrapFileLine(kept, 3, chars), Lines{kept});
+    for (const auto &k : cases) {
+        const std::string shown = FitFileLine(line, k.width, chars);
+        EXPECT_EQ(shown, k.shown) << k.width;
+        EXPECT_LE(chars(shown), std::max<int32_t>(k.width, chars("File: ...\\mixer.qvw"))) << k.width;
+    }
+    EXPECT_EQ(FitFileLine("File: /home/u/views/deep/mixer.qvw", 25, chars), "File: /.../deep/mixer.qvw");
+    // A name alone, and lines that are not the file line, come back whole.
+    for (const std::string kept : {"File: mixer.qvw", "Block Title: C:\\a\\b\\c"})
+        EXPECT_EQ(FitFileLine(kept, 3, chars), kept);
+    EXPECT_EQ(PrintHeaderMargin(300, 50), 100);
+    EXPECT_EQ(PrintHeaderMargin(300, 200), 0);  // the printable area is already farther in
 }
 
 TEST(PrintHeader, FileLineAlwaysAndTheTitleOnlyWhenItDiffers) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,56 @@ TEST(PrintOnThePdfPrinter, ACancelWhileThePageIsDrawnLeavesNoJob) {
     EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
     std::string text = PdfText(folder, pdf);
     EXPECT_NE(text.find("File: " + printed), std::string::npos) << text;
+}
+
+// A view of a deep folder printed on the PDF printer: its header starts inside the page's margin
+// and keeps to one line, the path shortened in the middle and the file's name whole.
+TEST(PrintOnThePdfPrinter, TheHeaderIsOneLineInsideTheMarginWithTheLongPathShortened) {
+    std::string folder = PdfFolder();
+    if (folder.empty())
+        GTEST_SKIP() << kNoPdfPrinter;
+    PrintBoxes boxes;
+    std::string mark = "print-head-" + std::to_string(GetCurrentProcessId());
+    std::string path = "C:\\" + mark;
+    for (const char *dir : {"Shows and tours of the autumn season", "Northern provinces, second leg",
+                            "Concert hall B with the balcony", "Front of house desk", "Saturday evening"})
+        path += std::string("\\") + dir;
+    path += "\\mixer-front-of-house.qvw";
+    auto before = PdfFiles(folder, mark);
+    QvView view;
+    view.AppendObject(std::make_unique<BoxObject>("b", QvRect{10, 10, 50, 50}));
+    HDC printer = DefaultPrinterContext();
+    ASSERT_NE(printer, nullptr);
+    ASSERT_TRUE(PrintOnPrinter(nullptr, printer, view, path, path));
+    std::string pdf = WaitForNewPdf(folder, mark, before);
+    ASSERT_FALSE(pdf.empty());
+    const PdfPage page = PdfWords(folder, pdf);
+    ASSERT_FALSE(page.words.empty());
+    ASSERT_EQ(page.words.front().text, "File:");
+    const PdfWord &first = page.words.front();
+    // Half an inch is 36 points; a little less where the font's side bearing sits in the box.
+    EXPECT_GE(first.xMin, 34.0);
+    EXPECT_GE(first.yMin, 30.0);
+    // The header's words: those on the first word's line, up to the file's name.
+    std::string header;
+    double right = 0;
+    bool sawName = false;
+    for (const PdfWord &w : page.words) {
+        if (w.yMin > first.yMax)
+            break;
+        header += (header.empty() ? "" : " ") + w.text;
+        right = std::max(right, w.xMax);
+        sawName = sawName || w.text.find("mixer-front-of-house.qvw") != std::string::npos;
+    }
+    EXPECT_TRUE(sawName) << "the name is not on the header's line: " << header;
+    EXPECT_EQ(header.find("File: C:\\"), 0u) << header;
+    EXPECT_NE(header.find("...\\"), std::string::npos) << header;
+    EXPECT_EQ(header.find("Northern"), std::string::npos) << header;
+    EXPECT_LE(right, page.width - 34.0) << header;
+    // Nothing of the path on the lines below.
+    for (const PdfWord &w : page.words)
+        if (w.yMin > first.yMax)
+            EXPECT_EQ(w.text.find("qvw"), std::string::npos) << w.text;
 }
 
 }  // namespace

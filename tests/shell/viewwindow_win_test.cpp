@@ -675,4 +675,54 @@ TEST_F(ViewWindows, APaintModeDoubleClickOnTheBackgroundRepaintsItAndUndoRestore
     SetPaintColor(kQvBlack);
 }
 
+// Paint mode opens the palette over the screen where it hides none of a view whose objects sit
+// at its top left, as the usual place would; back to Control mode it closes.
+TEST_F(ViewWindows, PaintModeOpensThePaletteClearOfTheViewsObjects) {
+    QvConfig *mixer = Open("mixer.qvw");
+    ASSERT_TRUE(mixer);
+    HWND h = WindowOf(mixer->GetView());
+    ASSERT_TRUE(h);
+    Front(h);
+    // The view's shown objects on the screen, at 100 percent and scrolled to the top left.
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    std::vector<std::pair<std::string, RECT>> objects;
+    for (const auto &o : mixer->GetView()->Objects()) {
+        if (!o->IsShown() || o->Query(QueryIsWire) || o->Query(QueryIsNode))
+            continue;
+        const QvRect b = o->GetBounds();
+        auto *pretty = dynamic_cast<QvPrettyObject *>(o.get());
+        objects.push_back({pretty ? pretty->GetLabel() : std::string("?"),
+                           RECT{b.left + origin.x, b.top + origin.y, b.right + origin.x, b.bottom + origin.y}});
+    }
+    ASSERT_GE(objects.size(), 5u);
+    // The usual place would hide some of them, the Input block among them.
+    WriteIniString("PalettePosition", "");
+    const WindowAttr usual = PaletteWindowPlacement();
+    const RECT usualRect{usual.x, usual.y, usual.x + usual.w, usual.y + usual.h};
+    int hiddenThere = 0;
+    for (const auto &[name, r] : objects) {
+        RECT both;
+        hiddenThere += IntersectRect(&both, &r, &usualRect) ? 1 : 0;
+    }
+    ASSERT_GT(hiddenThere, 0);
+
+    Choose(h, 603);  // Paint mode
+    ASSERT_EQ(QvView::GetMode(), MODE_PAINT);
+    ASSERT_NE(GetPaletteWindow(), nullptr);
+    RECT palette;
+    GetWindowRect(GetPaletteWindow()->Handle(), &palette);
+    EXPECT_EQ(palette.right - palette.left, usual.w);
+    EXPECT_EQ(palette.bottom - palette.top, usual.h);
+    for (const auto &[name, r] : objects) {
+        RECT both;
+        EXPECT_FALSE(IntersectRect(&both, &r, &palette)) << "the palette hides \"" << name << "\"";
+    }
+    PumpMessagesFor(300);  // the palette rises above its owner
+    SaveScreenshot("palette-clear.bmp");
+    Choose(h, 600);
+    EXPECT_EQ(GetPaletteWindow(), nullptr);
+    WriteIniString("PalettePosition", "");
+}
+
 }  // namespace

@@ -91,14 +91,18 @@ std::string WaitForNewPdf(const std::string &folder, const std::string &mark, co
     return found;
 }
 
-std::string PdfText(const std::string &folder, const std::string &name) {
+namespace {
+
+// pdftotext with the options on the folder's PDF, into a file of the suffix beside it; its text.
+std::string RunPdfToText(const std::string &folder, const std::string &name, const std::string &options,
+                         const std::string &suffix) {
     // Wine starts a Unix program as it is given, without a handle to wait on: the text goes to
     // a part file that is renamed when complete.
-    std::string unixPdf = UnixFolder() + name, unixText = unixPdf + ".txt";
+    std::string unixPdf = UnixFolder() + name, unixText = unixPdf + suffix;
     std::string sh = DosPath("/bin/sh");
     if (sh.empty())
         return "";
-    std::string command = "\"" + sh + "\" -c \"pdftotext \\\"$1\\\" \\\"$2.part\\\" && mv \\\"$2.part\\\" \\\"$2\\\"\" sh \"" +
+    std::string command = "\"" + sh + "\" -c \"pdftotext " + options + " \\\"$1\\\" \\\"$2.part\\\" && mv \\\"$2.part\\\" \\\"$2\\\"\" sh \"" +
                           unixPdf + "\" \"" + unixText + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -107,8 +111,45 @@ std::string PdfText(const std::string &folder, const std::string &name) {
         return "";
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    std::string text = folder + name + ".txt";
+    std::string text = folder + name + suffix;
     if (!WaitFor([&] { return GetFileAttributesA(text.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000))
         return "";
     return ReadText(text);
+}
+
+double Attribute(const std::string &tag, const char *name) {
+    const std::string key = std::string(" ") + name + "=\"";
+    const size_t at = tag.find(key);
+    return at == std::string::npos ? -1 : std::atof(tag.c_str() + at + key.size());
+}
+
+}  // namespace
+
+std::string PdfText(const std::string &folder, const std::string &name) {
+    return RunPdfToText(folder, name, "", ".txt");
+}
+
+PdfPage PdfWords(const std::string &folder, const std::string &name) {
+    const std::string html = RunPdfToText(folder, name, "-bbox", ".html");
+    PdfPage page;
+    const size_t p = html.find("<page ");
+    if (p == std::string::npos)
+        return page;
+    const std::string pageTag = html.substr(p, html.find('>', p) - p);
+    page.width = Attribute(pageTag, "width");
+    page.height = Attribute(pageTag, "height");
+    for (size_t at = html.find("<word ", p); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        const size_t close = html.find('>', at), end = html.find("</word>", at);
+        if (close == std::string::npos || end == std::string::npos)
+            break;
+        const std::string tag = html.substr(at, close - at);
+        PdfWord w;
+        w.text = html.substr(close + 1, end - close - 1);
+        w.xMin = Attribute(tag, "xMin");
+        w.yMin = Attribute(tag, "yMin");
+        w.xMax = Attribute(tag, "xMax");
+        w.yMax = Attribute(tag, "yMax");
+        page.words.push_back(w);
+    }
+    return page;
 }

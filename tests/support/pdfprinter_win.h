@@ -3,6 +3,7 @@
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
 // The folder (Windows path, trailing backslash), or empty when the run has no PDF printer.
 std::string PdfFolder();
@@ -18,3 +19,15 @@ std::string WaitForNewPdf(const std::string &folder, const std::string &mark, co
                           int ms = 30000);
 // The text of a PDF of the folder, by pdftotext; empty when it could not be read.
 std::string PdfText(const std::string &folder, const std::string &name);
+
+// The words of a PDF's first page with their boxes in points from the page's top left, by
+// pdftotext -bbox (its entities, such as &amp;, left as they are); no words when it could not be read.
+struct PdfWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+struct PdfPage {
+    double width = 0, height = 0;
+    std::vector<PdfWord> words;
+};
+PdfPage PdfWords(const std::string &folder, const std::string &name);
