@@ -123,17 +123,21 @@ TEST_F(PrintIntoMemory, SelectedObjectsPaintBelowTheHeaderOnly) {
     EXPECT_GT(InkInLine(1, red), 20);
 }
 
-// The print's message boxes, by title and text.
+// The print's message boxes, by title and text; the user may cancel the job's wait.
 class PrintBoxes {
 public:
     PrintBoxes() {
+        SetPrivilegeTest([](uint32_t) { return true; });
         seen().clear();
         SetMessageBoxHandler([](void *, const char *text, const char *title, unsigned) {
             seen().push_back(std::string(title) + ": " + text);
             return 1;
         });
     }
-    ~PrintBoxes() { SetMessageBoxHandler(nullptr); }
+    ~PrintBoxes() {
+        SetMessageBoxHandler(nullptr);
+        SetPrivilegeTest(nullptr);
+    }
     static std::vector<std::string> &seen() {
         static std::vector<std::string> boxes;
         return boxes;
