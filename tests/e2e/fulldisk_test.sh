@@ -16,6 +16,7 @@ if ! { truncate -s 2M "$image" && mke2fs -q -F -b 1024 -m 0 "$image" >/dev/null 
   exit 0
 fi
 ln -s "$build/bin/orvel.exe" "$mnt/orvel.exe"
+ln -s "$build/bin/orvel.exe" "$mnt/rt450.exe"
 export WINEPREFIX="${WINEPREFIX:-${QV_WINEPREFIX:-$build/wineprefix}}"
 QV_FULL_DISK="$(winepath -w "$mnt" 2>/dev/null)" bash "$root/scripts/wine-run" "$build/bin/test_e2e.exe" \
   --gtest_filter='FullDisk.*' --gtest_color=no
