@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchview.h"
+#include "document/qvwfile.h"
+#include "document/view.h"
 #include "qv/bytestream.h"
 #include "qv/qvfile.h"
+#include "samples/sampleviews.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/topwindows_win.h"
@@ -394,6 +398,39 @@ TEST(FullDisk, ASaveOnAPartlyFullDiskSaysTheDiskIsFull) {
     p.Wait(0);
     EXPECT_TRUE(ReadAll(view) == before);
     EXPECT_EQ(GetFileAttributesA((view + ".~new").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A view of about 9 MB (copies of the sample mixer's objects) saved with 3 MB left: the old file
+// stays whole under its name, the box says the disk is full, and nothing new is left beside it.
+TEST(FullDisk, ALargeViewSavedOnAPartlyFullDiskStaysWholeAndSaysTheDiskIsFull) {
+    if (FullDiskDir().empty())
+        GTEST_SKIP() << "QV_FULL_DISK names no small filesystem (tests/e2e/fulldisk_test.sh mounts one)";
+    const std::string dir = FullDiskDir(), view = dir + "large.qvw";
+    FreeingTheDisk freeing(dir);
+    ASSERT_TRUE(WriteText(dir + "rt450.ini", IniText(0)));
+    StartSampleClasses();
+    const bool made = SaveViewFile(view, GenerateBenchView(110000).get());
+    StopSampleClasses();
+    ASSERT_TRUE(made);
+    const std::string before = ReadAll(view);
+    ASSERT_GT(before.size(), 9000000u);
+    Process p(dir + "orvel.exe", view, dir);
+    ASSERT_TRUE(p.ok());
+    HWND frame = nullptr;
+    ASSERT_TRUE(StartsWithoutABox(p, &frame));
+    ASSERT_TRUE(FillDisk(dir, 3200000));
+    BoxAnswerer answer(IDOK, p.pid());
+    PostMessageA(frame, WM_COMMAND, 112, 0);  // File Save
+    ASSERT_TRUE(answer.WaitFor(1, 60000)) << "no box";
+    EXPECT_NE(answer.Seen()[0].text.find("file write failed, possibly due to a full disk"), std::string::npos)
+        << answer.Seen()[0].text;
+    p.Wait(0);
+    EXPECT_TRUE(ReadAll(view) == before) << ReadAll(view).size() << " bytes";
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "*.~new").c_str(), &fd);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE) << fd.cFileName;
+    if (h != INVALID_HANDLE_VALUE)
+        FindClose(h);
 }
 
 }  // namespace
