@@ -1,8 +1,6 @@
 #include "document/config.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "document/cfgmgr.h"
 #include "document/qvwfile.h"
@@ -49,14 +47,9 @@ bool IsPresetExtension(const std::string &ext) {
 }
 
 bool CopyWholeFile(const std::string &from, const std::string &to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
+    std::vector<uint8_t> bytes;
     // A copy cut short would pass for the presets under the new name: it is written whole first.
-    return SaveFileWhole(to, bytes, false).ok();
+    return ReadFileWhole(from, &bytes).ok() && SaveFileWhole(to, bytes, false).ok();
 }
 
 }  // namespace
@@ -136,12 +129,7 @@ bool QvConfig::NewView() {
     QV_REQUIRE(view_ == nullptr, "view == NULL");
     view_ = std::make_unique<QvView>();
     untitled_ = true;
-    QvConfigWaitCursor wait;
-    SetStatusText(kProgressPane, "Initializing...");
-    UpdateTitle();
-    RegisterView();
-    ShowWindow();
-    SetStatusText(kProgressPane, "Ready");
+    PresentView();
     return true;
 }
 
@@ -154,13 +142,17 @@ bool QvConfig::Open() {
     if (ReadViewFileInfo(fileName_, info->textA, info->textB, info->textC))
         fileInfo_ = std::move(info);
     untitled_ = false;
+    PresentView();
+    return true;
+}
+
+void QvConfig::PresentView() {
     QvConfigWaitCursor wait;
     SetStatusText(kProgressPane, "Initializing...");
     UpdateTitle();
     RegisterView();
     ShowWindow();
     SetStatusText(kProgressPane, "Ready");
-    return true;
 }
 
 void QvConfig::RegisterView() {

@@ -153,6 +153,8 @@ public:
     bool NewView();
     bool Open();
     void RegisterView();
+    // A view just made or read: titled, registered and shown.
+    void PresentView();
     void UnregisterView();
     void ShowWindow();
     void CloseWindow();

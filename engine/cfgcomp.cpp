@@ -339,13 +339,14 @@ void WaitForEngine(QvConfig &config, CompileInfo &info, bool mayAbort) {
     uint32_t errorId = 0;
     bool canceled = false, abortSent = false;
     uint32_t canceledAt = 0;
-    bool pressed = false;  // seen while pausing, handled at the next question
+    bool pressed = false;  // a press of Cancel not handled yet, also one seen while pausing
     for (;;) {
         const uint32_t askedAt = Now();
         QvdpuInfo record(256);
         Check(DpuStub_info_get(info.link, 1, &record));
-        const bool press = info.IsCanceled();
-        if (std::exchange(pressed, false) || press) {
+        if (info.IsCanceled())
+            pressed = true;
+        if (std::exchange(pressed, false)) {
             // A second press while the engine still works gives up waiting.
             if (canceled)
                 break;

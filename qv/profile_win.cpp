@@ -46,26 +46,10 @@ std::string ProfilePath(const std::string &file) {
 
 // The whole file, or why it cannot be read; a missing file reads as empty.
 FsResult ReadWhole(const std::string &path, std::string *text) {
-    text->clear();
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        FsResult r = LastFsResult();
-        return r.fault == FsFault::NotFound ? FsResult{} : r;
-    }
-    FsResult r;
-    char buf[65536];
-    for (DWORD n = 0;;) {
-        if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
-            r = LastFsResult();
-            break;
-        }
-        if (n == 0)
-            break;
-        text->append(buf, n);
-    }
-    CloseHandle(h);
-    return r;
+    std::vector<uint8_t> bytes;
+    FsResult r = ReadFileWhole(path, &bytes);
+    text->assign(bytes.begin(), bytes.end());
+    return r.fault == FsFault::NotFound ? FsResult{} : r;
 }
 
 // One box for a run of failed writes of a file: the writes of one dialog's OK that follow a

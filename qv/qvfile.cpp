@@ -161,17 +161,12 @@ bool QvFile::IsWriteProtected() const { return header_ && !IsFileWritable(fileNa
 uint32_t QvFile::SectionCount() const { return header_ ? Field(kOffCount) : 0; }
 
 bool QvFile::ReadWhole(std::vector<uint8_t> *bytes) const {
-    bytes->clear();
-    FILE *f = std::fopen(PlatformPath(fileName_).c_str(), "rb");
-    if (!f)
-        return Fail(QVE_FILE_OPEN, "cannot open the file for reading");
-    uint8_t buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes->insert(bytes->end(), buf, buf + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok || Fail(QVE_FILE_READ, "read error");
+    FsResult r = ReadFileWhole(fileName_, bytes);
+    if (r.ok())
+        return true;
+    // Only a fault past the open is a read error; the rest leave the file unopened.
+    return Fail(r.fault == FsFault::Other ? QVE_FILE_READ : QVE_FILE_OPEN,
+                "cannot read the file: " + FsResultText(r));
 }
 
 bool QvFile::FailWrite(const FsResult &r, const std::string &what) const {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Attribute bits of a found entry (the platform's values).
 enum : uint32_t {
@@ -107,6 +108,10 @@ FsResult ReplaceFileByMove(const std::string &from, const std::string &to);
 FsResult MakeSecondName(const std::string &existing, const std::string &newName);
 // Why an existing name cannot be opened for reading (None when it can).
 FsResult CheckReadable(const std::string &path);
+// The bytes of an existing file. With a limit, reading stops once more than `limit` bytes are
+// in, so a caller can refuse a file past its limit without reading all of it. Other programs
+// may hold the file open for anything meanwhile.
+FsResult ReadFileWhole(const std::string &path, std::vector<uint8_t> *bytes, uint64_t limit = UINT64_MAX);
 // InUse when another program holds the existing file open, so that it cannot be replaced or
 // given a second name that goes again; None otherwise (also for a missing file).
 FsResult CheckNotHeldOpen(const std::string &path);

@@ -234,16 +234,8 @@ FsResult MakeSecondName(const std::string &existing, const std::string &newName)
     if (::link(from.c_str(), to.c_str()) == 0)
         return {};
     // A volume without hard links: a copy, written to the disk like any new file.
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return LastFsResult();
-    std::string bytes;
-    char chunk[65536];
-    ssize_t n;
-    while ((n = ::read(in, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, static_cast<size_t>(n));
-    FsResult r = n < 0 ? LastFsResult() : FsResult{};
-    ::close(in);
+    std::vector<uint8_t> bytes;
+    FsResult r = ReadFileWhole(existing, &bytes);
     if (!r.ok())
         return r;
     FsPiece piece{bytes.data(), bytes.size()};
@@ -265,4 +257,25 @@ FsResult CheckReadable(const std::string &path) {
         return LastFsResult();
     ::close(fd);
     return {};
+}
+
+FsResult ReadFileWhole(const std::string &path, std::vector<uint8_t> *bytes, uint64_t limit) {
+    bytes->clear();
+    int fd = ::open(OsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return LastFsResult();
+    FsResult r;
+    uint8_t chunk[65536];
+    while (bytes->size() <= limit) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            r = LastFsResult();
+        if (n <= 0)
+            break;
+        bytes->insert(bytes->end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return r;
 }

@@ -234,3 +234,24 @@ FsResult CheckReadable(const std::string &path) {
     CloseHandle(h);
     return {};
 }
+
+FsResult ReadFileWhole(const std::string &path, std::vector<uint8_t> *bytes, uint64_t limit) {
+    bytes->clear();
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Explain(path, LastFsResult());
+    FsResult r;
+    uint8_t chunk[65536];
+    for (DWORD n = 0; bytes->size() <= limit;) {
+        if (!ReadFile(h, chunk, sizeof chunk, &n, nullptr)) {
+            r = LastFsResult();
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes->insert(bytes->end(), chunk, chunk + n);
+    }
+    CloseHandle(h);
+    return r;
+}

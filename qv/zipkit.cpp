@@ -28,30 +28,13 @@ uint32_t Get32(const uint8_t *p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Reads a whole file of at most `limit` bytes.
 ZipStatus ReadWholeFile(const std::string &path, uint64_t limit, ZipStatus cannotOpen,
                         std::vector<uint8_t> *out) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f)
-        return cannotOpen;
-    out->clear();
-    uint8_t chunk[65536];
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, f.get());
-        if (out->size() + n > limit)
-            return ZipStatus::TooLarge;
-        out->insert(out->end(), chunk, chunk + n);
-        if (n < sizeof chunk)
-            break;
-    }
-    if (std::ferror(f.get()))
-        return cannotOpen == ZipStatus::CannotOpen ? ZipStatus::ReadFailed : cannotOpen;
-    return ZipStatus::Ok;
+    FsResult r = ReadFileWhole(path, out, limit);
+    if (!r.ok())
+        return r.fault == FsFault::Other && cannotOpen == ZipStatus::CannotOpen ? ZipStatus::ReadFailed : cannotOpen;
+    return out->size() > limit ? ZipStatus::TooLarge : ZipStatus::Ok;
 }
 
 bool Deflate(const std::vector<uint8_t> &in, std::vector<uint8_t> *out) {
