@@ -28,6 +28,12 @@ StartupTest g_startupTest = nullptr;
 
 [[noreturn]] void Fail(int32_t code) { QV_THROW(Qverror(code)); }
 
+// Error 19 with the text of the link's refusal, which names why the link could not open.
+class LinkRefused : public Qverror {
+public:
+    explicit LinkRefused(const std::string &text) : Qverror(QVE_INTERFACE_DISABLED, text, 0) {}
+};
+
 void Check(int32_t code) {
     if (code != 0)
         Fail(code);
@@ -113,8 +119,11 @@ void PrepareStep(QvConfig &config, CompileInfo &info) {
 void RefreshStep(QvConfig &, CompileInfo &info) {
     CheckCompileCancel(info);
     info.SetStepText("Refreshing sound engine...");
-    if (!info.link || (info.link->IsDead() && !info.link->Retry(1)))
+    if (!info.link || (info.link->IsDead() && !info.link->Retry(1))) {
+        if (info.link && !info.link->RefusedText().empty())
+            QV_THROW(LinkRefused(info.link->RefusedText()));
         Fail(QVE_INTERFACE_DISABLED);
+    }
 }
 
 void LockStep(QvConfig &, CompileInfo &info) {
@@ -276,16 +285,19 @@ void UnlockStep(QvConfig &, CompileInfo &info) {
     }
 }
 
-// The code a failure shows: a Qverror's own, else what kind of exception it was.
-int32_t FailureCode(std::exception_ptr e) {
+// The text a failure shows: its code's (a Qverror's own, else what kind of exception it
+// was); a refused link's with its reason.
+std::string FailureText(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
+    } catch (const LinkRefused &q) {
+        return q.text;
     } catch (const Qverror &q) {
-        return q.code;
+        return GetErrorText(q.code);
     } catch (const std::bad_alloc &) {
-        return QVE_MEMORY;
+        return GetErrorText(QVE_MEMORY);
     } catch (...) {
-        return QVE_UNKNOWN_EXCEPTION;
+        return GetErrorText(QVE_UNKNOWN_EXCEPTION);
     }
 }
 
@@ -393,7 +405,7 @@ bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
         try {
             RunSteps(config, info);
         } catch (...) {
-            const int32_t code = FailureCode(std::current_exception());
+            const std::string failure = FailureText(std::current_exception());
             engines.stateA = EngineIdle;
             try {
                 UnlockStep(config, info);
@@ -402,7 +414,7 @@ bool RunCompileSteps(QvConfig &config, CompileInfo &info) {
             }
             CompileBeep(BeepAsterisk);
             info.SetStepText("Compile failed because:");
-            info.SetDetailText("    " + GetErrorText(code));
+            info.SetDetailText("    " + failure);
         }
         if (engines.stateA == EngineCompiled) {
             info.SetStepText("Compile successful");

@@ -118,6 +118,7 @@ int DpuLink::Open(int launch) {
     ReleaseClient(!dead_);
     dead_ = 1;
     launchFailed_ = 1;
+    refused_.clear();
     try {
         DpuCall guard;
         if (launch && ReadSharedIniBool("Orvel", "qvdpu_open", 1))
@@ -141,6 +142,8 @@ int DpuLink::Open(int launch) {
             QV_THROW(Qverror(static_cast<int32_t>(err)));
         SetTimeouts(client_, IniMs("communications", "timeout", 5000));
     } catch (const Qverror &e) {
+        if (e.code == QVE_INTERFACE_DISABLED)
+            refused_ = e.text;
         HandleError(e.code);
         return 0;
     } catch (...) {

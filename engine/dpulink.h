@@ -36,6 +36,9 @@ public:
     uint32_t LogonHandle() const { return logon_; }
     bool IsDead() const { return dead_ != 0; }
     bool LaunchFailed() const { return launchFailed_ != 0; }
+    // The text of error 19 when that is what kept the last open from succeeding (its reason
+    // included, such as another program holding the port); empty otherwise.
+    const std::string &RefusedText() const { return refused_; }
     TimerAction *RetryAction() const { return retryAction_; }
 
 private:
@@ -48,6 +51,7 @@ private:
     uint32_t logon_ = 0;
     int dead_ = 1;
     int launchFailed_ = 0;
+    std::string refused_;
     // Set while Open runs: the server start's wait dispatches messages, and a retry tick must
     // not open the link a second time inside it.
     bool opening_ = false;

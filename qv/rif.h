@@ -105,6 +105,9 @@ private:
     uint32_t size;
 };
 
+// Why a client's port is refused while another console (or any program) has it.
+inline constexpr char kPortHeldElsewhere[] = "another program holds the link";
+
 // The shared objects of one shared-memory link: the server register "ServeLog", the port blocks,
 // and the server and client mutexes this object holds.
 class QvRpcShMem {
@@ -119,7 +122,8 @@ public:
     // The server window of a side as the register holds it (a 32-bit value); 0 when none.
     // A side of 2 or more gives 0 and sets 32 in the error word when one is given.
     uint32_t GetServer(uint8_t side, QV_ERROR *err);
-    // Takes the port's client mutex without waiting; throws 19 when another process holds it.
+    // Takes the port's client mutex without waiting; throws 19 when another process holds it,
+    // its text followed by kPortHeldElsewhere.
     int LockClientPort(uint32_t portIndex);
     void UnlockClientPort();
     QV_ERROR RegisterServer(uint8_t side, uint32_t window, QV_ERROR *err);

@@ -9,8 +9,9 @@ namespace {
 
 HWND WindowOf(uint32_t value) { return static_cast<HWND>(LongToHandle(static_cast<LONG>(value))); }
 
-// A mutex taken without waiting; null when another process holds it.
-HANDLE TakeMutexNow(const std::string &name) {
+// A mutex taken without waiting; null when another process holds it (`held` then says so) or
+// when it could not be made.
+HANDLE TakeMutexNow(const std::string &name, bool *held = nullptr) {
     HANDLE h = CreateMutexA(nullptr, FALSE, name.c_str());
     if (!h)
         return nullptr;
@@ -19,6 +20,8 @@ HANDLE TakeMutexNow(const std::string &name) {
     if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
         return h;
     CloseHandle(h);
+    if (held)
+        *held = r == WAIT_TIMEOUT;
     return nullptr;
 }
 
@@ -110,7 +113,10 @@ uint32_t QvRpcShMem::GetServer(uint8_t side, QV_ERROR *err) {
 
 int QvRpcShMem::LockClientPort(uint32_t i) {
     UnlockClientPort();
-    HANDLE h = TakeMutexNow(ClientMutexName(i));
+    bool held = false;
+    HANDLE h = TakeMutexNow(ClientMutexName(i), &held);
+    if (!h && held)
+        QV_THROW(Qverror(QVE_INTERFACE_DISABLED, kPortHeldElsewhere));
     if (!h)
         QV_THROW(Qverror(QVE_INTERFACE_DISABLED));
     clientMutex = h;

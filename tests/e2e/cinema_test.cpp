@@ -13,6 +13,7 @@
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
 
@@ -293,6 +294,38 @@ TEST(Cinema, SaveAsOfAPlainNameWritesIntoUserFilesTheFirstTime) {
     EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
     DeleteFileA(saved.c_str());
     RemoveDirectoryA(folder.c_str());
+}
+
+// Save Settings To File onto a write-protected archive, chosen in the file dialog: refused with
+// the reason, and the archive keeps its bytes and stays write-protected.
+TEST(Cinema, SaveSettingsOntoAWriteProtectedArchiveIsRefusedAndKeepsIt) {
+    Installation inst;
+    ASSERT_TRUE(inst.ok);
+    const std::string archive = inst.dir.WriteFile("arch.scn", "the operator's archive, kept read-only");
+    ASSERT_TRUE(SetFileAttributesA(archive.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string before = ReadText(archive);
+    StandIn server("", inst.dir.path);
+    Process p(inst.exe, "", inst.dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
+    PostMessageA(frame, WM_COMMAND, 806, 0);
+    HWND chooser = WaitForTopWindow(p.pid(), "#32770", "Save Settings To File", 20000);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(AnswerFileDialog("Save Settings To File", archive));
+    // Yes to the dialog's question whether to replace it; the refusal's box is closed. The file
+    // dialog under the question is left alone, as a person cannot reach it.
+    BoxAnswerer answer(IDYES, p.pid(), chooser);
+    ASSERT_TRUE(WaitForBox(answer, 30000));
+    Sleep(500);
+    std::string refusal;
+    for (const SeenBox &b : MessageBoxes(answer))
+        if (b.text.find("write protected") != std::string::npos)
+            refusal = b.text;
+    EXPECT_NE(refusal.find("The file " + archive + " is write protected"), std::string::npos) << Boxes(answer.Seen());
+    EXPECT_EQ(ReadText(archive), before);
+    EXPECT_NE(GetFileAttributesA(archive.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
+    SetFileAttributesA(archive.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(Cinema, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {

@@ -12,6 +12,7 @@
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
 
@@ -174,6 +175,56 @@ TEST(Console, CompileInitialViewComesUpCompiledAndLiveWithoutAnyBox) {
         EXPECT_EQ(p.Wait(20000), 0u);
         EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
     }
+}
+
+// The compile's status box of a console once it offers OK: its first two lines; OK is pressed.
+std::vector<std::string> CompileBoxLines(HWND frame, DWORD pid) {
+    PostMessageA(frame, WM_COMMAND, CM_COMPILE, 0);
+    HWND box = WaitForTopWindow(pid, "#32770", "Compiling Configuration", 30000);
+    if (!box)
+        return {"no compile box"};
+    for (int i = 0; i < 1500 && !IsWindowVisible(GetDlgItem(box, IDOK)); ++i)
+        Sleep(20);
+    std::vector<std::string> lines;
+    for (int n = 0; n < 2; ++n) {
+        char text[256] = "";
+        GetDlgItemTextA(box, 100 + n, text, sizeof text);
+        lines.push_back(text);
+    }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 250 && IsWindow(box) && IsWindowVisible(box); ++i)
+        Sleep(20);
+    return lines;
+}
+
+// A second console while the first holds the engine's port: its compile names the holder as
+// the reason; once the first has gone, the same console's compile goes through.
+TEST(Console, CompileWhileAnotherConsoleHoldsThePortSaysSoAndWorksOnceItIsFree) {
+    ScratchDir dir("portheld");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nShowTerminalWindow=False\r\n");
+    ServerProcess server("qvdpu.exe", "-log=" + dir.path + "calls.log");
+    ASSERT_TRUE(server.WaitRegistered());
+    Process first(exe, "", dir.path);
+    HWND firstFrame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(first, &firstFrame));
+    Process second(exe, dir.path + "mixer.qvw", dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(second, &frame));
+    EXPECT_EQ(StatusPaneText(frame, 6), "Loc1 Dead");
+
+    std::vector<std::string> held = CompileBoxLines(frame, second.pid());
+    ASSERT_EQ(held.size(), 2u) << held[0];
+    EXPECT_EQ(held[0], "Compile failed because:");
+    EXPECT_EQ(held[1], "    remote interface disabled: another program holds the link");
+
+    PostMessageA(firstFrame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.Wait(20000), 0u);
+    std::vector<std::string> freed = CompileBoxLines(frame, second.pid());
+    ASSERT_EQ(freed.size(), 2u) << freed[0];
+    EXPECT_EQ(freed[0], "Compile successful");
+    EXPECT_EQ(CloseAnsweringNo(second, frame), 0u);
 }
 
 // Every line of the call log, refused calls included.

@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchview.h"
+#include "document/qvwfile.h"
+#include "document/view.h"
+#include "qv/bytestream.h"
+#include "qv/qvfile.h"
+#include "samples/sampleviews.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/topwindows_win.h"
@@ -77,20 +83,29 @@ bool FillDisk(const std::string &dir, size_t leave) {
     return ok;
 }
 
-// Empties the small filesystem again, but for the console's program, when the test ends.
+// The files of a folder but for the programs linked into it; with `folders`, its folders too.
+void EmptyFolder(const std::string &dir, bool folders) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = fd.cFileName;
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (lstrcmpiA(name.c_str(), "orvel.exe") != 0 && lstrcmpiA(name.c_str(), "rt450.exe") != 0)
+                DeleteFileA((dir + name).c_str());
+        } else if (folders && name != "." && name != "..") {
+            EmptyFolder(dir + name + "\\", false);
+            RemoveDirectoryA((dir + name).c_str());
+        }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+// Empties the small filesystem again, but for the console's programs, when the test ends.
 struct FreeingTheDisk {
     explicit FreeingTheDisk(const std::string &dir) : dir(dir) {}
-    ~FreeingTheDisk() {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && lstrcmpiA(fd.cFileName, "orvel.exe") != 0)
-                DeleteFileA((dir + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
+    ~FreeingTheDisk() { EmptyFolder(dir, true); }
     std::string dir;
 };
 
@@ -185,33 +200,177 @@ TEST(IniSave, AKillDuringAnOptionsOkAlwaysLeavesTheIniWhole) {
 
 // On a disk that fills while the console runs (a small filesystem the run's script mounts and
 // names in QV_FULL_DISK, with the console's program linked into it), OK in User Interface Options
-// leaves rt450.ini byte for byte as it was and a box says why the settings were not kept.
+// leaves rt450.ini byte for byte as it was and a box says why the settings were not kept: with no
+// room at all, and with room for part of the file (the last write of the new copy comes up short).
 TEST(FullDisk, AnOptionsOkKeepsTheIniAsItWasAndSaysTheDiskIsFull) {
     if (FullDiskDir().empty())
         GTEST_SKIP() << "QV_FULL_DISK names no small filesystem (tests/e2e/fulldisk_test.sh mounts one)";
     const std::string dir = FullDiskDir(), ini = dir + "rt450.ini";
+    const struct {
+        size_t size, room;
+    } cases[] = {{4096, 0}, {12288, 6144}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.room);
+        FreeingTheDisk freeing(dir);
+        std::string text = IniText(0);
+        text += "[Pad]\r\n";
+        while (text.size() < c.size - 2)
+            text += ";";
+        text += "\r\n";
+        ASSERT_TRUE(WriteText(ini, text));
+        Process p(dir + "orvel.exe", "", dir);
+        ASSERT_TRUE(p.ok());
+        HWND frame = nullptr;
+        ASSERT_TRUE(StartsWithoutABox(p, &frame));
+        text = ReadAll(ini);  // as the start left it
+        ASSERT_TRUE(FillDisk(dir, c.room));
+        HWND dialog = OkWithNumbers(p, frame, 7);
+        ASSERT_NE(dialog, nullptr);
+        BoxAnswerer answer(IDOK, p.pid(), dialog);
+        ASSERT_TRUE(answer.WaitFor(1, 10000)) << "no box";
+        EXPECT_EQ(answer.Seen()[0].text,
+                  "QV.INI error: " + ini + " could not be written because the disk is full.");
+        EXPECT_TRUE(ReadAll(ini) == text) << ReadAll(ini).size() << " bytes";
+        p.Wait(0);
+        EXPECT_TRUE(ReadAll(ini) == text);
+        EXPECT_EQ(GetFileAttributesA((ini + ".~new").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// users.sec with the start-up user (the default password, designer) and `others` operators
+// with another password, enough to take several blocks of the small filesystem.
+bool WriteUserFile(const std::string &path, int others) {
+    const uint8_t kDefaultPassword[] = {0x3F, 0x2A, 0x24, 0xAC, 0xAE, 0xEE, 0x3C};
+    ByteWriter out;
+    out.U32(2);
+    out.U8(':');
+    out.U16(0x8033);
+    out.U8('{');
+    out.U32(static_cast<uint32_t>(1 + others));
+    for (int i = 0; i <= others; ++i) {
+        const std::string name = i == 0 ? "Default User" : "Operator " + std::to_string(1000 + i);
+        out.U8(':');
+        out.U16(0x00FA);
+        out.U8('{');
+        out.U32(static_cast<uint32_t>(name.size()));
+        out.Bytes(name.data(), name.size());
+        out.U16(sizeof kDefaultPassword);
+        for (uint8_t b : kDefaultPassword)
+            out.U8(static_cast<uint8_t>(i == 0 ? b : b ^ 0x01));
+        out.I32(i == 0 ? 3 : 1);
+        out.U8('}');
+    }
+    out.U8('}');
+    QvFile f(path);
+    if (!f.Create())
+        return false;
+    ByteWriter *section = f.BeginSection(QVSEC_USERS);
+    if (!section)
+        return false;
+    section->Bytes(out.data().data(), out.data().size());
+    return f.EndSection(0);
+}
+
+// A visible dialog of the process, its fields set and OK pressed; the dialog, or null.
+HWND FillAndOk(Process &p, const char *title, const std::vector<std::pair<int, std::string>> &fields,
+               int tick = 0) {
+    HWND dialog = WaitForTopWindow(p.pid(), "#32770", title, 10000);
+    if (!dialog)
+        return nullptr;
+    for (const auto &f : fields)
+        SendMessageA(GetDlgItem(dialog, f.first), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(f.second.c_str()));
+    if (tick)
+        SendMessageA(GetDlgItem(dialog, tick), BM_SETCHECK, BST_CHECKED, 0);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    return dialog;
+}
+
+// With room for part of users.sec, OK in the account administration and a new password given at
+// log-on keep the file byte for byte, leave no new file beside it and say the disk is full.
+TEST(FullDisk, AUserFileSaveOnAPartlyFullDiskKeepsTheFileAndSaysTheDiskIsFull) {
+    if (FullDiskDir().empty())
+        GTEST_SKIP() << "QV_FULL_DISK names no small filesystem (tests/e2e/fulldisk_test.sh mounts one)";
+    const std::string dir = FullDiskDir(), users = dir + "users.sec";
+    const char *const cases[] = {"Users OK", "Change Password"};
+    for (const char *c : cases) {
+        SCOPED_TRACE(c);
+        FreeingTheDisk freeing(dir);
+        ASSERT_TRUE(WriteText(dir + "rt450.ini", IniText(0)));
+        ASSERT_TRUE(WriteUserFile(users, 200));
+        const std::string before = ReadAll(users);
+        ASSERT_GT(before.size(), 4096u);
+        Process p(dir + "orvel.exe", "", dir);
+        ASSERT_TRUE(p.ok());
+        HWND frame = nullptr;
+        ASSERT_TRUE(StartsWithoutABox(p, &frame));
+        ASSERT_TRUE(FillDisk(dir, before.size() / 2));
+        HWND last = nullptr;
+        if (std::string(c) == "Users OK") {
+            PostMessageA(frame, WM_COMMAND, 404, 0);  // Users, where an account is added
+            HWND admin = WaitForTopWindow(p.pid(), "#32770", "Account Administration", 10000);
+            ASSERT_NE(admin, nullptr);
+            PostMessageA(admin, WM_COMMAND, 102, 0);
+            HWND props = WaitForTopWindow(p.pid(), "#32770", "Account Properties", 10000);
+            ASSERT_NE(props, nullptr);
+            SendMessageA(GetDlgItem(props, 104), CB_SETCURSEL, 1, 0);  // Operator
+            ASSERT_EQ(FillAndOk(p, "Account Properties", {{101, "Nina Newcomer"}}), props);
+            for (int i = 0; i < 250 && IsWindow(props); ++i)
+                Sleep(20);
+            PostMessageA(admin, WM_COMMAND, IDOK, 0);
+            last = admin;
+        } else {
+            PostMessageA(frame, WM_COMMAND, 401, 0);  // Log On, asking to change the password
+            ASSERT_NE(FillAndOk(p, "Log On", {{101, "Default User"}, {100, "quorvex"}}, 102), nullptr);
+            last = FillAndOk(p, "Change Password", {{102, "fresh1"}, {103, "fresh1"}});
+        }
+        ASSERT_NE(last, nullptr);
+        BoxAnswerer answer(IDOK, p.pid(), last);
+        ASSERT_TRUE(answer.WaitFor(1, 10000)) << "no box";
+        EXPECT_EQ(answer.Seen()[0].text, "Cannot write to user password file " + users + " (the disk is full).");
+        EXPECT_TRUE(ReadAll(users) == before) << ReadAll(users).size() << " bytes";
+        EXPECT_EQ(GetFileAttributesA((users + ".~new").c_str()), INVALID_FILE_ATTRIBUTES);
+        p.Wait(0);
+        EXPECT_TRUE(ReadAll(users) == before);
+    }
+}
+
+// The cinema edition's own setting, the processor's port: the port chosen in the Serial Port
+// Setup that its start shows (the stored port has no processor) is not kept on a full disk, the
+// box says why, and rt450.ini stays byte for byte as it was.
+TEST(FullDisk, TheCinemaEditionsPortChoiceKeepsTheIniAsItWasAndSaysTheDiskIsFull) {
+    if (FullDiskDir().empty())
+        GTEST_SKIP() << "QV_FULL_DISK names no small filesystem (tests/e2e/fulldisk_test.sh mounts one)";
+    const std::string dir = FullDiskDir(), ini = dir + "rt450.ini";
     FreeingTheDisk freeing(dir);
-    std::string text = IniText(0);
-    text += "[Pad]\r\n";
-    while (text.size() < 4096 - 2)
-        text += ";";
-    text += "\r\n";
-    ASSERT_TRUE(WriteText(ini, text));
-    Process p(dir + "orvel.exe", "", dir);
+    ASSERT_TRUE(WriteText(ini, IniText(0) + "[ZELK]\r\nzelk1port=COM1\r\n"));
+    ASSERT_TRUE(CreateDirectoryA((dir + "System").c_str(), nullptr));
+    Process gen(BinDir() + "samplegen.exe", "-cinema RT450 \"" + dir + "System\"", dir);
+    ASSERT_TRUE(gen.ok() && gen.Wait(30000) == 0);
+    Process server(BinDir() + "qvdpu.exe", "-rt450=port:2", dir);
+    for (int i = 0; i < 300 && !FindWindowA("DPUmainWindow", nullptr); ++i)
+        Sleep(50);
+    ASSERT_NE(FindWindowA("DPUmainWindow", nullptr), nullptr);
+    Process p(dir + "rt450.exe", "", dir);
     ASSERT_TRUE(p.ok());
-    HWND frame = nullptr;
-    ASSERT_TRUE(StartsWithoutABox(p, &frame));
-    text = ReadAll(ini);  // as the start left it
+    HWND setup = WaitForTopWindow(p.pid(), "#32770", "Serial Port Setup", 30000);
+    ASSERT_NE(setup, nullptr);
+    const std::string before = ReadAll(ini);
     ASSERT_TRUE(FillDisk(dir, 0));
-    HWND dialog = OkWithNumbers(p, frame, 7);
-    ASSERT_NE(dialog, nullptr);
-    BoxAnswerer answer(IDOK, p.pid(), dialog);
-    ASSERT_TRUE(answer.WaitFor(1, 10000)) << "no box";
-    EXPECT_EQ(answer.Seen()[0].text,
-              "QV.INI error: " + ini + " could not be written because the disk is full.");
-    EXPECT_TRUE(ReadAll(ini) == text) << ReadAll(ini).size() << " bytes";
+    BoxAnswerer answer(IDOK, p.pid(), setup);
+    SendMessageA(GetDlgItem(setup, 101), BM_CLICK, 0, 0);  // COM2
+    PostMessageA(setup, WM_COMMAND, IDOK, 0);
+    std::string text;
+    for (int i = 0; i < 400 && text.empty(); ++i, Sleep(50))
+        for (const SeenBox &b : answer.Seen())
+            if (text.empty() && !b.text.empty())
+                text = b.text;
+    EXPECT_EQ(text, "QV.INI error: " + ini + " could not be written because the disk is full.");
+    EXPECT_TRUE(ReadAll(ini) == before) << ReadAll(ini);
     p.Wait(0);
-    EXPECT_TRUE(ReadAll(ini) == text);
+    EXPECT_TRUE(ReadAll(ini) == before);
+    if (HWND w = FindWindowA("DPUmainWindow", nullptr))
+        PostMessageA(w, WM_CLOSE, 0, 0);
+    server.Wait(10000);
 }
 
 // With room left for half of a view, File Save of that view says the disk is full, as on a disk
@@ -239,6 +398,39 @@ TEST(FullDisk, ASaveOnAPartlyFullDiskSaysTheDiskIsFull) {
     p.Wait(0);
     EXPECT_TRUE(ReadAll(view) == before);
     EXPECT_EQ(GetFileAttributesA((view + ".~new").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A view of about 9 MB (copies of the sample mixer's objects) saved with 3 MB left: the old file
+// stays whole under its name, the box says the disk is full, and nothing new is left beside it.
+TEST(FullDisk, ALargeViewSavedOnAPartlyFullDiskStaysWholeAndSaysTheDiskIsFull) {
+    if (FullDiskDir().empty())
+        GTEST_SKIP() << "QV_FULL_DISK names no small filesystem (tests/e2e/fulldisk_test.sh mounts one)";
+    const std::string dir = FullDiskDir(), view = dir + "large.qvw";
+    FreeingTheDisk freeing(dir);
+    ASSERT_TRUE(WriteText(dir + "rt450.ini", IniText(0)));
+    StartSampleClasses();
+    const bool made = SaveViewFile(view, GenerateBenchView(110000).get());
+    StopSampleClasses();
+    ASSERT_TRUE(made);
+    const std::string before = ReadAll(view);
+    ASSERT_GT(before.size(), 9000000u);
+    Process p(dir + "orvel.exe", view, dir);
+    ASSERT_TRUE(p.ok());
+    HWND frame = nullptr;
+    ASSERT_TRUE(StartsWithoutABox(p, &frame));
+    ASSERT_TRUE(FillDisk(dir, 3200000));
+    BoxAnswerer answer(IDOK, p.pid());
+    PostMessageA(frame, WM_COMMAND, 112, 0);  // File Save
+    ASSERT_TRUE(answer.WaitFor(1, 60000)) << "no box";
+    EXPECT_NE(answer.Seen()[0].text.find("file write failed, possibly due to a full disk"), std::string::npos)
+        << answer.Seen()[0].text;
+    p.Wait(0);
+    EXPECT_TRUE(ReadAll(view) == before) << ReadAll(view).size() << " bytes";
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "*.~new").c_str(), &fd);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE) << fd.cFileName;
+    if (h != INVALID_HANDLE_VALUE)
+        FindClose(h);
 }
 
 }  // namespace
