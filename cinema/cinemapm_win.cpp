@@ -1,5 +1,6 @@
 #include "cinema/cinemapm_win.h"
 
+#include "engine/dpulink.h"
 #include "qv/appctx_win.h"
 #include "qv/msgbox_win.h"
 #include "resources/cinema_ids.h"
@@ -65,5 +66,5 @@ void ReportCommandFailure(HWND owner, const std::string &reason, const std::stri
 }
 
 void ReportCommandError(HWND owner, int32_t code, const std::string &command) {
-    ReportCommandFailure(owner, GetErrorText(code), command);
+    ReportCommandFailure(owner, LinkErrorText(code), command);
 }

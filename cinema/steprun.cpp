@@ -2,6 +2,7 @@
 
 #include "cinema/procdev.h"
 #include "cinema/waitcur.h"
+#include "engine/dpulink.h"
 #include "foundation/statusbar.h"
 
 namespace {
@@ -68,7 +69,7 @@ void CinemaStepRunner::Step(const std::string &name) {
 
 void CinemaStepRunner::ReportCode(int32_t code) {
     if (code != kCinemaStopped)
-        ui_.ShowFailure(CommandFailureText(command_, GetErrorText(code)), CommandFailureTitle(command_));
+        ui_.ShowFailure(CommandFailureText(command_, LinkErrorText(code)), CommandFailureTitle(command_));
 }
 
 void CinemaStepRunner::ReportText(const std::string &reason) {

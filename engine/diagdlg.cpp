@@ -36,7 +36,7 @@ public:
                     break;
                 std::string text =
                     "The following error was reported while attempting to perform hardware "
-                    "diagnostics: " + GetErrorText(e.code) + ".";
+                    "diagnostics: " + LinkErrorText(e.code) + ".";
                 if (view.Ask(kAskRetryCancel, text, "Diagnostics Problem") != kIdRetry)
                     break;
             }

@@ -248,6 +248,12 @@ void GetDpuLinks(DpuLink **primary, DpuLink **secondary) {
         *secondary = g_secondary;
 }
 
+std::string LinkErrorText(int32_t code) {
+    if (code == QVE_INTERFACE_DISABLED && g_primary && !g_primary->RefusedText().empty())
+        return g_primary->RefusedText();
+    return GetErrorText(code);
+}
+
 int GetDpuLinkStatusPane(const DpuLink *link) { return !g_primary || link == g_primary ? 6 : 7; }
 
 int32_t GetPollBufferSize() {

@@ -71,6 +71,9 @@ void OpenDpuLinks();
 void OpenDpuLinksFrom(const std::string &commandLine);
 void CloseDpuLinks();
 void GetDpuLinks(DpuLink **primary, DpuLink **secondary);
+// An error code's text for a user: a lost link (19) while the primary link's last open was
+// refused reads as the refusal, which names why.
+std::string LinkErrorText(int32_t code);
 
 // 6 for the primary link (or when there is none), 7 otherwise.
 int GetDpuLinkStatusPane(const DpuLink *link);

@@ -218,6 +218,22 @@ TEST(Console, CompileWhileAnotherConsoleHoldsThePortSaysSoAndWorksOnceItIsFree) 
     ASSERT_EQ(held.size(), 2u) << held[0];
     EXPECT_EQ(held[0], "Compile failed because:");
     EXPECT_EQ(held[1], "    remote interface disabled: another program holds the link");
+    {
+        // Diagnostics gives the same reason.
+        PostMessageA(frame, WM_COMMAND, CM_DIAGNOSTICS, 0);
+        HWND diagnostics = WaitForTopWindow(second.pid(), "#32770", "Hardware Diagnostics", 10000);
+        ASSERT_NE(diagnostics, nullptr);
+        BoxAnswerer cancel(IDCANCEL, second.pid(), diagnostics);
+        ASSERT_TRUE(cancel.WaitFor(1, 30000));
+        SeenBox box = cancel.Seen()[0];
+        EXPECT_EQ(box.title, "Diagnostics Problem");
+        EXPECT_NE(box.text.find("remote interface disabled: another program holds the link."), std::string::npos)
+            << box.text;
+        cancel.Stop();
+        PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
+        for (int i = 0; i < 250 && IsWindow(diagnostics); ++i)
+            Sleep(20);
+    }
 
     PostMessageA(firstFrame, WM_CLOSE, 0, 0);
     EXPECT_EQ(first.Wait(20000), 0u);
