@@ -47,6 +47,7 @@ class IniCache {
 public:
     // False when the cache cannot answer for the file; then the platform's reader does.
     bool Find(const std::string &path, const char *section, const char *key, bool *found, std::string *value) {
+        Lock lock(&lock_);
         WIN32_FILE_ATTRIBUTE_DATA now;
         if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &now) ||
             (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -56,7 +57,7 @@ public:
             if (EqualNoCase(e.path, path))
                 entry = &e;
         if (entry && !Same(entry->attributes, now)) {
-            Forget(path);
+            Drop(path);
             entry = nullptr;
         }
         if (!entry) {
@@ -80,6 +81,19 @@ public:
     }
 
     void Forget(const std::string &path) {
+        Lock lock(&lock_);
+        Drop(path);
+    }
+
+private:
+    // The platform's reader may be called from any thread; so may this one.
+    struct Lock {
+        explicit Lock(SRWLOCK *l) : l_(l) { AcquireSRWLockExclusive(l_); }
+        ~Lock() { ReleaseSRWLockExclusive(l_); }
+        SRWLOCK *l_;
+    };
+
+    void Drop(const std::string &path) {
         for (size_t i = 0; i < entries_.size(); ++i)
             if (EqualNoCase(entries_[i].path, path)) {
                 entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -87,7 +101,6 @@ public:
             }
     }
 
-private:
     static constexpr size_t kMaxFiles = 8;
     // Well past a tick of the file systems' clocks (in 100 ns units), and past FAT's two seconds.
     static constexpr uint64_t kSettledTicks = 100ull * 10000ull;
@@ -122,6 +135,7 @@ private:
         return Ticks(now) - written >= kSettledTicksFat || !OnFat(path);
     }
 
+    SRWLOCK lock_ = SRWLOCK_INIT;
     std::vector<Entry> entries_;
 };
 
