@@ -4,8 +4,8 @@
 // growth from one size to the next, against the raw read of the same bytes and against the floors
 // of the same objects without a file: made afresh (allocation and construction alone, nothing
 // read or copied) and freed, and cloned from the loaded view; each stage's growth over its
-// floor's; each stage's median over the rounds, which a shared machine
-// disturbs less than the mean, and its best round. Not a test: it prints, it does not judge.
+// floor's; each stage's median over the rounds, which a shared machine disturbs less than the
+// mean, and its best round. Not a test: it prints, it does not judge.
 //   bench_openpath [rounds] [objects...]     (default: 7 rounds of 1000 10000 80000)
 #include <algorithm>
 #include <chrono>
@@ -40,8 +40,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWindowW = 1280, kWindowH = 1024;
 enum Stage { Read, Register, Show, Paint, Close, Raw, Make, FreeMade, Clone, Free, StageCount };
-const char *const kStageNames[StageCount] = {"read+parse", "register",  "show",  "first paint", "close",
-                                             "raw read",   "make",      "free made", "clone", "free clone"};
+const char *const kStageNames[StageCount] = {"read+parse", "register", "show",      "first paint", "close",
+                                             "raw read",   "make",     "free made", "clone",       "free clone"};
 // The floor each stage is held against: the making of the objects, and for the close their freeing.
 Stage FloorOf(int stage) { return stage == Close ? FreeMade : Make; }
 
