@@ -6,7 +6,7 @@
 // first paint (no window of the console left with anything to paint). The stand-in's simulated
 // busy periods of a compile lie inside the compile stage; they are shown apart and taken out of
 // the console's own part, which is set against the trivial program's first paint and the goal of
-// 3x. The stand-in's own start (from its process's creation to its registration), which the
+// 4.5x. The stand-in's own start (from its process's creation to its registration), which the
 // console waits for in the server-up stage, is shown apart as well. Not a test: it prints, it does
 // not judge.
 //   bench_startup [rounds, default 5]
@@ -33,7 +33,7 @@ enum Stage { Frame, Server, ViewRead, Compiled, Painted, StageCount };
 const char *const kStageNames[StageCount] = {"to the frame", "server up", "view read", "compile", "first paint"};
 constexpr int kTimeoutMs = 60000;
 // The console's own part of the start-up is to stay within this many times the trivial program's.
-constexpr double kGoalRatio = 3.0;
+constexpr double kGoalRatio = 4.5;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <memory>
+
 #include "engine/dpuport.h"
 #include "qv/msgbox_win.h"
 #include "qv/rif.h"
@@ -16,6 +18,16 @@ constexpr DWORD kServerStartWaitMs = 5000;
 // nothing else, so a coarse step would be time added to every start.
 constexpr DWORD kServerPollMs = 2;
 
+// The window of a register value, when it still exists and is a server window.
+HWND ServerWindowOf(uint32_t value) {
+    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(value)));
+    if (!value || !IsWindow(w))
+        return nullptr;
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    return lstrcmpA(cls, kServerClass) == 0 ? w : nullptr;
+}
+
 // The window a side's server has registered, when it still exists and is a server window.
 HWND RegisteredServer(uint8_t side) {
     uint32_t value = 0;
@@ -25,12 +37,7 @@ HWND RegisteredServer(uint8_t side) {
     } catch (const Qverror &) {
         return nullptr;
     }
-    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(value)));
-    if (!value || !IsWindow(w))
-        return nullptr;
-    char cls[64] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    return lstrcmpA(cls, kServerClass) == 0 ? w : nullptr;
+    return ServerWindowOf(value);
 }
 
 BOOL CALLBACK CollectClass(HWND w, LPARAM lp) {
@@ -50,8 +57,16 @@ public:
     void AwaitMessage(uint32_t ms) override { MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT); }
 
     void AwaitServer(uint8_t side) override {
+        // The register stays mapped for the whole wait: mapping it for each look would be four
+        // more requests to the wineserver every poll, queued beside those of the starting server.
+        std::unique_ptr<QvRpcShMem> shm;
+        try {
+            shm = std::make_unique<QvRpcShMem>();
+        } catch (const Qverror &) {
+        }
+        auto registered = [&] { return shm ? ServerWindowOf(shm->GetServer(side, nullptr)) : RegisteredServer(side); };
         DWORD start = GetTickCount();
-        while (!RegisteredServer(side) && GetTickCount() - start < kServerStartWaitMs) {
+        while (!registered() && GetTickCount() - start < kServerStartWaitMs) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, kServerPollMs, QS_ALLINPUT);
             try {
                 while (PeekAndDispatchMessage()) {

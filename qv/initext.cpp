@@ -96,3 +96,102 @@ std::string EditIniText(const std::string &text, const char *section, const char
         before += "\r\n";
     return before + added + text.substr(at);
 }
+
+namespace {
+
+// The reader's blanks: what the C library calls space, and the end-of-file mark.
+bool IsIniSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a'; }
+
+std::string TrimIniSpace(const char *s) {
+    const char *b = s;
+    while (*b && IsIniSpace(*b))
+        ++b;
+    const char *e = b + std::char_traits<char>::length(b);
+    while (e > b && IsIniSpace(e[-1]))
+        --e;
+    return std::string(b, e);
+}
+
+}  // namespace
+
+IniReader::IniReader(const std::string &text) {
+    // Keys before the first header belong to a section without a name.
+    sections_.push_back({std::string(), {}});
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.find('\r', at);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t next = end + 1;
+        size_t b = at;
+        while (b < end && IsIniSpace(text[b]))
+            ++b;
+        at = next;
+        if (b >= end)
+            continue;
+        if (text[b] == '[') {
+            size_t close = end - 1;
+            while (close > b && text[close] != ']')
+                --close;
+            // A header without its bracket is read as a key line.
+            if (close > b) {
+                sections_.push_back({TrimIniSpace(text.substr(b + 1, close - b - 1).c_str()), {}});
+                continue;
+            }
+        }
+        size_t e = end;
+        while (e > b && IsIniSpace(text[e - 1]))
+            --e;
+        size_t eq = text.find('=', b);
+        Key key{std::string(), false, std::string()};
+        size_t nameEnd = e;
+        if (eq != std::string::npos && eq < e) {
+            nameEnd = eq;
+            while (nameEnd > b && IsIniSpace(text[nameEnd - 1]))
+                --nameEnd;
+            size_t v = eq + 1;
+            while (v < e && IsIniSpace(text[v]))
+                ++v;
+            key.hasValue = true;
+            key.value = text.substr(v, e - v);
+        }
+        key.name = text.substr(b, nameEnd - b);
+        // A line that is only "=value" right after another such line is dropped, as the
+        // platform's reader drops it.
+        std::vector<Key> &keys = sections_.back().keys;
+        if (!key.name.empty() || keys.empty() || !keys.back().name.empty())
+            keys.push_back(std::move(key));
+    }
+}
+
+bool IniReader::Find(const char *section, const char *key, std::string *value) const {
+    const std::string s = TrimIniSpace(section ? section : ""), k = TrimIniSpace(key ? key : "");
+    if (k.empty())
+        return false;
+    for (const Section &sec : sections_) {
+        if (!EqualNoCase(sec.name, s))
+            continue;
+        for (const Key &entry : sec.keys) {
+            if (!EqualNoCase(entry.name, k))
+                continue;
+            if (!entry.hasValue)
+                return false;
+            const std::string &v = entry.value;
+            if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+                *value = v.substr(1, v.size() - 2);
+            else
+                *value = v;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool IsPlainIniText(const std::string &text) {
+    for (char c : text)
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}

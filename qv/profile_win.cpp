@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -28,7 +29,142 @@ std::string ReadWinIni(const char *section, const char *key) {
     return buf;
 }
 
+namespace {
+
+// Where the profile functions put the file: a bare name lives in the Windows directory.
+std::string ProfilePath(const std::string &file) {
+    return file.find_first_of("\\/:") == std::string::npos ? WindowsDirectory() + file : file;
+}
+
+FsResult ReadWhole(const std::string &path, std::string *text);
+
+// The platform's reader opens and checks the file again for every value, about 0.2 ms each under
+// Wine, and a start reads a hundred values. A file's keys are read here once and answered from
+// memory while the file's time and size stay as they were. A file written within the last
+// moments is left to the platform's reader: a second write in the same tick of the file system's
+// clock (two seconds on FAT) could keep both, and its time would not tell the change.
+class IniCache {
+public:
+    // False when the cache cannot answer for the file; then the platform's reader does.
+    bool Find(const std::string &path, const char *section, const char *key, bool *found, std::string *value) {
+        Lock lock(&lock_);
+        WIN32_FILE_ATTRIBUTE_DATA now;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &now) ||
+            (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return false;
+        Entry *entry = nullptr;
+        for (Entry &e : entries_)
+            if (EqualNoCase(e.path, path))
+                entry = &e;
+        if (entry && !Same(entry->attributes, now)) {
+            Drop(path);
+            entry = nullptr;
+        }
+        if (!entry) {
+            if (!Settled(path, now))
+                return false;
+            std::string text;
+            if (!ReadWhole(path, &text).ok() || !IsPlainIniText(text) || text.size() != now.nFileSizeLow ||
+                now.nFileSizeHigh != 0)
+                return false;
+            // Read again after the bytes: a write in between leaves the entry out.
+            WIN32_FILE_ATTRIBUTE_DATA after;
+            if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after) || !Same(after, now))
+                return false;
+            if (entries_.size() >= kMaxFiles)
+                entries_.erase(entries_.begin());
+            entries_.push_back({path, now, IniReader(text)});
+            entry = &entries_.back();
+        }
+        *found = entry->reader.Find(section, key, value);
+        return true;
+    }
+
+    void Forget(const std::string &path) {
+        Lock lock(&lock_);
+        Drop(path);
+    }
+
+private:
+    // The platform's reader may be called from any thread; so may this one.
+    struct Lock {
+        explicit Lock(SRWLOCK *l) : l_(l) { AcquireSRWLockExclusive(l_); }
+        ~Lock() { ReleaseSRWLockExclusive(l_); }
+        SRWLOCK *l_;
+    };
+
+    void Drop(const std::string &path) {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (EqualNoCase(entries_[i].path, path)) {
+                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+
+    static constexpr size_t kMaxFiles = 8;
+    // Well past a tick of the file systems' clocks (in 100 ns units), and past FAT's two seconds.
+    static constexpr uint64_t kSettledTicks = 100ull * 10000ull;
+    static constexpr uint64_t kSettledTicksFat = 3000ull * 10000ull;
+
+    struct Entry {
+        std::string path;
+        WIN32_FILE_ATTRIBUTE_DATA attributes;
+        IniReader reader;
+    };
+
+    static uint64_t Ticks(const FILETIME &t) {
+        return static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime;
+    }
+    static bool Same(const WIN32_FILE_ATTRIBUTE_DATA &a, const WIN32_FILE_ATTRIBUTE_DATA &b) {
+        return Ticks(a.ftLastWriteTime) == Ticks(b.ftLastWriteTime) && a.nFileSizeLow == b.nFileSizeLow &&
+               a.nFileSizeHigh == b.nFileSizeHigh;
+    }
+    static bool OnFat(const std::string &path) {
+        char root[MAX_PATH], fs[32] = "";
+        if (!GetVolumePathNameA(path.c_str(), root, sizeof root) ||
+            !GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, fs, sizeof fs))
+            return true;  // not known: the coarsest clock
+        return _strnicmp(fs, "FAT", 3) == 0;
+    }
+    static bool Settled(const std::string &path, const WIN32_FILE_ATTRIBUTE_DATA &a) {
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        uint64_t written = Ticks(a.ftLastWriteTime);
+        if (Ticks(now) <= written || Ticks(now) - written < kSettledTicks)
+            return false;
+        return Ticks(now) - written >= kSettledTicksFat || !OnFat(path);
+    }
+
+    SRWLOCK lock_ = SRWLOCK_INIT;
+    std::vector<Entry> entries_;
+};
+
+IniCache &Cache() {
+    static IniCache cache;
+    return cache;
+}
+
+// A rooted path the cache may answer for: the system's own files are partly kept in the
+// registry, and a relative name is the platform's to place.
+bool Cacheable(const std::string &file) {
+    if (EqualNoCase(file, "win.ini") || EqualNoCase(file, "system.ini"))
+        return false;
+    const std::string path = ProfilePath(file);
+    return path.size() > 2 && ((path[1] == ':' && (path[2] == '\\' || path[2] == '/')) || path.rfind("\\\\", 0) == 0);
+}
+
+}  // namespace
+
 bool ReadString(const std::string &file, const char *section, const char *key, std::string *value) {
+    if (Cacheable(file)) {
+        bool found = false;
+        std::string v;
+        if (Cache().Find(ProfilePath(file), section, key, &found, &v)) {
+            if (found)
+                *value = v.size() < kValueMax ? v : v.substr(0, kValueMax - 1);
+            return found;
+        }
+    }
     std::vector<char> buf(kValueMax);
     GetPrivateProfileStringA(section, key, kMissing, buf.data(), kValueMax, file.c_str());
     if (std::string(buf.data()) == kMissing)
@@ -38,11 +174,6 @@ bool ReadString(const std::string &file, const char *section, const char *key, s
 }
 
 namespace {
-
-// Where the profile functions put the file: a bare name lives in the Windows directory.
-std::string ProfilePath(const std::string &file) {
-    return file.find_first_of("\\/:") == std::string::npos ? WindowsDirectory() + file : file;
-}
 
 // The whole file, or why it cannot be read; a missing file reads as empty.
 FsResult ReadWhole(const std::string &path, std::string *text) {
@@ -86,6 +217,7 @@ bool WriteWhole(const std::string &file, const char *section, const char *key, c
     }
     // The profile functions keep what they read; they read the new file from now on.
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+    Cache().Forget(path);
     if (!r.ok())
         ReportWriteFailure(path, r);
     return r.ok();

@@ -1,7 +1,9 @@
-// Editing a profile file's text keeps every line but the one written.
+// Editing a profile file's text keeps every line but the one written; reading it finds what the
+// platform's reader finds.
 #include <gtest/gtest.h>
 
 #include "qv/initext.h"
+#include "tests/qv/inireadcases.h"
 
 namespace {
 
@@ -40,3 +42,21 @@ TEST(IniText, EditsOnlyTheLineWritten) {
 }
 
 }  // namespace
+
+
+TEST(IniText, ReadsAsThePlatformReads) {
+    for (const IniReadCase &c : kIniReadCases) {
+        std::string value = "unset";
+        bool found = IniReader(c.text).Find(c.section, c.key, &value);
+        EXPECT_EQ(found, c.value != nullptr) << c.name;
+        if (found && c.value)
+            EXPECT_EQ(value, c.value) << c.name;
+    }
+}
+
+TEST(IniText, PlainTextIsAsciiWithoutNul) {
+    EXPECT_TRUE(IsPlainIniText("[A]\r\nx=1\r\n"));
+    EXPECT_FALSE(IsPlainIniText("\xEF\xBB\xBF[A]\r\nx=1\r\n"));  // a byte-order mark
+    EXPECT_FALSE(IsPlainIniText("[A]\r\nx=caf\xE9\r\n"));
+    EXPECT_FALSE(IsPlainIniText(std::string("[A]\r\nx=1\0\r\n", 10)));
+}

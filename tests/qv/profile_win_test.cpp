@@ -1,9 +1,13 @@
-// The location rules against the real profile functions, WIN.INI and files of the scratch prefix.
+// The location rules and the reading of values against the real profile functions, WIN.INI and
+// files of the scratch prefix.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+
 #include "qv/profile.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/qv/inireadcases.h"
 
 namespace {
 
@@ -81,4 +85,97 @@ TEST_F(WinLocation, WindowsDirectoryFileIsCreatedWithDate) {
     EXPECT_EQ(created[5], '/');
     ASSERT_TRUE(WriteSharedIniString("Orvel", "Probe", "7"));
     EXPECT_EQ(ReadSharedIniInt("Orvel", "Probe", 0), 7);
+}
+
+// ---- Reading values: the platform's reader, and the same answers from the kept copy ----
+
+
+namespace {
+
+void WriteText(const std::string &path, const std::string &text) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    DWORD n = 0;
+    WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+    CloseHandle(h);
+}
+
+// Sets the file's write time `seconds` back from now: a file that has settled.
+void Age(const std::string &path, int seconds) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= static_cast<uint64_t>(seconds) * 10000000ull;
+    FILETIME then{t.LowPart, t.HighPart};
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    SetFileTime(h, nullptr, nullptr, &then);
+    CloseHandle(h);
+}
+
+const char kNone[] = "\x02none";
+
+std::string Shared(const char *section, const char *key) {
+    char buf[256];
+    ReadSharedIniString(section, key, kNone, buf, sizeof buf);
+    return buf;
+}
+
+}  // namespace
+
+// The table of texts is what the platform's reader answers, and the profile layer answers the
+// same from a settled file (read once) as from one just written (the platform's reader).
+TEST_F(WinLocation, ValuesReadAsThePlatformReadsThem) {
+    const std::string path = GetModuleDirectory() + "rt450.ini";
+    for (const IniReadCase &c : kIniReadCases) {
+        for (int age : {0, 10}) {
+            WriteText(path, c.text);
+            if (age)
+                Age(path, age);
+            char platform[256];
+            GetPrivateProfileStringA(c.section, c.key, kNone, platform, sizeof platform, path.c_str());
+            EXPECT_EQ(std::string(platform), c.value ? c.value : kNone) << c.name;
+            EXPECT_EQ(Shared(c.section, c.key), platform) << c.name << (age ? ", settled" : ", just written");
+            EXPECT_EQ(Shared(c.section, c.key), platform) << c.name << (age ? ", settled, again" : ", again");
+        }
+    }
+}
+
+TEST_F(WinLocation, ChangedFileIsReadAgain) {
+    const std::string path = GetModuleDirectory() + "rt450.ini";
+    WriteText(path, "[Orvel]\r\nZoom=1\r\n");
+    Age(path, 20);
+    ASSERT_EQ(Shared("Orvel", "Zoom"), "1");
+    // Another program's edit of the same size, its time older than now by far.
+    WriteText(path, "[Orvel]\r\nZoom=2\r\n");
+    Age(path, 10);
+    EXPECT_EQ(Shared("Orvel", "Zoom"), "2");
+    // The same again at once: the file's time may be the same tick as the last write.
+    WriteText(path, "[Orvel]\r\nZoom=3\r\n");
+    EXPECT_EQ(Shared("Orvel", "Zoom"), "3");
+    WriteText(path, "[Orvel]\r\nZoom=4\r\n");
+    EXPECT_EQ(Shared("Orvel", "Zoom"), "4");
+    // The program's own write, read back at once.
+    Age(path, 10);
+    ASSERT_EQ(Shared("Orvel", "Zoom"), "4");
+    ASSERT_TRUE(WriteSharedIniString("Orvel", "Zoom", "5"));
+    EXPECT_EQ(Shared("Orvel", "Zoom"), "5");
+    // Gone: every value reads as missing.
+    Age(path, 10);
+    ASSERT_EQ(Shared("Orvel", "Zoom"), "5");
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    EXPECT_EQ(Shared("Orvel", "Zoom"), kNone);
+}
+
+// A byte outside ASCII is left to the platform's reader, which knows the code page.
+TEST_F(WinLocation, TextOutsideAsciiReadByThePlatform) {
+    const std::string path = GetModuleDirectory() + "rt450.ini";
+    WriteText(path, "[Orvel]\r\nName=caf\xE9\r\n");
+    Age(path, 10);
+    char platform[64];
+    GetPrivateProfileStringA("Orvel", "Name", kNone, platform, sizeof platform, path.c_str());
+    EXPECT_EQ(Shared("Orvel", "Name"), platform);
 }
