@@ -153,8 +153,11 @@ void ViewCore::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
         return;
     HPALETTE palette = GetAppPalette();
     {
-        ui::ScopedSelect selected(dc, palette);
-        if (palette)
+        // The buffer's rows are copied by colour: only a display with a palette needs it in the
+        // window's context, and each selection asks the platform which window is in front.
+        static const bool paletteDisplay = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0;
+        ui::ScopedSelect selected(dc, paletteDisplay ? palette : nullptr);
+        if (palette && paletteDisplay)
             RealizePalette(dc);
         PaintThroughBuffer(dc, RECT{wr.left, wr.top, wr.right, wr.bottom}, palette);
     }
