@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The console during a compile's busy time: bench_compilewait's CPU figures, then the same run
-# traced for its requests to the wineserver in each phase (the compile, and the status box
-# alone for as long), counted on the thread that marks the phases. Run inside a Wine session
+# traced for its requests to the wineserver in each phase (the compile, the status box alone for
+# as long, the compile without busy time, whose difference from the first is the wait), counted on the thread that marks the phases. Run inside a Wine session
 # (scripts/bench.sh starts one). Not a test: it prints, it does not judge.
 #   bench/compile.sh WINDOWS-BUILD-DIR [ROUNDS, default 5]
 set -euo pipefail
@@ -20,6 +20,6 @@ awk -v rounds="$rounds" '
     n[phase]++
   }
   END {
-    printf "requests to the wineserver, mean a round: the compile %.0f | box alone %.0f (goal: at most a fifth of the wait that asked without a pause)\n",
-      n["compile"] / rounds, n["box"] / rounds
+    printf "requests to the wineserver, mean a round: the compile %.0f | box alone %.0f | without the busy time %.0f; the wait %.0f (goal: at most a fifth of the wait that asked without a pause)\n",
+      n["compile"] / rounds, n["box"] / rounds, n["nowait"] / rounds, (n["compile"] - n["nowait"]) / rounds
   }' "$trace"

@@ -2,7 +2,8 @@
 // with the compile's busy time at 500 ms and the other busy times at 0, in the compile status
 // box as the console shows it, so that nearly all of a compile is the wait for the engine. It
 // prints the console's CPU share of a core over the compile beside its floor, the same box
-// open for as long with nobody asking the engine. Between the lines "qvmark begin PHASE" and
+// open for as long with nobody asking the engine, and the same compile against a stand-in
+// that is never busy, which has all the steps but no wait. Between the lines "qvmark begin PHASE" and
 // "qvmark end PHASE" it does only that phase, so a trace of its writes (bench/compile.sh)
 // counts each phase's requests to the wineserver. Not a test: it prints, it does not judge.
 //   bench_compilewait [rounds, default 5]
@@ -41,8 +42,9 @@ HWND RegisteredServer() {
 
 HANDLE g_server = nullptr;
 
-bool StartServer() {
-    std::string cmd = "\"" + GetModuleDirectory() + "qvdpu.exe\" -busy=compile:500 -busy=decompile:0 -busy=start:0";
+bool StartServer(int compileMs) {
+    std::string cmd = "\"" + GetModuleDirectory() + "qvdpu.exe\" -busy=compile:" + std::to_string(compileMs) +
+                      " -busy=decompile:0 -busy=start:0";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -78,8 +80,15 @@ struct Figure {
     double wallMs, cpuMs;
 };
 
-Figure Compile(QvConfig &config, bool *ok) {
-    Mark("begin", "compile");
+void StopServer() {
+    TerminateProcess(g_server, 0);
+    WaitForSingleObject(g_server, 5000);
+    CloseHandle(g_server);
+    g_server = nullptr;
+}
+
+Figure Compile(QvConfig &config, bool *ok, const char *phase) {
+    Mark("begin", phase);
     const double cpu0 = CpuMs();
     const Clock::time_point start = Clock::now();
     {
@@ -87,7 +96,7 @@ Figure Compile(QvConfig &config, bool *ok) {
         *ok = RunCompileSteps(config, info);
     }
     Figure f{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), CpuMs() - cpu0};
-    Mark("end", "compile");
+    Mark("end", phase);
     return f;
 }
 
@@ -137,7 +146,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "a server is already running: its busy times are not this bench's\n");
         return 1;
     }
-    if (!StartServer()) {
+    if (!StartServer(500)) {
         std::fprintf(stderr, "qvdpu.exe did not start\n");
         return 1;
     }
@@ -159,7 +168,7 @@ int main(int argc, char **argv) {
         std::vector<double> wall, cpu, boxCpu;
         for (int r = 0; r < rounds && status == 0; ++r) {
             bool ok = false;
-            Figure c = Compile(*config, &ok);
+            Figure c = Compile(*config, &ok, "compile");
             if (!ok) {
                 std::fprintf(stderr, "the compile failed\n");
                 status = 1;
@@ -170,17 +179,33 @@ int main(int argc, char **argv) {
             cpu.push_back(100.0 * c.cpuMs / c.wallMs);
             boxCpu.push_back(100.0 * b.cpuMs / b.wallMs);
         }
+        // The same steps without the wait: a stand-in that is never busy is asked once.
+        config.reset();
+        CloseDpuLinks();
+        StopServer();
+        std::vector<double> quickWall;
+        if (status == 0 && StartServer(0)) {
+            OpenDpuLinksFrom("/loc1");
+            config = std::make_unique<QvConfig>(path);
+            status = config->Open() ? 0 : 1;
+            for (int r = 0; r < rounds && status == 0; ++r) {
+                bool ok = false;
+                quickWall.push_back(Compile(*config, &ok, "nowait").wallMs);
+                status = ok ? 0 : 1;
+            }
+        } else {
+            status = 1;
+        }
         if (status == 0)
             std::printf("compile of the mixer (500 ms busy), median of %d: %.0f ms, CPU %.1f %% of a core | box "
-                        "alone %.1f %%   (goal: at most 10 %%)\n",
-                        rounds, Median(wall), Median(cpu), Median(boxCpu));
+                        "alone %.1f %%   (goal: at most 10 %%); without the busy time %.0f ms\n",
+                        rounds, Median(wall), Median(cpu), Median(boxCpu), Median(quickWall));
     }
     DeleteFileA(path.c_str());
     CloseDpuLinks();
     // The stand-in goes with the bench, so that the next run starts its own with these times.
-    TerminateProcess(g_server, 0);
-    WaitForSingleObject(g_server, 5000);
-    CloseHandle(g_server);
+    if (g_server)
+        StopServer();
     SetConfigEngine(nullptr);
     SetConfigShell(nullptr);
     StopSampleClasses();
