@@ -137,7 +137,8 @@ void ViewCore::Paint() {
 
 void ViewCore::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
     HWND h = Hwnd();
-    if (!view_ || !h)
+    // A minimized window shows its icon, not its view.
+    if (!view_ || !h || IsIconic(h))
         return;
     QvRect wr = ViewToWindowRect(CurrentZoom(), Offset(), QvRect{l, t, r + 2, b + 2});
     // A context that is not reset when it goes back: nothing here changes it, and a reset
