@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The console at rest, watched from outside: the sample mixer compiled at start with its meters
-# moving on the stand-in, then over SECONDS its CPU share of one core, its file opens a second
-# and its resident size, beside the same figures of the trivial window program run the same way.
+# moving on the stand-in, then over SECONDS its CPU share of one core, its file opens and its
+# requests to the wineserver a second and its resident size, beside the same figures of the
+# trivial window program run the same way.
 # Run inside a Wine session (scripts/bench.sh starts one). Not a test: it prints, it does not judge.
 #   bench/idle.sh WINDOWS-BUILD-DIR [SECONDS, default 30]
 set -euo pipefail
@@ -27,7 +28,13 @@ own_pids() {
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 
-# program: prints "cpu-percent opens-per-second rss-kb anon-kb"
+# Requests to the wineserver in a trace of writes: each is one 64-byte header written to the
+# request pipe, alone or leading a writev of its data.
+count_requests() {
+  awk '/ write\([0-9]+, .*, 64\) += 64$/ || / writev\([0-9]+, \[\{iov_base=.*iov_len=64\}/ {n++} END {print n + 0}' "$1"
+}
+
+# program: prints "cpu-percent opens-per-second rss-kb anon-kb requests-per-second"
 watch_program() {
   local exe=$1 pid="" i
   (cd "$run" && wine "$exe" >/dev/null 2>&1 </dev/null &)
@@ -50,18 +57,23 @@ watch_program() {
   timeout -s INT "$seconds" strace -f -qq -c -e trace=open,openat -p "$pid" -o "$trace" 2>/dev/null || true
   local opens
   opens=$(awk '$NF == "open" || $NF == "openat" {n += $4} END {print n + 0}' "$trace")
+  local writes="$build/scratch/idle-writes.txt"
+  timeout -s INT "$seconds" strace -f -qq -s 0 -e trace=write,writev -p "$pid" -o "$writes" 2>/dev/null || true
+  local requests
+  requests=$(count_requests "$writes")
   awk -v t="$((after - before))" -v hz="$tick" -v s="$seconds" -v o="$opens" -v r="$rss" -v a="$anon" \
-    'BEGIN {printf "%.2f %.1f %d %d\n", 100 * t / hz / s, o / s, r, a}'
+    -v q="$requests" 'BEGIN {printf "%.2f %.1f %d %d %.1f\n", 100 * t / hz / s, o / s, r, a, q / s}'
   # Only what this watch started: the program and the stand-in the console started.
   kill $(own_pids "$exe") $(own_pids qvdpu.exe) 2>/dev/null || true
   sleep 2
 }
 
-read -r cpu opens rss anon < <(watch_program orvel.exe)
-read -r fcpu fopens frss fanon < <(watch_program bench_trivialwin.exe)
+read -r cpu opens rss anon requests < <(watch_program orvel.exe)
+read -r fcpu fopens frss fanon frequests < <(watch_program bench_trivialwin.exe)
 printf 'idle over %d s, console (compiled mixer, meters moving) | trivial window program:\n' "$seconds"
 printf '  CPU            %6.2f %% of a core | %6.2f %%   (goal: at most 0.3 %%)\n' "$cpu" "$fcpu"
 printf '  file opens     %6.1f a second    | %6.1f      (goal: none while idle)\n' "$opens" "$fopens"
+printf '  server calls   %6.1f a second    | %6.1f      (requests to the wineserver)\n' "$requests" "$frequests"
 printf '  resident       %6.1f MB (%.1f MB anonymous) | %.1f MB (%.1f MB)   (goal: at most 30 MB)\n' \
   "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$(awk -v k="$anon" 'BEGIN {print k / 1024}')" \
   "$(awk -v k="$frss" 'BEGIN {print k / 1024}')" "$(awk -v k="$fanon" 'BEGIN {print k / 1024}')"

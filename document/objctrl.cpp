@@ -314,7 +314,9 @@ void QvControlObject::Notify(const NotifyInfo &info) {
     if (resize)
         SizeToPreferred();
     if (changed) {
-        if (Has(OptFastUpdate))
+        // Meters and LEDs move several times a second: they paint at once through the window's
+        // kept buffer instead of each time through a whole paint of the window.
+        if (Has(OptFastUpdate) || HasFlaggedStyle())
             Redraw();
         else
             Invalidate();

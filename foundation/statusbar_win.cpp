@@ -93,8 +93,14 @@ void QvStatusBar::LayoutPanes() {
 }
 
 void QvStatusBar::SetPaneText(int32_t pane, const char *text, int32_t highlight) {
-    HDC dc = hwnd_ ? GetDC(hwnd_) : nullptr;
-    auto measure = [dc](const std::string &s) { return TextWidth(dc, s); };
+    // The context only when a changed text is measured: the poll sets the same texts again and
+    // again, and every context taken and given back selects the platform's font anew.
+    HDC dc = nullptr;
+    auto measure = [this, &dc](const std::string &s) {
+        if (!dc && hwnd_)
+            dc = GetDC(hwnd_);
+        return TextWidth(dc, s);
+    };
     QvRect dirty;
     StatusRepaint what = panes_.SetPaneText(pane, text, highlight, measure, &dirty);
     if (dc)

@@ -10,6 +10,8 @@ bash scripts/deps.sh
 benches=(bench_viewfile bench_openpath bench_poll)
 # Under Wine also the start-up of the console against a trivial window program.
 win_benches=("${benches[@]}" bench_startup)
+# Run by their own scripts, which watch or trace them from outside.
+win_watched=(bench_compilewait orvel bench_trivialwin qvdpu)
 
 if [ "$which" != windows ]; then
   cmake --preset bench-native >/dev/null
@@ -20,12 +22,15 @@ fi
 
 if [ "$which" != native ]; then
   cmake --preset bench-windows >/dev/null
-  cmake --build --preset bench-windows -j "${QV_JOBS:-$(nproc)}" --target "${win_benches[@]}"
+  cmake --build --preset bench-windows -j "${QV_JOBS:-$(nproc)}" --target "${win_benches[@]}" "${win_watched[@]}"
   source scripts/wine-session.sh
   qv_wine_start "$root/build/bench-windows"
   trap qv_wine_stop EXIT
   mkdir -p build/bench-windows/scratch
   (cd build/bench-windows/scratch && for b in "${win_benches[@]}"; do echo "== $b (Wine)"; wine "../bin/$b.exe"; done)
+  # The console in a compile's busy time, in its status box, against the box alone.
+  echo "== compile wait (Wine)"
+  bash bench/compile.sh build/bench-windows "${QV_COMPILE_ROUNDS:-5}"
   # The console at rest with moving meters, watched from outside, against the trivial program.
   echo "== idle (Wine)"
   bash bench/idle.sh build/bench-windows "${QV_IDLE_SECONDS:-30}"

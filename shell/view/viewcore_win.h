@@ -21,6 +21,7 @@
 #include "document/config.h"
 #include "shell/base/heldclose_win.h"
 #include "shell/commands/command.h"
+#include "shell/view/paintbuffer_win.h"
 #include "shell/view/viewgeom.h"
 #include "shell/view/viewscroller_win.h"
 #include "shell/view/viewwindow_win.h"
@@ -143,6 +144,7 @@ private:
     // Painting, scrolling and placement (viewpaint_win.cpp).
     void AddPaintMessages();
     void Paint();
+    void PaintThroughBuffer(HDC dc, const RECT &r, HPALETTE palette);
     bool OnPaint(ui::Message &m);
     bool OnEraseBackground(ui::Message &m);
     bool OnSize(ui::Message &m);
@@ -201,6 +203,7 @@ private:
     HeldClose heldClose_;  // a close that came while the console was busy waits for the end
     HDC hdc_ = nullptr;
     std::unique_ptr<QvGdiDC> dc_;
+    PaintBuffer buffer_;
 };
 
 }  // namespace viewwindow

@@ -22,28 +22,31 @@ void MapToView(HDC dc, QvPoint origin) {
     SetViewportExtEx(dc, z.num, z.num, nullptr);
 }
 
-// Paints the view rectangle `v` into a bitmap of the window area's size (w x h, with a margin)
-// and copies it onto `dc` in one piece, so the window never shows a half-drawn view.
-void PaintThroughBitmap(HDC dc, QvView &view, const QvRect &v, int w, int h, HPALETTE palette) {
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, w + 8, h + 8);
-    {
-        ui::ScopedSelect selectedBmp(mem, bmp);
-        ui::ScopedSelect memPalette(mem, palette);
-        if (palette)
-            RealizePalette(mem);
-        MapToView(mem, {v.left, v.top});
-        {
-            QvGdiDC qmem(mem);
-            view.Paint(qmem, nullptr, v.left, v.top, v.right, v.bottom);
-        }
-        BitBlt(dc, v.left, v.top, v.Width(), v.Height(), mem, v.left, v.top, SRCCOPY);
-    }
-    DeleteObject(bmp);
-    DeleteDC(mem);
+// The largest paint that goes through the buffer: a quarter of the screen.
+long BufferLimit() {
+    static const long limit = static_cast<long>(GetSystemMetrics(SM_CXSCREEN)) * GetSystemMetrics(SM_CYSCREEN) / 4;
+    return limit;
 }
 
 }  // namespace
+
+// Paints client rectangle `r` through the kept buffer and copies it onto `dc` (unmapped) in one
+// piece, so the window never shows a half-drawn view.
+void ViewCore::PaintThroughBuffer(HDC dc, const RECT &r, HPALETTE palette) {
+    RECT client, part;
+    GetClientRect(Hwnd(), &client);
+    if (!IntersectRect(&part, &r, &client))
+        return;
+    HDC mem = buffer_.Prepare(dc, part, ViewOrigin(), CurrentZoom(), palette, BufferLimit());
+    if (!mem)
+        return;
+    QvRect v = ClientToView(QvRect{part.left, part.top, part.right, part.bottom});
+    {
+        QvGdiDC qmem(mem, QvGdiDC::kKeepsFont);
+        view_->Paint(qmem, nullptr, v.left, v.top, v.right, v.bottom);
+    }
+    buffer_.CopyTo(dc, part);
+}
 
 void ViewCore::AddPaintMessages() {
     static const Row rows[] = {
@@ -99,51 +102,65 @@ void ViewCore::Paint() {
     HWND h = Hwnd();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
-    QvRect v = ClientToView(QvRect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom});
     if (view_) {
         HPALETTE palette = GetAppPalette();
         ui::ScopedSelect selected(dc, palette);
         if (palette)
             RealizePalette(dc);
-        static const long threshold =
-            static_cast<long>(GetSystemMetrics(SM_CXSCREEN)) * GetSystemMetrics(SM_CYSCREEN) / 4;
         RECT box;
         int kind = GetClipBox(dc, &box);
         long w = ps.rcPaint.right - ps.rcPaint.left, hgt = ps.rcPaint.bottom - ps.rcPaint.top;
-        int saved = SaveDC(dc);
-        MapToView(dc, ViewOrigin());
-        if (kind == SIMPLEREGION && w * hgt > threshold) {
-            QvGdiDC qdc(dc);
-            view_->Paint(qdc, nullptr, v.left, v.top, v.right, v.bottom);
+        if (kind == SIMPLEREGION && w * hgt > BufferLimit()) {
+            int saved = SaveDC(dc);
+            MapToView(dc, ViewOrigin());
+            QvRect v = ClientToView(QvRect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom});
+            {
+                QvGdiDC qdc(dc);
+                view_->Paint(qdc, nullptr, v.left, v.top, v.right, v.bottom);
+            }
+            RestoreDC(dc, saved);
         } else if (kind != NULLREGION && w > 0 && hgt > 0) {
-            PaintThroughBitmap(dc, *view_, v, static_cast<int>(w), static_cast<int>(hgt), palette);
+            PaintThroughBuffer(dc, ps.rcPaint, palette);
         }
         if (view_->IsButtonDown()) {
-            QvGdiDC qdc(dc);
-            view_->DrawFeedback(qdc);
+            int saved = SaveDC(dc);
+            MapToView(dc, ViewOrigin());
+            {
+                QvGdiDC qdc(dc);
+                view_->DrawFeedback(qdc);
+            }
+            RestoreDC(dc, saved);
         }
-        RestoreDC(dc, saved);
     }
     EndPaint(h, &ps);
 }
 
 void ViewCore::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
     HWND h = Hwnd();
-    if (!view_ || !h)
+    // A minimized window shows its icon, not its view.
+    if (!view_ || !h || IsIconic(h))
         return;
-    const Zoom &z = CurrentZoom();
-    QvRect wr = ViewToWindowRect(z, Offset(), QvRect{l, t, r + 2, b + 2});
-    QvRect v = ClientToView(wr);
-    HDC dc = GetDC(h);
+    QvRect wr = ViewToWindowRect(CurrentZoom(), Offset(), QvRect{l, t, r + 2, b + 2});
+    // A context that is not reset when it goes back: nothing here changes it, and a reset
+    // selects the platform's font into it again.
+    const LONG style = GetWindowLongA(h, GWL_STYLE);
+    DWORD flags = DCX_CACHE | DCX_NORESETATTRS;
+    if (style & WS_CLIPCHILDREN)
+        flags |= DCX_CLIPCHILDREN;
+    if (style & WS_CLIPSIBLINGS)
+        flags |= DCX_CLIPSIBLINGS;
+    HDC dc = GetDCEx(h, nullptr, flags);
+    if (!dc)
+        return;
     HPALETTE palette = GetAppPalette();
     {
-        ui::ScopedSelect selected(dc, palette);
-        if (palette)
+        // The buffer's rows are copied by colour: only a display with a palette needs it in the
+        // window's context, and each selection asks the platform which window is in front.
+        static const bool paletteDisplay = (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0;
+        ui::ScopedSelect selected(dc, paletteDisplay ? palette : nullptr);
+        if (palette && paletteDisplay)
             RealizePalette(dc);
-        int saved = SaveDC(dc);
-        MapToView(dc, ViewOrigin());
-        PaintThroughBitmap(dc, *view_, v, wr.Width(), wr.Height(), palette);
-        RestoreDC(dc, saved);
+        PaintThroughBuffer(dc, RECT{wr.left, wr.top, wr.right, wr.bottom}, palette);
     }
     ReleaseDC(h, dc);
 }

@@ -119,6 +119,7 @@ void ViewCore::CloseLater() {
 
 void ViewCore::CleanupWindow() {
     StopCaptureTracking();
+    buffer_.Release();
     if (!released_) {
         // Closed on screen: the view lets go of its window.
         released_ = true;

@@ -330,6 +330,26 @@ TEST_F(Control, ChangeRecordsRepaintOnlyWhatChanged) {
     EXPECT_EQ(c.GetValue(), 0);
 }
 
+// Meters and LEDs move several times a second: they paint on the spot, as a control marked for
+// fast update does, rather than waiting for the window's next paint.
+TEST_F(Control, AnIndicatorPaintsAtOnce) {
+    Shown();
+    const uint32_t id = c.GetParameterId();
+    struct Case {
+        const char *style;
+        int redraws, invalidations;
+    };
+    const Case cases[] = {{"meter - level(tri-color)", 1, 0}, {"led - normal", 1, 0}, {"knob - normal", 0, 1}};
+    int16_t v = 100;
+    for (const Case &k : cases) {
+        c.SetStyle(GetStyleById(GetStyleIdByName(k.style)));
+        c.redraws = c.invalidations = 0;
+        c.Notify(NotifyInfo{NotifyInfo::ParameterValue, id, 0, ++v, c.valueText});
+        EXPECT_EQ(c.redraws, k.redraws) << k.style;
+        EXPECT_EQ(c.invalidations, k.invalidations) << k.style;
+    }
+}
+
 TEST_F(Control, ValueTextAccessAndTyping) {
     c.options = QvControlObject::OptTypeable;
     Shown();

@@ -104,7 +104,7 @@ HFONT MakeGdiFont(const QvFont &font) {
 }
 
 QvGdiDC::~QvGdiDC() {
-    if (contextFont_)
+    if (contextFont_ && !keepsFont_)
         SelectObject(hdc, contextFont_);
 }
 

@@ -53,6 +53,10 @@ QvGdiImageMaker &GdiImageMaker();
 class QvGdiDC : public QvDC {
 public:
     explicit QvGdiDC(HDC dc) : hdc(dc) {}
+    // Over a context kept from one paint to the next: the last font stays selected at the end,
+    // so that the next paint with the same font selects nothing.
+    enum KeepsFont { kKeepsFont };
+    QvGdiDC(HDC dc, KeepsFont) : hdc(dc), keepsFont_(true) {}
     ~QvGdiDC() override;
     QvGdiDC(const QvGdiDC &) = delete;
     QvGdiDC &operator=(const QvGdiDC &) = delete;
@@ -78,6 +82,7 @@ private:
     // font into a context reads the X defaults again. The context's own font goes back at the end.
     void UseFont(HFONT font);
     HGDIOBJ contextFont_ = nullptr;
+    bool keepsFont_ = false;
 };
 
 // Platform objects for the drawing values; the caller deletes them.
