@@ -314,9 +314,7 @@ void QvControlObject::Notify(const NotifyInfo &info) {
     if (resize)
         SizeToPreferred();
     if (changed) {
-        // Meters and LEDs move several times a second: they paint at once through the window's
-        // kept buffer instead of each time through a whole paint of the window.
-        if (Has(OptFastUpdate) || HasFlaggedStyle())
+        if (Has(OptFastUpdate))
             Redraw();
         else
             Invalidate();

@@ -133,6 +133,10 @@ QvSize FaceOf(const std::string &style) {
     return {16, 16};
 }
 
+// Meters and LEDs move several times a second: they repaint at once, as Auto UpRev Meters
+// would leave them, not each through a whole paint of the window.
+constexpr uint16_t kIndicator = QvControlObject::OptFastUpdate;
+
 // A control of the named style bound to parameter `number` of an algorithm, at its face's size
 // (the size it shows at).
 QvControlObject *AddControl(QvView &view, const char *style, uint32_t algId, uint32_t number, uint16_t options,
@@ -243,7 +247,7 @@ void AddMixerStrip(QvView &view, uint32_t ch, int32_t x, int32_t y, uint32_t eq,
     AddLabel(view, ch == 0 ? "Left" : "Right", x, y, 1);
     Showing(AddControl(view, "fader - normal", mixer, 1 + ch, drag, x, y + 24), kUnityGain);
     Showing(AddValueBox(view, mixer, 1 + ch, x - 12, y + 156), kUnityGain);
-    AddControl(view, "meter - level(tri-color)", meter, 1 + ch, 0, x + 40, y + 24);
+    AddControl(view, "meter - level(tri-color)", meter, 1 + ch, kIndicator, x + 40, y + 24);
     const char *bands[3] = {"Low", "Mid", "High"};
     for (uint32_t band = 0; band < 3; ++band) {
         const int32_t by = y + 24 + static_cast<int32_t>(band) * 44;
@@ -260,7 +264,7 @@ void AddMixerStrip(QvView &view, uint32_t ch, int32_t x, int32_t y, uint32_t eq,
     mute->pressText = "on";
     mute->releaseText = "off";
     Showing(mute, kSwitchOff);
-    AddControl(view, "led - normal", clip, 1 + ch, 0, x + 112, y + 166, kLedColor);
+    AddControl(view, "led - normal", clip, 1 + ch, kIndicator, x + 112, y + 166, kLedColor);
 }
 
 }  // namespace
@@ -333,7 +337,7 @@ std::unique_ptr<QvView> BuildChannelsView() {
     AddLabel(*strip, "Freq", 100, 176);
     Showing(AddControl(*strip, "fader - normal", kStrip, 2, QvControlObject::OptGesture, 152, 112), kUnityGain);
     Showing(AddValueBox(*strip, kStrip, 2, 140, 246), kUnityGain);
-    AddControl(*strip, "meter - level(tri-color)", kStrip, 3, 0, 192, 112);
+    AddControl(*strip, "meter - level(tri-color)", kStrip, 3, kIndicator, 192, 112);
     return view;
 }
 

@@ -332,21 +332,29 @@ TEST_F(Control, ChangeRecordsRepaintOnlyWhatChanged) {
 
 // Meters and LEDs move several times a second: they paint on the spot, as a control marked for
 // fast update does, rather than waiting for the window's next paint.
-TEST_F(Control, AnIndicatorPaintsAtOnce) {
+// A changed value paints at once with Fast screen update, whatever the style; otherwise it
+// waits for the window's next paint, meters included.
+TEST_F(Control, FastScreenUpdatePaintsAtOnce) {
     Shown();
     const uint32_t id = c.GetParameterId();
     struct Case {
         const char *style;
+        uint16_t options;
         int redraws, invalidations;
     };
-    const Case cases[] = {{"meter - level(tri-color)", 1, 0}, {"led - normal", 1, 0}, {"knob - normal", 0, 1}};
+    const Case cases[] = {{"meter - level(tri-color)", QvControlObject::OptFastUpdate, 1, 0},
+                          {"meter - level(tri-color)", 0, 0, 1},
+                          {"led - normal", 0, 0, 1},
+                          {"knob - normal", QvControlObject::OptFastUpdate, 1, 0},
+                          {"knob - normal", 0, 0, 1}};
     int16_t v = 100;
     for (const Case &k : cases) {
         c.SetStyle(GetStyleById(GetStyleIdByName(k.style)));
+        c.options = k.options;
         c.redraws = c.invalidations = 0;
         c.Notify(NotifyInfo{NotifyInfo::ParameterValue, id, 0, ++v, c.valueText});
-        EXPECT_EQ(c.redraws, k.redraws) << k.style;
-        EXPECT_EQ(c.invalidations, k.invalidations) << k.style;
+        EXPECT_EQ(c.redraws, k.redraws) << k.style << " " << k.options;
+        EXPECT_EQ(c.invalidations, k.invalidations) << k.style << " " << k.options;
     }
 }
 

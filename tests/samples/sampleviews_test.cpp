@@ -267,6 +267,26 @@ TEST_F(SampleViewsTest, ControlsAndWiresFindWhatTheyName) {
     }
 }
 
+// Meters and LEDs move with every poll: the samples' repaint at once, as Auto UpRev Meters
+// leaves a view, instead of each time through a whole paint of the window.
+TEST_F(SampleViewsTest, IndicatorsRepaintAtOnce) {
+    for (const SampleView &sample : SampleViews()) {
+        SCOPED_TRACE(sample.fileName);
+        std::unique_ptr<QvView> view = sample.build();
+        int indicators = 0;
+        auto visit = [](QvObject *o, void *arg) {
+            auto *c = dynamic_cast<QvControlObject *>(o);
+            if (c && c->HasFlaggedStyle()) {
+                ++*static_cast<int *>(arg);
+                EXPECT_NE(c->options & QvControlObject::OptFastUpdate, 0) << c->GetStyle()->name;
+            }
+        };
+        view->ForEachObjectDeep(visit, &indicators);
+        if (std::string(sample.fileName) == "mixer.qvw")
+            EXPECT_GT(indicators, 0);
+    }
+}
+
 // The record an object saves; the clone Duplicate, the property edit and Undo make of it must
 // save the same bytes, or a field its class forgot to copy is lost on the way.
 std::vector<uint8_t> RecordOf(const QvObject &object) {
