@@ -15,12 +15,13 @@
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
 #include "tests/walk/walk.h"
+#include "tests/walk/walkmenus.h"
 
 namespace {
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
-constexpr int kCmConnectToProcessor = 801, kCmUpgradeFlash = 810;
+constexpr int kCmConnectToProcessor = 801;
 // How long a user waits for the console, and its server, to go after Exit's last question.
 constexpr DWORD kExitWaitMs = 15000;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
@@ -72,7 +73,8 @@ bool LoggedOn(const std::string &callLog) {
 class Walk {
 public:
     Walk(uint32_t seed, Edition edition, const ScratchDir &dir)
-        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_) {}
+        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_),
+          menus_(log_, random_, edition) {}
 
     // One step; false with `why` set when the console failed.
     bool Step(std::string *why);
@@ -89,9 +91,10 @@ public:
     // file in the walk's folder does not read back.
     bool Exit(std::string *why);
     // The console walked, once its frame is up.
-    void Attach(HANDLE process, HWND frame) {
+    bool Attach(HANDLE process, HWND frame, std::string *why) {
         process_ = process, frame_ = frame;
         boxes_.Attach(process);
+        return menus_.Attach(frame, GetProcessId(process), why);
     }
     void StopServer();
     const WalkLog &log() const { return log_; }
@@ -101,8 +104,10 @@ public:
                " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
-               std::to_string(serverRound_ - 1) + " restarted servers reached" +
-               (edition_ == EditionCinema ? ", " + std::to_string(cinemaCommands_) + " cinema commands, " +
+               std::to_string(serverRound_ - 1) + " restarted servers reached, menus " +
+               std::to_string(menus_.keyed) + " by keyboard, " + std::to_string(menus_.clicked) + " by mouse, " +
+               std::to_string(menus_.systemChoices) + " system" +
+               (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
                                                 std::to_string(operatorConnects_) + " operator connects"
                                           : "");
     }
@@ -114,7 +119,6 @@ private:
     HWND ActiveView();
     void Click(HWND view, bool drag, bool twice);
     void Key();
-    void Menu();
     void Nested();
     void LogOnOrOff();
     // Logs on as walk<level>, with a wrong password when `wrong`.
@@ -137,6 +141,7 @@ private:
     HWND frame_ = nullptr;
     WalkLog log_;
     BoxCloser boxes_;
+    MenuWalker menus_;
     std::unique_ptr<ServerProcess> server_;
     std::string callLog_;
     int serverRound_ = 0;
@@ -146,7 +151,7 @@ private:
     int reconnects_ = 0;
     // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
     DWORD unconnectedSince_ = 0;
-    int cinemaCommands_ = 0, operatorConnects_ = 0;
+    int operatorConnects_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;
@@ -235,36 +240,6 @@ void Walk::Key() {
     SendKeys(k.ctrl ? std::vector<WORD>{VK_CONTROL} : std::vector<WORD>{}, k.vk);
 }
 
-void Walk::Menu() {
-    std::vector<MenuItemState> items = LiveMenuItems(frame_, edition_);
-    std::vector<int> enabled, all;
-    for (const MenuItemState &i : items) {
-        if (i.id == kCmExit || i.id <= 0)
-            continue;  // leaving the program ends the walk, not the console's fault
-        all.push_back(i.id);
-        if (i.enabled)
-            enabled.push_back(i.id);
-    }
-    // Mostly what a person can choose; now and then an item the menu greys, as another program
-    // could post it.
-    const std::vector<int> &from = Pick(10) == 0 || enabled.empty() ? all : enabled;
-    if (from.empty())
-        return;
-    int id = from[Pick(static_cast<int>(from.size()))];
-    // The cinema bar's own commands are few among its items; an operator uses them most.
-    if (edition_ == EditionCinema && Pick(2) == 0) {
-        std::vector<int> cinema;
-        for (int i : from)
-            if (i >= kCmConnectToProcessor && i <= kCmUpgradeFlash)
-                cinema.push_back(i);
-        if (!cinema.empty())
-            id = cinema[Pick(static_cast<int>(cinema.size()))];
-    }
-    cinemaCommands_ += id >= kCmConnectToProcessor && id <= kCmUpgradeFlash;
-    log_.Add("menu command " + std::to_string(id) + (&from == &all ? " (any)" : ""));
-    PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
-
 // An operation that pumps messages (a compile, an activation, a Save All), and while it runs
 // what a hasty user or another program sends: any command of the bar, the operation again,
 // or a close of the view.
@@ -272,7 +247,7 @@ void Walk::Nested() {
     static const int kOperations[] = {kCmCompile, kCmActivate, kCmSaveAll};
     int operation = kOperations[Pick(3)];
     std::vector<int> ids;
-    for (const MenuItemState &i : LiveMenuItems(frame_, edition_))
+    for (const MenuItemState &i : menus_.Items())
         if (i.id > 0 && i.id != kCmExit)
             ids.push_back(i.id);
     HWND view = ActiveView();
@@ -289,6 +264,7 @@ void Walk::Nested() {
             PostMessageA(frame_, WM_COMMAND, operation, 0);
         } else {
             int id = ids[Pick(static_cast<int>(ids.size()))];
+            noAccess_ = noAccess_ && id != kCmLogOn && id != kCmLogOff;
             log_.Add("  menu command " + std::to_string(id));
             PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
         }
@@ -538,9 +514,12 @@ bool Walk::Step(std::string *why) {
         Click(view, false, true);
     else if (r < 66)
         Key();
-    else if (r < 81)
-        Menu();
-    else if (r < 84)
+    else if (r < 81) {
+        if (!menus_.Step(noAccess_, why))
+            return false;
+        noAccess_ = noAccess_ && !menus_.userChanged;
+        menus_.userChanged = false;
+    } else if (r < 84)
         Nested();
     // The cinema edition's one window, its configuration, is never closed: nothing opens it again.
     else if (r < 87 && view && edition_ != EditionCinema) {
@@ -550,9 +529,11 @@ bool Walk::Step(std::string *why) {
         int id = Pick(2) ? kCmRecentFile1 + Pick(5) : kCmNew;
         log_.Add("open " + std::to_string(id));
         PostMessageA(frame_, WM_COMMAND, id, 0);
-    } else if (r < 94)
+    } else if (r < 94) {
         LogOnOrOff();
-    else if (r < 96)
+        if (noAccess_ && !menus_.LevelZeroBarGreyed(why))
+            return false;
+    } else if (r < 96)
         ServerEvent();
     else if (!SaveAllAndReadBack(why))
         return false;
@@ -589,7 +570,8 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
     {
         HWND frame = console.WaitForWindow("QvFrameWindow", 60000);
         ASSERT_NE(frame, nullptr);
-        walk.Attach(process, frame);
+        std::string attached;
+        ASSERT_TRUE(walk.Attach(process, frame, &attached)) << attached;
         if (cinema) {
             // The start's connect answered as the operator would, so the walk starts connected.
             BoxAnswerer answer(IDOK, console.pid());
