@@ -48,6 +48,7 @@ public:
     bool loggedOnAsked() const { return loggedOnAsked_; }
     void ClearLoggedOnAsked() { loggedOnAsked_ = false; }
     int answered() const { return answered_; }
+    int filled() const { return filled_; }
 
 private:
     void Answer(HWND box, int attempt);
@@ -59,7 +60,7 @@ private:
     std::string name_, password_;
     Mood mood_ = Hasty;
     bool loggedOnAsked_ = false;
-    int answered_ = 0;
+    int answered_ = 0, filled_ = 0;
 };
 
 // The lines of the stand-in's call log.

@@ -6,6 +6,7 @@
 #include "qv/qvfile.h"
 #include "shell/users/userfile.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/walk/walkdialogs.h"
 
 void WalkLog::Add(const std::string &event) {
     events_.push_back(event);
@@ -93,6 +94,14 @@ void BoxCloser::Answer(HWND box, int attempt) {
     std::vector<int> ids = ClosingButtons(box);
     auto has = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     int id = IDCANCEL;
+    // A dialog with something to fill in is mostly filled in first, then kept or left.
+    if (mood_ == Hasty && attempt == 0 && random_() % 4 != 0 && FillDialog(box, random_, log_)) {
+        id = has(IDOK) && random_() % 2 ? IDOK : IDCANCEL;
+        ++filled_;
+        log_.Add("box \"" + caption + "\" filled in: button " + std::to_string(id));
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+        return;
+    }
     if (mood_ == Patient && attempt < 200) {
         // Yes, OK, or the box's default (a warning's Continue); a box with none of them, a
         // progress box, ends by itself. One up that long is stuck and gets any answer after all.
@@ -100,6 +109,9 @@ void BoxCloser::Answer(HWND box, int attempt) {
         SendMessageTimeoutA(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 2000, &def);
         int defId = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : 0;
         id = has(IDYES) ? IDYES : has(IDOK) ? IDOK : defId && defId != IDCANCEL ? defId : 0;
+        // A box that OK does not close (a file dialog with no name in it) is left.
+        if (id && attempt >= 5)
+            id = has(IDCANCEL) ? IDCANCEL : id;
         if (!id) {
             --answered_;
             return;

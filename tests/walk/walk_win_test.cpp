@@ -100,7 +100,8 @@ public:
     const WalkLog &log() const { return log_; }
     // What the walk did, for the figures of a run.
     std::string Summary() const {
-        return std::to_string(boxes_.answered()) + " boxes answered, " + std::to_string(noAccessSessions_) +
+        return std::to_string(boxes_.answered()) + " boxes answered (" + std::to_string(boxes_.filled()) +
+               " filled in), " + std::to_string(noAccessSessions_) +
                " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +

@@ -66,6 +66,7 @@ private:
     // Whether the chosen entry's command came as its state says; Escapes out of what is left.
     bool Chosen(const ConsoleMenuEntry &e, const std::string &how, std::string *why);
     bool MenuOpen() const;
+    bool BoxUp() const;
     // Whether the console's thread is in a menu's or a move's loop (GUI_INMENUMODE, GUI_INMOVESIZE).
     bool InLoop(DWORD flags) const;
     void CloseMenus();

@@ -179,6 +179,15 @@ std::vector<MenuItemState> MenuWalker::Items() const {
     return items;
 }
 
+// A box that came up meanwhile (an opened file that is missing) takes the keys: no menu opens
+// under it, for a user neither; the walk answers it next.
+bool MenuWalker::BoxUp() const {
+    if (VisibleBoxes(pid_).empty())
+        return false;
+    log_.Add("  a box came up: no menu");
+    return true;
+}
+
 bool MenuWalker::MenuOpen() const { return TopWindowOf(pid_, "#32768") != nullptr; }
 
 bool MenuWalker::InLoop(DWORD flags) const {
@@ -323,6 +332,8 @@ bool MenuWalker::ByKeyboard(std::string *why) {
         open = menus_.Read("open");
         opened = MenuOpen() && p < open.size() && open[p].hilite && open[p].text == bar[p].text;
     }
+    if (!opened && BoxUp())
+        return true;
     if (!opened) {
         CloseMenus();
         *why = std::string("opened by ") + kWays[way] + ", the menu \"" + bar[p].text + "\" did not open";
@@ -395,6 +406,8 @@ bool MenuWalker::ByMouse(std::string *why) {
         open = menus_.Read("open");
         opened = MenuOpen() && p < open.size() && open[p].hilite;
     }
+    if (!opened && BoxUp())
+        return true;
     if (!opened) {
         CloseMenus();
         *why = "clicked, the menu \"" + bar[p].text + "\" did not open";
@@ -433,6 +446,8 @@ bool MenuWalker::FromSystemMenu(std::string *why) {
     std::vector<ConsoleMenuEntry> open;
     for (DWORD start = GetTickCount(); GetTickCount() - start < 3000 && !MenuOpen(); Sleep(50)) {
     }
+    if (!MenuOpen() && BoxUp())
+        return true;
     if (!MenuOpen()) {
         *why = "Alt+Space opened no system menu";
         return false;
