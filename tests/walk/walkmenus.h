@@ -51,6 +51,8 @@ public:
     bool Step(bool levelZero, std::string *why);
     // Whether the bar, read as a level-0 user's, greys every command that needs a right.
     bool LevelZeroBarGreyed(std::string *why) const;
+    // Leaves any open menu, the bar's menu mode and a keyboard move.
+    void CloseMenus();
     int cinemaCommands = 0, keyed = 0, clicked = 0, systemChoices = 0;
     // A Log On or Log Off was chosen or posted: who is logged on is no longer known.
     bool userChanged = false;
@@ -69,7 +71,6 @@ private:
     bool BoxUp() const;
     // Whether the console's thread is in a menu's or a move's loop (GUI_INMENUMODE, GUI_INMOVESIZE).
     bool InLoop(DWORD flags) const;
-    void CloseMenus();
 
     WalkLog &log_;
     std::mt19937 &random_;
