@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
+constexpr int kCmChangePassword = 403;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
 constexpr int kCmConnectToProcessor = 801;
 // How long a user waits for the console, and its server, to go after Exit's last question.
@@ -102,7 +103,8 @@ public:
     std::string Summary() const {
         return std::to_string(boxes_.answered()) + " boxes answered (" + std::to_string(boxes_.filled()) +
                " filled in), " + std::to_string(noAccessSessions_) +
-               " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
+               " level-0 sessions, " +
+               std::to_string(passwordRounds_) + " passwords changed, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
                std::to_string(serverRound_ - 1) + " restarted servers reached, menus " +
@@ -124,6 +126,16 @@ private:
     void LogOnOrOff();
     // Logs on as walk<level>, with a wrong password when `wrong`.
     void LogOn(int level, bool wrong);
+    // False when no Log On box came to answer.
+    bool LogOnWith(int level, const std::string &password, bool wrong);
+    // LogOnWith, asked again while the console is still closing a box and ignores the command.
+    bool LogOnSurely(int level, const std::string &password, bool wrong, std::string *why);
+    // Changes a designer's password through Change Password (a good one, a repeat that differs,
+    // none), then logs on with the old and the new one; the bar, whose New item only a
+    // designer sees, says who is on. False with `why` set when the console took the wrong one.
+    bool PasswordRound(std::string *why);
+    // Waits for the bar to show the New item (or not to); false when it never did.
+    bool BarShowsNew(bool shows);
     void ServerEvent();
     bool SaveAllAndReadBack(std::string *why);
     bool ViewFilesReadBack(std::string *why);
@@ -158,6 +170,9 @@ private:
     size_t noAccessFrom_ = 0;
     DWORD noAccessSince_ = 0;
     int noAccessSessions_ = 0;
+    int passwordRounds_ = 0;
+    // Each walk<level>'s password now.
+    std::string passwords_[5] = {"pw0", "pw1", "pw2", "pw3", "pw4"};
 };
 
 void Walk::StartServer(const std::string &switches) {
@@ -313,8 +328,10 @@ void Walk::LogOnOrOff() {
     LogOn(level, Pick(8) == 0);
 }
 
-void Walk::LogOn(int level, bool wrong) {
-    boxes_.SetLogOn("walk" + std::to_string(level), wrong ? "nope" : "pw" + std::to_string(level));
+void Walk::LogOn(int level, bool wrong) { LogOnWith(level, wrong ? "nope" : passwords_[level], wrong); }
+
+bool Walk::LogOnWith(int level, const std::string &password, bool wrong) {
+    boxes_.SetLogOn("walk" + std::to_string(level), password);
     boxes_.ClearLoggedOnAsked();
     log_.Add("log on as walk" + std::to_string(level) + (wrong ? " with a wrong password" : ""));
     PostMessageA(frame_, WM_COMMAND, kCmLogOn, 0);
@@ -333,6 +350,83 @@ void Walk::LogOn(int level, bool wrong) {
         }
     }
     boxes_.SetLogOn("", "");
+    return boxes_.loggedOnAsked();
+}
+
+bool Walk::LogOnSurely(int level, const std::string &password, bool wrong, std::string *why) {
+    for (int i = 0; i < 3; ++i, Sleep(500))
+        if (LogOnWith(level, password, wrong))
+            return true;
+    *why = "Log On, chosen three times, showed no box";
+    return false;
+}
+
+bool Walk::BarShowsNew(bool shows) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 4000; Sleep(100)) {
+        bool has = false;
+        for (const MenuItemState &i : menus_.Items())
+            has = has || i.id == kCmNew;
+        if (has == shows)
+            return true;
+    }
+    return false;
+}
+
+bool Walk::PasswordRound(std::string *why) {
+    int level = 3 + Pick(2);
+    if (!LogOnSurely(level, passwords_[level], false, why))
+        return false;
+    if (!BarShowsNew(true)) {
+        *why = "logged on as walk" + std::to_string(level) + ", the bar shows no New";
+        return false;
+    }
+    enum Kind { Good, Differs, Empty };
+    Kind kind = static_cast<Kind>(Pick(3));
+    std::string typed = kind == Empty ? "" : "np" + std::to_string(level) + "x" + std::to_string(Pick(1000));
+    log_.Add("change walk" + std::to_string(level) + "'s password to \"" + typed + "\"" +
+             (kind == Differs ? ", repeated wrong" : ""));
+    PostMessageA(frame_, WM_COMMAND, kCmChangePassword, 0);
+    HWND box = WaitForTopWindow(GetProcessId(process_), "#32770", "Change Password", 5000);
+    if (!box)
+        return CloseBoxes(10000, "a box stayed up after Change Password: ", why);
+    for (int id : {102, 103}) {
+        std::string text = id == 103 && kind == Differs ? typed + "z" : typed;
+        SendMessageTimeoutA(GetDlgItem(box, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                            SMTO_ABORTIFHUNG, 2000, nullptr);
+    }
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    Sleep(300);
+    // A refused password asks Retry or Cancel; the hasty answer, Cancel, keeps the old one.
+    if (!CloseBoxes(10000, "a box stayed up after Change Password: ", why))
+        return false;
+    std::string old = passwords_[level];
+    bool changed = kind == Good;
+    ++passwordRounds_;
+    if (changed)
+        passwords_[level] = typed;
+    // Someone who sees no New item, then the designer with the old password and the new.
+    if (!LogOnSurely(0, passwords_[0], false, why))
+        return false;
+    if (!BarShowsNew(false)) {
+        *why = "logged on as walk0, the bar still shows New";
+        return false;
+    }
+    if (!LogOnSurely(level, old, changed, why))
+        return false;
+    if (!BarShowsNew(!changed)) {
+        *why = std::string("walk") + std::to_string(level) + "'s old password " + (changed ? "still" : "no longer") +
+               " logs on after Change Password " + (changed ? "took" : "refused") + " \"" + typed + "\"";
+        return false;
+    }
+    if (changed) {
+        if (!LogOnSurely(level, typed, false, why))
+            return false;
+        if (!BarShowsNew(true)) {
+            *why = "walk" + std::to_string(level) + "'s new password \"" + typed + "\" does not log on";
+            return false;
+        }
+    }
+    return true;
 }
 
 void Walk::ServerEvent() {
@@ -561,7 +655,13 @@ bool Walk::Step(std::string *why) {
         log_.Add("open " + std::to_string(id));
         PostMessageA(frame_, WM_COMMAND, id, 0);
     } else if (r < 94) {
-        LogOnOrOff();
+        // The cinema edition keeps no accounts of its own to change.
+        if (edition_ != EditionCinema && Pick(5) == 0) {
+            if (!PasswordRound(why))
+                return false;
+        } else {
+            LogOnOrOff();
+        }
         if (noAccess_ && !menus_.LevelZeroBarGreyed(why))
             return false;
     } else if (r < 96)
@@ -587,7 +687,9 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
     ASSERT_TRUE(WriteWalkUsers(dir.path));
     std::string lines = "MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" +
                         std::to_string(kLinkPollMs) + "\r\n";
-    dir.WriteIni(cinema ? lines : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    // The console's users log on over each other, so a failed log-on keeps who was on.
+    dir.WriteIni(cinema ? lines
+                        : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\nLogoffOnLogon=True\r\n");
     if (cinema)
         ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
     // The cinema edition connects as it starts: its server is there first.
