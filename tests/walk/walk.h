@@ -48,6 +48,7 @@ public:
     bool loggedOnAsked() const { return loggedOnAsked_; }
     void ClearLoggedOnAsked() { loggedOnAsked_ = false; }
     int answered() const { return answered_; }
+    int filled() const { return filled_; }
 
 private:
     void Answer(HWND box, int attempt);
@@ -59,18 +60,17 @@ private:
     std::string name_, password_;
     Mood mood_ = Hasty;
     bool loggedOnAsked_ = false;
-    int answered_ = 0;
+    int answered_ = 0, filled_ = 0;
 };
 
 // The lines of the stand-in's call log.
 std::vector<std::string> ReadCallLog(const std::string &path);
 
-// The command ids of the frame's live menu bar, with whether each is enabled now.
+// A command id of the console's menu bar, with whether it is enabled now.
 struct MenuItemState {
     int id;
     bool enabled;
 };
-std::vector<MenuItemState> LiveMenuItems(HWND frame, Edition edition);
 
 // Writes users.sec in `dir` with one account per level 0-4: "walk0".."walk4", password "pw0".."pw4".
 bool WriteWalkUsers(const std::string &dir);

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "qv/qvfile.h"
-#include "shell/frame/menu.h"
 #include "shell/users/userfile.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/walk/walkdialogs.h"
 
 void WalkLog::Add(const std::string &event) {
     events_.push_back(event);
@@ -94,6 +94,14 @@ void BoxCloser::Answer(HWND box, int attempt) {
     std::vector<int> ids = ClosingButtons(box);
     auto has = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     int id = IDCANCEL;
+    // A dialog with something to fill in is mostly filled in first, then kept or left.
+    if (mood_ == Hasty && attempt == 0 && random_() % 4 != 0 && FillDialog(box, random_, log_)) {
+        id = has(IDOK) && random_() % 2 ? IDOK : IDCANCEL;
+        ++filled_;
+        log_.Add("box \"" + caption + "\" filled in: button " + std::to_string(id));
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+        return;
+    }
     if (mood_ == Patient && attempt < 200) {
         // Yes, OK, or the box's default (a warning's Continue); a box with none of them, a
         // progress box, ends by itself. One up that long is stuck and gets any answer after all.
@@ -101,6 +109,9 @@ void BoxCloser::Answer(HWND box, int attempt) {
         SendMessageTimeoutA(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 2000, &def);
         int defId = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : 0;
         id = has(IDYES) ? IDYES : has(IDOK) ? IDOK : defId && defId != IDCANCEL ? defId : 0;
+        // A box that OK does not close (a file dialog with no name in it) is left.
+        if (id && attempt >= 5)
+            id = has(IDCANCEL) ? IDCANCEL : id;
         if (!id) {
             --answered_;
             return;
@@ -154,73 +165,6 @@ std::vector<std::string> ReadCallLog(const std::string &path) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-namespace {
-
-void CollectItems(HMENU menu, std::vector<MenuItemState> *items, int depth) {
-    int n = GetMenuItemCount(menu);
-    for (int i = 0; i < n; ++i) {
-        MENUITEMINFOA info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE;
-        if (!GetMenuItemInfoA(menu, i, TRUE, &info) || (info.fType & MFT_SEPARATOR))
-            continue;
-        if (info.hSubMenu) {
-            if (depth < 4)
-                CollectItems(info.hSubMenu, items, depth + 1);
-            continue;
-        }
-        items->push_back({static_cast<int>(info.wID), !(info.fState & (MFS_DISABLED | MFS_GRAYED))});
-    }
-}
-
-}  // namespace
-
-namespace {
-
-bool AnyPrivilege(uint32_t) { return true; }
-
-void CollectTree(const std::vector<MenuNode> &entries, std::vector<MenuItemState> *items) {
-    for (const MenuNode &n : entries) {
-        if (n.kind == MenuNode::Popup)
-            CollectTree(n.children, items);
-        else if (n.kind == MenuNode::Item)
-            items->push_back({n.id, true});
-    }
-}
-
-// The edition's bar with a view in front, as this program builds it for a user with every
-// right and every File-menu switch on: what the console may be sent, greyed or not.
-std::vector<MenuItemState> BarItems(Edition edition) {
-    MenuContext context;
-    context.hasPrivilege = AnyPrivilege;
-    context.activateEnabled = context.breakLockEnabled = context.focusEnabled = true;
-    MenuTreeSink sink;
-    std::vector<MenuItemState> items;
-    CollectTree(sink.Entries(BuildMenuBar(sink, context, edition, 1)), &items);
-    return items;
-}
-
-}  // namespace
-
-std::vector<MenuItemState> LiveMenuItems(HWND frame, Edition edition) {
-    std::vector<MenuItemState> items;
-    // Where this Wine cannot read another process's menu, the bar as built here stands in;
-    // the console then greys and refuses what its user may not choose.
-    if (HMENU bar = GetMenu(frame); !bar || GetMenuItemCount(bar) <= 0)
-        return BarItems(edition);
-    // The frame brings its items up to date as a menu opens; the walk asks it the same way.
-    DWORD_PTR ignored;
-    if (HMENU bar = GetMenu(frame)) {
-        int n = GetMenuItemCount(bar);
-        for (int i = 0; i < n; ++i)
-            if (HMENU popup = GetSubMenu(bar, i))
-                SendMessageTimeoutA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), i, SMTO_ABORTIFHUNG,
-                                    5000, &ignored);
-        CollectItems(bar, &items, 0);
-    }
-    return items;
 }
 
 bool WriteWalkUsers(const std::string &dir) {

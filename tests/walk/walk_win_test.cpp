@@ -15,12 +15,15 @@
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
 #include "tests/walk/walk.h"
+#include "tests/walk/walkkeys.h"
+#include "tests/walk/walkmenus.h"
 
 namespace {
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
+constexpr int kCmChangePassword = 403;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
-constexpr int kCmConnectToProcessor = 801, kCmUpgradeFlash = 810;
+constexpr int kCmConnectToProcessor = 801;
 // How long a user waits for the console, and its server, to go after Exit's last question.
 constexpr DWORD kExitWaitMs = 15000;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
@@ -72,7 +75,8 @@ bool LoggedOn(const std::string &callLog) {
 class Walk {
 public:
     Walk(uint32_t seed, Edition edition, const ScratchDir &dir)
-        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_) {}
+        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_),
+          menus_(log_, random_, edition) {}
 
     // One step; false with `why` set when the console failed.
     bool Step(std::string *why);
@@ -89,20 +93,25 @@ public:
     // file in the walk's folder does not read back.
     bool Exit(std::string *why);
     // The console walked, once its frame is up.
-    void Attach(HANDLE process, HWND frame) {
+    bool Attach(HANDLE process, HWND frame, std::string *why) {
         process_ = process, frame_ = frame;
         boxes_.Attach(process);
+        return menus_.Attach(frame, GetProcessId(process), why);
     }
     void StopServer();
     const WalkLog &log() const { return log_; }
     // What the walk did, for the figures of a run.
     std::string Summary() const {
-        return std::to_string(boxes_.answered()) + " boxes answered, " + std::to_string(noAccessSessions_) +
-               " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
+        return std::to_string(boxes_.answered()) + " boxes answered (" + std::to_string(boxes_.filled()) +
+               " filled in), " + std::to_string(noAccessSessions_) +
+               " level-0 sessions, " +
+               std::to_string(passwordRounds_) + " passwords changed, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
-               std::to_string(serverRound_ - 1) + " restarted servers reached" +
-               (edition_ == EditionCinema ? ", " + std::to_string(cinemaCommands_) + " cinema commands, " +
+               std::to_string(serverRound_ - 1) + " restarted servers reached, menus " +
+               std::to_string(menus_.keyed) + " by keyboard, " + std::to_string(menus_.clicked) + " by mouse, " +
+               std::to_string(menus_.systemChoices) + " system" +
+               (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
                                                 std::to_string(operatorConnects_) + " operator connects"
                                           : "");
     }
@@ -114,11 +123,20 @@ private:
     HWND ActiveView();
     void Click(HWND view, bool drag, bool twice);
     void Key();
-    void Menu();
     void Nested();
     void LogOnOrOff();
     // Logs on as walk<level>, with a wrong password when `wrong`.
     void LogOn(int level, bool wrong);
+    // False when no Log On box came to answer.
+    bool LogOnWith(int level, const std::string &password, bool wrong);
+    // LogOnWith, asked again while the console is still closing a box and ignores the command.
+    bool LogOnSurely(int level, const std::string &password, bool wrong, std::string *why);
+    // Changes a designer's password through Change Password (a good one, a repeat that differs,
+    // none), then logs on with the old and the new one; the bar, whose New item only a
+    // designer sees, says who is on. False with `why` set when the console took the wrong one.
+    bool PasswordRound(std::string *why);
+    // Waits for the bar to show the New item (or not to); false when it never did.
+    bool BarShowsNew(bool shows);
     void ServerEvent();
     bool SaveAllAndReadBack(std::string *why);
     bool ViewFilesReadBack(std::string *why);
@@ -137,6 +155,7 @@ private:
     HWND frame_ = nullptr;
     WalkLog log_;
     BoxCloser boxes_;
+    MenuWalker menus_;
     std::unique_ptr<ServerProcess> server_;
     std::string callLog_;
     int serverRound_ = 0;
@@ -146,12 +165,15 @@ private:
     int reconnects_ = 0;
     // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
     DWORD unconnectedSince_ = 0;
-    int cinemaCommands_ = 0, operatorConnects_ = 0;
+    int operatorConnects_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;
     DWORD noAccessSince_ = 0;
     int noAccessSessions_ = 0;
+    int passwordRounds_ = 0;
+    // Each walk<level>'s password now.
+    std::string passwords_[5] = {"pw0", "pw1", "pw2", "pw3", "pw4"};
 };
 
 void Walk::StartServer(const std::string &switches) {
@@ -202,68 +224,7 @@ void Walk::Click(HWND view, bool drag, bool twice) {
     }
 }
 
-void SendKeys(const std::vector<WORD> &held, WORD key) {
-    std::vector<INPUT> in;
-    for (WORD h : held)
-        in.push_back(Key(h, false));
-    in.push_back(Key(key, false));
-    in.push_back(Key(key, true));
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        in.push_back(Key(*it, true));
-    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-}
-
-void Walk::Key() {
-    struct KeyChoice {
-        const char *name;
-        bool ctrl;
-        WORD vk;
-    };
-    static const KeyChoice kKeys[] = {
-        {"Ctrl+Z", true, 'Z'},      {"Ctrl+D", true, 'D'},       {"Ctrl+A", true, 'A'},    {"Ctrl+X", true, 'X'},
-        {"Ctrl+C", true, 'C'},      {"Ctrl+V", true, 'V'},       {"Delete", false, VK_DELETE},
-        {"Left", false, VK_LEFT},   {"Right", false, VK_RIGHT},  {"Up", false, VK_UP},     {"Down", false, VK_DOWN},
-        {"Enter", false, VK_RETURN}, {"Escape", false, VK_ESCAPE}, {"Ctrl+E", true, 'E'},  {"Ctrl+W", true, 'W'},
-        {"7", false, '7'},          {"a", false, 'A'},           {"Back", false, VK_BACK},
-    };
-    const KeyChoice &k = kKeys[Pick(sizeof kKeys / sizeof *kKeys)];
-    SetForegroundWindow(frame_);
-    if (HWND view = ActiveView())
-        SendMessageTimeoutA(Process::FindChild(frame_, "MDIClient"), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view),
-                            0, SMTO_ABORTIFHUNG, 5000, nullptr);
-    log_.Add(std::string("key ") + k.name);
-    SendKeys(k.ctrl ? std::vector<WORD>{VK_CONTROL} : std::vector<WORD>{}, k.vk);
-}
-
-void Walk::Menu() {
-    std::vector<MenuItemState> items = LiveMenuItems(frame_, edition_);
-    std::vector<int> enabled, all;
-    for (const MenuItemState &i : items) {
-        if (i.id == kCmExit || i.id <= 0)
-            continue;  // leaving the program ends the walk, not the console's fault
-        all.push_back(i.id);
-        if (i.enabled)
-            enabled.push_back(i.id);
-    }
-    // Mostly what a person can choose; now and then an item the menu greys, as another program
-    // could post it.
-    const std::vector<int> &from = Pick(10) == 0 || enabled.empty() ? all : enabled;
-    if (from.empty())
-        return;
-    int id = from[Pick(static_cast<int>(from.size()))];
-    // The cinema bar's own commands are few among its items; an operator uses them most.
-    if (edition_ == EditionCinema && Pick(2) == 0) {
-        std::vector<int> cinema;
-        for (int i : from)
-            if (i >= kCmConnectToProcessor && i <= kCmUpgradeFlash)
-                cinema.push_back(i);
-        if (!cinema.empty())
-            id = cinema[Pick(static_cast<int>(cinema.size()))];
-    }
-    cinemaCommands_ += id >= kCmConnectToProcessor && id <= kCmUpgradeFlash;
-    log_.Add("menu command " + std::to_string(id) + (&from == &all ? " (any)" : ""));
-    PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
+void Walk::Key() { PressWalkKey(frame_, ActiveView(), random_, log_, menus_); }
 
 // An operation that pumps messages (a compile, an activation, a Save All), and while it runs
 // what a hasty user or another program sends: any command of the bar, the operation again,
@@ -272,7 +233,7 @@ void Walk::Nested() {
     static const int kOperations[] = {kCmCompile, kCmActivate, kCmSaveAll};
     int operation = kOperations[Pick(3)];
     std::vector<int> ids;
-    for (const MenuItemState &i : LiveMenuItems(frame_, edition_))
+    for (const MenuItemState &i : menus_.Items())
         if (i.id > 0 && i.id != kCmExit)
             ids.push_back(i.id);
     HWND view = ActiveView();
@@ -289,6 +250,7 @@ void Walk::Nested() {
             PostMessageA(frame_, WM_COMMAND, operation, 0);
         } else {
             int id = ids[Pick(static_cast<int>(ids.size()))];
+            noAccess_ = noAccess_ && id != kCmLogOn && id != kCmLogOff;
             log_.Add("  menu command " + std::to_string(id));
             PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
         }
@@ -306,8 +268,10 @@ void Walk::LogOnOrOff() {
     LogOn(level, Pick(8) == 0);
 }
 
-void Walk::LogOn(int level, bool wrong) {
-    boxes_.SetLogOn("walk" + std::to_string(level), wrong ? "nope" : "pw" + std::to_string(level));
+void Walk::LogOn(int level, bool wrong) { LogOnWith(level, wrong ? "nope" : passwords_[level], wrong); }
+
+bool Walk::LogOnWith(int level, const std::string &password, bool wrong) {
+    boxes_.SetLogOn("walk" + std::to_string(level), password);
     boxes_.ClearLoggedOnAsked();
     log_.Add("log on as walk" + std::to_string(level) + (wrong ? " with a wrong password" : ""));
     PostMessageA(frame_, WM_COMMAND, kCmLogOn, 0);
@@ -326,6 +290,83 @@ void Walk::LogOn(int level, bool wrong) {
         }
     }
     boxes_.SetLogOn("", "");
+    return boxes_.loggedOnAsked();
+}
+
+bool Walk::LogOnSurely(int level, const std::string &password, bool wrong, std::string *why) {
+    for (int i = 0; i < 3; ++i, Sleep(500))
+        if (LogOnWith(level, password, wrong))
+            return true;
+    *why = "Log On, chosen three times, showed no box";
+    return false;
+}
+
+bool Walk::BarShowsNew(bool shows) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 4000; Sleep(100)) {
+        bool has = false;
+        for (const MenuItemState &i : menus_.Items())
+            has = has || i.id == kCmNew;
+        if (has == shows)
+            return true;
+    }
+    return false;
+}
+
+bool Walk::PasswordRound(std::string *why) {
+    int level = 3 + Pick(2);
+    if (!LogOnSurely(level, passwords_[level], false, why))
+        return false;
+    if (!BarShowsNew(true)) {
+        *why = "logged on as walk" + std::to_string(level) + ", the bar shows no New";
+        return false;
+    }
+    enum Kind { Good, Differs, Empty };
+    Kind kind = static_cast<Kind>(Pick(3));
+    std::string typed = kind == Empty ? "" : "np" + std::to_string(level) + "x" + std::to_string(Pick(1000));
+    log_.Add("change walk" + std::to_string(level) + "'s password to \"" + typed + "\"" +
+             (kind == Differs ? ", repeated wrong" : ""));
+    PostMessageA(frame_, WM_COMMAND, kCmChangePassword, 0);
+    HWND box = WaitForTopWindow(GetProcessId(process_), "#32770", "Change Password", 5000);
+    if (!box)
+        return CloseBoxes(10000, "a box stayed up after Change Password: ", why);
+    for (int id : {102, 103}) {
+        std::string text = id == 103 && kind == Differs ? typed + "z" : typed;
+        SendMessageTimeoutA(GetDlgItem(box, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                            SMTO_ABORTIFHUNG, 2000, nullptr);
+    }
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    Sleep(300);
+    // A refused password asks Retry or Cancel; the hasty answer, Cancel, keeps the old one.
+    if (!CloseBoxes(10000, "a box stayed up after Change Password: ", why))
+        return false;
+    std::string old = passwords_[level];
+    bool changed = kind == Good;
+    ++passwordRounds_;
+    if (changed)
+        passwords_[level] = typed;
+    // Someone who sees no New item, then the designer with the old password and the new.
+    if (!LogOnSurely(0, passwords_[0], false, why))
+        return false;
+    if (!BarShowsNew(false)) {
+        *why = "logged on as walk0, the bar still shows New";
+        return false;
+    }
+    if (!LogOnSurely(level, old, changed, why))
+        return false;
+    if (!BarShowsNew(!changed)) {
+        *why = std::string("walk") + std::to_string(level) + "'s old password " + (changed ? "still" : "no longer") +
+               " logs on after Change Password " + (changed ? "took" : "refused") + " \"" + typed + "\"";
+        return false;
+    }
+    if (changed) {
+        if (!LogOnSurely(level, typed, false, why))
+            return false;
+        if (!BarShowsNew(true)) {
+            *why = "walk" + std::to_string(level) + "'s new password \"" + typed + "\" does not log on";
+            return false;
+        }
+    }
+    return true;
 }
 
 void Walk::ServerEvent() {
@@ -538,9 +579,12 @@ bool Walk::Step(std::string *why) {
         Click(view, false, true);
     else if (r < 66)
         Key();
-    else if (r < 81)
-        Menu();
-    else if (r < 84)
+    else if (r < 81) {
+        if (!menus_.Step(noAccess_, why))
+            return false;
+        noAccess_ = noAccess_ && !menus_.userChanged;
+        menus_.userChanged = false;
+    } else if (r < 84)
         Nested();
     // The cinema edition's one window, its configuration, is never closed: nothing opens it again.
     else if (r < 87 && view && edition_ != EditionCinema) {
@@ -550,9 +594,17 @@ bool Walk::Step(std::string *why) {
         int id = Pick(2) ? kCmRecentFile1 + Pick(5) : kCmNew;
         log_.Add("open " + std::to_string(id));
         PostMessageA(frame_, WM_COMMAND, id, 0);
-    } else if (r < 94)
-        LogOnOrOff();
-    else if (r < 96)
+    } else if (r < 94) {
+        // The cinema edition keeps no accounts of its own to change.
+        if (edition_ != EditionCinema && Pick(5) == 0) {
+            if (!PasswordRound(why))
+                return false;
+        } else {
+            LogOnOrOff();
+        }
+        if (noAccess_ && !menus_.LevelZeroBarGreyed(why))
+            return false;
+    } else if (r < 96)
         ServerEvent();
     else if (!SaveAllAndReadBack(why))
         return false;
@@ -575,7 +627,9 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
     ASSERT_TRUE(WriteWalkUsers(dir.path));
     std::string lines = "MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" +
                         std::to_string(kLinkPollMs) + "\r\n";
-    dir.WriteIni(cinema ? lines : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    // The console's users log on over each other, so a failed log-on keeps who was on.
+    dir.WriteIni(cinema ? lines
+                        : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\nLogoffOnLogon=True\r\n");
     if (cinema)
         ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
     // The cinema edition connects as it starts: its server is there first.
@@ -589,7 +643,8 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
     {
         HWND frame = console.WaitForWindow("QvFrameWindow", 60000);
         ASSERT_NE(frame, nullptr);
-        walk.Attach(process, frame);
+        std::string attached;
+        ASSERT_TRUE(walk.Attach(process, frame, &attached)) << attached;
         if (cinema) {
             // The start's connect answered as the operator would, so the walk starts connected.
             BoxAnswerer answer(IDOK, console.pid());

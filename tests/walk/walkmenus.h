@@ -1,0 +1,82 @@
+// The walk's menus: the console's own bar and system menu, read inside its process by a probe
+// the walk loads there (this Wine answers no other process's menu calls), and chosen as another
+// program posts a command or as a user does: by keyboard (Alt or F10, mnemonics, arrows and
+// Enter), by mouse, and from the system menu (Alt+Space).
+#pragma once
+#include <windows.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qv/facts.h"
+#include "tests/walk/walk.h"
+
+struct ConsoleMenuEntry {
+    int depth = 0;
+    char kind = 'I';  // P a popup, I an item, S a separator
+    int id = 0;
+    bool greyed = false, hilite = false;
+    RECT rect{};  // on the screen; empty where the entry is not shown
+    std::string text;
+    bool system = false;  // of the frame's system menu
+};
+
+class ConsoleMenus {
+public:
+    // Loads the probe (walkmenuprobe.dll) into the console's process; false with `why` set
+    // when it could not be loaded or does not answer.
+    bool Attach(DWORD pid, std::string *why);
+    // "bar" and "system" bring each popup up to date first, as opening it does; "open" reads
+    // both as they are (what an open menu highlights). Empty when the probe did not answer.
+    std::vector<ConsoleMenuEntry> Read(const char *what) const;
+    // The commands the frame took since the last ask: 'c' (WM_COMMAND) or 's' (WM_SYSCOMMAND)
+    // and the id.
+    std::vector<std::pair<char, int>> Commands() const;
+
+private:
+    std::string Ask(const char *request) const;
+    DWORD pid_ = 0;
+};
+
+class MenuWalker {
+public:
+    MenuWalker(WalkLog &log, std::mt19937 &random, Edition edition) : log_(log), random_(random), edition_(edition) {}
+    bool Attach(HWND frame, DWORD pid, std::string *why);
+    // The bar's items, each brought up to date.
+    std::vector<MenuItemState> Items() const;
+    // One choice. `levelZero`: a level-0 user is logged on, whose bar enables nothing that
+    // needs a right. False with `why` set when the console broke a menu's rule.
+    bool Step(bool levelZero, std::string *why);
+    // Whether the bar, read as a level-0 user's, greys every command that needs a right.
+    bool LevelZeroBarGreyed(std::string *why) const;
+    // Leaves any open menu, the bar's menu mode and a keyboard move.
+    void CloseMenus();
+    int cinemaCommands = 0, keyed = 0, clicked = 0, systemChoices = 0;
+    // A Log On or Log Off was chosen or posted: who is logged on is no longer known.
+    bool userChanged = false;
+
+private:
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    bool Post(bool levelZero, std::string *why);
+    bool ByKeyboard(std::string *why);
+    bool ByMouse(std::string *why);
+    bool FromSystemMenu(std::string *why);
+    // Moves the highlight with Down to the entry at `index` of a read; false when it never came.
+    bool HighlightByKeys(size_t index, bool system);
+    // Whether the chosen entry's command came as its state says; Escapes out of what is left.
+    bool Chosen(const ConsoleMenuEntry &e, const std::string &how, std::string *why);
+    bool MenuOpen() const;
+    bool BoxUp() const;
+    // Whether the console's thread is in a menu's or a move's loop (GUI_INMENUMODE, GUI_INMOVESIZE).
+    bool InLoop(DWORD flags) const;
+
+    WalkLog &log_;
+    std::mt19937 &random_;
+    Edition edition_;
+    HWND frame_ = nullptr;
+    DWORD pid_ = 0;
+    ConsoleMenus menus_;
+    bool mouse_ = true;  // the display moves the pointer where it is sent
+};

@@ -1,0 +1,490 @@
+#include "tests/walk/walkmenus.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "shell/commands/command.h"
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/topwindows_win.h"
+
+namespace {
+
+constexpr int kCmExit = 24310, kCmLogOn = 401, kCmLogOff = 402, kCmConnectToProcessor = 801, kCmUpgradeFlash = 810;
+
+std::vector<ConsoleMenuEntry> Parse(const std::string &text) {
+    std::vector<ConsoleMenuEntry> entries;
+    std::istringstream in(text);
+    bool system = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "system") {
+            system = true;
+            continue;
+        }
+        std::istringstream l(line);
+        ConsoleMenuEntry e;
+        std::string flags;
+        if (!(l >> e.depth >> e.kind >> e.id >> flags >> e.rect.left >> e.rect.top >> e.rect.right >> e.rect.bottom))
+            continue;
+        e.greyed = flags.find('g') != std::string::npos;
+        e.hilite = flags.find('h') != std::string::npos;
+        std::getline(l >> std::ws, e.text);
+        e.system = system;
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+// The entries one level below `parent` (every top-level entry of the part for SIZE_MAX).
+std::vector<size_t> Children(const std::vector<ConsoleMenuEntry> &entries, size_t parent, bool system) {
+    std::vector<size_t> out;
+    int depth = parent == SIZE_MAX ? 0 : entries[parent].depth + 1;
+    for (size_t i = parent == SIZE_MAX ? 0 : parent + 1; i < entries.size(); ++i) {
+        if (entries[i].system != system || entries[i].depth < depth)
+            break;
+        if (entries[i].depth == depth)
+            out.push_back(i);
+    }
+    if (parent == SIZE_MAX && system)
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].system && entries[i].depth == 0)
+                out.push_back(i);
+    return out;
+}
+
+char Mnemonic(const std::string &text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '&') {
+            if (text[i + 1] != '&')
+                return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+            ++i;
+        }
+    return 0;
+}
+
+bool Shown(const RECT &r) { return r.right > r.left && r.bottom > r.top; }
+
+void Press(const std::vector<WORD> &held, WORD key) {
+    std::vector<INPUT> in;
+    for (WORD h : held)
+        in.push_back(Key(h, false));
+    in.push_back(Key(key, false));
+    in.push_back(Key(key, true));
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        in.push_back(Key(*it, true));
+    Send(in, 80);
+}
+
+// Moves the pointer to a point of the screen; false when the display does not put it there.
+bool MoveMouse(int x, int y) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+    Sleep(60);
+    POINT p{};
+    return GetCursorPos(&p) && std::abs(p.x - x) <= 1 && std::abs(p.y - y) <= 1;
+}
+
+void ClickMouse() {
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof *in);
+    Sleep(80);
+}
+
+// Whether an entry may be chosen: Exit ends the walk, not the console's fault, and the system
+// menu's Close is the same.
+bool Choosable(const ConsoleMenuEntry &e) {
+    if (e.kind == 'S' || e.text.empty())
+        return false;
+    return e.system ? (e.id & 0xFFF0) != SC_CLOSE : e.id != kCmExit;
+}
+
+}  // namespace
+
+std::string ConsoleMenus::Ask(const char *request) const {
+    std::string name = "\\\\.\\pipe\\qvwalkmenu-" + std::to_string(pid_);
+    std::string reply(1 << 16, '\0');
+    DWORD got = 0;
+    if (!CallNamedPipeA(name.c_str(), const_cast<char *>(request), lstrlenA(request), reply.data(),
+                        static_cast<DWORD>(reply.size()), &got, 10000))
+        return "";
+    reply.resize(got);
+    return reply;
+}
+
+bool ConsoleMenus::Attach(DWORD pid, std::string *why) {
+    pid_ = pid;
+    std::string dll = BinDir() + "walkmenuprobe.dll";
+    HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_VM_OPERATION | PROCESS_VM_WRITE |
+                                     PROCESS_QUERY_INFORMATION | SYNCHRONIZE,
+                                 FALSE, pid);
+    if (!process) {
+        *why = "the console's process cannot be opened to load the menu probe";
+        return false;
+    }
+    void *name = VirtualAllocEx(process, nullptr, dll.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    // The system's own libraries are at one address in every process.
+    auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
+    HANDLE thread = nullptr;
+    if (name && WriteProcessMemory(process, name, dll.c_str(), dll.size() + 1, nullptr))
+        thread = CreateRemoteThread(process, nullptr, 0, load, name, 0, nullptr);
+    DWORD loaded = 0;
+    if (thread) {
+        WaitForSingleObject(thread, 10000);
+        GetExitCodeThread(thread, &loaded);
+        CloseHandle(thread);
+    }
+    CloseHandle(process);
+    if (!loaded) {
+        *why = "the menu probe " + dll + " did not load into the console";
+        return false;
+    }
+    for (int i = 0; i < 50; ++i, Sleep(100))
+        if (!Ask("commands").empty())
+            return true;
+    *why = "the menu probe loaded into the console does not answer";
+    return false;
+}
+
+std::vector<ConsoleMenuEntry> ConsoleMenus::Read(const char *what) const { return Parse(Ask(what)); }
+
+std::vector<std::pair<char, int>> ConsoleMenus::Commands() const {
+    std::vector<std::pair<char, int>> out;
+    std::istringstream in(Ask("commands"));
+    char kind;
+    int id;
+    while (in >> kind >> id)
+        out.emplace_back(kind, id);
+    return out;
+}
+
+bool MenuWalker::Attach(HWND frame, DWORD pid, std::string *why) {
+    frame_ = frame, pid_ = pid;
+    return menus_.Attach(pid, why);
+}
+
+std::vector<MenuItemState> MenuWalker::Items() const {
+    std::vector<MenuItemState> items;
+    for (const ConsoleMenuEntry &e : menus_.Read("bar"))
+        if (e.kind == 'I' && e.depth > 0 && e.id > 0)
+            items.push_back({e.id, !e.greyed});
+    return items;
+}
+
+// A box that came up meanwhile (an opened file that is missing) takes the keys: no menu opens
+// under it, for a user neither; the walk answers it next.
+bool MenuWalker::BoxUp() const {
+    if (VisibleBoxes(pid_).empty())
+        return false;
+    log_.Add("  a box came up: no menu");
+    return true;
+}
+
+bool MenuWalker::MenuOpen() const { return TopWindowOf(pid_, "#32768") != nullptr; }
+
+bool MenuWalker::InLoop(DWORD flags) const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info) && (info.flags & flags);
+}
+
+// Escape closes a popup and leaves the bar highlighted; the next Escape leaves the bar too. A
+// view's context menu left up by a right-click goes the same way.
+void MenuWalker::CloseMenus() {
+    for (int i = 0; i < 5 && (MenuOpen() || InLoop(GUI_INMENUMODE | GUI_INMOVESIZE)); ++i)
+        Press({}, VK_ESCAPE);
+}
+
+bool MenuWalker::Step(bool levelZero, std::string *why) {
+    CloseMenus();
+    menus_.Commands();  // what came before this choice
+    int r = Pick(20);
+    if (r < 8)
+        return Post(levelZero, why);
+    if (r < 14)
+        return ByKeyboard(why);
+    if (r < 18 && mouse_)
+        return ByMouse(why);
+    return FromSystemMenu(why);
+}
+
+bool MenuWalker::Post(bool levelZero, std::string *why) {
+    std::vector<int> enabled, all;
+    for (const MenuItemState &i : Items()) {
+        if (i.id == kCmExit)
+            continue;  // leaving the program ends the walk
+        all.push_back(i.id);
+        if (i.enabled)
+            enabled.push_back(i.id);
+    }
+    if (levelZero && !LevelZeroBarGreyed(why))
+        return false;
+    // Mostly what a person can choose; now and then an item the menu greys, as another program
+    // could post it.
+    const std::vector<int> &from = Pick(10) == 0 || enabled.empty() ? all : enabled;
+    if (from.empty())
+        return true;
+    int id = from[Pick(static_cast<int>(from.size()))];
+    // The cinema bar's own commands are few among its items; an operator uses them most.
+    if (edition_ == EditionCinema && Pick(2) == 0) {
+        std::vector<int> cinema;
+        for (int i : from)
+            if (i >= kCmConnectToProcessor && i <= kCmUpgradeFlash)
+                cinema.push_back(i);
+        if (!cinema.empty())
+            id = cinema[Pick(static_cast<int>(cinema.size()))];
+    }
+    cinemaCommands += id >= kCmConnectToProcessor && id <= kCmUpgradeFlash;
+    userChanged = userChanged || id == kCmLogOn || id == kCmLogOff;
+    log_.Add("menu command " + std::to_string(id) + (&from == &all ? " (any)" : ""));
+    PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    return true;
+}
+
+bool MenuWalker::LevelZeroBarGreyed(std::string *why) const {
+    // The device library's items keep rules of their own, and a maximised view's system menu
+    // is the platform's. The cinema bar enables Refresh Display for anyone.
+    if (edition_ == EditionCinema)
+        return true;
+    for (const MenuItemState &i : Items())
+        if (i.enabled && i.id < 0xF000 && HasCommandRow(i.id) &&
+            JudgeRights(FindCommand(i.id), 0, edition_) != Verdict::Run) {
+            *why = "a level-0 user's bar enables command " + std::to_string(i.id) + ", which needs a right";
+            return false;
+        }
+    return true;
+}
+
+bool MenuWalker::HighlightByKeys(size_t index, bool system) {
+    for (int i = 0; i < 40; ++i) {
+        std::vector<ConsoleMenuEntry> open = menus_.Read("open");
+        if (index < open.size() && open[index].hilite && open[index].system == system)
+            return true;
+        Press({}, VK_DOWN);
+    }
+    return false;
+}
+
+bool MenuWalker::Chosen(const ConsoleMenuEntry &e, const std::string &how, std::string *why) {
+    char kind = e.system ? 's' : 'c';
+    auto matches = [&](const std::pair<char, int> &c) {
+        return c.first == kind && (e.system ? (c.second & 0xFFF0) == (e.id & 0xFFF0) : c.second == e.id);
+    };
+    bool came = false;
+    for (DWORD start = GetTickCount(); !came && GetTickCount() - start < (e.greyed ? 600u : 5000u); Sleep(50))
+        for (const auto &c : menus_.Commands())
+            came = came || matches(c);
+    userChanged = userChanged || (came && !e.system && (e.id == kCmLogOn || e.id == kCmLogOff));
+    cinemaCommands += came && !e.system && e.id >= kCmConnectToProcessor && e.id <= kCmUpgradeFlash;
+    std::string item = "\"" + e.text + "\" (" + std::to_string(e.id) + ")";
+    log_.Add("  chose " + item + (e.greyed ? " greyed" : "") + (came ? ": it came" : ": nothing came"));
+    if (!e.greyed && !came) {
+        *why = "chosen " + how + ", the item " + item + " sent the frame no command";
+        return false;
+    }
+    if (e.greyed && came) {
+        *why = "chosen " + how + ", the greyed item " + item + " sent its command";
+        return false;
+    }
+    CloseMenus();
+    return true;
+}
+
+bool MenuWalker::ByKeyboard(std::string *why) {
+    std::vector<ConsoleMenuEntry> bar = menus_.Read("bar");
+    std::vector<size_t> tops;
+    for (size_t i : Children(bar, SIZE_MAX, false))
+        if (bar[i].kind == 'P' && !bar[i].text.empty())
+            tops.push_back(i);
+    if (tops.empty())
+        return true;
+    size_t p = tops[Pick(static_cast<int>(tops.size()))];
+    std::vector<size_t> row = Children(bar, SIZE_MAX, false);
+    int position = static_cast<int>(std::find(row.begin(), row.end(), p) - row.begin());
+    char m = Mnemonic(bar[p].text);
+    int way = m ? Pick(3) : 2;
+    static const char *const kWays[] = {"Alt+mnemonic", "Alt, then the mnemonic", "F10 and arrows"};
+    log_.Add(std::string("menu by keyboard (") + kWays[way] + "): " + bar[p].text);
+    ++keyed;
+    SetForegroundWindow(frame_);
+    if (way == 0) {
+        Press({VK_MENU}, static_cast<WORD>(m));
+    } else if (way == 1) {
+        Press({}, VK_MENU);
+        Press({}, static_cast<WORD>(m));
+    } else {
+        Press({}, VK_F10);
+        for (int i = 0; i < position; ++i)
+            Press({}, VK_RIGHT);
+        Press({}, VK_DOWN);
+    }
+    std::vector<ConsoleMenuEntry> open;
+    bool opened = false;
+    for (DWORD start = GetTickCount(); !opened && GetTickCount() - start < 3000; Sleep(50)) {
+        open = menus_.Read("open");
+        opened = MenuOpen() && p < open.size() && open[p].hilite && open[p].text == bar[p].text;
+    }
+    if (!opened && BoxUp())
+        return true;
+    if (!opened) {
+        CloseMenus();
+        *why = std::string("opened by ") + kWays[way] + ", the menu \"" + bar[p].text + "\" did not open";
+        return false;
+    }
+    // Down through the popup, and into a submenu now and then, to an item: mostly one the
+    // console enables, sometimes a greyed one.
+    size_t parent = p;
+    for (int depth = 0; depth < 3; ++depth) {
+        std::vector<size_t> choices, live;
+        for (size_t i : Children(open, parent, false))
+            if (Choosable(open[i]) && (open[i].kind == 'I' || depth < 2)) {
+                choices.push_back(i);
+                if (!open[i].greyed)
+                    live.push_back(i);
+            }
+        const std::vector<size_t> &from = live.empty() || Pick(8) == 0 ? choices : live;
+        if (from.empty())
+            break;
+        size_t target = from[Pick(static_cast<int>(from.size()))];
+        ConsoleMenuEntry e = open[target];
+        char key = Mnemonic(e.text);
+        int same = 0;
+        for (size_t i : Children(open, parent, false))
+            same += key && Mnemonic(open[i].text) == key;
+        if (e.kind == 'I' && same == 1 && Pick(2) == 0) {
+            Press({}, static_cast<WORD>(key));
+            return Chosen(e, "by its mnemonic", why);
+        }
+        if (!HighlightByKeys(target, false)) {
+            // This Wine's arrows pass over greyed items: such a one is not reached by keys.
+            log_.Add("  the arrows never reached \"" + e.text + "\"");
+            CloseMenus();
+            return true;
+        }
+        if (e.kind == 'I') {
+            Press({}, VK_RETURN);
+            return Chosen(e, "by the arrows and Enter", why);
+        }
+        Press({}, VK_RIGHT);
+        Sleep(100);
+        open = menus_.Read("open");
+        parent = target;
+    }
+    CloseMenus();
+    return true;
+}
+
+bool MenuWalker::ByMouse(std::string *why) {
+    std::vector<ConsoleMenuEntry> bar = menus_.Read("bar");
+    std::vector<size_t> tops;
+    for (size_t i : Children(bar, SIZE_MAX, false))
+        if (bar[i].kind == 'P' && !bar[i].text.empty() && Shown(bar[i].rect))
+            tops.push_back(i);
+    if (tops.empty())
+        return true;
+    size_t p = tops[Pick(static_cast<int>(tops.size()))];
+    const RECT &r = bar[p].rect;
+    if (!MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2)) {
+        log_.Add("the display does not move the pointer: no more menus by mouse");
+        mouse_ = false;
+        return true;
+    }
+    log_.Add("menu by mouse: " + bar[p].text);
+    ++clicked;
+    ClickMouse();
+    std::vector<ConsoleMenuEntry> open;
+    bool opened = false;
+    for (DWORD start = GetTickCount(); !opened && GetTickCount() - start < 3000; Sleep(50)) {
+        open = menus_.Read("open");
+        opened = MenuOpen() && p < open.size() && open[p].hilite;
+    }
+    if (!opened && BoxUp())
+        return true;
+    if (!opened) {
+        CloseMenus();
+        *why = "clicked, the menu \"" + bar[p].text + "\" did not open";
+        return false;
+    }
+    size_t parent = p;
+    for (int depth = 0; depth < 3; ++depth) {
+        std::vector<size_t> choices;
+        for (size_t i : Children(open, parent, false))
+            if (Choosable(open[i]) && Shown(open[i].rect) && (open[i].kind == 'I' || depth < 2))
+                choices.push_back(i);
+        if (choices.empty())
+            break;
+        size_t target = choices[Pick(static_cast<int>(choices.size()))];
+        ConsoleMenuEntry e = open[target];
+        MoveMouse((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
+        if (e.kind == 'I') {
+            ClickMouse();
+            return Chosen(e, "by mouse", why);
+        }
+        // A submenu opens under the pointer after a moment.
+        Sleep(500);
+        open = menus_.Read("open");
+        parent = target;
+    }
+    CloseMenus();
+    return true;
+}
+
+bool MenuWalker::FromSystemMenu(std::string *why) {
+    bool iconic = IsIconic(frame_);
+    log_.Add(std::string("the system menu (Alt+Space)") + (iconic ? " of the minimised frame" : ""));
+    ++systemChoices;
+    SetForegroundWindow(frame_);
+    Press({VK_MENU}, VK_SPACE);
+    std::vector<ConsoleMenuEntry> open;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000 && !MenuOpen(); Sleep(50)) {
+    }
+    if (!MenuOpen() && BoxUp())
+        return true;
+    if (!MenuOpen()) {
+        *why = "Alt+Space opened no system menu";
+        return false;
+    }
+    open = menus_.Read("open");
+    std::vector<size_t> choices, live;
+    for (size_t i : Children(open, SIZE_MAX, true))
+        if (Choosable(open[i]) && (!iconic || (open[i].id & 0xFFF0) == SC_RESTORE)) {
+            choices.push_back(i);
+            if (!open[i].greyed)
+                live.push_back(i);
+        }
+    const std::vector<size_t> &from = live.empty() || Pick(6) == 0 ? choices : live;
+    if (from.empty()) {
+        CloseMenus();
+        return true;
+    }
+    size_t target = from[Pick(static_cast<int>(from.size()))];
+    ConsoleMenuEntry e = open[target];
+    if (!HighlightByKeys(target, true)) {
+        log_.Add("  the arrows never reached \"" + e.text + "\"");
+        CloseMenus();
+        return true;
+    }
+    Press({}, VK_RETURN);
+    int sc = e.id & 0xFFF0;
+    if (!e.greyed && (sc == SC_MOVE || sc == SC_SIZE)) {
+        // Moving or sizing by keys: a few arrows, then Enter to keep it or Escape to undo it.
+        for (DWORD start = GetTickCount(); !InLoop(GUI_INMOVESIZE) && GetTickCount() - start < 2000;)
+            Sleep(50);
+        static const WORD kArrows[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
+        for (int n = 1 + Pick(3); n > 0; --n)
+            Press({}, kArrows[Pick(4)]);
+        Press({}, Pick(2) ? VK_RETURN : VK_ESCAPE);
+    }
+    if (!Chosen(e, "from the system menu", why))
+        return false;
+    // A minimised console is given back at once, as its user would.
+    return !IsIconic(frame_) || iconic || FromSystemMenu(why);
+}
