@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtools.h"
 #include "document/config.h"
 #include "document/objalg.h"
 #include "document/objwire.h"
@@ -30,12 +31,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-HWND RegisteredServer() {
-    QvRpcShMem shm;
-    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(0, nullptr))));
-    return IsWindow(w) ? w : nullptr;
-}
 
 bool StartServer() {
     std::string cmd = "\"" + GetModuleDirectory() + "qvdpu.exe\" -busy=compile:0 -busy=decompile:0 -busy=start:0";

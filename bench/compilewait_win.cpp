@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtools.h"
 #include "document/config.h"
 #include "document/qvwfile.h"
 #include "document/view.h"
@@ -33,12 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-HWND RegisteredServer() {
-    QvRpcShMem shm;
-    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(0, nullptr))));
-    return IsWindow(w) ? w : nullptr;
-}
 
 HANDLE g_server = nullptr;
 
@@ -121,11 +116,6 @@ Figure BoxAlone(QvConfig &config, double ms) {
     Figure f{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), CpuMs() - cpu0};
     Mark("end", "box");
     return f;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtools.h"
 #include "document/config.h"
 #include "document/liveconfig.h"
 #include "document/qvobject.h"
@@ -125,11 +126,6 @@ void EvictCaches() {
     for (size_t i = 0; i < buffer.size(); i += 64)
         buffer[i] = static_cast<unsigned char>(buffer[i] + 1);
     sink = static_cast<unsigned char>(sink + buffer[buffer.size() / 2]);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // One tick with `controls` controls and `changes` new values each tick.

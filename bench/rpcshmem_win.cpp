@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtools.h"
 #include "qv/profile.h"
 #include "qv/profile_platform.h"
 #include "qv/rif.h"
@@ -24,11 +25,6 @@ namespace {
 constexpr uint32_t kLoc1 = 11;
 constexpr UINT kBareMessage = kRpcMessage + 1;
 using Clock = std::chrono::steady_clock;
-
-HWND RegisteredServer() {
-    QvRpcShMem shm;
-    return static_cast<HWND>(LongToHandle(static_cast<LONG>(shm.GetServer(0, nullptr))));
-}
 
 HANDLE StartServer() {
     std::string cmd = "\"" + GetModuleDirectory() + "rpctestserver.exe\"";

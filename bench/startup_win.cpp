@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtools.h"
 #include "qvdpu/simoptions.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/serverprocess_win.h"
@@ -130,11 +131,6 @@ bool TrivialOnce(ScratchDir &dir, const std::string &exe, double *ms) {
     ms[1] = WaitFor(start, [&] { return AllPainted(top); });
     CloseAndWait(p, top);
     return ms[0] >= 0 && ms[1] >= 0;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
