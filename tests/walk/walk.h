@@ -1,6 +1,6 @@
 // A seeded random walk of the whole console: plausible input for a bounded time, every box
-// answered or escaped, the stand-in server killed, slowed and brought back now and then, and
-// the checks a user would call failures.
+// answered or escaped, the stand-in server killed, slowed, started with its faults and brought
+// back now and then, and the checks a user would call failures.
 #pragma once
 #include <windows.h>
 

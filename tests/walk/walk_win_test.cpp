@@ -12,13 +12,15 @@
 #include "document/view.h"
 #include "samples/sampleviews.h"
 #include "tests/e2e/e2e_win.h"
+#include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
 #include "tests/walk/walk.h"
+#include "tests/walk/walkfaults.h"
 
 namespace {
 
-constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
+constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmOpen = 106, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
 constexpr int kCmConnectToProcessor = 801, kCmUpgradeFlash = 810;
 // How long a user waits for the console, and its server, to go after Exit's last question.
@@ -101,7 +103,8 @@ public:
                " level-0 sessions, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
-               std::to_string(serverRound_ - 1) + " restarted servers reached" +
+               std::to_string(serverRound_ - 1) + " restarted servers reached, " + std::to_string(faults_) +
+               " faults met" +
                (edition_ == EditionCinema ? ", " + std::to_string(cinemaCommands_) + " cinema commands, " +
                                                 std::to_string(operatorConnects_) + " operator connects"
                                           : "");
@@ -120,6 +123,8 @@ private:
     // Logs on as walk<level>, with a wrong password when `wrong`.
     void LogOn(int level, bool wrong);
     void ServerEvent();
+    // A server with one of the stand-in's faults, met and got over (tests/walk/walkfaults_win.cpp).
+    bool Fault(std::string *why);
     bool SaveAllAndReadBack(std::string *why);
     bool ViewFilesReadBack(std::string *why);
     // Answers the boxes up; false with `why` set when one stayed up (after `what`) or the
@@ -146,7 +151,7 @@ private:
     int reconnects_ = 0;
     // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
     DWORD unconnectedSince_ = 0;
-    int cinemaCommands_ = 0, operatorConnects_ = 0;
+    int cinemaCommands_ = 0, operatorConnects_ = 0, faults_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;
@@ -340,6 +345,40 @@ void Walk::ServerEvent() {
     }
     StopServer();
     StartServer(kSwitches[Pick(5)]);
+}
+
+bool Walk::Fault(std::string *why) {
+    if (noAccess_)
+        return true;  // the level-0 check reads this server's log
+    const std::vector<WalkFault> &faults = WalkFaults(edition_);
+    FaultWalk walk{process_,
+                   frame_,
+                   edition_,
+                   log_,
+                   boxes_,
+                   [this](const std::string &switches) {
+                       StopServer();
+                       StartServer(switches);
+                   },
+                   [this] {
+                       log_.Add("log off");
+                       PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
+                       std::string answered;
+                       Sleep(300);
+                       boxes_.CloseAll(5000, &answered);
+                       LogOn(4, false);
+                       if (edition_ != EditionCinema && !ActiveView()) {
+                           log_.Add("open mixer.qvw");
+                           PostMessageA(frame_, WM_COMMAND, kCmOpen, 0);
+                           AnswerFileDialog("Open View", dir_.path + "mixer.qvw");
+                           for (int i = 0; i < 50 && !ActiveView(); ++i)
+                               Sleep(100);
+                       }
+                   },
+                   [this](std::string *why) { return Alive(why); },
+                   [this] { return callLog_; }};
+    ++faults_;
+    return MeetFault(walk, faults[Pick(static_cast<int>(faults.size()))], why);
 }
 
 bool Walk::Exit(std::string *why) {
@@ -552,9 +591,12 @@ bool Walk::Step(std::string *why) {
         PostMessageA(frame_, WM_COMMAND, id, 0);
     } else if (r < 94)
         LogOnOrOff();
-    else if (r < 96)
+    else if (r < 95)
         ServerEvent();
-    else if (!SaveAllAndReadBack(why))
+    else if (r < 96) {
+        if (!Fault(why))
+            return false;
+    } else if (!SaveAllAndReadBack(why))
         return false;
     Sleep(40 + Pick(120));
     return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
