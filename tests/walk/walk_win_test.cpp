@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -17,6 +19,7 @@
 #include "tests/support/topwindows_win.h"
 #include "tests/walk/walk.h"
 #include "tests/walk/walkfaults.h"
+#include "tests/walk/walkfiles.h"
 
 namespace {
 
@@ -74,7 +77,10 @@ bool LoggedOn(const std::string &callLog) {
 class Walk {
 public:
     Walk(uint32_t seed, Edition edition, const ScratchDir &dir)
-        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_) {}
+        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_) {
+        std::ifstream in(dir.path + "mixer.qvw", std::ios::binary);
+        mixer_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     // One step; false with `why` set when the console failed.
     bool Step(std::string *why);
@@ -85,7 +91,8 @@ public:
     // The cinema edition's link: a processor left unconnected while its server runs is
     // connected again as an operator would, and the connect must reach it.
     bool CheckProcessorReconnects(std::string *why);
-    void StartServer(const std::string &switches);
+    // Starts the walk's server; false when it did not register.
+    bool StartServer(const std::string &switches);
     // Chooses Exit as a user leaving does, answering each question; false with `why` set when
     // the console or its server is still there a user's wait after the last one, or a view
     // file in the walk's folder does not read back.
@@ -104,7 +111,8 @@ public:
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
                std::to_string(serverRound_ - 1) + " restarted servers reached, " + std::to_string(faults_) +
-               " faults met" +
+               " faults met, " +
+               std::to_string(files_) + " file events" +
                (edition_ == EditionCinema ? ", " + std::to_string(cinemaCommands_) + " cinema commands, " +
                                                 std::to_string(operatorConnects_) + " operator connects"
                                           : "");
@@ -125,6 +133,10 @@ private:
     void ServerEvent();
     // A server with one of the stand-in's faults, met and got over (tests/walk/walkfaults_win.cpp).
     bool Fault(std::string *why);
+    // A file saved and read back, or a damaged or read-only one met (tests/walk/walkfiles_win.cpp).
+    bool Files(std::string *why);
+    // A user with every right logs on, as one facing a fault or a file of the walk's does.
+    void OperatorLogOn();
     bool SaveAllAndReadBack(std::string *why);
     bool ViewFilesReadBack(std::string *why);
     // Answers the boxes up; false with `why` set when one stayed up (after `what`) or the
@@ -138,6 +150,8 @@ private:
     Edition edition_;
     std::mt19937 random_;
     const ScratchDir &dir_;
+    // The mixer sample as written, before the walk's edits.
+    std::string mixer_;
     HANDLE process_ = nullptr;
     HWND frame_ = nullptr;
     WalkLog log_;
@@ -151,7 +165,7 @@ private:
     int reconnects_ = 0;
     // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
     DWORD unconnectedSince_ = 0;
-    int cinemaCommands_ = 0, operatorConnects_ = 0, faults_ = 0;
+    int cinemaCommands_ = 0, operatorConnects_ = 0, faults_ = 0, files_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;
@@ -159,18 +173,24 @@ private:
     int noAccessSessions_ = 0;
 };
 
-void Walk::StartServer(const std::string &switches) {
+bool Walk::StartServer(const std::string &switches) {
     if (ReachedThisServer())
         ++reconnects_;
     callLog_ = dir_.path + "calls" + std::to_string(++serverRound_) + ".log";
     serverSince_ = GetTickCount();
     server_ = std::make_unique<ServerProcess>("qvdpu.exe", "-log=" + callLog_ + " " + switches);
-    server_->WaitRegistered();
-    log_.Add("server started " + switches);
+    bool registered = server_->WaitRegistered() != nullptr;
+    log_.Add("server started " + switches + (registered ? "" : " (not registered)"));
     noAccess_ = false;  // a fresh log: the session's check starts again with the next log-on
+    return registered;
 }
 
-void Walk::StopServer() { server_.reset(); }
+// A server the console started itself (it launches one when it finds none) is ended too, or
+// the walk's next server would find it registered and end at once.
+void Walk::StopServer() {
+    server_.reset();
+    EndRegisteredServer();
+}
 
 HWND Walk::ActiveView() {
     HWND client = Process::FindChild(frame_, "MDIClient");
@@ -358,32 +378,33 @@ bool Walk::Fault(std::string *why) {
                    boxes_,
                    [this](const std::string &switches) {
                        StopServer();
-                       StartServer(switches);
+                       return StartServer(switches);
                    },
                    [this] {
-                       log_.Add("log off");
-                       PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
-                       std::string answered;
-                       Sleep(300);
-                       boxes_.CloseAll(5000, &answered);
-                       LogOn(4, false);
-                       if (edition_ != EditionCinema && !ActiveView()) {
-                           log_.Add("open mixer.qvw");
+                       OperatorLogOn();
+                       // The walk's own views may have lost their algorithms to its edits: a
+                       // fresh copy of the mixer is compiled.
+                       if (edition_ != EditionCinema) {
+                           std::string name = "fault" + std::to_string(faults_) + ".qvw";
+                           std::ofstream(dir_.path + name, std::ios::binary) << mixer_;
+                           log_.Add("open " + name);
                            PostMessageA(frame_, WM_COMMAND, kCmOpen, 0);
-                           AnswerFileDialog("Open View", dir_.path + "mixer.qvw");
-                           for (int i = 0; i < 50 && !ActiveView(); ++i)
+                           AnswerFileDialog("Open View", dir_.path + name);
+                           for (int i = 0; i < 50 && WindowText(ActiveView()).find(name) == std::string::npos; ++i)
                                Sleep(100);
                        }
                    },
                    [this](std::string *why) { return Alive(why); },
                    [this] { return callLog_; }};
     ++faults_;
-    return MeetFault(walk, faults[Pick(static_cast<int>(faults.size()))], why);
+    if (!MeetFault(walk, faults[Pick(static_cast<int>(faults.size()))], why))
+        return false;
+    if (HWND view = ActiveView(); view && edition_ != EditionCinema)
+        PostMessageA(view, WM_CLOSE, 0, 0);
+    return true;
 }
 
-bool Walk::Exit(std::string *why) {
-    // Exit needs its right: the walk's last user may lack it (and the right to log another on),
-    // so that user logs off and one who holds it logs on.
+void Walk::OperatorLogOn() {
     log_.Add("log off");
     noAccess_ = false;
     PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
@@ -391,6 +412,31 @@ bool Walk::Exit(std::string *why) {
     Sleep(300);
     boxes_.CloseAll(5000, &answered);
     LogOn(4, false);
+}
+
+bool Walk::Files(std::string *why) {
+    if (noAccess_)
+        return true;  // the level-0 check reads this server's log
+    FileWalk walk{process_,
+                  frame_,
+                  edition_,
+                  log_,
+                  boxes_,
+                  random_,
+                  dir_.path,
+                  [this] { OperatorLogOn(); },
+                  [](const std::string &path, const std::string &when, std::string *why) {
+                      return ViewReadsBack(path, when, why);
+                  },
+                  [this](std::string *why) { return Alive(why); }};
+    ++files_;
+    return FileEvent(walk, why);
+}
+
+bool Walk::Exit(std::string *why) {
+    // Exit needs its right: the walk's last user may lack it (and the right to log another on),
+    // so that user logs off and one who holds it logs on.
+    OperatorLogOn();
     boxes_.SetMood(BoxCloser::Leaving);
     DWORD asked = GetTickCount(), start = asked;
     bool exitPosted = false;
@@ -596,7 +642,10 @@ bool Walk::Step(std::string *why) {
     else if (r < 96) {
         if (!Fault(why))
             return false;
-    } else if (!SaveAllAndReadBack(why))
+    } else if (r < 98) {
+        if (!SaveAllAndReadBack(why))
+            return false;
+    } else if (!Files(why))
         return false;
     Sleep(40 + Pick(120));
     return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
@@ -637,8 +686,13 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
             BoxAnswerer answer(IDOK, console.pid());
             WaitForStatus(frame, 1, "Connected", 60000);
         } else {
-            walk.StartServer("");
+            bool registered = walk.StartServer("");
             WaitForStatus(frame, 1, "Ready", 60000);
+            // The console may have launched its own first: the walk's, whose log it reads, takes over.
+            if (!registered) {
+                walk.StopServer();
+                walk.StartServer("");
+            }
         }
         std::string why;
         DWORD end = GetTickCount() + seconds * 1000;

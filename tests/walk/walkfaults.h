@@ -26,6 +26,11 @@ const std::vector<WalkFault> &WalkFaults(Edition edition);
 // Each box the process has up, as one line: its caption, then its controls' texts.
 std::vector<std::string> ShownBoxes(DWORD pid);
 
+// Reads the boxes the process has up into `seen` (each once) and answers the front one; the
+// caller's `attempts` count the answers each box has had. False when none is up.
+bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
+                   std::vector<std::pair<HWND, int>> *attempts);
+
 // What the console showed while the fault was met.
 struct FaultSeen {
     std::vector<std::string> boxes;
@@ -43,8 +48,8 @@ struct FaultWalk {
     Edition edition;
     WalkLog &log;
     BoxCloser &boxes;
-    // The server again, with these switches (none: a clean one).
-    std::function<void(const std::string &)> restartServer;
+    // The server again, with these switches (none: a clean one); false when it did not register.
+    std::function<bool(const std::string &)> restartServer;
     // A user with every right logs on, as the operator facing a fault would, with a view in
     // front where the edition's compile needs one.
     std::function<void()> prepare;

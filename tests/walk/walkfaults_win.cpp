@@ -52,6 +52,7 @@ const std::vector<WalkFault> &WalkFaults(Edition edition) {
         {"-die=pcg_read:2", " Dead", 6},
         {"-hwfail=1000", "hardware failure", 0},
     };
+    // A processor that is not found brings the operator its port's dialog.
     static const std::vector<WalkFault> cinema = {
         {"-compileerror=259", "Could not compile the configuration", 0},
         {"-badalg=eq3band", "Could not compile the configuration", 0},
@@ -60,13 +61,13 @@ const std::vector<WalkFault> &WalkFaults(Edition edition) {
         {"-fail=cc_compile:269", "Could not compile the configuration", 0},
         {"-die=cc_compile", "Connect To Processor Failed", 0},
         {"-hwfail=1000", "hardware failure", 0},
-        {"-rt450=silent:3", "Port timeout|No response.", 0},
+        {"-rt450=silent:3", "Port timeout|No response.|Serial Port Setup", 0},
         {"-rt450=drop:3", "Connection Broken", 0},
-        {"-rt450=port:0", "No response.|not found on the selected port", 0},
+        {"-rt450=port:0", "No response.|not found on the selected port|Serial Port Setup", 0},
         {"-rt450=rom", "running from ROM", 0},
         {"-rt450=rommismatch", "ROM version mismatch", 0},
         {"-rt450=failure", "processor failure|Processor failure", 0},
-        {"-rt450=hung", "Port timeout|No response.", 0},
+        {"-rt450=hung", "Port timeout|No response.|Serial Port Setup", 0},
         {"-rt450=post:5", "Self test failure code 5|(POST) failure", 0},
         {"-rt450=config:RT450 -rt450=configmismatch", "Configuration Mismatch", 0},
         {"-rt450=config:RT450 -rt450=presetsmismatch", "preset file mismatch|while retrieving the settings", 0},
@@ -83,6 +84,25 @@ std::vector<std::string> ShownBoxes(DWORD pid) {
         lines.push_back(line);
     }
     return lines;
+}
+
+bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
+                   std::vector<std::pair<HWND, int>> *attempts) {
+    std::vector<HWND> up = VisibleBoxes(pid);
+    if (up.empty())
+        return false;
+    for (HWND box : up) {
+        std::string line = TextOf(box);
+        EnumChildWindows(box, AddChildText, reinterpret_cast<LPARAM>(&line));
+        if (std::find(seen->begin(), seen->end(), line) == seen->end())
+            seen->push_back(line);
+    }
+    HWND front = up.front();
+    auto it = std::find_if(attempts->begin(), attempts->end(), [front](const auto &a) { return a.first == front; });
+    if (it == attempts->end())
+        it = attempts->insert(attempts->end(), {front, 0});
+    boxes.AnswerOnce(front, it->second++);
+    return true;
 }
 
 void FaultSeen::Add(const std::vector<std::string> &now) {
@@ -201,6 +221,7 @@ bool Watch(FaultWalk &walk, DWORD ms, FaultSeen *seen, const std::function<bool(
     DWORD start = GetTickCount(), tried = 0;
     bool ever = false;
     std::vector<std::pair<HWND, DWORD>> upSince;
+    std::vector<std::pair<HWND, int>> attempts;
     walk.boxes.SetMood(BoxCloser::Patient);
     bool ok = true;
     while (GetTickCount() - start < ms) {
@@ -208,23 +229,22 @@ bool Watch(FaultWalk &walk, DWORD ms, FaultSeen *seen, const std::function<bool(
             ok = false;
             break;
         }
-        std::vector<std::string> now = ShownBoxes(GetProcessId(walk.process));
         // What the link shows before it reached this server is the restart's, not the fault's.
-        if (!ReadCallLog(walk.callLog()).empty()) {
-            seen->Add(now);
+        bool reached = !ReadCallLog(walk.callLog()).empty();
+        if (reached)
             ReadPanes(walk, seen);
-        }
         if (done())
             break;
-        if (now.empty() && (!ever || GetTickCount() - tried > kRetryMs)) {
+        // One answer at a time: each box is read before it is answered.
+        std::vector<std::string> now;
+        bool up = ReadAndAnswer(walk.boxes, GetProcessId(walk.process), &now, &attempts);
+        if (reached)
+            seen->Add(now);
+        if (!up && (!ever || GetTickCount() - tried > kRetryMs)) {
             Try(walk);
             ever = true;
             tried = GetTickCount();
         }
-        // One answer at a time: each box is read before it is answered.
-        std::string stuck;
-        if (!now.empty())
-            walk.boxes.CloseAll(0, &stuck);
         GiveUpOnStuckBoxes(walk, &upSince);
         Sleep(150);
     }
@@ -237,7 +257,10 @@ bool Watch(FaultWalk &walk, DWORD ms, FaultSeen *seen, const std::function<bool(
 bool MeetFault(FaultWalk &walk, const WalkFault &fault, std::string *why) {
     walk.log.Add(std::string("fault: server with ") + fault.switches);
     walk.prepare();
-    walk.restartServer(fault.switches);
+    if (!walk.restartServer(fault.switches)) {
+        *why = std::string("the server with ") + fault.switches + " did not register";
+        return false;
+    }
     FaultSeen seen;
     if (!Watch(walk, kShowMs, &seen, [&] { return FaultShown(fault, seen); }, why))
         return false;
@@ -248,7 +271,10 @@ bool MeetFault(FaultWalk &walk, const WalkFault &fault, std::string *why) {
         return false;
     }
     walk.log.Add(std::string("  shown: ") + fault.shows);
-    walk.restartServer("");
+    if (!walk.restartServer("")) {
+        *why = "a clean server after the one with " + std::string(fault.switches) + " did not register";
+        return false;
+    }
     FaultSeen after;
     DWORD start = GetTickCount();
     if (!Watch(walk, kBackMs, &after, [&] { return Back(walk); }, why))
