@@ -238,6 +238,9 @@ bool FileEvents::OpenDamagedSettings(std::string *why) {
 bool FileEvents::Run(std::string *why) {
     walk_.prepare();
     if (walk_.edition == EditionCinema) {
+        // The settings commands are the connected configuration's; the walk reconnects first.
+        if (StatusPaneText(walk_.frame, 1) != "Connected")
+            return true;
         switch (Pick(3)) {
         case 0: return SaveSettings(why);
         case 1: return OpenDamagedSettings(why);
