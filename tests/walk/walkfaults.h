@@ -13,8 +13,7 @@
 #include "tests/walk/walk.h"
 
 // A fault and what the console must show of it: `shows` in a box (its caption or a text of it;
-// "a|b" either)
-// or, with `pane`, in that status pane.
+// "a|b" either) or, with `pane`, in that status pane.
 struct WalkFault {
     const char *switches;
     const char *shows;
@@ -23,11 +22,9 @@ struct WalkFault {
 // The faults an edition can meet: the cinema edition's include its processor's.
 const std::vector<WalkFault> &WalkFaults(Edition edition);
 
-// Each box the process has up, as one line: its caption, then its controls' texts.
-std::vector<std::string> ShownBoxes(DWORD pid);
-
-// Reads the boxes the process has up into `seen` (each once) and answers the front one; the
-// caller's `attempts` count the answers each box has had. False when none is up.
+// Reads the boxes the process has up into `seen` (each once, as one line: its caption, then its
+// controls' texts) and answers the front one; `attempts` count the answers each box has had.
+// False when none is up.
 bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
                    std::vector<std::pair<HWND, int>> *attempts);
 

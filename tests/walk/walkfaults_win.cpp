@@ -76,22 +76,13 @@ const std::vector<WalkFault> &WalkFaults(Edition edition) {
     return edition == EditionCinema ? cinema : console;
 }
 
-std::vector<std::string> ShownBoxes(DWORD pid) {
-    std::vector<std::string> lines;
-    for (HWND box : VisibleBoxes(pid)) {
-        std::string line = TextOf(box);
-        EnumChildWindows(box, AddChildText, reinterpret_cast<LPARAM>(&line));
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
                    std::vector<std::pair<HWND, int>> *attempts) {
     std::vector<HWND> up = VisibleBoxes(pid);
     if (up.empty())
         return false;
     for (HWND box : up) {
+        // Its caption, then its controls' texts.
         std::string line = TextOf(box);
         EnumChildWindows(box, AddChildText, reinterpret_cast<LPARAM>(&line));
         if (std::find(seen->begin(), seen->end(), line) == seen->end())
