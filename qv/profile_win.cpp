@@ -200,8 +200,12 @@ void ReportWriteFailure(const std::string &path, const FsResult &r) {
 // full disk in between cuts it. The edit is made on a whole copy that then replaces the file.
 bool WriteWhole(const std::string &file, const char *section, const char *key, const char *value) {
     // The system's own files are partly kept in the registry: only its writer reaches both.
-    if (EqualNoCase(file, "win.ini") || EqualNoCase(file, "system.ini"))
-        return WritePrivateProfileStringA(section, key, value, file.c_str()) != 0;
+    if (EqualNoCase(file, "win.ini") || EqualNoCase(file, "system.ini")) {
+        if (WritePrivateProfileStringA(section, key, value, file.c_str()))
+            return true;
+        ReportWriteFailure(ProfilePath(file), LastFsResult());
+        return false;
+    }
     const std::string path = ProfilePath(file);
     std::string old;
     FsResult r = ReadWhole(path, &old);

@@ -86,8 +86,12 @@ bool FileEvents::Through(int command, const char *dialog, const std::string &pat
             ok = false;
             break;
         }
+        size_t known = seen_.size();
         if (ReadAndAnswer(walk_.boxes, GetProcessId(walk_.process), &seen_, &attempts)) {
             quiet = 0;
+            // In the walk's events too: a console that goes meanwhile is reported with them.
+            for (size_t i = known; i < seen_.size(); ++i)
+                walk_.log.Add("  box up: " + seen_[i]);
         } else if (done()) {
             Sleep(500);  // the file is there; its last bytes follow
             break;
