@@ -239,8 +239,39 @@ bool FileEvents::OpenDamagedSettings(std::string *why) {
     return ok;
 }
 
+// The console's visible top-level windows, "class 'caption'", for the walk's events.
+std::string VisibleWindowsOf(DWORD pid) {
+    struct Collect {
+        DWORD pid;
+        std::string text;
+    } c{pid, {}};
+    EnumWindows(
+        [](HWND w, LPARAM arg) -> BOOL {
+            auto *c = reinterpret_cast<Collect *>(arg);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            char cls[64] = "", caption[128] = "";
+            if (owner == c->pid && IsWindowVisible(w)) {
+                GetClassNameA(w, cls, sizeof cls);
+                GetWindowTextA(w, caption, sizeof caption);
+                c->text += std::string(" ") + cls + " '" + caption + "'";
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&c));
+    return c.text;
+}
+
 bool FileEvents::Run(std::string *why) {
     walk_.prepare();
+    // A user meets the File menu only once the console takes input again: while a modal window
+    // the walk does not answer is up (a print under way), the frame is disabled and waits.
+    for (DWORD start = GetTickCount(); !IsWindowEnabled(walk_.frame) && GetTickCount() - start < 30000;)
+        Sleep(200);
+    if (!IsWindowEnabled(walk_.frame)) {
+        walk_.log.Add("file event left: the frame takes no input; up:" + VisibleWindowsOf(GetProcessId(walk_.process)));
+        return walk_.alive(why);
+    }
     if (walk_.edition == EditionCinema) {
         // The settings commands are the connected configuration's; the walk reconnects first.
         if (StatusPaneText(walk_.frame, 1) != "Connected")
