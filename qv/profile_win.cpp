@@ -36,6 +36,10 @@ std::string ProfilePath(const std::string &file) {
     return file.find_first_of("\\/:") == std::string::npos ? WindowsDirectory() + file : file;
 }
 
+// The system's own files, partly kept in the registry: only the platform's profile functions
+// reach both halves.
+bool IsSystemIni(const std::string &file) { return EqualNoCase(file, "win.ini") || EqualNoCase(file, "system.ini"); }
+
 FsResult ReadWhole(const std::string &path, std::string *text);
 
 // The platform's reader opens and checks the file again for every value, about 0.2 ms each under
@@ -147,7 +151,7 @@ IniCache &Cache() {
 // A rooted path the cache may answer for: the system's own files are partly kept in the
 // registry, and a relative name is the platform's to place.
 bool Cacheable(const std::string &file) {
-    if (EqualNoCase(file, "win.ini") || EqualNoCase(file, "system.ini"))
+    if (IsSystemIni(file))
         return false;
     const std::string path = ProfilePath(file);
     return path.size() > 2 && ((path[1] == ':' && (path[2] == '\\' || path[2] == '/')) || path.rfind("\\\\", 0) == 0);
@@ -199,8 +203,7 @@ void ReportWriteFailure(const std::string &path, const FsResult &r) {
 // The platform's profile writer rewrites the file in place, a section at a time: a crash or a
 // full disk in between cuts it. The edit is made on a whole copy that then replaces the file.
 bool WriteWhole(const std::string &file, const char *section, const char *key, const char *value) {
-    // The system's own files are partly kept in the registry: only its writer reaches both.
-    if (EqualNoCase(file, "win.ini") || EqualNoCase(file, "system.ini")) {
+    if (IsSystemIni(file)) {
         if (WritePrivateProfileStringA(section, key, value, file.c_str()))
             return true;
         ReportWriteFailure(ProfilePath(file), LastFsResult());
