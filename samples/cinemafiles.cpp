@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "document/contable.h"
 #include "document/objctrl.h"
@@ -55,9 +56,13 @@ bool WriteCinemaSystemFiles(const std::string &directory, const std::string &nam
     // The work files are packed from files of their own names beside the configuration, as
     // the server leaves them, and removed again: a connect unpacks them from the archive.
     const std::string preset = directory + name + ".00p", schedule = directory + name + ".00s";
+    std::vector<ZipSource> files(2);
+    files[0].path = schedule;
+    files[0].name = name + ".00s";
+    files[1].path = preset;
+    files[1].name = name + ".00p";
     bool ok = WriteText(schedule, FactoryScheduleText()) && WriteText(preset, FactoryPresetText()) &&
-              CreateZipArchive(directory + name + ".def", {{schedule, name + ".00s"}, {preset, name + ".00p"}}) ==
-                  ZipStatus::Ok;
+              CreateZipArchive(directory + name + ".def", files) == ZipStatus::Ok;
     std::remove(preset.c_str());
     std::remove(schedule.c_str());
     return ok;
