@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -200,6 +201,46 @@ void ReportWriteFailure(const std::string &path, const FsResult &r) {
     lastClosed = GetTickCount();
 }
 
+// Two programs, or two threads, editing one file at once would each read it and the second
+// replace would drop the first one's key; they would also share the one new-file name and
+// remove each other's. An edit holds the file's lock, a mutex all programs see, from the read
+// to the replace.
+class IniEditLock {
+public:
+    explicit IniEditLock(const std::string &path) {
+        // Object names cannot hold a backslash nor be as long as a path can be: a hash stands in.
+        uint64_t hash = 14695981039346656037ull;
+        for (char c : path) {
+            hash ^= static_cast<unsigned char>(c == '/' ? '\\' : std::toupper(static_cast<unsigned char>(c)));
+            hash *= 1099511628211ull;
+        }
+        char name[64];
+        std::snprintf(name, sizeof name, "Local\\QvIniEdit%016llx", static_cast<unsigned long long>(hash));
+        mutex_ = CreateMutexA(nullptr, FALSE, name);
+        // Without the mutex the edit goes ahead alone, as it did before there was one.
+        DWORD wait = mutex_ ? WaitForSingleObject(mutex_, kWaitMs) : WAIT_FAILED;
+        held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        timedOut_ = wait == WAIT_TIMEOUT;
+    }
+    ~IniEditLock() {
+        if (held_)
+            ReleaseMutex(mutex_);
+        if (mutex_)
+            CloseHandle(mutex_);
+    }
+    IniEditLock(const IniEditLock &) = delete;
+    IniEditLock &operator=(const IniEditLock &) = delete;
+
+    // Another program has held the file far longer than an edit takes.
+    bool TimedOut() const { return timedOut_; }
+
+private:
+    static constexpr DWORD kWaitMs = 10000;
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+    bool timedOut_ = false;
+};
+
 // The platform's profile writer rewrites the file in place, a section at a time: a crash or a
 // full disk in between cuts it. The edit is made on a whole copy that then replaces the file.
 bool WriteWhole(const std::string &file, const char *section, const char *key, const char *value) {
@@ -210,6 +251,11 @@ bool WriteWhole(const std::string &file, const char *section, const char *key, c
         return false;
     }
     const std::string path = ProfilePath(file);
+    IniEditLock lock(path);
+    if (lock.TimedOut()) {
+        ReportWriteFailure(path, {FsFault::InUse, ERROR_SHARING_VIOLATION});
+        return false;
+    }
     std::string old;
     FsResult r = ReadWhole(path, &old);
     bool existed = FileExists(path);

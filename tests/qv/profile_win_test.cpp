@@ -4,6 +4,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "qv/profile.h"
 #include "tests/support/boxwatch_win.h"
@@ -85,6 +88,32 @@ TEST_F(WinLocation, WindowsDirectoryFileIsCreatedWithDate) {
     EXPECT_EQ(created[5], '/');
     ASSERT_TRUE(WriteSharedIniString("Orvel", "Probe", "7"));
     EXPECT_EQ(ReadSharedIniInt("Orvel", "Probe", 0), 7);
+}
+
+// Programs started together each create the file and write their keys at the same moment (test
+// programs do, and two consoles on one folder can): every key is kept and nobody gets a box.
+TEST_F(WinLocation, EditsAtOnceKeepEveryKeyAndRaiseNoBox) {
+    EXPECT_EQ(LocateIniFile(), "rt450.ini");
+    DeleteFileA(WindowsIni().c_str());
+    BoxAnswerer answer(IDOK);
+    constexpr int kWriters = 4, kKeys = 25;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([w] {
+            for (int k = 0; k < kKeys; ++k)
+                WriteSharedIniString("Orvel", ("Key" + std::to_string(w) + "_" + std::to_string(k)).c_str(),
+                                     std::to_string(w * 1000 + k).c_str());
+        });
+    for (std::thread &t : writers)
+        t.join();
+    answer.Stop();
+    for (const SeenBox &b : answer.Seen())
+        ADD_FAILURE() << b.title << ": " << b.text;
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k) {
+            std::string key = "Key" + std::to_string(w) + "_" + std::to_string(k);
+            EXPECT_EQ(GetPrivateProfileIntA("Orvel", key.c_str(), -1, WindowsIni().c_str()), w * 1000 + k) << key;
+        }
 }
 
 // ---- Reading values: the platform's reader, and the same answers from the kept copy ----
