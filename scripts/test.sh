@@ -30,6 +30,4 @@ echo "== windows tests (Wine)"
 source scripts/wine-session.sh
 qv_wine_start "$root/build/windows"
 trap qv_wine_stop EXIT
-# Each program's own watchdog turns a hang inside it into a failure, so a ctest timeout means
-# Wine hung the process before its main or after its exit: that one program runs once more.
-ctest --preset windows -j "$jobs" --repeat after-timeout:2
+ctest --preset windows -j "$jobs"
