@@ -32,20 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool StartServer() {
-    std::string cmd = "\"" + GetModuleDirectory() + "qvdpu.exe\" -busy=compile:0 -busy=decompile:0 -busy=start:0";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    for (int i = 0; i < 750 && !RegisteredServer(); ++i)
-        Sleep(20);
-    return RegisteredServer() != nullptr;
-}
-
 // Algorithm i (from 1) takes one input from algorithm i - 1 and gives one output.
 std::unique_ptr<QvView> ChainView(int count) {
     auto view = std::make_unique<QvView>();
@@ -82,7 +68,7 @@ int main(int argc, char **argv) {
     StartSampleClasses();
     SetConfigShell(&shell);
     SetConfigEngine(&GetDpuConfigEngine());
-    if (!RegisteredServer() && !StartServer()) {
+    if (!RegisteredServer() && !StartStandIn(0)) {
         std::fprintf(stderr, "qvdpu.exe did not start\n");
         return 1;
     }

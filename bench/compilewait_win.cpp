@@ -37,21 +37,6 @@ using Clock = std::chrono::steady_clock;
 
 HANDLE g_server = nullptr;
 
-bool StartServer(int compileMs) {
-    std::string cmd = "\"" + GetModuleDirectory() + "qvdpu.exe\" -busy=compile:" + std::to_string(compileMs) +
-                      " -busy=decompile:0 -busy=start:0";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    g_server = pi.hProcess;
-    for (int i = 0; i < 750 && !RegisteredServer(); ++i)
-        Sleep(20);
-    return RegisteredServer() != nullptr;
-}
-
 double CpuMs() {
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
@@ -136,7 +121,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "a server is already running: its busy times are not this bench's\n");
         return 1;
     }
-    if (!StartServer(500)) {
+    if (!StartStandIn(500, &g_server)) {
         std::fprintf(stderr, "qvdpu.exe did not start\n");
         return 1;
     }
@@ -174,7 +159,7 @@ int main(int argc, char **argv) {
         CloseDpuLinks();
         StopServer();
         std::vector<double> quickWall;
-        if (status == 0 && StartServer(0)) {
+        if (status == 0 && StartStandIn(0, &g_server)) {
             OpenDpuLinksFrom("/loc1");
             config = std::make_unique<QvConfig>(path);
             status = config->Open() ? 0 : 1;
