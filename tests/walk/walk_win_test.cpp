@@ -308,8 +308,11 @@ bool Walk::CloseBoxes(int ms, const std::string &what, std::string *why) {
     std::string stuck;
     if (boxes_.CloseAll(ms, &stuck))
         return true;
-    if (Alive(why))
-        *why = what + stuck;
+    if (Alive(why)) {
+        *why = what + stuck + "; up:";
+        for (HWND box : VisibleBoxes(GetProcessId(process_)))
+            *why += " [" + BoxLine(box) + "]";
+    }
     return false;
 }
 

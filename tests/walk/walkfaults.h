@@ -22,6 +22,8 @@ struct WalkFault {
 // The faults an edition can meet: the cinema edition's include its processor's.
 const std::vector<WalkFault> &WalkFaults(Edition edition);
 
+// A box as one line: its caption, then its shown controls' texts.
+std::string BoxLine(HWND box);
 // Reads the boxes the process has up into `seen` (each once, as one line: its caption, then its
 // controls' texts) and answers the front one; `attempts` count the answers each box has had.
 // False when none is up.

@@ -76,15 +76,19 @@ const std::vector<WalkFault> &WalkFaults(Edition edition) {
     return edition == EditionCinema ? cinema : console;
 }
 
+std::string BoxLine(HWND box) {
+    std::string line = TextOf(box);
+    EnumChildWindows(box, AddChildText, reinterpret_cast<LPARAM>(&line));
+    return line;
+}
+
 bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
                    std::vector<std::pair<HWND, int>> *attempts) {
     std::vector<HWND> up = VisibleBoxes(pid);
     if (up.empty())
         return false;
     for (HWND box : up) {
-        // Its caption, then its controls' texts.
-        std::string line = TextOf(box);
-        EnumChildWindows(box, AddChildText, reinterpret_cast<LPARAM>(&line));
+        std::string line = BoxLine(box);
         if (std::find(seen->begin(), seen->end(), line) == seen->end())
             seen->push_back(line);
     }

@@ -23,6 +23,8 @@ std::string Bytes(const std::string &path) {
 
 bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::string VisibleWindowsOf(DWORD pid);
+
 std::string Joined(const std::vector<std::string> &boxes) {
     std::string all;
     for (const std::string &b : boxes)
@@ -43,8 +45,21 @@ private:
     // Chooses the command, fills its file dialog with `path` and answers what follows as a user
     // who wants it done, until `done` or nothing is left up; false with `why` when the console
     // failed or the dialog never came.
+    // Waits for the command's file dialog, answering what comes before it, and fills it in.
+    bool FillFileDialog(const char *dialog, const std::string &path, std::vector<std::pair<HWND, int>> *attempts,
+                        std::string *why);
     bool Through(int command, const char *dialog, const std::string &path, const std::function<bool()> &done,
-                 std::string *why);
+                 std::string *why, DWORD quietMs = 3000);
+    // A refusal's own box has come (a console that is slow to refuse is waited for, to kFileMs).
+    bool RefusalSeen() const {
+        for (const std::string &b : seen_)
+            if (b.find("Failed") != std::string::npos)
+                return true;
+        return false;
+    }
+    bool Refusing(int command, const char *dialog, const std::string &path, std::string *why) {
+        return Through(command, dialog, path, [this] { return RefusalSeen(); }, why, kFileMs);
+    }
     // A damaged copy of `good`: cut short, or bytes of another kind of file.
     std::string Damaged(const std::string &good);
     bool SaveAsAndReadBack(bool untitled, std::string *why);
@@ -67,19 +82,41 @@ private:
     std::vector<std::string> seen_;
 };
 
+bool FileEvents::FillFileDialog(const char *dialog, const std::string &path, std::vector<std::pair<HWND, int>> *attempts,
+                                std::string *why) {
+    const DWORD pid = GetProcessId(walk_.process);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kFileMs; Sleep(100)) {
+        if (!walk_.alive(why))
+            return false;
+        if (HWND d = TopWindowOf(pid, "#32770", dialog)) {
+            Sleep(300);  // the dialog fills its controls after it shows
+            SetDlgItemTextA(d, 1148, path.c_str());
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+            return true;
+        }
+        // A question the command asks first (a change to keep) is answered as one who wants on.
+        size_t known = seen_.size();
+        ReadAndAnswer(walk_.boxes, pid, &seen_, attempts);
+        for (size_t i = known; i < seen_.size(); ++i)
+            walk_.log.Add("  box up: " + seen_[i]);
+    }
+    *why = std::string("the \"") + dialog + "\" dialog never came; boxes:" + Joined(seen_) +
+           "; up:" + VisibleWindowsOf(pid);
+    return false;
+}
+
 bool FileEvents::Through(int command, const char *dialog, const std::string &path,
-                         const std::function<bool()> &done, std::string *why) {
+                         const std::function<bool()> &done, std::string *why, DWORD quietMs) {
     seen_.clear();
     walk_.log.Add("file: " + std::to_string(command) + " \"" + dialog + "\" " + path);
     PostMessageA(walk_.frame, WM_COMMAND, command, 0);
-    if (!AnswerFileDialog(dialog, path)) {
-        if (walk_.alive(why))
-            *why = std::string("command ") + std::to_string(command) + " brought no \"" + dialog + "\" dialog";
+    walk_.boxes.SetMood(BoxCloser::Patient);
+    std::vector<std::pair<HWND, int>> attempts;
+    if (!FillFileDialog(dialog, path, &attempts, why)) {
+        walk_.boxes.SetMood(BoxCloser::Hasty);
         return false;
     }
-    walk_.boxes.SetMood(BoxCloser::Patient);
     DWORD start = GetTickCount(), quiet = 0;
-    std::vector<std::pair<HWND, int>> attempts;
     bool ok = true;
     while (GetTickCount() - start < kFileMs) {
         if (!walk_.alive(why)) {
@@ -95,7 +132,7 @@ bool FileEvents::Through(int command, const char *dialog, const std::string &pat
         } else if (done()) {
             Sleep(500);  // the file is there; its last bytes follow
             break;
-        } else if (quiet && GetTickCount() - quiet > 3000) {
+        } else if (quiet && GetTickCount() - quiet > quietMs) {
             break;  // nothing up for a while after the answers
         } else if (!quiet) {
             quiet = GetTickCount();
@@ -124,9 +161,8 @@ bool FileEvents::Refused(const std::string &path, const std::string &before, con
     }
     // A refusal says so in a box of its own ("File Open Failed", "Open Settings Failed"), not only
     // in the question before it.
-    for (const std::string &b : seen_)
-        if (b.find("Failed") != std::string::npos)
-            return true;
+    if (RefusalSeen())
+        return true;
     *why = what + " was refused without a word; boxes:" + Joined(seen_);
     return false;
 }
@@ -153,7 +189,7 @@ bool FileEvents::OpenDamagedView(std::string *why) {
     std::string path = Name("damaged", ".qvw");
     std::string bytes = Damaged(Bytes(walk_.dir + "mixer.qvw"));
     std::ofstream(path, std::ios::binary) << bytes;
-    bool ok = Through(CM_OPEN, "Open View", path, [] { return false; }, why) &&
+    bool ok = Refusing(CM_OPEN, "Open View", path, why) &&
               Refused(path, bytes, "opening a damaged view", why);
     // Read back at Exit it would fail; it has done its part.
     DeleteFileA(path.c_str());
@@ -170,8 +206,8 @@ bool FileEvents::SaveOverReadOnly(bool settings, std::string *why) {
         PostMessageA(walk_.frame, WM_COMMAND, CM_NEW, 0);
         Sleep(500);
     }
-    bool ok = settings ? Through(CM_SAVE_TO_FILE_AS, "Save Settings To File", path, [] { return false; }, why)
-                       : Through(CM_SAVE_AS, "Save View", path, [] { return false; }, why);
+    bool ok = settings ? Refusing(CM_SAVE_TO_FILE_AS, "Save Settings To File", path, why)
+                       : Refusing(CM_SAVE_AS, "Save View", path, why);
     ok = ok && Refused(path, bytes, "saving over a read-only file", why);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     return ok;
@@ -229,7 +265,7 @@ bool FileEvents::OpenDamagedSettings(std::string *why) {
     std::ofstream(path, std::ios::binary) << bytes;
     const std::string cfg = walk_.dir + "System\\RT450.cfg", def = walk_.dir + "System\\RT450.def";
     std::string cfgBytes = Bytes(cfg), defBytes = Bytes(def);
-    bool ok = Through(CM_CINEMA_OPEN, "Open Settings", path, [] { return false; }, why) &&
+    bool ok = Refusing(CM_CINEMA_OPEN, "Open Settings", path, why) &&
               Refused(path, bytes, "opening damaged settings", why);
     if (ok && (Bytes(cfg) != cfgBytes || Bytes(def) != defBytes)) {
         *why = "opening damaged settings changed the System files";

@@ -22,7 +22,7 @@ bool Walk::LogOnWith(int level, const std::string &password, bool wrong) {
     log_.Add("log on as walk" + std::to_string(level) + (wrong ? " with a wrong password" : ""));
     PostMessageA(frame_, WM_COMMAND, kCmLogOn, 0);
     // The box comes when the frame gets to the command; a user without the right gets none.
-    for (int i = 0; i < 30 && !FindWindowA("#32770", "Log On"); ++i)
+    for (int i = 0; i < 30 && !TopWindowOf(GetProcessId(process_), "#32770", "Log On"); ++i)
         Sleep(100);
     std::string stuck;
     boxes_.CloseAll(10000, &stuck);
