@@ -223,7 +223,13 @@ bool Walk::Files(std::string *why) {
                   [](const std::string &path, const std::string &when, std::string *why) {
                       return ViewReadsBack(path, when, why);
                   },
-                  [this](std::string *why) { return Alive(why); }};
+                  [this](std::string *why) { return Alive(why); },
+                  [this](int id) {
+                      for (const MenuItemState &i : menus_.Items())
+                          if (i.id == id)
+                              return i.enabled;
+                      return false;
+                  }};
     ++files_;
     return FileEvent(walk, why);
 }
@@ -344,7 +350,9 @@ bool Walk::CheckNoAccessWrites(std::string *why) {
         bool write = l.find(" prm_setvalue") != std::string::npos || l.find(" prm_setstring") != std::string::npos;
         // A compile sets the view's values itself; no level-0 user can start one.
         if (write && !compiled) {
-            *why = "a level-0 user's input reached the engine: " + l;
+            *why = "a level-0 user's input reached the engine: " + l + "; the calls before it:";
+            for (size_t j = i > noAccessFrom_ + 6 ? i - 6 : noAccessFrom_; j < i; ++j)
+                *why += "\n    " + lines[j];
             return false;
         }
     }

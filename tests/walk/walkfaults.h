@@ -26,9 +26,10 @@ const std::vector<WalkFault> &WalkFaults(Edition edition);
 std::string BoxLine(HWND box);
 // Reads the boxes the process has up into `seen` (each once, as one line: its caption, then its
 // controls' texts) and answers the front one; `attempts` count the answers each box has had.
-// False when none is up.
+// False when none is up. A `leave` box in front is read but not answered (one already answered
+// that is still at work on it).
 bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
-                   std::vector<std::pair<HWND, int>> *attempts);
+                   std::vector<std::pair<HWND, int>> *attempts, HWND leave = nullptr);
 
 // What the console showed while the fault was met.
 struct FaultSeen {

@@ -83,7 +83,7 @@ std::string BoxLine(HWND box) {
 }
 
 bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
-                   std::vector<std::pair<HWND, int>> *attempts) {
+                   std::vector<std::pair<HWND, int>> *attempts, HWND leave) {
     std::vector<HWND> up = VisibleBoxes(pid);
     if (up.empty())
         return false;
@@ -93,6 +93,8 @@ bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
             seen->push_back(line);
     }
     HWND front = up.front();
+    if (front == leave)
+        return true;
     auto it = std::find_if(attempts->begin(), attempts->end(), [front](const auto &a) { return a.first == front; });
     if (it == attempts->end())
         it = attempts->insert(attempts->end(), {front, 0});

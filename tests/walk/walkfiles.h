@@ -26,6 +26,8 @@ struct FileWalk {
     // Whether a view file reads back; `why` says why not.
     std::function<bool(const std::string &path, const std::string &when, std::string *why)> readsBack;
     std::function<bool(std::string *)> alive;
+    // Whether the console's bar enables the command now, as its menu shows it.
+    std::function<bool(int)> enabled;
 };
 
 // One file event; false with `why` set when the console lost or damaged a file, kept quiet about

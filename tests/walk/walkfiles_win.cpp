@@ -47,7 +47,7 @@ private:
     // failed or the dialog never came.
     // Waits for the command's file dialog, answering what comes before it, and fills it in.
     bool FillFileDialog(const char *dialog, const std::string &path, std::vector<std::pair<HWND, int>> *attempts,
-                        std::string *why);
+                        HWND *filled, std::string *why);
     bool Through(int command, const char *dialog, const std::string &path, const std::function<bool()> &done,
                  std::string *why, DWORD quietMs = 3000);
     // A refusal's own box has come (a console that is slow to refuse is waited for, to kFileMs).
@@ -60,6 +60,7 @@ private:
     bool Refusing(int command, const char *dialog, const std::string &path, std::string *why) {
         return Through(command, dialog, path, [this] { return RefusalSeen(); }, why, kFileMs);
     }
+    bool Chosen(std::string *why);
     // A damaged copy of `good`: cut short, or bytes of another kind of file.
     std::string Damaged(const std::string &good);
     bool SaveAsAndReadBack(bool untitled, std::string *why);
@@ -80,10 +81,12 @@ private:
 
     FileWalk &walk_;
     std::vector<std::string> seen_;
+    // The event's command was greyed: a user leaves it, and so does the walk.
+    bool left_ = false;
 };
 
 bool FileEvents::FillFileDialog(const char *dialog, const std::string &path, std::vector<std::pair<HWND, int>> *attempts,
-                                std::string *why) {
+                                HWND *filled, std::string *why) {
     const DWORD pid = GetProcessId(walk_.process);
     for (DWORD start = GetTickCount(); GetTickCount() - start < kFileMs; Sleep(100)) {
         if (!walk_.alive(why))
@@ -92,6 +95,7 @@ bool FileEvents::FillFileDialog(const char *dialog, const std::string &path, std
             Sleep(300);  // the dialog fills its controls after it shows
             SetDlgItemTextA(d, 1148, path.c_str());
             PostMessageA(d, WM_COMMAND, IDOK, 0);
+            *filled = d;
             return true;
         }
         // A question the command asks first (a change to keep) is answered as one who wants on.
@@ -108,11 +112,17 @@ bool FileEvents::FillFileDialog(const char *dialog, const std::string &path, std
 bool FileEvents::Through(int command, const char *dialog, const std::string &path,
                          const std::function<bool()> &done, std::string *why, DWORD quietMs) {
     seen_.clear();
+    if (!walk_.enabled(command)) {
+        walk_.log.Add("file event left: " + std::to_string(command) + " is greyed");
+        left_ = true;
+        return false;
+    }
     walk_.log.Add("file: " + std::to_string(command) + " \"" + dialog + "\" " + path);
     PostMessageA(walk_.frame, WM_COMMAND, command, 0);
     walk_.boxes.SetMood(BoxCloser::Patient);
     std::vector<std::pair<HWND, int>> attempts;
-    if (!FillFileDialog(dialog, path, &attempts, why)) {
+    HWND filled = nullptr;
+    if (!FillFileDialog(dialog, path, &attempts, &filled, why)) {
         walk_.boxes.SetMood(BoxCloser::Hasty);
         return false;
     }
@@ -124,7 +134,10 @@ bool FileEvents::Through(int command, const char *dialog, const std::string &pat
             break;
         }
         size_t known = seen_.size();
-        if (ReadAndAnswer(walk_.boxes, GetProcessId(walk_.process), &seen_, &attempts)) {
+        // The dialog just filled in is given time to take its name and ask what it asks; a
+        // person does not press its OK again meanwhile.
+        HWND leave = GetTickCount() - start < 5000 ? filled : nullptr;
+        if (ReadAndAnswer(walk_.boxes, GetProcessId(walk_.process), &seen_, &attempts, leave)) {
             quiet = 0;
             // In the walk's events too: a console that goes meanwhile is reported with them.
             for (size_t i = known; i < seen_.size(); ++i)
@@ -299,6 +312,14 @@ std::string VisibleWindowsOf(DWORD pid) {
 }
 
 bool FileEvents::Run(std::string *why) {
+    bool ok = Chosen(why);
+    if (ok || !left_)
+        return ok;
+    // A greyed command's event ends there, with nothing of it to check.
+    return walk_.alive(why);
+}
+
+bool FileEvents::Chosen(std::string *why) {
     walk_.prepare();
     // A user meets the File menu only once the console takes input again: while a modal window
     // the walk does not answer is up (a print under way), the frame is disabled and waits.
