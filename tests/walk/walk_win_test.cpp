@@ -90,6 +90,10 @@ HWND Walk::ActiveView() {
 }
 
 void Walk::Click(HWND view, bool drag, bool twice) {
+    // A person's mouse does not reach a view while a modal window has the frame disabled; a
+    // click posted there anyway would open a context menu under the dialog's own loop.
+    if (!IsWindowEnabled(frame_))
+        return;
     RECT r{};
     GetClientRect(view, &r);
     if (r.right <= 0 || r.bottom <= 0)
@@ -343,12 +347,19 @@ bool Walk::CheckNoAccessWrites(std::string *why) {
     if (!noAccess_ || GetTickCount() - noAccessSince_ < 2000)
         return true;
     std::vector<std::string> lines = ReadCallLog(callLog_);
+    // A compile, and a processor command of the cinema bar (its connect, disconnect or settings,
+    // which anyone may choose), set the view's values themselves; one the user before started
+    // (in the last few seconds of calls) may still be under way when the level-0 user logs on.
+    auto operation = [](const std::string &l) {
+        return l.find(" cc_") != std::string::npos || l.find(" devctl ") != std::string::npos;
+    };
     bool compiled = false;
+    for (size_t i = noAccessFrom_ > 200 ? noAccessFrom_ - 200 : 0; i < noAccessFrom_ && i < lines.size(); ++i)
+        compiled = compiled || operation(lines[i]);
     for (size_t i = noAccessFrom_; i < lines.size(); ++i) {
         const std::string &l = lines[i];
-        compiled = compiled || l.find(" cc_") != std::string::npos;
+        compiled = compiled || operation(l);
         bool write = l.find(" prm_setvalue") != std::string::npos || l.find(" prm_setstring") != std::string::npos;
-        // A compile sets the view's values itself; no level-0 user can start one.
         if (write && !compiled) {
             *why = "a level-0 user's input reached the engine: " + l + "; the calls before it:";
             for (size_t j = i > noAccessFrom_ + 6 ? i - 6 : noAccessFrom_; j < i; ++j)
@@ -446,8 +457,15 @@ bool Walk::Step(std::string *why) {
         PostMessageA(frame_, WM_COMMAND, id, 0);
     } else if (r < 94) {
         // The cinema edition keeps no accounts of its own to change.
-        if (edition_ != EditionCinema && Pick(5) == 0) {
+        int round = edition_ == EditionCinema ? 3 : Pick(7);
+        if (round == 0) {
             if (!PasswordRound(why))
+                return false;
+        } else if (round == 1) {
+            if (!OptionsRound(why))
+                return false;
+        } else if (round == 2) {
+            if (!PrivilegesRound(why))
                 return false;
         } else {
             LogOnOrOff();

@@ -16,7 +16,7 @@
 #include "tests/walk/walkmenus.h"
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmOpen = 106, kCmLogOn = 401, kCmLogOff = 402;
-constexpr int kCmChangePassword = 403;
+constexpr int kCmChangePassword = 403, kCmEditOperatorPrivileges = 405, kCmDiagnostics = 505;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
 constexpr int kCmConnectToProcessor = 801;
 // How long a user waits for the console, and its server, to go after Exit's last question.
@@ -30,6 +30,13 @@ inline bool LoggedOn(const std::string &callLog) {
         if (l.find(" tio_logon") != std::string::npos)
             return true;
     return false;
+}
+
+// Whether the box's checkbox `id` is ticked.
+inline bool BoxChecked(HWND box, int id) {
+    DWORD_PTR state = 0;
+    SendMessageTimeoutA(GetDlgItem(box, id), BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    return state == BST_CHECKED;
 }
 
 class Walk {
@@ -69,7 +76,8 @@ public:
         return std::to_string(boxes_.answered()) + " boxes answered (" + std::to_string(boxes_.filled()) +
                " filled in), " + std::to_string(noAccessSessions_) +
                " level-0 sessions, " +
-               std::to_string(passwordRounds_) + " passwords changed, " + std::to_string(serverRound_) + " server starts, " +
+               std::to_string(passwordRounds_) + " passwords changed, " + std::to_string(optionsRounds_) +
+               " options read back, " + std::to_string(privilegeRounds_) + " privilege edits, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
                std::to_string(serverRound_ - 1) + " restarted servers reached, " + std::to_string(faults_) +
@@ -100,6 +108,12 @@ private:
     // none), then logs on with the old and the new one; the bar, whose New item only a
     // designer sees, says who is on. False with `why` set when the console took the wrong one.
     bool PasswordRound(std::string *why);
+    // Operator Privileges changed (Close the application, Run hardware diagnostics), then an
+    // operator logs on and the bar must enable Exit and Hardware Diagnostics as the ticks say.
+    bool PrivilegesRound(std::string *why);
+    // User Interface Options changed with OK, read back from the ini
+    // (tests/walk/walkoptions_win.cpp); false with `why` set when the file says otherwise.
+    bool OptionsRound(std::string *why);
     // Waits for the bar to show the New item (or not to); false when it never did.
     bool BarShowsNew(bool shows);
     void ServerEvent();
@@ -144,7 +158,7 @@ private:
     size_t noAccessFrom_ = 0;
     DWORD noAccessSince_ = 0;
     int noAccessSessions_ = 0;
-    int passwordRounds_ = 0;
+    int passwordRounds_ = 0, optionsRounds_ = 0, privilegeRounds_ = 0;
     // Each walk<level>'s password now.
     std::string passwords_[5] = {"pw0", "pw1", "pw2", "pw3", "pw4"};
 };

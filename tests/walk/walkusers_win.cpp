@@ -114,3 +114,44 @@ bool Walk::PasswordRound(std::string *why) {
     }
     return true;
 }
+
+bool Walk::PrivilegesRound(std::string *why) {
+    OperatorLogOn();
+    ++privilegeRounds_;
+    PostMessageA(frame_, WM_COMMAND, kCmEditOperatorPrivileges, 0);
+    HWND box = WaitForTopWindow(GetProcessId(process_), "#32770", "Operator Privileges", 5000);
+    if (!box)
+        return CloseBoxes(10000, "a box stayed up after Operator Privileges: ", why);
+    Sleep(300);  // the dialog ticks its boxes as it shows
+    constexpr int kCloseApplication = 101, kRunDiagnostics = 103;
+    for (int id : {kCloseApplication, kRunDiagnostics})
+        if (Pick(2))
+            SendMessageTimeoutA(GetDlgItem(box, id), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+    const bool mayExit = BoxChecked(box, kCloseApplication), mayDiagnose = BoxChecked(box, kRunDiagnostics);
+    log_.Add(std::string("operators may: close the application ") + (mayExit ? "yes" : "no") +
+             ", run diagnostics " + (mayDiagnose ? "yes" : "no") + ", OK");
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < 10000;)
+        Sleep(100);
+    if (!CloseBoxes(10000, "a box stayed up after Operator Privileges: ", why))
+        return false;
+    if (!LogOnSurely(1, passwords_[1], false, why))
+        return false;
+    std::string seen;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 4000; Sleep(100)) {
+        int exitOn = -1, diagnoseOn = -1;
+        for (const MenuItemState &i : menus_.Items()) {
+            if (i.id == kCmExit)
+                exitOn = i.enabled;
+            if (i.id == kCmDiagnostics)
+                diagnoseOn = i.enabled;
+        }
+        if (exitOn == mayExit && diagnoseOn == mayDiagnose)
+            return true;
+        seen = "Exit " + std::to_string(exitOn) + ", Hardware Diagnostics " + std::to_string(diagnoseOn);
+    }
+    *why = std::string("after Operator Privileges gave operators close ") + (mayExit ? "yes" : "no") +
+           " and diagnostics " + (mayDiagnose ? "yes" : "no") + ", an operator's bar shows " + seen +
+           " (1 enabled, 0 greyed, -1 missing)";
+    return false;
+}
