@@ -109,7 +109,7 @@ private:
     // designer sees, says who is on. False with `why` set when the console took the wrong one.
     bool PasswordRound(std::string *why);
     // Operator Privileges changed (Close the application, Run hardware diagnostics), then an
-    // operator logs on and the bar must enable Exit and Hardware Diagnostics as the ticks say.
+    // operator logs on and the bar must offer Exit and Hardware Diagnostics as the ticks say.
     bool PrivilegesRound(std::string *why);
     // User Interface Options changed with OK, read back from the ini
     // (tests/walk/walkoptions_win.cpp); false with `why` set when the file says otherwise.

@@ -146,7 +146,8 @@ bool Walk::PrivilegesRound(std::string *why) {
             if (i.id == kCmDiagnostics)
                 diagnoseOn = i.enabled;
         }
-        if (exitOn == mayExit && diagnoseOn == mayDiagnose)
+        // A command taken away is greyed, or left off the bar.
+        if ((exitOn == 1) == mayExit && (diagnoseOn == 1) == mayDiagnose)
             return true;
         seen = "Exit " + std::to_string(exitOn) + ", Hardware Diagnostics " + std::to_string(diagnoseOn);
     }
