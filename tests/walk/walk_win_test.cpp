@@ -409,11 +409,16 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
     log_.Add("operator connects to the processor");
     PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
     boxes_.SetMood(BoxCloser::Patient);
-    std::string stuck, pane;
+    std::string pane;
     DWORD start = GetTickCount();
+    // Each box's answers are counted over the whole wait, so one that OK does not close (a
+    // file dialog with no name in it) gets Cancel in the end.
+    std::vector<std::pair<HWND, int>> attempts;
+    std::vector<std::string> seen;
     while ((pane = StatusPaneText(frame_, 1)) != "Connected" && GetTickCount() - start < 60000) {
-        if (!boxes_.CloseAll(250, &stuck) && !Alive(why))
+        if (!Alive(why))
             break;
+        ReadAndAnswer(boxes_, GetProcessId(process_), &seen, &attempts);
         Sleep(250);
     }
     boxes_.SetMood(BoxCloser::Hasty);
@@ -422,7 +427,9 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
     unconnectedSince_ = 0;
     if (pane != "Connected") {
         *why = "told to connect to the processor of a running server, the console did not (pane 1 \"" + pane +
-               "\" after " + std::to_string((GetTickCount() - start) / 1000) + " s)";
+               "\" after " + std::to_string((GetTickCount() - start) / 1000) + " s); boxes:";
+        for (const std::string &b : seen)
+            *why += " [" + b + "]";
         return false;
     }
     return true;
