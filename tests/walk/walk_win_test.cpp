@@ -176,6 +176,12 @@ bool Walk::Fault(std::string *why) {
                    log_,
                    boxes_,
                    [this](const std::string &switches) {
+                       // The console may launch a server of its own between the walk's stop
+                       // and start (its link retries meanwhile): the walk's then ends at once,
+                       // and the walk stops the console's and starts its own again.
+                       StopServer();
+                       if (StartServer(switches))
+                           return true;
                        StopServer();
                        return StartServer(switches);
                    },

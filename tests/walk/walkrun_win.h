@@ -102,6 +102,8 @@ private:
     void LogOn(int level, bool wrong);
     // False when no Log On box came to answer.
     bool LogOnWith(int level, const std::string &password, bool wrong);
+    // Whether the console shows `name` logged on, within a few seconds.
+    bool ShowsLoggedOn(const std::string &name);
     // LogOnWith, asked again while the console is still closing a box and ignores the command.
     bool LogOnSurely(int level, const std::string &password, bool wrong, std::string *why);
     // Changes a designer's password through Change Password (a good one, a repeat that differs,

@@ -27,8 +27,9 @@ bool Walk::LogOnWith(int level, const std::string &password, bool wrong) {
     std::string stuck;
     boxes_.CloseAll(10000, &stuck);
     if (boxes_.loggedOnAsked()) {
-        // A wrong password keeps whoever was logged on; a level-0 session starts only on success.
-        if (!wrong) {
+        // A wrong password keeps whoever was logged on; a level-0 session starts only once the
+        // console shows the user on.
+        if (!wrong && (level != 0 || ShowsLoggedOn("walk0"))) {
             noAccess_ = level == 0;
             noAccessSessions_ += noAccess_;
             noAccessFrom_ = ReadCallLog(callLog_).size();
@@ -37,6 +38,21 @@ bool Walk::LogOnWith(int level, const std::string &password, bool wrong) {
     }
     boxes_.SetLogOn("", "");
     return boxes_.loggedOnAsked();
+}
+
+bool Walk::ShowsLoggedOn(const std::string &name) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100)) {
+        // The console's pane 3 names who is on; the cinema bar, which takes no log-on over
+        // another, offers Log Off only while someone is.
+        if (edition_ != EditionCinema && StatusPaneText(frame_, 3) == name)
+            return true;
+        if (edition_ == EditionCinema)
+            for (const MenuItemState &i : menus_.Items())
+                if (i.id == kCmLogOff && i.enabled)
+                    return true;
+    }
+    log_.Add("  " + name + " is not shown logged on");
+    return false;
 }
 
 bool Walk::LogOnSurely(int level, const std::string &password, bool wrong, std::string *why) {
