@@ -5,12 +5,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+mkdir -p build
+# Several walks may start at once: one builds, and takes a display, while the others wait.
+exec 9>build/.walk-start.lock
+flock 9
 bash scripts/deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
+# Each walk has a Wine prefix, a wineserver and a display of its own: walks that shared them
+# would find each other's boxes, type into each other's windows and end each other's servers.
+session="$root/build/windows/walk-$$"
+if [ -f "$root/build/windows/wineprefix/system.reg" ]; then
+  mkdir -p "$session"
+  cp -a "$root/build/windows/wineprefix" "$session/wineprefix"
+fi
 source scripts/wine-session.sh
-qv_wine_start "$root/build/windows"
-trap qv_wine_stop EXIT
+QV_FORCE_XVFB=1 qv_wine_start "$session"
+flock -u 9
+trap 'qv_wine_stop; rm -rf "$session"' EXIT
 cd build/windows/bin
 seconds="${1:-900}"
 edition="${3:-console}"

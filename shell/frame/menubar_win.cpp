@@ -12,6 +12,10 @@ HMENU g_viewBar = nullptr;
 HMENU g_terminalBar = nullptr;
 HMENU g_currentBar = nullptr;
 HMENU g_contextMenu = nullptr;
+// The context menu while the platform's menu loop tracks it, and one a rebuild has replaced
+// meanwhile: the loop still reads it, so it is deleted only after the loop.
+HMENU g_trackedMenu = nullptr;
+HMENU g_retiredMenu = nullptr;
 HMENU g_emptyBar = nullptr;
 
 HMENU H(MenuHandle m) { return reinterpret_cast<HMENU>(m); }
@@ -20,6 +24,15 @@ void DestroyIfMenu(HMENU &menu) {
     if (menu && IsMenu(menu))
         DestroyMenu(menu);
     menu = nullptr;
+}
+
+void RetireContextMenu() {
+    if (g_contextMenu && g_contextMenu == g_trackedMenu) {
+        g_retiredMenu = g_contextMenu;
+        g_contextMenu = nullptr;
+        return;
+    }
+    DestroyIfMenu(g_contextMenu);
 }
 
 HMENU BuildBar(int viewFlag) {
@@ -89,7 +102,7 @@ void SetMenuBar(int kind) {
             Install(*frame, g_emptyBar);
         HMENU oldView = g_viewBar, oldTerminal = g_terminalBar;
         g_viewBar = g_terminalBar = nullptr;
-        DestroyIfMenu(g_contextMenu);
+        RetireContextMenu();
         SetMenuBar(shown);
         DestroyIfMenu(oldView);
         DestroyIfMenu(oldTerminal);
@@ -111,10 +124,23 @@ HMENU MakeViewPopupMenu() {
     return g_contextMenu;
 }
 
+void TrackViewPopupMenu(HWND owner, int x, int y) {
+    HMENU menu = MakeViewPopupMenu();
+    if (!menu)
+        return;
+    SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    HMENU outer = g_trackedMenu;
+    g_trackedMenu = menu;
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+    g_trackedMenu = outer;
+    if (g_retiredMenu == menu)
+        DestroyIfMenu(g_retiredMenu);
+}
+
 void DestroyMenuBars() {
     DestroyIfMenu(g_viewBar);
     DestroyIfMenu(g_terminalBar);
-    DestroyIfMenu(g_contextMenu);
+    RetireContextMenu();
     DestroyIfMenu(g_emptyBar);
     g_currentBar = nullptr;
 }

@@ -23,6 +23,10 @@ void SetMenuBar(int kind);
 void RefreshMenusForDevices();
 // The context menu of the view windows, built on first use.
 HMENU MakeViewPopupMenu();
+// Shows the view windows' context menu at the screen point for `owner` until it is dismissed.
+// A rebuild of the menus meanwhile (another user logged on) leaves the menu in use to its loop
+// and deletes it once the loop has ended.
+void TrackViewPopupMenu(HWND owner, int x, int y);
 void DestroyMenuBars();
 // The bar set on the frame now (null before the first).
 HMENU GetCurrentMenuBar();

@@ -142,13 +142,9 @@ bool ViewCore::OnRButton(ui::Message &m) {
     TakeFocusForMouse();
     if (GetCapture() == Hwnd())
         return true;
-    HMENU menu = MakeViewPopupMenu();
-    if (!menu)
-        return true;
-    SendMessageA(Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     POINT p{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
     ClientToScreen(Hwnd(), &p);
-    TrackPopupMenu(menu, TPM_RIGHTBUTTON, p.x, p.y, 0, Hwnd(), nullptr);
+    TrackViewPopupMenu(Hwnd(), p.x, p.y);
     return true;
 }
 

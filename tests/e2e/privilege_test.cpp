@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "qv/qvfile.h"
+#include "resources/command_ids.h"
+#include "shell/users/userfile.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/topwindows_win.h"
 
 namespace {
 
@@ -236,6 +239,59 @@ TEST(Rights, AUserFileThatCannotBeReadLeavesTheFramesSystemCloseAfterItsMenuOpen
         EXPECT_EQ(answer.Seen().size(), 1u) << "a box beyond the start's";
         EXPECT_EQ(ReadText(users), bytes);
     }
+}
+
+// The context menu of a view is open when a user change comes (posted by another program, or
+// queued behind the click): the bars are rebuilt for the new user, but the menu in use stays to
+// the person who opened it, and the console goes on.
+TEST(Rights, AUserChangeWhileAViewsContextMenuIsOpenLeavesThatMenuToItsLoop) {
+    ScratchDir dir("ctxmenu");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 900 700\r\nShowTerminalWindow=False\r\n");
+    {
+        QvUserList users;
+        users.push_back(std::make_unique<QvUser>("op", QvPassword("pw1"), 1));
+        QvFile f(dir.path + "users.sec");
+        ASSERT_TRUE(f.Create());
+        ByteWriter *out = f.BeginSection(QVSEC_USERS);
+        ASSERT_NE(out, nullptr);
+        EncodeUserList(*out, users);
+        ASSERT_TRUE(f.EndSection(0) && f.Commit());
+    }
+    ServerProcess server("qvdpu.exe", "");
+    ASSERT_TRUE(server.WaitRegistered());
+    Process p(exe, dir.path + "mixer.qvw", dir.path);
+    ASSERT_TRUE(p.ok());
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
+    PostMessageA(frame, WM_COMMAND, CM_LOG_ON, 0);
+    HWND logOn = WaitForTopWindow(p.pid(), "#32770", "Log On", 10000);
+    ASSERT_NE(logOn, nullptr);
+    SetDlgItemTextA(logOn, 101, "op");
+    SetDlgItemTextA(logOn, 100, "pw1");
+    PostMessageA(logOn, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && IsWindow(logOn); ++i)
+        Sleep(50);
+    ASSERT_FALSE(IsWindow(logOn));
+    for (int round = 0; round < 2; ++round) {
+        SetForegroundWindow(frame);
+        PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(120, 120));
+        PostMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(120, 120));
+        ASSERT_NE(WaitForTopWindow(p.pid(), "#32768", nullptr, 5000), nullptr) << "round " << round;
+        if (round == 0) {
+            // The operator logs off under the menu: the start-up designer's bars are built.
+            PostMessageA(frame, WM_COMMAND, CM_LOG_OFF, 0);
+            Sleep(1000);
+            EXPECT_NE(TopWindowOf(p.pid(), "#32768"), nullptr) << "the user change took the open menu away";
+        }
+        Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
+        for (int i = 0; i < 100 && TopWindowOf(p.pid(), "#32768"); ++i)
+            Sleep(50);
+        EXPECT_EQ(TopWindowOf(p.pid(), "#32768"), nullptr) << "round " << round;
+        ASSERT_TRUE(IsWindow(frame)) << "the console's frame went after round " << round;
+    }
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
 }
 
 }  // namespace

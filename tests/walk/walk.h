@@ -1,6 +1,6 @@
 // A seeded random walk of the whole console: plausible input for a bounded time, every box
-// answered or escaped, the stand-in server killed, slowed and brought back now and then, and
-// the checks a user would call failures.
+// answered or escaped, the stand-in server killed, slowed, started with its faults and brought
+// back now and then, and the checks a user would call failures.
 #pragma once
 #include <windows.h>
 
@@ -44,6 +44,8 @@ public:
     // Answers the boxes up now; false when one stayed up through every answer for `ms`, or at
     // once when the console crashed (`stuck` then says so).
     bool CloseAll(int ms, std::string *stuck);
+    // One answer to one box, its `attempt`-th, for a caller that reads each box before it answers.
+    void AnswerOnce(HWND box, int attempt) { Answer(box, attempt); }
     // True when the last Log On box was answered with OK.
     bool loggedOnAsked() const { return loggedOnAsked_; }
     void ClearLoggedOnAsked() { loggedOnAsked_ = false; }

@@ -108,6 +108,11 @@ void BoxCloser::Answer(HWND box, int attempt) {
         DWORD_PTR def = 0;
         SendMessageTimeoutA(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 2000, &def);
         int defId = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : 0;
+        // The default may be a hidden button (a compile box's OK while it still compiles): a
+        // person presses only what is shown.
+        HWND defButton = defId ? GetDlgItem(box, defId) : nullptr;
+        if (!defButton || !IsWindowVisible(defButton) || !IsWindowEnabled(defButton))
+            defId = 0;
         id = has(IDYES) ? IDYES : has(IDOK) ? IDOK : defId && defId != IDCANCEL ? defId : 0;
         // A box that OK does not close (a file dialog with no name in it) is left.
         if (id && attempt >= 5)

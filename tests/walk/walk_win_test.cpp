@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -12,22 +14,15 @@
 #include "document/view.h"
 #include "samples/sampleviews.h"
 #include "tests/e2e/e2e_win.h"
+#include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
-#include "tests/walk/walk.h"
+#include "tests/walk/walkfaults.h"
+#include "tests/walk/walkfiles.h"
 #include "tests/walk/walkkeys.h"
-#include "tests/walk/walkmenus.h"
+#include "tests/walk/walkrun_win.h"
 
 namespace {
-
-constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmLogOn = 401, kCmLogOff = 402;
-constexpr int kCmChangePassword = 403;
-constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
-constexpr int kCmConnectToProcessor = 801;
-// How long a user waits for the console, and its server, to go after Exit's last question.
-constexpr DWORD kExitWaitMs = 15000;
-// The link's retry period in the walk's console, short enough for a walk's server to see it.
-constexpr DWORD kLinkPollMs = 2000;
 
 uint32_t EnvNumber(const char *name, uint32_t def) {
     const char *v = std::getenv(name);
@@ -64,130 +59,26 @@ bool ViewReadsBack(const std::string &path, const std::string &when, std::string
     return false;
 }
 
-// Whether the console logged on to the server of this call log: its link reached it.
-bool LoggedOn(const std::string &callLog) {
-    for (const std::string &l : ReadCallLog(callLog))
-        if (l.find(" tio_logon") != std::string::npos)
-            return true;
-    return false;
-}
+}  // namespace
 
-class Walk {
-public:
-    Walk(uint32_t seed, Edition edition, const ScratchDir &dir)
-        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_),
-          menus_(log_, random_, edition) {}
-
-    // One step; false with `why` set when the console failed.
-    bool Step(std::string *why);
-    // Whether a level-0 user's input reached the engine since its log-on.
-    bool CheckNoAccessWrites(std::string *why);
-    // Whether a dead link came back to the running server within the retry rules.
-    bool CheckLinkComesBack(std::string *why);
-    // The cinema edition's link: a processor left unconnected while its server runs is
-    // connected again as an operator would, and the connect must reach it.
-    bool CheckProcessorReconnects(std::string *why);
-    void StartServer(const std::string &switches);
-    // Chooses Exit as a user leaving does, answering each question; false with `why` set when
-    // the console or its server is still there a user's wait after the last one, or a view
-    // file in the walk's folder does not read back.
-    bool Exit(std::string *why);
-    // The console walked, once its frame is up.
-    bool Attach(HANDLE process, HWND frame, std::string *why) {
-        process_ = process, frame_ = frame;
-        boxes_.Attach(process);
-        return menus_.Attach(frame, GetProcessId(process), why);
-    }
-    void StopServer();
-    const WalkLog &log() const { return log_; }
-    // What the walk did, for the figures of a run.
-    std::string Summary() const {
-        return std::to_string(boxes_.answered()) + " boxes answered (" + std::to_string(boxes_.filled()) +
-               " filled in), " + std::to_string(noAccessSessions_) +
-               " level-0 sessions, " +
-               std::to_string(passwordRounds_) + " passwords changed, " + std::to_string(serverRound_) + " server starts, " +
-               std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
-               std::to_string(reconnects_ + ReachedThisServer()) + " of " +
-               std::to_string(serverRound_ - 1) + " restarted servers reached, menus " +
-               std::to_string(menus_.keyed) + " by keyboard, " + std::to_string(menus_.clicked) + " by mouse, " +
-               std::to_string(menus_.systemChoices) + " system" +
-               (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
-                                                std::to_string(operatorConnects_) + " operator connects"
-                                          : "");
-    }
-    uint32_t seed() const { return seed_; }
-    int steps = 0;
-
-private:
-    int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
-    HWND ActiveView();
-    void Click(HWND view, bool drag, bool twice);
-    void Key();
-    void Nested();
-    void LogOnOrOff();
-    // Logs on as walk<level>, with a wrong password when `wrong`.
-    void LogOn(int level, bool wrong);
-    // False when no Log On box came to answer.
-    bool LogOnWith(int level, const std::string &password, bool wrong);
-    // LogOnWith, asked again while the console is still closing a box and ignores the command.
-    bool LogOnSurely(int level, const std::string &password, bool wrong, std::string *why);
-    // Changes a designer's password through Change Password (a good one, a repeat that differs,
-    // none), then logs on with the old and the new one; the bar, whose New item only a
-    // designer sees, says who is on. False with `why` set when the console took the wrong one.
-    bool PasswordRound(std::string *why);
-    // Waits for the bar to show the New item (or not to); false when it never did.
-    bool BarShowsNew(bool shows);
-    void ServerEvent();
-    bool SaveAllAndReadBack(std::string *why);
-    bool ViewFilesReadBack(std::string *why);
-    // Answers the boxes up; false with `why` set when one stayed up (after `what`) or the
-    // console crashed or ended.
-    bool CloseBoxes(int ms, const std::string &what, std::string *why);
-    bool Alive(std::string *why);
-    // Whether the console logged on to the current server, when it is a restarted one.
-    bool ReachedThisServer() const { return serverRound_ > 1 && LoggedOn(callLog_); }
-
-    uint32_t seed_;
-    Edition edition_;
-    std::mt19937 random_;
-    const ScratchDir &dir_;
-    HANDLE process_ = nullptr;
-    HWND frame_ = nullptr;
-    WalkLog log_;
-    BoxCloser boxes_;
-    MenuWalker menus_;
-    std::unique_ptr<ServerProcess> server_;
-    std::string callLog_;
-    int serverRound_ = 0;
-    DWORD serverSince_ = 0;
-    // Since when the link's pane has said it is dead; 0 while it is not.
-    DWORD deadSince_ = 0;
-    int reconnects_ = 0;
-    // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
-    DWORD unconnectedSince_ = 0;
-    int operatorConnects_ = 0;
-    // The level-0 user's session: from the log-on, the call-log lines that came before it.
-    bool noAccess_ = false;
-    size_t noAccessFrom_ = 0;
-    DWORD noAccessSince_ = 0;
-    int noAccessSessions_ = 0;
-    int passwordRounds_ = 0;
-    // Each walk<level>'s password now.
-    std::string passwords_[5] = {"pw0", "pw1", "pw2", "pw3", "pw4"};
-};
-
-void Walk::StartServer(const std::string &switches) {
+bool Walk::StartServer(const std::string &switches) {
     if (ReachedThisServer())
         ++reconnects_;
     callLog_ = dir_.path + "calls" + std::to_string(++serverRound_) + ".log";
     serverSince_ = GetTickCount();
     server_ = std::make_unique<ServerProcess>("qvdpu.exe", "-log=" + callLog_ + " " + switches);
-    server_->WaitRegistered();
-    log_.Add("server started " + switches);
+    bool registered = server_->WaitRegistered() != nullptr;
+    log_.Add("server started " + switches + (registered ? "" : " (not registered)"));
     noAccess_ = false;  // a fresh log: the session's check starts again with the next log-on
+    return registered;
 }
 
-void Walk::StopServer() { server_.reset(); }
+// A server the console started itself (it launches one when it finds none) is ended too, or
+// the walk's next server would find it registered and end at once.
+void Walk::StopServer() {
+    server_.reset();
+    EndRegisteredServer();
+}
 
 HWND Walk::ActiveView() {
     HWND client = Process::FindChild(frame_, "MDIClient");
@@ -199,6 +90,10 @@ HWND Walk::ActiveView() {
 }
 
 void Walk::Click(HWND view, bool drag, bool twice) {
+    // A person's mouse does not reach a view while a modal window has the frame disabled; a
+    // click posted there anyway would open a context menu under the dialog's own loop.
+    if (!IsWindowEnabled(frame_))
+        return;
     RECT r{};
     GetClientRect(view, &r);
     if (r.right <= 0 || r.bottom <= 0)
@@ -257,118 +152,6 @@ void Walk::Nested() {
     }
 }
 
-void Walk::LogOnOrOff() {
-    if (Pick(3) == 0) {
-        log_.Add("log off");
-        noAccess_ = false;
-        PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
-        return;
-    }
-    int level = Pick(5);
-    LogOn(level, Pick(8) == 0);
-}
-
-void Walk::LogOn(int level, bool wrong) { LogOnWith(level, wrong ? "nope" : passwords_[level], wrong); }
-
-bool Walk::LogOnWith(int level, const std::string &password, bool wrong) {
-    boxes_.SetLogOn("walk" + std::to_string(level), password);
-    boxes_.ClearLoggedOnAsked();
-    log_.Add("log on as walk" + std::to_string(level) + (wrong ? " with a wrong password" : ""));
-    PostMessageA(frame_, WM_COMMAND, kCmLogOn, 0);
-    // The box comes when the frame gets to the command; a user without the right gets none.
-    for (int i = 0; i < 30 && !FindWindowA("#32770", "Log On"); ++i)
-        Sleep(100);
-    std::string stuck;
-    boxes_.CloseAll(10000, &stuck);
-    if (boxes_.loggedOnAsked()) {
-        // A wrong password keeps whoever was logged on; a level-0 session starts only on success.
-        if (!wrong) {
-            noAccess_ = level == 0;
-            noAccessSessions_ += noAccess_;
-            noAccessFrom_ = ReadCallLog(callLog_).size();
-            noAccessSince_ = GetTickCount();
-        }
-    }
-    boxes_.SetLogOn("", "");
-    return boxes_.loggedOnAsked();
-}
-
-bool Walk::LogOnSurely(int level, const std::string &password, bool wrong, std::string *why) {
-    for (int i = 0; i < 3; ++i, Sleep(500))
-        if (LogOnWith(level, password, wrong))
-            return true;
-    *why = "Log On, chosen three times, showed no box";
-    return false;
-}
-
-bool Walk::BarShowsNew(bool shows) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 4000; Sleep(100)) {
-        bool has = false;
-        for (const MenuItemState &i : menus_.Items())
-            has = has || i.id == kCmNew;
-        if (has == shows)
-            return true;
-    }
-    return false;
-}
-
-bool Walk::PasswordRound(std::string *why) {
-    int level = 3 + Pick(2);
-    if (!LogOnSurely(level, passwords_[level], false, why))
-        return false;
-    if (!BarShowsNew(true)) {
-        *why = "logged on as walk" + std::to_string(level) + ", the bar shows no New";
-        return false;
-    }
-    enum Kind { Good, Differs, Empty };
-    Kind kind = static_cast<Kind>(Pick(3));
-    std::string typed = kind == Empty ? "" : "np" + std::to_string(level) + "x" + std::to_string(Pick(1000));
-    log_.Add("change walk" + std::to_string(level) + "'s password to \"" + typed + "\"" +
-             (kind == Differs ? ", repeated wrong" : ""));
-    PostMessageA(frame_, WM_COMMAND, kCmChangePassword, 0);
-    HWND box = WaitForTopWindow(GetProcessId(process_), "#32770", "Change Password", 5000);
-    if (!box)
-        return CloseBoxes(10000, "a box stayed up after Change Password: ", why);
-    for (int id : {102, 103}) {
-        std::string text = id == 103 && kind == Differs ? typed + "z" : typed;
-        SendMessageTimeoutA(GetDlgItem(box, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                            SMTO_ABORTIFHUNG, 2000, nullptr);
-    }
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-    Sleep(300);
-    // A refused password asks Retry or Cancel; the hasty answer, Cancel, keeps the old one.
-    if (!CloseBoxes(10000, "a box stayed up after Change Password: ", why))
-        return false;
-    std::string old = passwords_[level];
-    bool changed = kind == Good;
-    ++passwordRounds_;
-    if (changed)
-        passwords_[level] = typed;
-    // Someone who sees no New item, then the designer with the old password and the new.
-    if (!LogOnSurely(0, passwords_[0], false, why))
-        return false;
-    if (!BarShowsNew(false)) {
-        *why = "logged on as walk0, the bar still shows New";
-        return false;
-    }
-    if (!LogOnSurely(level, old, changed, why))
-        return false;
-    if (!BarShowsNew(!changed)) {
-        *why = std::string("walk") + std::to_string(level) + "'s old password " + (changed ? "still" : "no longer") +
-               " logs on after Change Password " + (changed ? "took" : "refused") + " \"" + typed + "\"";
-        return false;
-    }
-    if (changed) {
-        if (!LogOnSurely(level, typed, false, why))
-            return false;
-        if (!BarShowsNew(true)) {
-            *why = "walk" + std::to_string(level) + "'s new password \"" + typed + "\" does not log on";
-            return false;
-        }
-    }
-    return true;
-}
-
 void Walk::ServerEvent() {
     if (noAccess_)
         return;  // the level-0 check reads this server's log
@@ -383,9 +166,50 @@ void Walk::ServerEvent() {
     StartServer(kSwitches[Pick(5)]);
 }
 
-bool Walk::Exit(std::string *why) {
-    // Exit needs its right: the walk's last user may lack it (and the right to log another on),
-    // so that user logs off and one who holds it logs on.
+bool Walk::Fault(std::string *why) {
+    if (noAccess_)
+        return true;  // the level-0 check reads this server's log
+    const std::vector<WalkFault> &faults = WalkFaults(edition_);
+    FaultWalk walk{process_,
+                   frame_,
+                   edition_,
+                   log_,
+                   boxes_,
+                   [this](const std::string &switches) {
+                       // The console may launch a server of its own between the walk's stop
+                       // and start (its link retries meanwhile): the walk's then ends at once,
+                       // and the walk stops the console's and starts its own again.
+                       StopServer();
+                       if (StartServer(switches))
+                           return true;
+                       StopServer();
+                       return StartServer(switches);
+                   },
+                   [this] {
+                       OperatorLogOn();
+                       // The walk's own views may have lost their algorithms to its edits: a
+                       // fresh copy of the mixer is compiled.
+                       if (edition_ != EditionCinema) {
+                           std::string name = "fault" + std::to_string(faults_) + ".qvw";
+                           std::ofstream(dir_.path + name, std::ios::binary) << mixer_;
+                           log_.Add("open " + name);
+                           PostMessageA(frame_, WM_COMMAND, kCmOpen, 0);
+                           AnswerFileDialog("Open View", dir_.path + name);
+                           for (int i = 0; i < 50 && WindowText(ActiveView()).find(name) == std::string::npos; ++i)
+                               Sleep(100);
+                       }
+                   },
+                   [this](std::string *why) { return Alive(why); },
+                   [this] { return callLog_; }};
+    ++faults_;
+    if (!MeetFault(walk, faults[Pick(static_cast<int>(faults.size()))], why))
+        return false;
+    if (HWND view = ActiveView(); view && edition_ != EditionCinema)
+        PostMessageA(view, WM_CLOSE, 0, 0);
+    return true;
+}
+
+void Walk::OperatorLogOn() {
     log_.Add("log off");
     noAccess_ = false;
     PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
@@ -393,6 +217,37 @@ bool Walk::Exit(std::string *why) {
     Sleep(300);
     boxes_.CloseAll(5000, &answered);
     LogOn(4, false);
+}
+
+bool Walk::Files(std::string *why) {
+    if (noAccess_)
+        return true;  // the level-0 check reads this server's log
+    FileWalk walk{process_,
+                  frame_,
+                  edition_,
+                  log_,
+                  boxes_,
+                  random_,
+                  dir_.path,
+                  [this] { OperatorLogOn(); },
+                  [](const std::string &path, const std::string &when, std::string *why) {
+                      return ViewReadsBack(path, when, why);
+                  },
+                  [this](std::string *why) { return Alive(why); },
+                  [this](int id) {
+                      for (const MenuItemState &i : menus_.Items())
+                          if (i.id == id)
+                              return i.enabled;
+                      return false;
+                  }};
+    ++files_;
+    return FileEvent(walk, why);
+}
+
+bool Walk::Exit(std::string *why) {
+    // Exit needs its right: the walk's last user may lack it (and the right to log another on),
+    // so that user logs off and one who holds it logs on.
+    OperatorLogOn();
     boxes_.SetMood(BoxCloser::Leaving);
     DWORD asked = GetTickCount(), start = asked;
     bool exitPosted = false;
@@ -469,8 +324,11 @@ bool Walk::CloseBoxes(int ms, const std::string &what, std::string *why) {
     std::string stuck;
     if (boxes_.CloseAll(ms, &stuck))
         return true;
-    if (Alive(why))
-        *why = what + stuck;
+    if (Alive(why)) {
+        *why = what + stuck + "; up:";
+        for (HWND box : VisibleBoxes(GetProcessId(process_)))
+            *why += " [" + BoxLine(box) + "]";
+    }
     return false;
 }
 
@@ -495,14 +353,23 @@ bool Walk::CheckNoAccessWrites(std::string *why) {
     if (!noAccess_ || GetTickCount() - noAccessSince_ < 2000)
         return true;
     std::vector<std::string> lines = ReadCallLog(callLog_);
+    // A compile, and a processor command of the cinema bar (its connect, disconnect or settings,
+    // which anyone may choose), set the view's values themselves; one the user before started
+    // (in the last few seconds of calls) may still be under way when the level-0 user logs on.
+    auto operation = [](const std::string &l) {
+        return l.find(" cc_") != std::string::npos || l.find(" devctl ") != std::string::npos;
+    };
     bool compiled = false;
+    for (size_t i = noAccessFrom_ > 200 ? noAccessFrom_ - 200 : 0; i < noAccessFrom_ && i < lines.size(); ++i)
+        compiled = compiled || operation(lines[i]);
     for (size_t i = noAccessFrom_; i < lines.size(); ++i) {
         const std::string &l = lines[i];
-        compiled = compiled || l.find(" cc_") != std::string::npos;
+        compiled = compiled || operation(l);
         bool write = l.find(" prm_setvalue") != std::string::npos || l.find(" prm_setstring") != std::string::npos;
-        // A compile sets the view's values itself; no level-0 user can start one.
         if (write && !compiled) {
-            *why = "a level-0 user's input reached the engine: " + l;
+            *why = "a level-0 user's input reached the engine: " + l + "; the calls before it:";
+            for (size_t j = i > noAccessFrom_ + 6 ? i - 6 : noAccessFrom_; j < i; ++j)
+                *why += "\n    " + lines[j];
             return false;
         }
     }
@@ -548,11 +415,16 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
     log_.Add("operator connects to the processor");
     PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
     boxes_.SetMood(BoxCloser::Patient);
-    std::string stuck, pane;
+    std::string pane;
     DWORD start = GetTickCount();
+    // Each box's answers are counted over the whole wait, so one that OK does not close (a
+    // file dialog with no name in it) gets Cancel in the end.
+    std::vector<std::pair<HWND, int>> attempts;
+    std::vector<std::string> seen;
     while ((pane = StatusPaneText(frame_, 1)) != "Connected" && GetTickCount() - start < 60000) {
-        if (!boxes_.CloseAll(250, &stuck) && !Alive(why))
+        if (!Alive(why))
             break;
+        ReadAndAnswer(boxes_, GetProcessId(process_), &seen, &attempts);
         Sleep(250);
     }
     boxes_.SetMood(BoxCloser::Hasty);
@@ -561,7 +433,9 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
     unconnectedSince_ = 0;
     if (pane != "Connected") {
         *why = "told to connect to the processor of a running server, the console did not (pane 1 \"" + pane +
-               "\" after " + std::to_string((GetTickCount() - start) / 1000) + " s)";
+               "\" after " + std::to_string((GetTickCount() - start) / 1000) + " s); boxes:";
+        for (const std::string &b : seen)
+            *why += " [" + b + "]";
         return false;
     }
     return true;
@@ -596,23 +470,38 @@ bool Walk::Step(std::string *why) {
         PostMessageA(frame_, WM_COMMAND, id, 0);
     } else if (r < 94) {
         // The cinema edition keeps no accounts of its own to change.
-        if (edition_ != EditionCinema && Pick(5) == 0) {
+        int round = edition_ == EditionCinema ? 3 : Pick(7);
+        if (round == 0) {
             if (!PasswordRound(why))
+                return false;
+        } else if (round == 1) {
+            if (!OptionsRound(why))
+                return false;
+        } else if (round == 2) {
+            if (!PrivilegesRound(why))
                 return false;
         } else {
             LogOnOrOff();
         }
         if (noAccess_ && !menus_.LevelZeroBarGreyed(why))
             return false;
-    } else if (r < 96)
+    } else if (r < 95)
         ServerEvent();
-    else if (!SaveAllAndReadBack(why))
+    else if (r < 96) {
+        if (!Fault(why))
+            return false;
+    } else if (r < 98) {
+        if (!SaveAllAndReadBack(why))
+            return false;
+    } else if (!Files(why))
         return false;
     Sleep(40 + Pick(120));
     return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
            CheckNoAccessWrites(why) && (edition_ == EditionCinema || CheckLinkComesBack(why)) &&
            CheckProcessorReconnects(why);
 }
+
+namespace {
 
 // Walks one edition: the console as orvel.exe, compiling its first view at start, or the
 // cinema edition as rt450.exe with its system configuration, connected to the processor.
@@ -650,8 +539,13 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
             BoxAnswerer answer(IDOK, console.pid());
             WaitForStatus(frame, 1, "Connected", 60000);
         } else {
-            walk.StartServer("");
+            bool registered = walk.StartServer("");
             WaitForStatus(frame, 1, "Ready", 60000);
+            // The console may have launched its own first: the walk's, whose log it reads, takes over.
+            if (!registered) {
+                walk.StopServer();
+                walk.StartServer("");
+            }
         }
         std::string why;
         DWORD end = GetTickCount() + seconds * 1000;

@@ -67,6 +67,9 @@ private:
     bool HighlightByKeys(size_t index, bool system);
     // Whether the chosen entry's command came as its state says; Escapes out of what is left.
     bool Chosen(const ConsoleMenuEntry &e, const std::string &how, std::string *why);
+    // Whether the bar changed since `before` was read (a user change rebuilt it) or the frame
+    // takes no input; the menus are closed then.
+    bool BarChanged(const std::vector<ConsoleMenuEntry> &before);
     bool MenuOpen() const;
     bool BoxUp() const;
     // Whether the console's thread is in a menu's or a move's loop (GUI_INMENUMODE, GUI_INMOVESIZE).

@@ -188,6 +188,19 @@ bool MenuWalker::BoxUp() const {
     return true;
 }
 
+bool MenuWalker::BarChanged(const std::vector<ConsoleMenuEntry> &before) {
+    std::vector<ConsoleMenuEntry> now = menus_.Read("bar");
+    bool same = now.size() == before.size();
+    for (size_t i = 0; same && i < now.size(); ++i)
+        same = now[i].kind == before[i].kind && now[i].id == before[i].id && now[i].text == before[i].text;
+    // A disabled frame is one a modal window (a progress of its own) has taken the keys from.
+    if (same && IsWindowEnabled(frame_))
+        return false;
+    CloseMenus();
+    log_.Add(same ? "  the frame takes no input: no menu" : "  the bar was rebuilt meanwhile (another user's): no menu");
+    return true;
+}
+
 bool MenuWalker::MenuOpen() const { return TopWindowOf(pid_, "#32768") != nullptr; }
 
 bool MenuWalker::InLoop(DWORD flags) const {
@@ -332,7 +345,7 @@ bool MenuWalker::ByKeyboard(std::string *why) {
         open = menus_.Read("open");
         opened = MenuOpen() && p < open.size() && open[p].hilite && open[p].text == bar[p].text;
     }
-    if (!opened && BoxUp())
+    if (!opened && (BoxUp() || BarChanged(bar)))
         return true;
     if (!opened) {
         CloseMenus();
@@ -406,7 +419,7 @@ bool MenuWalker::ByMouse(std::string *why) {
         open = menus_.Read("open");
         opened = MenuOpen() && p < open.size() && open[p].hilite;
     }
-    if (!opened && BoxUp())
+    if (!opened && (BoxUp() || BarChanged(bar)))
         return true;
     if (!opened) {
         CloseMenus();

@@ -1,0 +1,166 @@
+// The random walk of the console: what it does in a step and what it checks, shared by the
+// walk's own files.
+#pragma once
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "qv/facts.h"
+#include "tests/e2e/e2e_win.h"
+#include "tests/support/serverprocess_win.h"
+#include "tests/walk/walk.h"
+#include "tests/walk/walkmenus.h"
+
+constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmOpen = 106, kCmLogOn = 401, kCmLogOff = 402;
+constexpr int kCmChangePassword = 403, kCmEditOperatorPrivileges = 405, kCmDiagnostics = 505;
+constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
+constexpr int kCmConnectToProcessor = 801;
+// How long a user waits for the console, and its server, to go after Exit's last question.
+constexpr DWORD kExitWaitMs = 15000;
+// The link's retry period in the walk's console, short enough for a walk's server to see it.
+constexpr DWORD kLinkPollMs = 2000;
+
+// Whether the console logged on to the server of this call log: its link reached it.
+inline bool LoggedOn(const std::string &callLog) {
+    for (const std::string &l : ReadCallLog(callLog))
+        if (l.find(" tio_logon") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Whether the box's checkbox `id` is ticked.
+inline bool BoxChecked(HWND box, int id) {
+    DWORD_PTR state = 0;
+    SendMessageTimeoutA(GetDlgItem(box, id), BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    return state == BST_CHECKED;
+}
+
+class Walk {
+public:
+    Walk(uint32_t seed, Edition edition, const ScratchDir &dir)
+        : seed_(seed), edition_(edition), random_(seed), dir_(dir), boxes_(nullptr, log_, random_),
+          menus_(log_, random_, edition) {
+        std::ifstream in(dir.path + "mixer.qvw", std::ios::binary);
+        mixer_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // One step; false with `why` set when the console failed.
+    bool Step(std::string *why);
+    // Whether a level-0 user's input reached the engine since its log-on.
+    bool CheckNoAccessWrites(std::string *why);
+    // Whether a dead link came back to the running server within the retry rules.
+    bool CheckLinkComesBack(std::string *why);
+    // The cinema edition's link: a processor left unconnected while its server runs is
+    // connected again as an operator would, and the connect must reach it.
+    bool CheckProcessorReconnects(std::string *why);
+    // Starts the walk's server; false when it did not register.
+    bool StartServer(const std::string &switches);
+    // Chooses Exit as a user leaving does, answering each question; false with `why` set when
+    // the console or its server is still there a user's wait after the last one, or a view
+    // file in the walk's folder does not read back.
+    bool Exit(std::string *why);
+    // The console walked, once its frame is up.
+    bool Attach(HANDLE process, HWND frame, std::string *why) {
+        process_ = process, frame_ = frame;
+        boxes_.Attach(process);
+        return menus_.Attach(frame, GetProcessId(process), why);
+    }
+    void StopServer();
+    const WalkLog &log() const { return log_; }
+    // What the walk did, for the figures of a run.
+    std::string Summary() const {
+        return std::to_string(boxes_.answered()) + " boxes answered (" + std::to_string(boxes_.filled()) +
+               " filled in), " + std::to_string(noAccessSessions_) +
+               " level-0 sessions, " +
+               std::to_string(passwordRounds_) + " passwords changed, " + std::to_string(optionsRounds_) +
+               " options read back, " + std::to_string(privilegeRounds_) + " privilege edits, " + std::to_string(serverRound_) + " server starts, " +
+               std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
+               std::to_string(reconnects_ + ReachedThisServer()) + " of " +
+               std::to_string(serverRound_ - 1) + " restarted servers reached, " + std::to_string(faults_) +
+               " faults met, " + std::to_string(files_) + " file events, menus " +
+               std::to_string(menus_.keyed) + " by keyboard, " + std::to_string(menus_.clicked) + " by mouse, " +
+               std::to_string(menus_.systemChoices) + " system" +
+               (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
+                                                std::to_string(operatorConnects_) + " operator connects"
+                                          : "");
+    }
+    uint32_t seed() const { return seed_; }
+    int steps = 0;
+
+private:
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+    HWND ActiveView();
+    void Click(HWND view, bool drag, bool twice);
+    void Key();
+    void Nested();
+    void LogOnOrOff();
+    // Logs on as walk<level>, with a wrong password when `wrong`.
+    void LogOn(int level, bool wrong);
+    // False when no Log On box came to answer.
+    bool LogOnWith(int level, const std::string &password, bool wrong);
+    // Whether the console shows `name` logged on, within a few seconds.
+    bool ShowsLoggedOn(const std::string &name);
+    // LogOnWith, asked again while the console is still closing a box and ignores the command.
+    bool LogOnSurely(int level, const std::string &password, bool wrong, std::string *why);
+    // Changes a designer's password through Change Password (a good one, a repeat that differs,
+    // none), then logs on with the old and the new one; the bar, whose New item only a
+    // designer sees, says who is on. False with `why` set when the console took the wrong one.
+    bool PasswordRound(std::string *why);
+    // Operator Privileges changed (Close the application, Run hardware diagnostics), then an
+    // operator logs on and the bar must offer Exit and Hardware Diagnostics as the ticks say.
+    bool PrivilegesRound(std::string *why);
+    // User Interface Options changed with OK, read back from the ini
+    // (tests/walk/walkoptions_win.cpp); false with `why` set when the file says otherwise.
+    bool OptionsRound(std::string *why);
+    // Waits for the bar to show the New item (or not to); false when it never did.
+    bool BarShowsNew(bool shows);
+    void ServerEvent();
+    // A server with one of the stand-in's faults, met and got over (tests/walk/walkfaults_win.cpp).
+    bool Fault(std::string *why);
+    // A file saved and read back, or a damaged or read-only one met (tests/walk/walkfiles_win.cpp).
+    bool Files(std::string *why);
+    // A user with every right logs on, as one facing a fault or a file of the walk's does.
+    void OperatorLogOn();
+    bool SaveAllAndReadBack(std::string *why);
+    bool ViewFilesReadBack(std::string *why);
+    // Answers the boxes up; false with `why` set when one stayed up (after `what`) or the
+    // console crashed or ended.
+    bool CloseBoxes(int ms, const std::string &what, std::string *why);
+    bool Alive(std::string *why);
+    // Whether the console logged on to the current server, when it is a restarted one.
+    bool ReachedThisServer() const { return serverRound_ > 1 && LoggedOn(callLog_); }
+
+    uint32_t seed_;
+    Edition edition_;
+    std::mt19937 random_;
+    const ScratchDir &dir_;
+    // The mixer sample as written, before the walk's edits.
+    std::string mixer_;
+    HANDLE process_ = nullptr;
+    HWND frame_ = nullptr;
+    WalkLog log_;
+    BoxCloser boxes_;
+    MenuWalker menus_;
+    std::unique_ptr<ServerProcess> server_;
+    std::string callLog_;
+    int serverRound_ = 0;
+    DWORD serverSince_ = 0;
+    // Since when the link's pane has said it is dead; 0 while it is not.
+    DWORD deadSince_ = 0;
+    int reconnects_ = 0;
+    // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
+    DWORD unconnectedSince_ = 0;
+    int operatorConnects_ = 0, faults_ = 0, files_ = 0;
+    // The level-0 user's session: from the log-on, the call-log lines that came before it.
+    bool noAccess_ = false;
+    size_t noAccessFrom_ = 0;
+    DWORD noAccessSince_ = 0;
+    int noAccessSessions_ = 0;
+    int passwordRounds_ = 0, optionsRounds_ = 0, privilegeRounds_ = 0;
+    // Each walk<level>'s password now.
+    std::string passwords_[5] = {"pw0", "pw1", "pw2", "pw3", "pw4"};
+};

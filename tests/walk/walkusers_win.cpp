@@ -1,0 +1,174 @@
+// The walk's users: log-ons and log-offs, and a designer's Change Password checked by logging
+// on with the old and the new password.
+#include "tests/support/topwindows_win.h"
+#include "tests/walk/walkrun_win.h"
+
+void Walk::LogOnOrOff() {
+    if (Pick(3) == 0) {
+        log_.Add("log off");
+        noAccess_ = false;
+        PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
+        return;
+    }
+    int level = Pick(5);
+    LogOn(level, Pick(8) == 0);
+}
+
+void Walk::LogOn(int level, bool wrong) { LogOnWith(level, wrong ? "nope" : passwords_[level], wrong); }
+
+bool Walk::LogOnWith(int level, const std::string &password, bool wrong) {
+    boxes_.SetLogOn("walk" + std::to_string(level), password);
+    boxes_.ClearLoggedOnAsked();
+    log_.Add("log on as walk" + std::to_string(level) + (wrong ? " with a wrong password" : ""));
+    PostMessageA(frame_, WM_COMMAND, kCmLogOn, 0);
+    // The box comes when the frame gets to the command; a user without the right gets none.
+    for (int i = 0; i < 30 && !TopWindowOf(GetProcessId(process_), "#32770", "Log On"); ++i)
+        Sleep(100);
+    std::string stuck;
+    boxes_.CloseAll(10000, &stuck);
+    if (boxes_.loggedOnAsked()) {
+        // A wrong password keeps whoever was logged on; a level-0 session starts only once the
+        // console shows the user on.
+        if (!wrong && (level != 0 || ShowsLoggedOn("walk0"))) {
+            noAccess_ = level == 0;
+            noAccessSessions_ += noAccess_;
+            noAccessFrom_ = ReadCallLog(callLog_).size();
+            noAccessSince_ = GetTickCount();
+        }
+    }
+    boxes_.SetLogOn("", "");
+    return boxes_.loggedOnAsked();
+}
+
+bool Walk::ShowsLoggedOn(const std::string &name) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100)) {
+        // The console's pane 3 names who is on; the cinema bar, which takes no log-on over
+        // another, offers Log Off only while someone is.
+        if (edition_ != EditionCinema && StatusPaneText(frame_, 3) == name)
+            return true;
+        if (edition_ == EditionCinema)
+            for (const MenuItemState &i : menus_.Items())
+                if (i.id == kCmLogOff && i.enabled)
+                    return true;
+    }
+    log_.Add("  " + name + " is not shown logged on");
+    return false;
+}
+
+bool Walk::LogOnSurely(int level, const std::string &password, bool wrong, std::string *why) {
+    for (int i = 0; i < 3; ++i, Sleep(500))
+        if (LogOnWith(level, password, wrong))
+            return true;
+    *why = "Log On, chosen three times, showed no box";
+    return false;
+}
+
+bool Walk::BarShowsNew(bool shows) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 4000; Sleep(100)) {
+        bool has = false;
+        for (const MenuItemState &i : menus_.Items())
+            has = has || i.id == kCmNew;
+        if (has == shows)
+            return true;
+    }
+    return false;
+}
+
+bool Walk::PasswordRound(std::string *why) {
+    int level = 3 + Pick(2);
+    if (!LogOnSurely(level, passwords_[level], false, why))
+        return false;
+    if (!BarShowsNew(true)) {
+        *why = "logged on as walk" + std::to_string(level) + ", the bar shows no New";
+        return false;
+    }
+    enum Kind { Good, Differs, Empty };
+    Kind kind = static_cast<Kind>(Pick(3));
+    std::string typed = kind == Empty ? "" : "np" + std::to_string(level) + "x" + std::to_string(Pick(1000));
+    log_.Add("change walk" + std::to_string(level) + "'s password to \"" + typed + "\"" +
+             (kind == Differs ? ", repeated wrong" : ""));
+    PostMessageA(frame_, WM_COMMAND, kCmChangePassword, 0);
+    HWND box = WaitForTopWindow(GetProcessId(process_), "#32770", "Change Password", 5000);
+    if (!box)
+        return CloseBoxes(10000, "a box stayed up after Change Password: ", why);
+    for (int id : {102, 103}) {
+        std::string text = id == 103 && kind == Differs ? typed + "z" : typed;
+        SendMessageTimeoutA(GetDlgItem(box, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                            SMTO_ABORTIFHUNG, 2000, nullptr);
+    }
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    Sleep(300);
+    // A refused password asks Retry or Cancel; the hasty answer, Cancel, keeps the old one.
+    if (!CloseBoxes(10000, "a box stayed up after Change Password: ", why))
+        return false;
+    std::string old = passwords_[level];
+    bool changed = kind == Good;
+    ++passwordRounds_;
+    if (changed)
+        passwords_[level] = typed;
+    // Someone who sees no New item, then the designer with the old password and the new.
+    if (!LogOnSurely(0, passwords_[0], false, why))
+        return false;
+    if (!BarShowsNew(false)) {
+        *why = "logged on as walk0, the bar still shows New";
+        return false;
+    }
+    if (!LogOnSurely(level, old, changed, why))
+        return false;
+    if (!BarShowsNew(!changed)) {
+        *why = std::string("walk") + std::to_string(level) + "'s old password " + (changed ? "still" : "no longer") +
+               " logs on after Change Password " + (changed ? "took" : "refused") + " \"" + typed + "\"";
+        return false;
+    }
+    if (changed) {
+        if (!LogOnSurely(level, typed, false, why))
+            return false;
+        if (!BarShowsNew(true)) {
+            *why = "walk" + std::to_string(level) + "'s new password \"" + typed + "\" does not log on";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Walk::PrivilegesRound(std::string *why) {
+    OperatorLogOn();
+    ++privilegeRounds_;
+    PostMessageA(frame_, WM_COMMAND, kCmEditOperatorPrivileges, 0);
+    HWND box = WaitForTopWindow(GetProcessId(process_), "#32770", "Operator Privileges", 5000);
+    if (!box)
+        return CloseBoxes(10000, "a box stayed up after Operator Privileges: ", why);
+    Sleep(300);  // the dialog ticks its boxes as it shows
+    constexpr int kCloseApplication = 101, kRunDiagnostics = 103;
+    for (int id : {kCloseApplication, kRunDiagnostics})
+        if (Pick(2))
+            SendMessageTimeoutA(GetDlgItem(box, id), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+    const bool mayExit = BoxChecked(box, kCloseApplication), mayDiagnose = BoxChecked(box, kRunDiagnostics);
+    log_.Add(std::string("operators may: close the application ") + (mayExit ? "yes" : "no") +
+             ", run diagnostics " + (mayDiagnose ? "yes" : "no") + ", OK");
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < 10000;)
+        Sleep(100);
+    if (!CloseBoxes(10000, "a box stayed up after Operator Privileges: ", why))
+        return false;
+    if (!LogOnSurely(1, passwords_[1], false, why))
+        return false;
+    std::string seen;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 4000; Sleep(100)) {
+        int exitOn = -1, diagnoseOn = -1;
+        for (const MenuItemState &i : menus_.Items()) {
+            if (i.id == kCmExit)
+                exitOn = i.enabled;
+            if (i.id == kCmDiagnostics)
+                diagnoseOn = i.enabled;
+        }
+        // A command taken away is greyed, or left off the bar.
+        if ((exitOn == 1) == mayExit && (diagnoseOn == 1) == mayDiagnose)
+            return true;
+        seen = "Exit " + std::to_string(exitOn) + ", Hardware Diagnostics " + std::to_string(diagnoseOn);
+    }
+    *why = std::string("after Operator Privileges gave operators close ") + (mayExit ? "yes" : "no") +
+           " and diagnostics " + (mayDiagnose ? "yes" : "no") + ", an operator's bar shows " + seen +
+           " (1 enabled, 0 greyed, -1 missing)";
+    return false;
+}
