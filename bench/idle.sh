@@ -36,11 +36,13 @@ count_requests() {
 
 # program: prints "cpu-percent opens-per-second rss-kb anon-kb requests-per-second"
 watch_program() {
-  local exe=$1 pid="" i
+  local exe=$1 pid="" i old
   shift
+  # Not one that the watch before still has on its way out.
+  old=" $(own_pids "$exe" | tr '\n' ' ') "
   (cd "$run" && wine "$exe" "$@" >/dev/null 2>&1 </dev/null &)
   for i in $(seq 200); do
-    pid=$(own_pids "$exe" | tail -n 1)
+    pid=$(own_pids "$exe" | while read -r p; do [[ "$old" == *" $p "* ]] || echo "$p"; done | tail -n 1)
     [ -n "$pid" ] && break
     sleep 0.1
   done
