@@ -2,7 +2,7 @@
 # The console at rest, watched from outside: the sample mixer compiled at start with its meters
 # moving on the stand-in, then over SECONDS its CPU share of one core, its file opens and its
 # requests to the wineserver a second and its resident size, beside the same figures of the
-# trivial window program run the same way.
+# trivial window program run the same way, and of the same with a timer at the poll's 100 ms.
 # Run inside a Wine session (scripts/bench.sh starts one). Not a test: it prints, it does not judge.
 #   bench/idle.sh WINDOWS-BUILD-DIR [SECONDS, default 30]
 set -euo pipefail
@@ -36,10 +36,13 @@ count_requests() {
 
 # program: prints "cpu-percent opens-per-second rss-kb anon-kb requests-per-second"
 watch_program() {
-  local exe=$1 pid="" i
-  (cd "$run" && wine "$exe" >/dev/null 2>&1 </dev/null &)
+  local exe=$1 pid="" i old
+  shift
+  # Not one that the watch before still has on its way out.
+  old=" $(own_pids "$exe" | tr '\n' ' ') "
+  (cd "$run" && wine "$exe" "$@" >/dev/null 2>&1 </dev/null &)
   for i in $(seq 200); do
-    pid=$(own_pids "$exe" | tail -n 1)
+    pid=$(own_pids "$exe" | while read -r p; do [[ "$old" == *" $p "* ]] || echo "$p"; done | tail -n 1)
     [ -n "$pid" ] && break
     sleep 0.1
   done
@@ -70,10 +73,13 @@ watch_program() {
 
 read -r cpu opens rss anon requests < <(watch_program orvel.exe)
 read -r fcpu fopens frss fanon frequests < <(watch_program bench_trivialwin.exe)
+read -r tcpu topens trss tanon trequests < <(watch_program bench_trivialwin.exe -timer)
 printf 'idle over %d s, console (compiled mixer, meters moving) | trivial window program:\n' "$seconds"
-printf '  CPU            %6.2f %% of a core | %6.2f %%   (goal: at most 0.3 %%)\n' "$cpu" "$fcpu"
+printf '  CPU            %6.2f %% of a core | %6.2f %%, %.2f %% with a 100 ms timer   (goal: at most 0.3 %%)\n' \
+  "$cpu" "$fcpu" "$tcpu"
 printf '  file opens     %6.1f a second    | %6.1f      (goal: none while idle)\n' "$opens" "$fopens"
-printf '  server calls   %6.1f a second    | %6.1f      (requests to the wineserver)\n' "$requests" "$frequests"
+printf '  server calls   %6.1f a second    | %6.1f, %.1f with the timer   (requests to the wineserver)\n' \
+  "$requests" "$frequests" "$trequests"
 printf '  resident       %6.1f MB (%.1f MB anonymous) | %.1f MB (%.1f MB)   (goal: at most 30 MB)\n' \
   "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$(awk -v k="$anon" 'BEGIN {print k / 1024}')" \
   "$(awk -v k="$frss" 'BEGIN {print k / 1024}')" "$(awk -v k="$fanon" 'BEGIN {print k / 1024}')"

@@ -1,5 +1,6 @@
 // The reference of the start-up benchmark: a window program that does nothing but show one
-// painted top-level window until it is closed.
+// painted top-level window until it is closed. With "-timer" a thread timer also ticks every
+// 100 ms, the console's poll interval, and does nothing: the floor of a poll at rest.
 #include <windows.h>
 
 namespace {
@@ -21,9 +22,11 @@ LRESULT CALLBACK TrivialProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
+void CALLBACK TickNothing(HWND, UINT, UINT_PTR, DWORD) {}
+
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR args, int show) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = TrivialProc;
     wc.hInstance = instance;
@@ -37,6 +40,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         return 1;
     ShowWindow(hwnd, show);
     UpdateWindow(hwnd);
+    if (args && lstrcmpA(args, "-timer") == 0)
+        SetTimer(nullptr, 0, 100, TickNothing);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -192,4 +192,72 @@ TEST_F(ViewPaint, ForwardingToTheWindow) {
     EXPECT_EQ(TakeLog(), "Window.Invalidate 1,2,3,4; Window.PaintRect; Window.InvalidateAll; Window.Update");
 }
 
+// A window that says what it was asked to paint, one call at a time.
+class PaintsWindow : public RecordingWindow {
+public:
+    PaintsWindow(CallLog &log, std::string name) : RecordingWindow(log), name(std::move(name)) {}
+    void PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) override {
+        log.push_back(name + " paints " + Text({l, t, r, b}));
+    }
+    void PaintViewRects(const std::vector<QvRect> &rects) override {
+        std::string all;
+        for (const QvRect &r : rects)
+            all += (all.empty() ? "" : " + ") + Text(r);
+        log.push_back(name + " paints " + all);
+    }
+    static std::string Text(const QvRect &r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    }
+    std::string name;
+};
+
+// The paints of one read go out together when it is through, each window's in one call and in
+// the order asked, a repeated rectangle once; without a batch a paint goes out at once.
+TEST_F(ViewPaint, PaintsInABatchWaitForItsEndAndGoOutPerWindow) {
+    QvView other;
+    view.AttachWindow(std::make_unique<PaintsWindow>(shell.log, "A"));
+    other.AttachWindow(std::make_unique<PaintsWindow>(shell.log, "B"));
+    view.PaintRect(1, 2, 3, 4);
+    EXPECT_EQ(TakeLog(), "A paints 1,2,3,4");
+    {
+        QvRedrawBatch batch;
+        view.PaintRect(1, 2, 3, 4);
+        other.PaintRect(5, 6, 7, 8);
+        view.PaintRect(10, 20, 30, 40);
+        view.PaintRect(1, 2, 3, 4);
+        {
+            QvRedrawBatch inner;  // a nested batch leaves the painting to the outer one
+            other.PaintRect(9, 9, 9, 9);
+            inner.Paint();
+        }
+        EXPECT_EQ(TakeLog(), "");
+        batch.Paint();
+        EXPECT_EQ(TakeLog(), "A paints 1,2,3,4 + 10,20,30,40; B paints 5,6,7,8 + 9,9,9,9");
+    }
+    EXPECT_EQ(TakeLog(), "");
+    view.PaintRect(1, 2, 3, 4);
+    EXPECT_EQ(TakeLog(), "A paints 1,2,3,4");
+}
+
+// A batch left by a throw paints nothing in the middle of the failure, and loses nothing: what
+// waited is invalidated for the window's next paint. A view gone meanwhile is not reached.
+TEST_F(ViewPaint, ABatchEndedWithoutItsPaintInvalidatesWhatWaited) {
+    view.AttachWindow(std::make_unique<PaintsWindow>(shell.log, "A"));
+    try {
+        QvRedrawBatch batch;
+        view.PaintRect(1, 2, 3, 4);
+        {
+            QvView gone;
+            gone.AttachWindow(std::make_unique<PaintsWindow>(shell.log, "gone"));
+            gone.PaintRect(5, 6, 7, 8);
+        }
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_EQ(TakeLog(), "Window.Destroy; Window.Invalidate 1,2,3,4");
+    view.PaintRect(1, 2, 3, 4);
+    EXPECT_EQ(TakeLog(), "A paints 1,2,3,4");
+}
+
 }  // namespace
