@@ -282,7 +282,6 @@ bool QvView::IsPaintModeObject(QvObject *object) { return object->Query(QueryIsP
 QvView::QvView() : background_(g_defaultBackground) { InvalidateExtent(); }
 
 QvView::~QvView() {
-    ForgetWaitingPaints();
     // No undo record may outlive the view it points at.
     UndoList::ForgetView(this);
     LeaveActive();

@@ -52,8 +52,6 @@ public:
     virtual void InvalidateAll() = 0;
     // Redraws the rectangle at once (through an off-screen bitmap).
     virtual void PaintViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
-    // Redraws each rectangle at once, in order; a window may take its context once for all.
-    virtual void PaintViewRects(const std::vector<QvRect> &rects);
     virtual void Update() = 0;
     // A context of the window that maps view coordinates; null when none can be had.
     virtual QvDC *GetViewDC() = 0;
@@ -134,22 +132,6 @@ public:
     virtual ~QvModeRecord();
 };
 
-
-// While one lives, the views' at-once paints wait, and the outermost one's Paint sends each
-// window its rectangles together: a poll's read that moves several meters takes a window's
-// context once. Ended without Paint (a throw), the waiting rectangles are invalidated instead,
-// so the window's next paint still shows them.
-class QvRedrawBatch {
-public:
-    QvRedrawBatch();
-    ~QvRedrawBatch();
-    QvRedrawBatch(const QvRedrawBatch &) = delete;
-    QvRedrawBatch &operator=(const QvRedrawBatch &) = delete;
-    void Paint();
-
-private:
-    bool done_ = false;
-};
 
 class QvView : public QvCollectable {
 public:
@@ -394,17 +376,12 @@ public:
     void UpdateWindow();
     void InvalidateWindow();
     void PaintRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    // The rectangles PaintRect kept while a redraw batch was open; painted or invalidated.
-    void PaintWaiting();
-    void InvalidateWaiting();
 
 private:
-    void ForgetWaitingPaints();
     QvPoint ClampToSize(int32_t x, int32_t y) const;
     bool IsSelectedHere(QvObject *object) const;
 
     std::unique_ptr<QvViewWindow> window_;
-    std::vector<QvRect> waitingPaints_;
     QvRegTable *config_ = nullptr;
     QvObject *owner_ = nullptr;
     uint32_t setId_ = 0, channel_ = 0, algId_ = 0;

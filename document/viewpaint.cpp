@@ -173,72 +173,7 @@ void QvView::InvalidateWindow() {
         window_->InvalidateAll();
 }
 
-namespace {
-
-int g_batchDepth = 0;
-std::vector<QvView *> g_waitingViews;
-
-}  // namespace
-
-void QvViewWindow::PaintViewRects(const std::vector<QvRect> &rects) {
-    for (const QvRect &r : rects)
-        PaintViewRect(r.left, r.top, r.right, r.bottom);
-}
-
-QvRedrawBatch::QvRedrawBatch() { ++g_batchDepth; }
-
-QvRedrawBatch::~QvRedrawBatch() {
-    if (--g_batchDepth > 0 || done_)
-        return;
-    std::vector<QvView *> views;
-    views.swap(g_waitingViews);
-    for (QvView *v : views)
-        v->InvalidateWaiting();
-}
-
-void QvRedrawBatch::Paint() {
-    done_ = true;
-    if (g_batchDepth > 1)
-        return;
-    // A paint may open a batch of its own: each view is taken off the list before it paints.
-    while (!g_waitingViews.empty()) {
-        QvView *v = g_waitingViews.front();
-        g_waitingViews.erase(g_waitingViews.begin());
-        v->PaintWaiting();
-    }
-}
-
 void QvView::PaintRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (!window_)
-        return;
-    if (g_batchDepth == 0) {
+    if (window_)
         window_->PaintViewRect(left, top, right, bottom);
-        return;
-    }
-    const QvRect r{left, top, right, bottom};
-    // A control that changes twice in one read paints once, with what it shows last.
-    if (std::find(waitingPaints_.begin(), waitingPaints_.end(), r) != waitingPaints_.end())
-        return;
-    if (waitingPaints_.empty())
-        g_waitingViews.push_back(this);
-    waitingPaints_.push_back(r);
-}
-
-void QvView::PaintWaiting() {
-    std::vector<QvRect> rects;
-    rects.swap(waitingPaints_);
-    if (window_ && !rects.empty())
-        window_->PaintViewRects(rects);
-}
-
-void QvView::InvalidateWaiting() {
-    std::vector<QvRect> rects;
-    rects.swap(waitingPaints_);
-    for (const QvRect &r : rects)
-        InvalidateRect(r.left, r.top, r.right, r.bottom);
-}
-
-void QvView::ForgetWaitingPaints() {
-    waitingPaints_.clear();
-    g_waitingViews.erase(std::remove(g_waitingViews.begin(), g_waitingViews.end(), this), g_waitingViews.end());
 }

@@ -1,6 +1,5 @@
 // The poll of a configuration: change groups kept in step, waiting engines activated, the
 // hardware watched, the engine to follow chosen, the changed values read back.
-#include "document/view.h"
 #include "engine/cfgdpu.h"
 #include "engine/dpulink.h"
 #include "engine/dpustub.h"
@@ -108,11 +107,7 @@ void ReadChangeGroups(QvConfig &config) {
     uint32_t handle = 0;
     if (GetChosenEngineGroup(config, &link, &handle)) {
         int nearlyFull = 0;
-        // The controls that change paint together once the read is through.
-        QvRedrawBatch redraws;
-        const int32_t code = DpuStub_pcg_read(link, handle, EngineValueCallback, &config, &nearlyFull);
-        redraws.Paint();
-        if (code != 0) {
+        if (DpuStub_pcg_read(link, handle, EngineValueCallback, &config, &nearlyFull) != 0) {
             EngineFailed(config, link);
             GetDpuConfigEngine().InvalidateChangeGroups(config);
         } else if (GetStatusPaneOwner(kUpdatingPane) == &config) {

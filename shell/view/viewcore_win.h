@@ -17,7 +17,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "document/config.h"
 #include "shell/base/heldclose_win.h"
@@ -84,8 +83,6 @@ public:
             InvalidateRect(Hwnd(), nullptr, FALSE);
     }
     void PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b);
-    // Each rectangle through the buffer, in order, in one context of the window.
-    void PaintViewRects(const std::vector<QvRect> &rects);
     void Update() { window_.Update(); }
     QvDC *GetViewDC();
     void ReleaseViewDC(QvDC *dc);

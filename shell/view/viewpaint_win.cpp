@@ -135,13 +135,12 @@ void ViewCore::Paint() {
     EndPaint(h, &ps);
 }
 
-void ViewCore::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) { PaintViewRects({QvRect{l, t, r, b}}); }
-
-void ViewCore::PaintViewRects(const std::vector<QvRect> &rects) {
+void ViewCore::PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
     HWND h = Hwnd();
     // A minimized window shows its icon, not its view.
-    if (!view_ || !h || IsIconic(h) || rects.empty())
+    if (!view_ || !h || IsIconic(h))
         return;
+    QvRect wr = ViewToWindowRect(CurrentZoom(), Offset(), QvRect{l, t, r + 2, b + 2});
     // A context that is not reset when it goes back: nothing here changes it, and a reset
     // selects the platform's font into it again.
     const LONG style = GetWindowLongA(h, GWL_STYLE);
@@ -161,10 +160,7 @@ void ViewCore::PaintViewRects(const std::vector<QvRect> &rects) {
         ui::ScopedSelect selected(dc, paletteDisplay ? palette : nullptr);
         if (palette && paletteDisplay)
             RealizePalette(dc);
-        for (const QvRect &r : rects) {
-            QvRect wr = ViewToWindowRect(CurrentZoom(), Offset(), QvRect{r.left, r.top, r.right + 2, r.bottom + 2});
-            PaintThroughBuffer(dc, RECT{wr.left, wr.top, wr.right, wr.bottom}, palette);
-        }
+        PaintThroughBuffer(dc, RECT{wr.left, wr.top, wr.right, wr.bottom}, palette);
     }
     ReleaseDC(h, dc);
 }

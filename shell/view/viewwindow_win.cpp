@@ -186,7 +186,6 @@ public:
     }
     void InvalidateAll() override { core_.InvalidateAll(); }
     void PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b) override { core_.PaintViewRect(l, t, r, b); }
-    void PaintViewRects(const std::vector<QvRect> &rects) override { core_.PaintViewRects(rects); }
     void Update() override { core_.Update(); }
     QvDC *GetViewDC() override { return core_.GetViewDC(); }
     void ReleaseViewDC(QvDC *dc) override { core_.ReleaseViewDC(dc); }
