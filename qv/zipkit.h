@@ -64,7 +64,7 @@ struct ZipSource {
     uint16_t time = 0;
     uint16_t date = (1 << 5) | 1;  // 1980-01-01
     bool inMemory = false;
-    std::string content;
+    std::string content{};  // initialised, so that a source may name its path and name alone
 };
 
 // True when the name is a bare file name: not empty, no "\", "/", ":", "..", no control byte.
