@@ -247,6 +247,17 @@ void Send(std::vector<INPUT> inputs, int settleMs) {
     Sleep(settleMs);
 }
 
+std::vector<INPUT> Chord(const std::vector<WORD> &held, WORD key) {
+    std::vector<INPUT> in;
+    for (WORD h : held)
+        in.push_back(Key(h, false));
+    in.push_back(Key(key, false));
+    in.push_back(Key(key, true));
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        in.push_back(Key(*it, true));
+    return in;
+}
+
 DWORD CloseAnsweringNo(Process &p, HWND frame, BoxAnswerer *answering, std::vector<SeenBox> *asked, int ms) {
     if (answering)
         answering->Stop();

@@ -73,6 +73,8 @@ testing::AssertionResult WaitUntilReady(Process &p, HWND *frame, HWND *view = nu
 // Keys go down and up in the order given; Send waits `settleMs` for them to be taken.
 INPUT Key(WORD vk, bool up);
 void Send(std::vector<INPUT> inputs, int settleMs = 60);
+// `key` pressed while `held` (Ctrl, Shift, Alt...) are down; they go up in the reverse order.
+std::vector<INPUT> Chord(const std::vector<WORD> &held, WORD key);
 
 // Closes the frame (when there is one) as a person leaving does, answering No to every box the
 // close asks (the cinema edition asks about settings it never stored). `answering`, the case's

@@ -13,17 +13,6 @@ std::string ClassName(HWND w) {
     return buf;
 }
 
-void SendKeys(const std::vector<WORD> &held, WORD key) {
-    std::vector<INPUT> in;
-    for (WORD h : held)
-        in.push_back(Key(h, false));
-    in.push_back(Key(key, false));
-    in.push_back(Key(key, true));
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        in.push_back(Key(*it, true));
-    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-}
-
 }  // namespace
 
 void PressWalkKey(HWND frame, HWND view, std::mt19937 &random, WalkLog &log, MenuWalker &menus) {
@@ -69,7 +58,7 @@ void PressWalkKey(HWND frame, HWND view, std::mt19937 &random, WalkLog &log, Men
         held.push_back(VK_SHIFT);
     if (k.held & Alt)
         held.push_back(VK_MENU);
-    SendKeys(held, k.vk);
+    Send(Chord(held, k.vk), 0);
     // F10 and the Alt keys may leave the bar in its menu mode, which would take the next keys.
     if (k.vk == VK_F10 || (k.held & Alt)) {
         Sleep(100);

@@ -65,16 +65,7 @@ char Mnemonic(const std::string &text) {
 
 bool Shown(const RECT &r) { return r.right > r.left && r.bottom > r.top; }
 
-void Press(const std::vector<WORD> &held, WORD key) {
-    std::vector<INPUT> in;
-    for (WORD h : held)
-        in.push_back(Key(h, false));
-    in.push_back(Key(key, false));
-    in.push_back(Key(key, true));
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        in.push_back(Key(*it, true));
-    Send(in, 80);
-}
+void Press(const std::vector<WORD> &held, WORD key) { Send(Chord(held, key), 80); }
 
 // Moves the pointer to a point of the screen; false when the display does not put it there.
 bool MoveMouse(int x, int y) {
