@@ -470,7 +470,7 @@ bool Walk::Step(std::string *why) {
         PostMessageA(frame_, WM_COMMAND, id, 0);
     } else if (r < 94) {
         // The cinema edition keeps no accounts of its own to change.
-        int round = edition_ == EditionCinema ? 3 : Pick(7);
+        int round = edition_ == EditionCinema ? 4 : Pick(8);
         if (round == 0) {
             if (!PasswordRound(why))
                 return false;
@@ -479,6 +479,9 @@ bool Walk::Step(std::string *why) {
                 return false;
         } else if (round == 2) {
             if (!PrivilegesRound(why))
+                return false;
+        } else if (round == 3) {
+            if (!AccountsRound(why))
                 return false;
         } else {
             LogOnOrOff();
