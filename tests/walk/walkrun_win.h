@@ -39,6 +39,21 @@ inline bool BoxChecked(HWND box, int id) {
     return state == BST_CHECKED;
 }
 
+// The text of the box's control `id`.
+inline std::string ItemText(HWND box, int id) {
+    char buf[128] = "";
+    SendMessageTimeoutA(GetDlgItem(box, id), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG,
+                        2000, nullptr);
+    return buf;
+}
+
+// Whether the window went within `ms`.
+inline bool WaitGone(HWND box, DWORD ms) {
+    for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < ms;)
+        Sleep(100);
+    return !IsWindow(box);
+}
+
 class Walk {
 public:
     Walk(uint32_t seed, Edition edition, const ScratchDir &dir)
@@ -81,7 +96,7 @@ public:
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
                std::to_string(serverRound_ - 1) + " restarted servers reached, " + std::to_string(faults_) +
-               " faults met, " + std::to_string(files_) + " file events, menus " +
+               " faults met, " + std::to_string(diagnosticRuns_) + " diagnostics runs, " + std::to_string(files_) + " file events, menus " +
                std::to_string(menus_.keyed) + " by keyboard, " + std::to_string(menus_.clicked) + " by mouse, " +
                std::to_string(menus_.systemChoices) + " system" +
                (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
@@ -132,6 +147,9 @@ private:
     void ServerEvent();
     // A server with one of the stand-in's faults, met and got over (tests/walk/walkfaults_win.cpp).
     bool Fault(std::string *why);
+    // A server whose first diagnostic test ends as a `-test=` switch sets it, run from Hardware
+    // Diagnostics: the dialog must show that result, Done closes it, and a clean server follows.
+    bool DiagnosticsRun(std::string *why);
     // A file saved and read back, or a damaged or read-only one met (tests/walk/walkfiles_win.cpp).
     bool Files(std::string *why);
     // A user with every right logs on, as one facing a fault or a file of the walk's does.
@@ -165,7 +183,7 @@ private:
     int reconnects_ = 0;
     // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
     DWORD unconnectedSince_ = 0;
-    int operatorConnects_ = 0, faults_ = 0, files_ = 0;
+    int operatorConnects_ = 0, faults_ = 0, files_ = 0, diagnosticRuns_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;

@@ -182,23 +182,6 @@ bool Walk::PrivilegesRound(std::string *why) {
     return false;
 }
 
-namespace {
-
-std::string ItemText(HWND box, int id) {
-    char buf[128] = "";
-    SendMessageTimeoutA(GetDlgItem(box, id), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG,
-                        2000, nullptr);
-    return buf;
-}
-
-bool WaitGone(HWND box, DWORD ms) {
-    for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < ms;)
-        Sleep(100);
-    return !IsWindow(box);
-}
-
-}  // namespace
-
 bool Walk::RenameAccount(const std::string &from, const std::string &to, std::string *password, std::string *why) {
     enum { kAccounts = 101, kEdit = 104, kName = 101, kPassword = 102, kNewPassword = 103 };
     HWND admin = nullptr;
