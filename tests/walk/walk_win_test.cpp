@@ -166,9 +166,83 @@ void Walk::ServerEvent() {
     StartServer(kSwitches[Pick(5)]);
 }
 
+bool Walk::DiagnosticsRun(std::string *why) {
+    static const struct {
+        const char *outcome, *shows;
+    } kOutcomes[] = {{"pass", "Passed"}, {"fail", "Failed"}, {"na", "Not applicable"}};
+    const auto &o = kOutcomes[Pick(3)];
+    const std::string switches = std::string("-test=1:") + o.outcome;
+    log_.Add("diagnostics: server with " + switches);
+    OperatorLogOn();
+    StopServer();
+    if (!StartServer(switches)) {
+        StopServer();
+        if (!StartServer(switches)) {
+            *why = "the server with " + switches + " did not register";
+            return false;
+        }
+    }
+    ++diagnosticRuns_;
+    const DWORD pid = GetProcessId(process_);
+    PostMessageA(frame_, WM_COMMAND, kCmDiagnostics, 0);
+    HWND box = WaitForTopWindow(pid, "#32770", "Hardware Diagnostics", 10000);
+    if (!box) {
+        *why = "Hardware Diagnostics, chosen by walk4, showed no dialog";
+        return false;
+    }
+    enum { kAll = 90, kSelected = 91, kRepeat = 92, kStopOnFailure = 93, kStart = 95, kDone = 97, kFirst = 200 };
+    // A link the restart left dead is tried again as the operator would, from its box.
+    const auto answerOthers = [&] {
+        for (HWND b : VisibleBoxes(pid))
+            if (b != box) {
+                int id = GetDlgItem(b, IDRETRY) ? IDRETRY : IDOK;
+                log_.Add("  box \"" + ItemText(b, 0xFFFF) + "\": button " + std::to_string(id));
+                PostMessageA(b, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(b, id)));
+            }
+    };
+    const auto waitFor = [&](const std::function<bool()> &done, DWORD ms) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(200)) {
+            if (done())
+                return true;
+            answerOthers();
+        }
+        return done();
+    };
+    // The server's tests are named once the dialog has asked it.
+    if (!waitFor([&] { return ItemText(box, kFirst) == "Untested"; }, 20000)) {
+        *why = "Hardware Diagnostics on the server with " + switches + " never showed test 1 untested (it shows \"" +
+               ItemText(box, kFirst) + "\")";
+        return false;
+    }
+    // Every test once, past a failure: whatever the walk's earlier fills left chosen.
+    for (auto [id, on] : {std::pair{kAll, true}, {kSelected, false}, {kRepeat, false}, {kStopOnFailure, false}})
+        SendMessageTimeoutA(GetDlgItem(box, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0, SMTO_ABORTIFHUNG,
+                            2000, nullptr);
+    log_.Add("  all tests, Start");
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(kStart, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, kStart)));
+    const bool shown = waitFor(
+        [&] { return ItemText(box, kFirst) == o.shows && IsWindowEnabled(GetDlgItem(box, kDone)); }, 45000);
+    if (!shown) {
+        *why = "with the server's " + switches + " Hardware Diagnostics shows test 1 as \"" + ItemText(box, kFirst) +
+               "\", not \"" + o.shows + "\"" + (IsWindowEnabled(GetDlgItem(box, kDone)) ? "" : ", still running");
+        return false;
+    }
+    log_.Add(std::string("  shown: ") + o.shows + ", Done");
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(kDone, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, kDone)));
+    if (!WaitGone(box, 10000)) {
+        *why = "Hardware Diagnostics stayed up after Done";
+        return false;
+    }
+    StopServer();
+    StartServer("");
+    return CloseBoxes(10000, "a box stayed up after Hardware Diagnostics: ", why);
+}
+
 bool Walk::Fault(std::string *why) {
     if (noAccess_)
         return true;  // the level-0 check reads this server's log
+    if (edition_ != EditionCinema && Pick(4) == 0)
+        return DiagnosticsRun(why);
     const std::vector<WalkFault> &faults = WalkFaults(edition_);
     FaultWalk walk{process_,
                    frame_,
@@ -470,7 +544,7 @@ bool Walk::Step(std::string *why) {
         PostMessageA(frame_, WM_COMMAND, id, 0);
     } else if (r < 94) {
         // The cinema edition keeps no accounts of its own to change.
-        int round = edition_ == EditionCinema ? 3 : Pick(7);
+        int round = edition_ == EditionCinema ? 4 : Pick(8);
         if (round == 0) {
             if (!PasswordRound(why))
                 return false;
@@ -479,6 +553,9 @@ bool Walk::Step(std::string *why) {
                 return false;
         } else if (round == 2) {
             if (!PrivilegesRound(why))
+                return false;
+        } else if (round == 3) {
+            if (!AccountsRound(why))
                 return false;
         } else {
             LogOnOrOff();

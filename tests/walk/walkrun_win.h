@@ -16,7 +16,7 @@
 #include "tests/walk/walkmenus.h"
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmOpen = 106, kCmLogOn = 401, kCmLogOff = 402;
-constexpr int kCmChangePassword = 403, kCmEditOperatorPrivileges = 405, kCmDiagnostics = 505;
+constexpr int kCmChangePassword = 403, kCmEditUserList = 404, kCmEditOperatorPrivileges = 405, kCmDiagnostics = 505;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
 constexpr int kCmConnectToProcessor = 801;
 // How long a user waits for the console, and its server, to go after Exit's last question.
@@ -37,6 +37,21 @@ inline bool BoxChecked(HWND box, int id) {
     DWORD_PTR state = 0;
     SendMessageTimeoutA(GetDlgItem(box, id), BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
     return state == BST_CHECKED;
+}
+
+// The text of the box's control `id`.
+inline std::string ItemText(HWND box, int id) {
+    char buf[128] = "";
+    SendMessageTimeoutA(GetDlgItem(box, id), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG,
+                        2000, nullptr);
+    return buf;
+}
+
+// Whether the window went within `ms`.
+inline bool WaitGone(HWND box, DWORD ms) {
+    for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < ms;)
+        Sleep(100);
+    return !IsWindow(box);
 }
 
 class Walk {
@@ -77,11 +92,11 @@ public:
                " filled in), " + std::to_string(noAccessSessions_) +
                " level-0 sessions, " +
                std::to_string(passwordRounds_) + " passwords changed, " + std::to_string(optionsRounds_) +
-               " options read back, " + std::to_string(privilegeRounds_) + " privilege edits, " + std::to_string(serverRound_) + " server starts, " +
+               " options read back, " + std::to_string(privilegeRounds_) + " privilege edits, " + std::to_string(accountRounds_) + " accounts renamed, " + std::to_string(serverRound_) + " server starts, " +
                std::to_string(ReadCallLog(callLog_).size()) + " calls in the last server's log, " +
                std::to_string(reconnects_ + ReachedThisServer()) + " of " +
                std::to_string(serverRound_ - 1) + " restarted servers reached, " + std::to_string(faults_) +
-               " faults met, " + std::to_string(files_) + " file events, menus " +
+               " faults met, " + std::to_string(diagnosticRuns_) + " diagnostics runs, " + std::to_string(files_) + " file events, menus " +
                std::to_string(menus_.keyed) + " by keyboard, " + std::to_string(menus_.clicked) + " by mouse, " +
                std::to_string(menus_.systemChoices) + " system" +
                (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
@@ -102,10 +117,14 @@ private:
     void LogOn(int level, bool wrong);
     // False when no Log On box came to answer.
     bool LogOnWith(int level, const std::string &password, bool wrong);
+    // LogOnWith for an account of that level under another name.
+    bool LogOnAs(const std::string &name, int level, const std::string &password, bool wrong);
     // Whether the console shows `name` logged on, within a few seconds.
     bool ShowsLoggedOn(const std::string &name);
     // LogOnWith, asked again while the console is still closing a box and ignores the command.
     bool LogOnSurely(int level, const std::string &password, bool wrong, std::string *why);
+    bool LogOnSurelyAs(const std::string &name, int level, const std::string &password, bool wrong,
+                       std::string *why);
     // Changes a designer's password through Change Password (a good one, a repeat that differs,
     // none), then logs on with the old and the new one; the bar, whose New item only a
     // designer sees, says who is on. False with `why` set when the console took the wrong one.
@@ -116,11 +135,21 @@ private:
     // User Interface Options changed with OK, read back from the ini
     // (tests/walk/walkoptions_win.cpp); false with `why` set when the file says otherwise.
     bool OptionsRound(std::string *why);
+    // Account Administration, as walk4: an account renamed and given a new password through
+    // Edit, then the new name logs on with it and the old name no longer does; renamed back
+    // after with another password, so the walk's own names stay usable.
+    bool AccountsRound(std::string *why);
+    // Edit on `from`'s line: the name `to` typed and New password pressed, both OKs; `password`
+    // is what the dialog showed.
+    bool RenameAccount(const std::string &from, const std::string &to, std::string *password, std::string *why);
     // Waits for the bar to show the New item (or not to); false when it never did.
     bool BarShowsNew(bool shows);
     void ServerEvent();
     // A server with one of the stand-in's faults, met and got over (tests/walk/walkfaults_win.cpp).
     bool Fault(std::string *why);
+    // A server whose first diagnostic test ends as a `-test=` switch sets it, run from Hardware
+    // Diagnostics: the dialog must show that result, Done closes it, and a clean server follows.
+    bool DiagnosticsRun(std::string *why);
     // A file saved and read back, or a damaged or read-only one met (tests/walk/walkfiles_win.cpp).
     bool Files(std::string *why);
     // A user with every right logs on, as one facing a fault or a file of the walk's does.
@@ -154,13 +183,13 @@ private:
     int reconnects_ = 0;
     // The cinema edition: since when pane 1 has not said "Connected"; 0 while it does.
     DWORD unconnectedSince_ = 0;
-    int operatorConnects_ = 0, faults_ = 0, files_ = 0;
+    int operatorConnects_ = 0, faults_ = 0, files_ = 0, diagnosticRuns_ = 0;
     // The level-0 user's session: from the log-on, the call-log lines that came before it.
     bool noAccess_ = false;
     size_t noAccessFrom_ = 0;
     DWORD noAccessSince_ = 0;
     int noAccessSessions_ = 0;
-    int passwordRounds_ = 0, optionsRounds_ = 0, privilegeRounds_ = 0;
+    int passwordRounds_ = 0, optionsRounds_ = 0, privilegeRounds_ = 0, accountRounds_ = 0;
     // Each walk<level>'s password now.
     std::string passwords_[5] = {"pw0", "pw1", "pw2", "pw3", "pw4"};
 };

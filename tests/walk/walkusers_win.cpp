@@ -1,5 +1,5 @@
-// The walk's users: log-ons and log-offs, and a designer's Change Password checked by logging
-// on with the old and the new password.
+// The walk's users: log-ons and log-offs, a designer's Change Password checked by logging on
+// with the old and the new password, and an account renamed through Account Administration.
 #include "tests/support/topwindows_win.h"
 #include "tests/walk/walkrun_win.h"
 
@@ -17,9 +17,13 @@ void Walk::LogOnOrOff() {
 void Walk::LogOn(int level, bool wrong) { LogOnWith(level, wrong ? "nope" : passwords_[level], wrong); }
 
 bool Walk::LogOnWith(int level, const std::string &password, bool wrong) {
-    boxes_.SetLogOn("walk" + std::to_string(level), password);
+    return LogOnAs("walk" + std::to_string(level), level, password, wrong);
+}
+
+bool Walk::LogOnAs(const std::string &name, int level, const std::string &password, bool wrong) {
+    boxes_.SetLogOn(name, password);
     boxes_.ClearLoggedOnAsked();
-    log_.Add("log on as walk" + std::to_string(level) + (wrong ? " with a wrong password" : ""));
+    log_.Add("log on as " + name + (wrong ? " with a wrong password" : ""));
     PostMessageA(frame_, WM_COMMAND, kCmLogOn, 0);
     // The box comes when the frame gets to the command; a user without the right gets none.
     for (int i = 0; i < 30 && !TopWindowOf(GetProcessId(process_), "#32770", "Log On"); ++i)
@@ -56,8 +60,13 @@ bool Walk::ShowsLoggedOn(const std::string &name) {
 }
 
 bool Walk::LogOnSurely(int level, const std::string &password, bool wrong, std::string *why) {
+    return LogOnSurelyAs("walk" + std::to_string(level), level, password, wrong, why);
+}
+
+bool Walk::LogOnSurelyAs(const std::string &name, int level, const std::string &password, bool wrong,
+                         std::string *why) {
     for (int i = 0; i < 3; ++i, Sleep(500))
-        if (LogOnWith(level, password, wrong))
+        if (LogOnAs(name, level, password, wrong))
             return true;
     *why = "Log On, chosen three times, showed no box";
     return false;
@@ -171,4 +180,109 @@ bool Walk::PrivilegesRound(std::string *why) {
            " and diagnostics " + (mayDiagnose ? "yes" : "no") + ", an operator's bar shows " + seen +
            " (1 enabled, 0 greyed, -1 missing)";
     return false;
+}
+
+bool Walk::RenameAccount(const std::string &from, const std::string &to, std::string *password, std::string *why) {
+    enum { kAccounts = 101, kEdit = 104, kName = 101, kPassword = 102, kNewPassword = 103 };
+    HWND admin = nullptr;
+    // The console may still be closing a box and ignore the command: chosen again, as a user would.
+    for (int i = 0; i < 3 && !admin; ++i) {
+        log_.Add("account administration: rename " + from + " to " + to);
+        PostMessageA(frame_, WM_COMMAND, kCmEditUserList, 0);
+        admin = WaitForTopWindow(GetProcessId(process_), "#32770", "Account Administration", 5000);
+        if (!admin && !CloseBoxes(10000, "a box stayed up after Account Administration: ", why))
+            return false;
+    }
+    if (!admin) {
+        *why = "Account Administration, chosen three times by walk4, showed no box";
+        return false;
+    }
+    Sleep(300);  // the dialog fills its list as it shows
+    HWND list = GetDlgItem(admin, kAccounts);
+    DWORD_PTR count = 0;
+    SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
+    int line = -1;
+    std::string lines;
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+        // Another process's list answers its lines whole only in wide characters.
+        wchar_t wide[128] = L"";
+        SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG, 2000, nullptr);
+        char text[128] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        lines += std::string(lines.empty() ? "" : ", ") + text;
+        if (std::string(text).rfind(from + " - ", 0) == 0)
+            line = i;
+    }
+    if (line < 0) {
+        *why = "Account Administration lists no " + from + " (it lists: " + lines + ")";
+        return false;
+    }
+    SendMessageTimeoutA(list, LB_SETCURSEL, line, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+    PostMessageA(admin, WM_COMMAND, MAKEWPARAM(kAccounts, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    PostMessageA(admin, WM_COMMAND, MAKEWPARAM(kEdit, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(admin, kEdit)));
+    HWND props = WaitForTopWindow(GetProcessId(process_), "#32770", "Account Properties", 5000);
+    if (!props) {
+        *why = "Edit on " + from + "'s line in Account Administration showed no Account Properties";
+        return false;
+    }
+    Sleep(300);
+    if (ItemText(props, kName) != from) {
+        *why = "Account Properties of " + from + " shows the name \"" + ItemText(props, kName) + "\"";
+        return false;
+    }
+    SendMessageTimeoutA(GetDlgItem(props, kName), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(to.c_str()),
+                        SMTO_ABORTIFHUNG, 2000, nullptr);
+    SendMessageTimeoutA(GetDlgItem(props, kNewPassword), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+    *password = ItemText(props, kPassword);
+    log_.Add("  " + to + "'s new password \"" + *password + "\", OK, OK");
+    PostMessageA(props, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(props, IDOK)));
+    if (!WaitGone(props, 10000)) {
+        *why = "Account Properties stayed up after OK on the name " + to;
+        return false;
+    }
+    PostMessageA(admin, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(admin, IDOK)));
+    if (!WaitGone(admin, 10000)) {
+        *why = "Account Administration stayed up after OK";
+        return false;
+    }
+    return CloseBoxes(10000, "a box stayed up after Account Administration: ", why);
+}
+
+bool Walk::AccountsRound(std::string *why) {
+    const int level = 1 + Pick(3);
+    const std::string name = "walk" + std::to_string(level), renamed = name + "r" + std::to_string(Pick(1000));
+    const std::string old = passwords_[level];
+    OperatorLogOn();
+    std::string password;
+    if (!RenameAccount(name, renamed, &password, why))
+        return false;
+    ++accountRounds_;
+    // The new name logs on with the password the dialog showed; the old one, with its old
+    // password, is refused and leaves the new name on.
+    if (!LogOnSurelyAs(renamed, level, password, false, why))
+        return false;
+    if (!ShowsLoggedOn(renamed)) {
+        *why = name + ", renamed " + renamed + " with the password \"" + password + "\", does not log on as " + renamed;
+        return false;
+    }
+    if (!LogOnSurelyAs(name, level, old, true, why))
+        return false;
+    Sleep(300);
+    if (StatusPaneText(frame_, 3) != renamed) {
+        *why = "after " + name + " was renamed " + renamed + ", the old name logs on (the bar shows \"" +
+               StatusPaneText(frame_, 3) + "\")";
+        return false;
+    }
+    // Back to the walk's own name, with another password, which the walk then uses.
+    OperatorLogOn();
+    if (!RenameAccount(renamed, name, &password, why))
+        return false;
+    passwords_[level] = password;
+    if (!LogOnSurely(level, password, false, why))
+        return false;
+    if (!ShowsLoggedOn(name)) {
+        *why = renamed + ", renamed back " + name + " with the password \"" + password + "\", does not log on";
+        return false;
+    }
+    return true;
 }
