@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -63,6 +64,15 @@ private:
     bool ByKeyboard(std::string *why);
     bool ByMouse(std::string *why);
     bool FromSystemMenu(std::string *why);
+    enum class Opening { Open, PassedBy, Missing };
+    // Waits for the bar's menu `p` to open highlighted (under its own title, with `sameTitle`),
+    // `open` its read. PassedBy: a box or a rebuilt bar took it, as it would from a user.
+    Opening WaitOpen(const std::vector<ConsoleMenuEntry> &bar, size_t p, bool sameTitle,
+                     std::vector<ConsoleMenuEntry> *open);
+    // An entry below `parent` that may be chosen and `fits`, at random: one the console enables,
+    // but any one in `anyOdds` times (0: any always). SIZE_MAX when none does.
+    size_t PickChild(const std::vector<ConsoleMenuEntry> &open, size_t parent, bool system, int anyOdds,
+                     const std::function<bool(const ConsoleMenuEntry &)> &fits);
     // Moves the highlight with Down to the entry at `index` of a read; false when it never came.
     bool HighlightByKeys(size_t index, bool system);
     // Whether the chosen entry's command came as its state says; Escapes out of what is left.

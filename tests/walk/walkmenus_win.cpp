@@ -267,6 +267,32 @@ bool MenuWalker::LevelZeroBarGreyed(std::string *why) const {
     return true;
 }
 
+MenuWalker::Opening MenuWalker::WaitOpen(const std::vector<ConsoleMenuEntry> &bar, size_t p, bool sameTitle,
+                                         std::vector<ConsoleMenuEntry> *open) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(50)) {
+        *open = menus_.Read("open");
+        if (MenuOpen() && p < open->size() && (*open)[p].hilite && (!sameTitle || (*open)[p].text == bar[p].text))
+            return Opening::Open;
+    }
+    if (BoxUp() || BarChanged(bar))
+        return Opening::PassedBy;
+    CloseMenus();
+    return Opening::Missing;
+}
+
+size_t MenuWalker::PickChild(const std::vector<ConsoleMenuEntry> &open, size_t parent, bool system, int anyOdds,
+                             const std::function<bool(const ConsoleMenuEntry &)> &fits) {
+    std::vector<size_t> choices, live;
+    for (size_t i : Children(open, parent, system))
+        if (Choosable(open[i]) && fits(open[i])) {
+            choices.push_back(i);
+            if (!open[i].greyed)
+                live.push_back(i);
+        }
+    const std::vector<size_t> &from = !anyOdds || live.empty() || Pick(anyOdds) == 0 ? choices : live;
+    return from.empty() ? SIZE_MAX : from[Pick(static_cast<int>(from.size()))];
+}
+
 bool MenuWalker::HighlightByKeys(size_t index, bool system) {
     for (int i = 0; i < 40; ++i) {
         std::vector<ConsoleMenuEntry> open = menus_.Read("open");
@@ -331,33 +357,21 @@ bool MenuWalker::ByKeyboard(std::string *why) {
         Press({}, VK_DOWN);
     }
     std::vector<ConsoleMenuEntry> open;
-    bool opened = false;
-    for (DWORD start = GetTickCount(); !opened && GetTickCount() - start < 3000; Sleep(50)) {
-        open = menus_.Read("open");
-        opened = MenuOpen() && p < open.size() && open[p].hilite && open[p].text == bar[p].text;
-    }
-    if (!opened && (BoxUp() || BarChanged(bar)))
-        return true;
-    if (!opened) {
-        CloseMenus();
-        *why = std::string("opened by ") + kWays[way] + ", the menu \"" + bar[p].text + "\" did not open";
-        return false;
+    Opening opening = WaitOpen(bar, p, true, &open);
+    if (opening != Opening::Open) {
+        if (opening == Opening::Missing)
+            *why = std::string("opened by ") + kWays[way] + ", the menu \"" + bar[p].text + "\" did not open";
+        return opening == Opening::PassedBy;
     }
     // Down through the popup, and into a submenu now and then, to an item: mostly one the
     // console enables, sometimes a greyed one.
     size_t parent = p;
     for (int depth = 0; depth < 3; ++depth) {
-        std::vector<size_t> choices, live;
-        for (size_t i : Children(open, parent, false))
-            if (Choosable(open[i]) && (open[i].kind == 'I' || depth < 2)) {
-                choices.push_back(i);
-                if (!open[i].greyed)
-                    live.push_back(i);
-            }
-        const std::vector<size_t> &from = live.empty() || Pick(8) == 0 ? choices : live;
-        if (from.empty())
+        size_t target = PickChild(open, parent, false, 8, [depth](const ConsoleMenuEntry &e) {
+            return e.kind == 'I' || depth < 2;
+        });
+        if (target == SIZE_MAX)
             break;
-        size_t target = from[Pick(static_cast<int>(from.size()))];
         ConsoleMenuEntry e = open[target];
         char key = Mnemonic(e.text);
         int same = 0;
@@ -405,27 +419,19 @@ bool MenuWalker::ByMouse(std::string *why) {
     ++clicked;
     ClickMouse();
     std::vector<ConsoleMenuEntry> open;
-    bool opened = false;
-    for (DWORD start = GetTickCount(); !opened && GetTickCount() - start < 3000; Sleep(50)) {
-        open = menus_.Read("open");
-        opened = MenuOpen() && p < open.size() && open[p].hilite;
-    }
-    if (!opened && (BoxUp() || BarChanged(bar)))
-        return true;
-    if (!opened) {
-        CloseMenus();
-        *why = "clicked, the menu \"" + bar[p].text + "\" did not open";
-        return false;
+    Opening opening = WaitOpen(bar, p, false, &open);
+    if (opening != Opening::Open) {
+        if (opening == Opening::Missing)
+            *why = "clicked, the menu \"" + bar[p].text + "\" did not open";
+        return opening == Opening::PassedBy;
     }
     size_t parent = p;
     for (int depth = 0; depth < 3; ++depth) {
-        std::vector<size_t> choices;
-        for (size_t i : Children(open, parent, false))
-            if (Choosable(open[i]) && Shown(open[i].rect) && (open[i].kind == 'I' || depth < 2))
-                choices.push_back(i);
-        if (choices.empty())
+        size_t target = PickChild(open, parent, false, 0, [depth](const ConsoleMenuEntry &e) {
+            return Shown(e.rect) && (e.kind == 'I' || depth < 2);
+        });
+        if (target == SIZE_MAX)
             break;
-        size_t target = choices[Pick(static_cast<int>(choices.size()))];
         ConsoleMenuEntry e = open[target];
         MoveMouse((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
         if (e.kind == 'I') {
@@ -457,19 +463,13 @@ bool MenuWalker::FromSystemMenu(std::string *why) {
         return false;
     }
     open = menus_.Read("open");
-    std::vector<size_t> choices, live;
-    for (size_t i : Children(open, SIZE_MAX, true))
-        if (Choosable(open[i]) && (!iconic || (open[i].id & 0xFFF0) == SC_RESTORE)) {
-            choices.push_back(i);
-            if (!open[i].greyed)
-                live.push_back(i);
-        }
-    const std::vector<size_t> &from = live.empty() || Pick(6) == 0 ? choices : live;
-    if (from.empty()) {
+    size_t target = PickChild(open, SIZE_MAX, true, 6, [iconic](const ConsoleMenuEntry &e) {
+        return !iconic || (e.id & 0xFFF0) == SC_RESTORE;
+    });
+    if (target == SIZE_MAX) {
         CloseMenus();
         return true;
     }
-    size_t target = from[Pick(static_cast<int>(from.size()))];
     ConsoleMenuEntry e = open[target];
     if (!HighlightByKeys(target, true)) {
         log_.Add("  the arrows never reached \"" + e.text + "\"");
