@@ -245,6 +245,8 @@ bool Walk::Fault(std::string *why) {
         return DiagnosticsRun(why);
     if (edition_ == EditionCinema && Pick(4) == 0)
         return FlashRound(why);
+    if (edition_ == EditionCinema && Pick(5) == 0)
+        return OnlineRound(why);
     const std::vector<WalkFault> &faults = WalkFaults(edition_);
     FaultWalk walk{process_,
                    frame_,

@@ -1,6 +1,6 @@
 // The cinema processor's own events: a Flash upgrade through Upgrade Flash against a module that
 // needs a cold start or whose programming fails at first, its new version read back from Serial
-// Port Setup's test.
+// Port Setup's test; and a processor on line from the start, connected as it is.
 #include <algorithm>
 
 #include "resources/cinema_ids.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kCmSerialPortSetup = 808, kCmUpgradeFlash = 810;
+constexpr int kCmDisconnectFromProcessor = 802, kCmSerialPortSetup = 808, kCmUpgradeFlash = 810;
 
 const char kSucceeded[] = "The Flash has been programmed successfully! Please press Cancel to close this dialog.";
 
@@ -243,4 +243,43 @@ bool Walk::FlashRound(std::string *why) {
     log_.Add("  shown: " + expected);
     std::vector<std::string> seen;
     return RestartServer("", why) && ConnectAgain(&seen, why);
+}
+
+bool Walk::OnlineRound(std::string *why) {
+    log_.Add("online: disconnect, then a server whose processor is on line with this configuration");
+    ++onlineRounds_;
+    if (StatusPaneText(frame_, 1) == "Connected") {
+        PostMessageA(frame_, WM_COMMAND, kCmDisconnectFromProcessor, 0);
+        // Its settings are not kept: No to the save, OK to whatever else it says.
+        const DWORD pid = GetProcessId(process_);
+        for (DWORD t = GetTickCount(); GetTickCount() - t < 20000 && StatusPaneText(frame_, 1) == "Connected";
+             Sleep(200))
+            for (HWND b : VisibleBoxes(pid)) {
+                int id = GetDlgItem(b, IDNO) ? IDNO : GetDlgItem(b, IDOK) ? IDOK : IDCANCEL;
+                log_.Add("  box \"" + BoxLine(b) + "\": button " + std::to_string(id));
+                Press(b, id);
+            }
+    }
+    if (!CloseBoxes(10000, "a box stayed up after Disconnect From Processor: ", why))
+        return false;
+    // It holds this configuration's default settings, as one configured by this console would.
+    const std::string switches = "-online -rt450=config:RT450 -rt450=settings:" + dir_.path + "System\\RT450.def";
+    if (!RestartServer(switches, why))
+        return false;
+    // The processor holds this configuration and is on line: the connect takes it as it is,
+    // with no question and no code installed.
+    std::vector<std::string> seen;
+    if (!ConnectAgain(&seen, why))
+        return false;
+    for (const std::string &b : seen)
+        if (b.find("Configuration Mismatch") != std::string::npos || b.find("Warning") != std::string::npos) {
+            *why = "connected to a processor on line with its own configuration, the console asked: [" + b + "]";
+            return false;
+        }
+    if (Logged(callLog_, " devctl device=3 op=5")) {
+        *why = "connected to a processor on line with its own configuration, the console installed its code again";
+        return false;
+    }
+    log_.Add("  connected as it was");
+    return true;
 }

@@ -102,7 +102,8 @@ public:
                std::to_string(menus_.systemChoices) + " system" +
                (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
                                                 std::to_string(operatorConnects_) + " operator connects, " +
-                                                std::to_string(flashRounds_) + " Flash upgrades"
+                                                std::to_string(flashRounds_) + " Flash upgrades, " +
+                                                std::to_string(onlineRounds_) + " processors on line"
                                           : "");
     }
     uint32_t seed() const { return seed_; }
@@ -156,6 +157,9 @@ private:
     // module's upgrade switches: each programming's text as the stand-in's outcome says, the new
     // version in Serial Port Setup's test, then a clean server connected (tests/walk/walkflash_win.cpp).
     bool FlashRound(std::string *why);
+    // A server whose processor is on line with this configuration and its settings from the
+    // start: the connect must take it as it is, asking nothing and installing no code.
+    bool OnlineRound(std::string *why);
     // The server again with these switches; false with `why` set when it did not register.
     bool RestartServer(const std::string &switches, std::string *why);
     // Whether the console's link reached the current server within a few of its retries.
@@ -206,7 +210,7 @@ private:
     DWORD noAccessSince_ = 0;
     int noAccessSessions_ = 0;
     int passwordRounds_ = 0, optionsRounds_ = 0, privilegeRounds_ = 0, accountRounds_ = 0;
-    int flashRounds_ = 0;
+    int flashRounds_ = 0, onlineRounds_ = 0;
     // Each walk<level>'s password now.
     std::string passwords_[5] = {"pw0", "pw1", "pw2", "pw3", "pw4"};
 };
