@@ -243,6 +243,10 @@ bool Walk::Fault(std::string *why) {
         return true;  // the level-0 check reads this server's log
     if (edition_ != EditionCinema && Pick(4) == 0)
         return DiagnosticsRun(why);
+    if (edition_ == EditionCinema && Pick(4) == 0)
+        return FlashRound(why);
+    if (edition_ == EditionCinema && Pick(5) == 0)
+        return OnlineRound(why);
     const std::vector<WalkFault> &faults = WalkFaults(edition_);
     FaultWalk walk{process_,
                    frame_,

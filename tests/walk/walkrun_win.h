@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "qv/facts.h"
 #include "tests/e2e/e2e_win.h"
@@ -100,7 +101,9 @@ public:
                std::to_string(menus_.keyed) + " by keyboard, " + std::to_string(menus_.clicked) + " by mouse, " +
                std::to_string(menus_.systemChoices) + " system" +
                (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
-                                                std::to_string(operatorConnects_) + " operator connects"
+                                                std::to_string(operatorConnects_) + " operator connects, " +
+                                                std::to_string(flashRounds_) + " Flash upgrades, " +
+                                                std::to_string(onlineRounds_) + " processors on line"
                                           : "");
     }
     uint32_t seed() const { return seed_; }
@@ -150,6 +153,23 @@ private:
     // A server whose first diagnostic test ends as a `-test=` switch sets it, run from Hardware
     // Diagnostics: the dialog must show that result, Done closes it, and a clean server follows.
     bool DiagnosticsRun(std::string *why);
+    // The cinema processor's Flash upgraded through Upgrade Flash from a server with the
+    // module's upgrade switches: each programming's text as the stand-in's outcome says, the new
+    // version in Serial Port Setup's test, then a clean server connected (tests/walk/walkflash_win.cpp).
+    bool FlashRound(std::string *why);
+    // A server whose processor is on line with this configuration and its settings from the
+    // start: the connect must take it as it is, asking nothing and installing no code.
+    bool OnlineRound(std::string *why);
+    // The server again with these switches; false with `why` set when it did not register.
+    bool RestartServer(const std::string &switches, std::string *why);
+    // Whether the console's link reached the current server within a few of its retries.
+    bool ReachesServer();
+    // Connect To Processor chosen until pane 1 says "Connected" on this server, its boxes
+    // answered as an operator who wants through (each read into `seen` first).
+    bool ConnectAgain(std::vector<std::string> *seen, std::string *why);
+    // The command posted until the dialog `caption` is up, the question whether to disconnect
+    // first answered Yes; null with `why` set when it never came.
+    HWND ChooseForDialog(int command, const char *caption, std::string *why);
     // A file saved and read back, or a damaged or read-only one met (tests/walk/walkfiles_win.cpp).
     bool Files(std::string *why);
     // A user with every right logs on, as one facing a fault or a file of the walk's does.
@@ -190,6 +210,7 @@ private:
     DWORD noAccessSince_ = 0;
     int noAccessSessions_ = 0;
     int passwordRounds_ = 0, optionsRounds_ = 0, privilegeRounds_ = 0, accountRounds_ = 0;
+    int flashRounds_ = 0, onlineRounds_ = 0;
     // Each walk<level>'s password now.
     std::string passwords_[5] = {"pw0", "pw1", "pw2", "pw3", "pw4"};
 };

@@ -45,16 +45,15 @@ bool Walk::LogOnAs(const std::string &name, int level, const std::string &passwo
 }
 
 bool Walk::ShowsLoggedOn(const std::string &name) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100)) {
-        // The console's pane 3 names who is on; the cinema bar, which takes no log-on over
-        // another, offers Log Off only while someone is.
-        if (edition_ != EditionCinema && StatusPaneText(frame_, 3) == name)
+    // The cinema edition keeps one account, its start-up operator, and reads no user file: a
+    // walk account's log-on fails there (its journal says so, in a terminal the walk does not
+    // show), so no level-0 session begins.
+    if (edition_ == EditionCinema)
+        return false;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100))
+        // The console's pane 3 names who is on.
+        if (StatusPaneText(frame_, 3) == name)
             return true;
-        if (edition_ == EditionCinema)
-            for (const MenuItemState &i : menus_.Items())
-                if (i.id == kCmLogOff && i.enabled)
-                    return true;
-    }
     log_.Add("  " + name + " is not shown logged on");
     return false;
 }
