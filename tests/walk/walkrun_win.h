@@ -18,7 +18,7 @@
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmOpen = 106, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmChangePassword = 403, kCmEditUserList = 404, kCmEditOperatorPrivileges = 405, kCmDiagnostics = 505;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
-constexpr int kCmConnectToProcessor = 801;
+constexpr int kCmConnectToProcessor = 801, kCmShowTerminal = 101;
 // How long a user waits for the console, and its server, to go after Exit's last question.
 constexpr DWORD kExitWaitMs = 15000;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
@@ -74,6 +74,11 @@ public:
     bool CheckProcessorReconnects(std::string *why);
     // Starts the walk's server; false when it did not register.
     bool StartServer(const std::string &switches);
+    // The console edition's second link is to the alternate server, which runs only in place
+    // of the local one; false when it did not register.
+    bool StartAlternateServer(const std::string &switches);
+    // Ends the alternate server, whoever started it.
+    void StopAlternateServer();
     // Chooses Exit as a user leaving does, answering each question; false with `why` set when
     // the console or its server is still there a user's wait after the last one, or a view
     // file in the walk's folder does not read back.
@@ -101,7 +106,7 @@ public:
                std::to_string(menus_.systemChoices) + " system" +
                (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
                                                 std::to_string(operatorConnects_) + " operator connects"
-                                          : "");
+                                          : ", " + std::to_string(alternateFaults_) + " alternate server faults");
     }
     uint32_t seed() const { return seed_; }
     int steps = 0;
@@ -152,6 +157,8 @@ private:
     bool DiagnosticsRun(std::string *why);
     // A file saved and read back, or a damaged or read-only one met (tests/walk/walkfiles_win.cpp).
     bool Files(std::string *why);
+    // The alternate server restarted with one of its faults, met in the terminal and got over.
+    bool AlternateFault(std::string *why);
     // A user with every right logs on, as one facing a fault or a file of the walk's does.
     void OperatorLogOn();
     bool SaveAllAndReadBack(std::string *why);
@@ -178,6 +185,9 @@ private:
     std::string callLog_;
     int serverRound_ = 0;
     DWORD serverSince_ = 0;
+    std::unique_ptr<ServerProcess> alternate_;
+    std::string alternateLog_;
+    int alternateRound_ = 0, alternateFaults_ = 0;
     // Since when the link's pane has said it is dead; 0 while it is not.
     DWORD deadSince_ = 0;
     int reconnects_ = 0;
