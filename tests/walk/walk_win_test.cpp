@@ -35,10 +35,6 @@ std::string ClassName(HWND w) {
     return buf;
 }
 
-bool EndsWithText(const std::string &text, const std::string &end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // A view file read back by the walk: its failure is kept for the report, not shown in a box
 // that nothing here would answer.
 class QuietViewFileUi : public ViewFileUi {
@@ -75,19 +71,6 @@ bool Walk::StartServer(const std::string &switches) {
     log_.Add("server started " + switches + (registered ? "" : " (not registered)"));
     noAccess_ = false;  // a fresh log: the session's check starts again with the next log-on
     return registered;
-}
-
-bool Walk::StartAlternateServer(const std::string &switches) {
-    alternateLog_ = dir_.path + "alternate" + std::to_string(++alternateRound_) + ".log";
-    alternate_ = std::make_unique<ServerProcess>("qvdpub.exe", "-DPUB -log=" + alternateLog_ + " " + switches, 1);
-    bool registered = alternate_->WaitRegistered() != nullptr;
-    log_.Add("alternate server started " + switches + (registered ? "" : " (not registered)"));
-    return registered;
-}
-
-void Walk::StopAlternateServer() {
-    alternate_.reset();
-    EndRegisteredServer(1);
 }
 
 // A server the console started itself (it launches one when it finds none) is ended too, or
@@ -255,68 +238,6 @@ bool Walk::DiagnosticsRun(std::string *why) {
     return CloseBoxes(10000, "a box stayed up after Hardware Diagnostics: ", why);
 }
 
-bool Walk::AlternateFault(std::string *why) {
-    // One server runs at a time: the local one goes while the alternate one is met, the
-    // console's first link dead meanwhile.
-    log_.Add("alternate server in place of the local one");
-    OperatorLogOn();
-    StopServer();
-    const auto startAlternate = [this](const std::string &switches) {
-        // The terminal, up in front of the operator, finds the server gone before the next one
-        // comes: a link that made no call meanwhile would keep its old session (which the next
-        // server does not know, and its refusal is no lost link).
-        StopAlternateServer();
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100))
-            if (EndsWithText(StatusPaneText(frame_, kAlternatePane), " Dead"))
-                break;
-        if (StartAlternateServer(switches))
-            return true;
-        // A local server the console launched meanwhile holds the place.
-        StopAlternateServer();
-        EndRegisteredServer();
-        return StartAlternateServer(switches);
-    };
-    const auto local = [this] {
-        StopAlternateServer();
-        if (!StartServer("")) {
-            StopServer();
-            StartServer("");
-        }
-    };
-    ++alternateFaults_;
-    if (!startAlternate("")) {
-        *why = "the alternate server did not register";
-        return false;
-    }
-    // The console's second link retries as its first does: it takes the clean server first.
-    const auto linked = [this] {
-        return !EndsWithText(StatusPaneText(frame_, kAlternatePane), " Dead") && LoggedOn(alternateLog_);
-    };
-    for (DWORD start = GetTickCount(); !linked() && GetTickCount() - start < 10 * kLinkPollMs; Sleep(200))
-        if (!Alive(why))
-            return false;
-    if (!linked()) {
-        *why = "the console's second link never took the alternate server (pane " + std::to_string(kAlternatePane) +
-               " \"" + StatusPaneText(frame_, kAlternatePane) + "\")";
-        return false;
-    }
-    log_.Add("  linked; show terminal");
-    PostMessageA(frame_, WM_COMMAND, kCmShowTerminal, 0);
-    const std::vector<WalkFault> &faults = AlternateFaults();
-    FaultWalk walk{process_,
-                   frame_,
-                   edition_,
-                   log_,
-                   boxes_,
-                   startAlternate,
-                   [] {},
-                   [this](std::string *why) { return Alive(why); },
-                   [this] { return alternateLog_; }};
-    const bool met = MeetFault(walk, faults[Pick(static_cast<int>(faults.size()))], why);
-    local();
-    return met;
-}
-
 bool Walk::Fault(std::string *why) {
     if (noAccess_)
         return true;  // the level-0 check reads this server's log
@@ -327,6 +248,8 @@ bool Walk::Fault(std::string *why) {
             return DiagnosticsRun(why);
         if (kind < 4)
             return AlternateFault(why);
+        if (kind == 4)
+            return PreloadRun(why);
     }
     const std::vector<WalkFault> &faults = WalkFaults(edition_);
     FaultWalk walk{process_,

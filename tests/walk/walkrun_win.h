@@ -106,7 +106,8 @@ public:
                std::to_string(menus_.systemChoices) + " system" +
                (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
                                                 std::to_string(operatorConnects_) + " operator connects"
-                                          : ", " + std::to_string(alternateFaults_) + " alternate server faults");
+                                          : ", " + std::to_string(alternateFaults_) + " alternate server faults, " +
+                                                std::to_string(preloads_) + " preloaded engines");
     }
     uint32_t seed() const { return seed_; }
     int steps = 0;
@@ -157,6 +158,9 @@ private:
     bool DiagnosticsRun(std::string *why);
     // A file saved and read back, or a damaged or read-only one met (tests/walk/walkfiles_win.cpp).
     bool Files(std::string *why);
+    // A server whose engine already runs a program, the walk's view or another, when the view
+    // is activated: the links pane must say Activated only for its own program.
+    bool PreloadRun(std::string *why);
     // The alternate server restarted with one of its faults, met in the terminal and got over.
     bool AlternateFault(std::string *why);
     // A user with every right logs on, as one facing a fault or a file of the walk's does.
@@ -187,7 +191,7 @@ private:
     DWORD serverSince_ = 0;
     std::unique_ptr<ServerProcess> alternate_;
     std::string alternateLog_;
-    int alternateRound_ = 0, alternateFaults_ = 0;
+    int alternateRound_ = 0, alternateFaults_ = 0, preloads_ = 0;
     // Since when the link's pane has said it is dead; 0 while it is not.
     DWORD deadSince_ = 0;
     int reconnects_ = 0;
