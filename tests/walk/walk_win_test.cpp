@@ -250,6 +250,8 @@ bool Walk::Fault(std::string *why) {
             return AlternateFault(why);
         if (kind == 4)
             return PreloadRun(why);
+        if (kind == 5)
+            return KernelRun(why);
     }
     const std::vector<WalkFault> &faults = WalkFaults(edition_);
     FaultWalk walk{process_,
@@ -602,8 +604,10 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
     std::string lines = "MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" +
                         std::to_string(kLinkPollMs) + "\r\n";
     // The console's users log on over each other, so a failed log-on keeps who was on.
+    // The console's terminal keeps a log of what it shows, for the walk to read.
     dir.WriteIni(cinema ? lines
-                        : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\nLogoffOnLogon=True\r\n");
+                        : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\nLogoffOnLogon=True\r\n" +
+                              "FileLogging=on\r\nLogFileName=" + dir.path + "Terminal.Log\r\nTimeStamp=off\r\n");
     if (cinema)
         ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
     // The cinema edition connects as it starts: its server is there first.

@@ -18,7 +18,7 @@
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmOpen = 106, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmChangePassword = 403, kCmEditUserList = 404, kCmEditOperatorPrivileges = 405, kCmDiagnostics = 505;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
-constexpr int kCmConnectToProcessor = 801, kCmShowTerminal = 101;
+constexpr int kCmConnectToProcessor = 801, kCmShowTerminal = 101, kCmLogToFile = 51;
 // How long a user waits for the console, and its server, to go after Exit's last question.
 constexpr DWORD kExitWaitMs = 15000;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
@@ -107,7 +107,8 @@ public:
                (edition_ == EditionCinema ? ", " + std::to_string(menus_.cinemaCommands) + " cinema commands, " +
                                                 std::to_string(operatorConnects_) + " operator connects"
                                           : ", " + std::to_string(alternateFaults_) + " alternate server faults, " +
-                                                std::to_string(preloads_) + " preloaded engines");
+                                                std::to_string(preloads_) + " preloaded engines, " +
+                                                std::to_string(kernels_) + " kernel texts");
     }
     uint32_t seed() const { return seed_; }
     int steps = 0;
@@ -161,6 +162,14 @@ private:
     // A server whose engine already runs a program, the walk's view or another, when the view
     // is activated: the links pane must say Activated only for its own program.
     bool PreloadRun(std::string *why);
+    // A server with kernel text for its terminal sessions: the terminal, brought up as a user
+    // does, must show it on the line after the server's greeting (its log file, which holds
+    // what it shows, is the witness).
+    bool KernelRun(std::string *why);
+    // The walk's own menu choices may have turned the terminal's file logging off or to another
+    // file; an operator who reads the file turns it on again to it from the Terminal menu.
+    // False when it did not take.
+    bool TerminalLogsTo(const std::string &path);
     // The alternate server restarted with one of its faults, met in the terminal and got over.
     bool AlternateFault(std::string *why);
     // A user with every right logs on, as one facing a fault or a file of the walk's does.
@@ -191,7 +200,7 @@ private:
     DWORD serverSince_ = 0;
     std::unique_ptr<ServerProcess> alternate_;
     std::string alternateLog_;
-    int alternateRound_ = 0, alternateFaults_ = 0, preloads_ = 0;
+    int alternateRound_ = 0, alternateFaults_ = 0, preloads_ = 0, kernels_ = 0;
     // Since when the link's pane has said it is dead; 0 while it is not.
     DWORD deadSince_ = 0;
     int reconnects_ = 0;

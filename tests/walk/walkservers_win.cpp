@@ -1,6 +1,8 @@
 // The walk's server events beside the engine faults: the alternate server in place of the
-// local one with its faults, and an engine that already runs a program.
+// local one with its faults, an engine that already runs a program, and kernel text read from
+// the terminal.
 #include <fstream>
+#include <iterator>
 
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/topwindows_win.h"
@@ -91,6 +93,123 @@ bool Walk::PreloadRun(std::string *why) {
     PostMessageA(view, WM_CLOSE, 0, 0);
     if (!CloseBoxes(10000, "a box stayed up as the preloaded view closed: ", why))
         return false;
+    StopServer();
+    StartServer("");
+    return true;
+}
+
+namespace {
+
+// The lines of a file from byte `from` on (from its start when it is shorter now).
+std::vector<std::string> LinesFrom(const std::string &path, size_t from) {
+    std::ifstream in(path, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = from <= all.size() ? from : 0; i < all.size(); ++i)
+        if (all[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (all[i] != '\r') {
+            line += all[i];
+        }
+    lines.push_back(line);
+    return lines;
+}
+
+size_t FileSize(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a) ? a.nFileSizeLow : 0;
+}
+
+}  // namespace
+
+bool Walk::TerminalLogsTo(const std::string &path) {
+    const std::string on = "Terminal file logging enabled.", off = "Terminal file logging disabled.";
+    for (int round = 0; round < 3; ++round) {
+        // The terminal writes its logging's end into the file it leaves, and its start into
+        // the one it takes.
+        size_t lastOn = 0, lastOff = 0;
+        std::vector<std::string> lines = LinesFrom(path, 0);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] == on)
+                lastOn = i + 1;
+            if (lines[i] == off)
+                lastOff = i + 1;
+        }
+        if (lastOn >= lastOff)
+            return true;
+        log_.Add("  operator turns the terminal's logging on");
+        PostMessageA(frame_, WM_COMMAND, kCmShowTerminal, 0);
+        Sleep(300);
+        PostMessageA(frame_, WM_COMMAND, kCmLogToFile, 0);
+        // Logging on elsewhere is turned off by the choice, without a dialog; the next one asks.
+        if (WaitForTopWindow(GetProcessId(process_), "#32770", "Select Log File", 5000)) {
+            AnswerFileDialog("Select Log File", path);
+            // The file is there: appended to, not emptied.
+            if (HWND ask = WaitForTopWindow(GetProcessId(process_), "#32770", "Overwrite Log File?", 5000))
+                PostMessageA(ask, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(ask, IDNO)));
+        }
+        Sleep(500);
+        std::string stuck;
+        boxes_.CloseAll(2000, &stuck);
+    }
+    return false;
+}
+
+bool Walk::KernelRun(std::string *why) {
+    // The text as the server is given it (an escape in it) and as the terminal must show it.
+    const std::string tag = "kernel-" + std::to_string(++kernels_) + "-" + std::to_string(Pick(100000));
+    const std::string switches = "-kernel=" + tag + "\\x21", shown = tag + "!";
+    const std::string terminalLog = dir_.path + "Terminal.Log";
+    const std::string greeting = "QVDPU simulated sound engine on loc1";
+    log_.Add("kernel text: server with " + switches);
+    OperatorLogOn();
+    if (!TerminalLogsTo(terminalLog)) {
+        *why = "the terminal's Log to File, chosen with " + terminalLog + ", did not log to it";
+        return false;
+    }
+    const size_t from = FileSize(terminalLog);
+    // The operator has the terminal up as the server goes, so the link finds it gone: one that
+    // made no call meanwhile would keep a session the next server does not know, and read nothing.
+    PostMessageA(frame_, WM_COMMAND, kCmShowTerminal, 0);
+    Sleep(300);
+    StopServer();
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100))
+        if (EndsWithText(StatusPaneText(frame_, 6), " Dead"))
+            break;
+    if (!StartServer(switches)) {
+        StopServer();
+        if (!StartServer(switches)) {
+            *why = "the server with " + switches + " did not register";
+            return false;
+        }
+    }
+    log_.Add("  show terminal");
+    PostMessageA(frame_, WM_COMMAND, kCmShowTerminal, 0);
+    // The greeting's line is followed by the kernel's; an earlier server's greeting, read as the
+    // link went over, is followed by whatever came next.
+    std::vector<std::string> lines;
+    std::string after;
+    bool shownAfterGreeting = false;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000 && !shownAfterGreeting; Sleep(200)) {
+        if (!Alive(why))
+            return false;
+        std::string stuck;
+        boxes_.CloseAll(1000, &stuck);
+        lines = LinesFrom(terminalLog, from);
+        for (size_t i = 0; i + 1 < lines.size() && !shownAfterGreeting; ++i)
+            if (EndsWithText(lines[i], greeting))
+                after = lines[i + 1], shownAfterGreeting = EndsWithText(after, shown);
+    }
+    if (!shownAfterGreeting) {
+        *why = "with the server's " + switches + " the terminal did not show " + shown +
+               " after a greeting within 30 s; its last lines:";
+        for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i)
+            *why += "\n    " + lines[i];
+        return false;
+    }
+    log_.Add("  shown: " + after);
     StopServer();
     StartServer("");
     return true;
