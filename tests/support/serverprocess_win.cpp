@@ -16,17 +16,17 @@ HWND RegisteredServer(uint8_t side) {
     return IsWindow(w) ? w : nullptr;
 }
 
-HANDLE RegisteredServerProcess() {
-    HWND w = RegisteredServer(0);
+HANDLE RegisteredServerProcess(uint8_t side) {
+    HWND w = RegisteredServer(side);
     DWORD pid = 0;
     if (!w || !GetWindowThreadProcessId(w, &pid))
         return nullptr;
     return OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
 }
 
-void EndRegisteredServer() {
-    if (HANDLE h = RegisteredServerProcess()) {
-        PostMessageA(RegisteredServer(0), WM_CLOSE, 0, 0);
+void EndRegisteredServer(uint8_t side) {
+    if (HANDLE h = RegisteredServerProcess(side)) {
+        PostMessageA(RegisteredServer(side), WM_CLOSE, 0, 0);
         if (WaitForSingleObject(h, 10000) != WAIT_OBJECT_0)
             TerminateProcess(h, 9);
         CloseHandle(h);

@@ -11,11 +11,11 @@ std::string BinDir();
 
 // The server window a side has registered, or null.
 HWND RegisteredServer(uint8_t side);
-// The process behind side 0's registered server window, opened to wait on, end or ask about it;
+// The process behind a side's registered server window, opened to wait on, end or ask about it;
 // null when none is registered.
-HANDLE RegisteredServerProcess();
-// Asks side 0's registered server, whoever started it, to close, and ends it after 10 s.
-void EndRegisteredServer();
+HANDLE RegisteredServerProcess(uint8_t side = 0);
+// Asks a side's registered server, whoever started it, to close, and ends it after 10 s.
+void EndRegisteredServer(uint8_t side = 0);
 // Starts the stand-in with `args` as the console starts it, owned by no one, and waits (15 s at
 // most) for it to register.
 bool StartUnownedServer(const std::string &args = "");

@@ -241,12 +241,23 @@ bool Walk::DiagnosticsRun(std::string *why) {
 bool Walk::Fault(std::string *why) {
     if (noAccess_)
         return true;  // the level-0 check reads this server's log
-    if (edition_ != EditionCinema && Pick(4) == 0)
-        return DiagnosticsRun(why);
-    if (edition_ == EditionCinema && Pick(4) == 0)
-        return FlashRound(why);
-    if (edition_ == EditionCinema && Pick(5) == 0)
-        return OnlineRound(why);
+    // Besides an engine or processor fault, each edition's servers bring other events.
+    if (edition_ != EditionCinema) {
+        const int kind = Pick(10);
+        if (kind < 2)
+            return DiagnosticsRun(why);
+        if (kind < 4)
+            return AlternateFault(why);
+        if (kind == 4)
+            return PreloadRun(why);
+        if (kind == 5)
+            return KernelRun(why);
+    } else {
+        if (Pick(4) == 0)
+            return FlashRound(why);
+        if (Pick(5) == 0)
+            return OnlineRound(why);
+    }
     const std::vector<WalkFault> &faults = WalkFaults(edition_);
     FaultWalk walk{process_,
                    frame_,
@@ -598,15 +609,18 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
     std::string lines = "MaximizeFrame=False\r\nFramePosition=0 0 1000 740\r\nLinkPollTime=" +
                         std::to_string(kLinkPollMs) + "\r\n";
     // The console's users log on over each other, so a failed log-on keeps who was on.
+    // The console's terminal keeps a log of what it shows, for the walk to read.
     dir.WriteIni(cinema ? lines
-                        : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\nLogoffOnLogon=True\r\n");
+                        : lines + "CompileInitialView=" + dir.path + "mixer.qvw\r\nLogoffOnLogon=True\r\n" +
+                              "FileLogging=on\r\nLogFileName=" + dir.path + "Terminal.Log\r\nTimeStamp=off\r\n");
     if (cinema)
         ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
     // The cinema edition connects as it starts: its server is there first.
     Walk walk(seed, edition, dir);
     if (cinema)
         walk.StartServer("");
-    Process console(exe, "", dir.path);
+    // The console edition links to the local server and, as its second link, the alternate one.
+    Process console(exe, cinema ? "" : "/Loc1 /Alt1", dir.path);
     ASSERT_TRUE(console.ok());
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, console.pid());
     ASSERT_NE(process, nullptr);
@@ -623,10 +637,13 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
             bool registered = walk.StartServer("");
             WaitForStatus(frame, 1, "Ready", 60000);
             // The console may have launched its own first: the walk's, whose log it reads, takes over.
+            // One server runs at a time: an alternate one the console launched in the gap goes too.
             if (!registered) {
+                walk.StopAlternateServer();
                 walk.StopServer();
                 walk.StartServer("");
             }
+
         }
         std::string why;
         DWORD end = GetTickCount() + seconds * 1000;
@@ -648,6 +665,7 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
                             << walk.log().Last();
         }
         walk.StopServer();
+        walk.StopAlternateServer();
     }
     // Whatever the walk found, the console is gone before its folder is.
     console.Wait(kExitWaitMs);

@@ -21,6 +21,11 @@ struct WalkFault {
 };
 // The faults an edition can meet: the cinema edition's include its processor's.
 const std::vector<WalkFault> &WalkFaults(Edition edition);
+// The console's second link, to the alternate server, shows its state in this pane.
+constexpr int kAlternatePane = 7;
+// The alternate server's faults: the console's compiles go to its first link, so an operator
+// meets them in the terminal, which reads both links, and sees them in the second link's pane.
+const std::vector<WalkFault> &AlternateFaults();
 
 // A box as one line: its caption, then its shown controls' texts.
 std::string BoxLine(HWND box);

@@ -76,6 +76,18 @@ const std::vector<WalkFault> &WalkFaults(Edition edition) {
     return edition == EditionCinema ? cinema : console;
 }
 
+const std::vector<WalkFault> &AlternateFaults() {
+    // The terminal's reads are not among the calls a server dies in: its session's open is.
+    static const std::vector<WalkFault> faults = {
+        {"-fail=tio_read:34", " Dead", kAlternatePane},
+        {"-fail=tio_read:19:1", " Dead", kAlternatePane},
+        {"-die=tio_logon", " Dead", kAlternatePane},
+        {"-die=pcg_destroy", " Dead", kAlternatePane},
+        {"-fail=tio_logon:16", " Dead", kAlternatePane},
+    };
+    return faults;
+}
+
 std::string BoxLine(HWND box) {
     std::string line = TextOf(box);
     EnumChildWindows(box, AddChildText, reinterpret_cast<LPARAM>(&line));
@@ -169,21 +181,25 @@ bool Logged(const FaultWalk &walk, const char *call) {
 
 // What the console's panes say now, into `seen`.
 void ReadPanes(const FaultWalk &walk, FaultSeen *seen) {
-    for (int pane : walk.edition == EditionCinema ? std::vector<int>{1} : std::vector<int>{5, 6})
+    for (int pane : walk.edition == EditionCinema ? std::vector<int>{1} : std::vector<int>{5, 6, kAlternatePane})
         seen->Add(pane, StatusPaneText(walk.frame, pane));
 }
 
-// The operator's move against the console: a compile of the view in front, or the cinema
-// edition's connect.
-void Try(FaultWalk &walk) {
-    int command = walk.edition == EditionCinema ? CM_CONNECT_TO_PROCESSOR : CM_COMPILE;
+// The operator's move against the console: a compile of the view in front, the cinema
+// edition's connect, or for the alternate server the terminal brought up.
+void Try(FaultWalk &walk, const WalkFault &fault) {
+    int command = fault.pane == kAlternatePane      ? CM_SHOW_TERMINAL
+                  : walk.edition == EditionCinema ? CM_CONNECT_TO_PROCESSOR
+                                                  : CM_COMPILE;
     walk.log.Add("  operator chooses " + std::to_string(command));
     PostMessageA(walk.frame, WM_COMMAND, command, 0);
 }
 
 // Whether the console is back: compiled on its link, or connected to its processor.
 // The new server's log is the witness that it is this server the console is back on.
-bool Back(const FaultWalk &walk) {
+bool Back(const FaultWalk &walk, const WalkFault &fault) {
+    if (fault.pane == kAlternatePane)
+        return !EndsWith(StatusPaneText(walk.frame, kAlternatePane), " Dead") && Logged(walk, " tio_logon");
     if (walk.edition == EditionCinema)
         return StatusPaneText(walk.frame, 1) == "Connected" && Logged(walk, " devctl device=1 op=11");
     return StatusPaneText(walk.frame, 5).find("(Compiled)") != std::string::npos &&
@@ -214,7 +230,8 @@ void GiveUpOnStuckBoxes(FaultWalk &walk, std::vector<std::pair<HWND, DWORD>> *up
 
 // Watches the console for `ms`, answering its boxes as an operator who wants through and trying
 // again when nothing is up, until `done` says so; false with `why` set when the console failed.
-bool Watch(FaultWalk &walk, DWORD ms, FaultSeen *seen, const std::function<bool()> &done, std::string *why) {
+bool Watch(FaultWalk &walk, const WalkFault &fault, DWORD ms, FaultSeen *seen, const std::function<bool()> &done,
+           std::string *why) {
     DWORD start = GetTickCount(), tried = 0;
     bool ever = false;
     std::vector<std::pair<HWND, DWORD>> upSince;
@@ -238,7 +255,7 @@ bool Watch(FaultWalk &walk, DWORD ms, FaultSeen *seen, const std::function<bool(
         if (reached)
             seen->Add(now);
         if (!up && (!ever || GetTickCount() - tried > kRetryMs)) {
-            Try(walk);
+            Try(walk, fault);
             ever = true;
             tried = GetTickCount();
         }
@@ -259,7 +276,7 @@ bool MeetFault(FaultWalk &walk, const WalkFault &fault, std::string *why) {
         return false;
     }
     FaultSeen seen;
-    if (!Watch(walk, kShowMs, &seen, [&] { return FaultShown(fault, seen); }, why))
+    if (!Watch(walk, fault, kShowMs, &seen, [&] { return FaultShown(fault, seen); }, why))
         return false;
     if (!FaultShown(fault, seen)) {
         *why = std::string("with the server's ") + fault.switches + " the console never showed \"" + fault.shows +
@@ -274,12 +291,15 @@ bool MeetFault(FaultWalk &walk, const WalkFault &fault, std::string *why) {
     }
     FaultSeen after;
     DWORD start = GetTickCount();
-    if (!Watch(walk, kBackMs, &after, [&] { return Back(walk); }, why))
+    if (!Watch(walk, fault, kBackMs, &after, [&] { return Back(walk, fault); }, why))
         return false;
-    if (!Back(walk)) {
+    if (!Back(walk, fault)) {
         *why = std::string("after the server's ") + fault.switches +
                " a clean server took over, and the console was not " +
-               (walk.edition == EditionCinema ? "connected" : "compiled on it") + " within " +
+               (fault.pane == kAlternatePane     ? "linked to it"
+                : walk.edition == EditionCinema ? "connected"
+                                                : "compiled on it") +
+               " within " +
                std::to_string((GetTickCount() - start) / 1000) + " s of an operator's tries; " + after.Describe() +
                LogTail(walk);
         return false;

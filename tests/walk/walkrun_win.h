@@ -19,7 +19,7 @@
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmOpen = 106, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmChangePassword = 403, kCmEditUserList = 404, kCmEditOperatorPrivileges = 405, kCmDiagnostics = 505;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
-constexpr int kCmConnectToProcessor = 801;
+constexpr int kCmConnectToProcessor = 801, kCmShowTerminal = 101, kCmLogToFile = 51;
 // How long a user waits for the console, and its server, to go after Exit's last question.
 constexpr DWORD kExitWaitMs = 15000;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
@@ -75,6 +75,11 @@ public:
     bool CheckProcessorReconnects(std::string *why);
     // Starts the walk's server; false when it did not register.
     bool StartServer(const std::string &switches);
+    // The console edition's second link is to the alternate server, which runs only in place
+    // of the local one; false when it did not register.
+    bool StartAlternateServer(const std::string &switches);
+    // Ends the alternate server, whoever started it.
+    void StopAlternateServer();
     // Chooses Exit as a user leaving does, answering each question; false with `why` set when
     // the console or its server is still there a user's wait after the last one, or a view
     // file in the walk's folder does not read back.
@@ -104,7 +109,9 @@ public:
                                                 std::to_string(operatorConnects_) + " operator connects, " +
                                                 std::to_string(flashRounds_) + " Flash upgrades, " +
                                                 std::to_string(onlineRounds_) + " processors on line"
-                                          : "");
+                                          : ", " + std::to_string(alternateFaults_) + " alternate server faults, " +
+                                                std::to_string(preloads_) + " preloaded engines, " +
+                                                std::to_string(kernels_) + " kernel texts");
     }
     uint32_t seed() const { return seed_; }
     int steps = 0;
@@ -172,6 +179,19 @@ private:
     HWND ChooseForDialog(int command, const char *caption, std::string *why);
     // A file saved and read back, or a damaged or read-only one met (tests/walk/walkfiles_win.cpp).
     bool Files(std::string *why);
+    // A server whose engine already runs a program, the walk's view or another, when the view
+    // is activated: the links pane must say Activated only for its own program.
+    bool PreloadRun(std::string *why);
+    // A server with kernel text for its terminal sessions: the terminal, brought up as a user
+    // does, must show it on the line after the server's greeting (its log file, which holds
+    // what it shows, is the witness).
+    bool KernelRun(std::string *why);
+    // The walk's own menu choices may have turned the terminal's file logging off or to another
+    // file; an operator who reads the file turns it on again to it from the Terminal menu.
+    // False when it did not take.
+    bool TerminalLogsTo(const std::string &path);
+    // The alternate server restarted with one of its faults, met in the terminal and got over.
+    bool AlternateFault(std::string *why);
     // A user with every right logs on, as one facing a fault or a file of the walk's does.
     void OperatorLogOn();
     bool SaveAllAndReadBack(std::string *why);
@@ -198,6 +218,9 @@ private:
     std::string callLog_;
     int serverRound_ = 0;
     DWORD serverSince_ = 0;
+    std::unique_ptr<ServerProcess> alternate_;
+    std::string alternateLog_;
+    int alternateRound_ = 0, alternateFaults_ = 0, preloads_ = 0, kernels_ = 0;
     // Since when the link's pane has said it is dead; 0 while it is not.
     DWORD deadSince_ = 0;
     int reconnects_ = 0;
