@@ -255,7 +255,8 @@ bool MenuWalker::Post(bool levelZero, std::string *why) {
 
 bool MenuWalker::LevelZeroBarGreyed(std::string *why) const {
     // The device library's items keep rules of their own, and a maximised view's system menu
-    // is the platform's. The cinema bar enables Refresh Display for anyone.
+    // is the platform's. The cinema bar enables every item for anyone: its one account is the
+    // start-up operator.
     if (edition_ == EditionCinema)
         return true;
     for (const MenuItemState &i : Items())

@@ -47,14 +47,8 @@ bool Walk::PreloadRun(std::string *why) {
         *why = name + ", chosen in Open View, is not the active view (\"" + WindowText(view) + "\" is)";
         return false;
     }
-    StopServer();
-    if (!StartServer(switches)) {
-        StopServer();
-        if (!StartServer(switches)) {
-            *why = "the server with " + switches + " did not register";
-            return false;
-        }
-    }
+    if (!RestartServer(switches, why))
+        return false;
     log_.Add("  activate");
     PostMessageA(frame_, WM_COMMAND, kCmActivate, 0);
     // The console asks the engine what it runs as it activates, and again at each poll while
@@ -178,13 +172,8 @@ bool Walk::KernelRun(std::string *why) {
     for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100))
         if (EndsWithText(StatusPaneText(frame_, 6), " Dead"))
             break;
-    if (!StartServer(switches)) {
-        StopServer();
-        if (!StartServer(switches)) {
-            *why = "the server with " + switches + " did not register";
-            return false;
-        }
-    }
+    if (!RestartServer(switches, why))
+        return false;
     log_.Add("  show terminal");
     PostMessageA(frame_, WM_COMMAND, kCmShowTerminal, 0);
     // The greeting's line is followed by the kernel's; an earlier server's greeting, read as the
