@@ -421,9 +421,17 @@ bool MenuWalker::ByMouse(std::string *why) {
     ClickMouse();
     std::vector<ConsoleMenuEntry> open;
     Opening opening = WaitOpen(bar, p, false, &open);
+    if (opening == Opening::Missing) {
+        // Under a loaded machine a click on the bar now and then opens nothing; a user clicks
+        // again, and a second click that opens nothing is the console's.
+        log_.Add("  the click opened nothing: once more");
+        MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ClickMouse();
+        opening = WaitOpen(bar, p, false, &open);
+    }
     if (opening != Opening::Open) {
         if (opening == Opening::Missing)
-            *why = "clicked, the menu \"" + bar[p].text + "\" did not open";
+            *why = "clicked twice, the menu \"" + bar[p].text + "\" did not open";
         return opening == Opening::PassedBy;
     }
     size_t parent = p;
