@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qv/facts.h"
+#include "tests/e2e/e2e_win.h"
 #include "tests/walk/walk.h"
 
 // A fault and what the console must show of it: `shows` in a box (its caption or a text of it;
@@ -26,6 +27,26 @@ constexpr int kAlternatePane = 7;
 // The alternate server's faults: the console's compiles go to its first link, so an operator
 // meets them in the terminal, which reads both links, and sees them in the second link's pane.
 const std::vector<WalkFault> &AlternateFaults();
+
+inline bool EndsWith(const std::string &text, const std::string &end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether a line of the call log names `call`.
+inline bool Logged(const std::string &callLog, const char *call) {
+    for (const std::string &l : ReadCallLog(callLog))
+        if (l.find(call) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Waits up to `ms` for the frame's status pane to say its link is dead; whether it did.
+inline bool WaitPaneDead(HWND frame, int pane, DWORD ms) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100))
+        if (EndsWith(StatusPaneText(frame, pane), " Dead"))
+            return true;
+    return EndsWith(StatusPaneText(frame, pane), " Dead");
+}
 
 // A box as one line: its caption, then its shown controls' texts.
 std::string BoxLine(HWND box);

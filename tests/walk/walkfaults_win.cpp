@@ -31,10 +31,6 @@ BOOL CALLBACK AddChildText(HWND w, LPARAM arg) {
     return TRUE;
 }
 
-bool EndsWith(const std::string &text, const std::string &end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 }  // namespace
 
 const std::vector<WalkFault> &WalkFaults(Edition edition) {
@@ -172,13 +168,6 @@ bool FaultShown(const WalkFault &fault, const FaultSeen &seen) {
 
 namespace {
 
-bool Logged(const FaultWalk &walk, const char *call) {
-    for (const std::string &l : ReadCallLog(walk.callLog()))
-        if (l.find(call) != std::string::npos)
-            return true;
-    return false;
-}
-
 // What the console's panes say now, into `seen`.
 void ReadPanes(const FaultWalk &walk, FaultSeen *seen) {
     for (int pane : walk.edition == EditionCinema ? std::vector<int>{1} : std::vector<int>{5, 6, kAlternatePane})
@@ -199,11 +188,11 @@ void Try(FaultWalk &walk, const WalkFault &fault) {
 // The new server's log is the witness that it is this server the console is back on.
 bool Back(const FaultWalk &walk, const WalkFault &fault) {
     if (fault.pane == kAlternatePane)
-        return !EndsWith(StatusPaneText(walk.frame, kAlternatePane), " Dead") && Logged(walk, " tio_logon");
+        return !EndsWith(StatusPaneText(walk.frame, kAlternatePane), " Dead") && Logged(walk.callLog(), " tio_logon");
     if (walk.edition == EditionCinema)
-        return StatusPaneText(walk.frame, 1) == "Connected" && Logged(walk, " devctl device=1 op=11");
+        return StatusPaneText(walk.frame, 1) == "Connected" && Logged(walk.callLog(), " devctl device=1 op=11");
     return StatusPaneText(walk.frame, 5).find("(Compiled)") != std::string::npos &&
-           !EndsWith(StatusPaneText(walk.frame, 6), " Dead") && Logged(walk, " cc_compile");
+           !EndsWith(StatusPaneText(walk.frame, 6), " Dead") && Logged(walk.callLog(), " cc_compile");
 }
 
 // A box the patient operator has waited on long enough (one that waits for a choice none of

@@ -32,13 +32,6 @@ void Press(HWND box, int id) {
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
 }
 
-bool Logged(const std::string &callLog, const char *call) {
-    for (const std::string &l : ReadCallLog(callLog))
-        if (l.find(call) != std::string::npos)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 bool Walk::RestartServer(const std::string &switches, std::string *why) {

@@ -14,6 +14,7 @@
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/walk/walk.h"
+#include "tests/walk/walkfaults.h"
 #include "tests/walk/walkmenus.h"
 
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmOpen = 106, kCmLogOn = 401, kCmLogOff = 402;
@@ -26,12 +27,7 @@ constexpr DWORD kExitWaitMs = 15000;
 constexpr DWORD kLinkPollMs = 2000;
 
 // Whether the console logged on to the server of this call log: its link reached it.
-inline bool LoggedOn(const std::string &callLog) {
-    for (const std::string &l : ReadCallLog(callLog))
-        if (l.find(" tio_logon") != std::string::npos)
-            return true;
-    return false;
-}
+inline bool LoggedOn(const std::string &callLog) { return Logged(callLog, " tio_logon"); }
 
 // Whether the box's checkbox `id` is ticked.
 inline bool BoxChecked(HWND box, int id) {

@@ -9,14 +9,6 @@
 #include "tests/walk/walkfaults.h"
 #include "tests/walk/walkrun_win.h"
 
-namespace {
-
-bool EndsWithText(const std::string &text, const std::string &end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-}  // namespace
-
 bool Walk::StartAlternateServer(const std::string &switches) {
     alternateLog_ = dir_.path + "alternate" + std::to_string(++alternateRound_) + ".log";
     alternate_ = std::make_unique<ServerProcess>("qvdpub.exe", "-DPUB -log=" + alternateLog_ + " " + switches, 1);
@@ -169,9 +161,7 @@ bool Walk::KernelRun(std::string *why) {
     PostMessageA(frame_, WM_COMMAND, kCmShowTerminal, 0);
     Sleep(300);
     StopServer();
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100))
-        if (EndsWithText(StatusPaneText(frame_, 6), " Dead"))
-            break;
+    WaitPaneDead(frame_, 6, 3000);
     if (!RestartServer(switches, why))
         return false;
     log_.Add("  show terminal");
@@ -188,8 +178,8 @@ bool Walk::KernelRun(std::string *why) {
         boxes_.CloseAll(1000, &stuck);
         lines = LinesFrom(terminalLog, from);
         for (size_t i = 0; i + 1 < lines.size() && !shownAfterGreeting; ++i)
-            if (EndsWithText(lines[i], greeting))
-                after = lines[i + 1], shownAfterGreeting = EndsWithText(after, shown);
+            if (EndsWith(lines[i], greeting))
+                after = lines[i + 1], shownAfterGreeting = EndsWith(after, shown);
     }
     if (!shownAfterGreeting) {
         *why = "with the server's " + switches + " the terminal did not show " + shown +
@@ -215,9 +205,7 @@ bool Walk::AlternateFault(std::string *why) {
         // comes: a link that made no call meanwhile would keep its old session (which the next
         // server does not know, and its refusal is no lost link).
         StopAlternateServer();
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100))
-            if (EndsWithText(StatusPaneText(frame_, kAlternatePane), " Dead"))
-                break;
+        WaitPaneDead(frame_, kAlternatePane, 3000);
         if (StartAlternateServer(switches))
             return true;
         // A local server the console launched meanwhile holds the place.
@@ -227,10 +215,8 @@ bool Walk::AlternateFault(std::string *why) {
     };
     const auto local = [this] {
         StopAlternateServer();
-        if (!StartServer("")) {
-            StopServer();
-            StartServer("");
-        }
+        std::string unregistered;
+        RestartServer("", &unregistered);
     };
     ++alternateFaults_;
     if (!startAlternate("")) {
@@ -239,7 +225,7 @@ bool Walk::AlternateFault(std::string *why) {
     }
     // The console's second link retries as its first does: it takes the clean server first.
     const auto linked = [this] {
-        return !EndsWithText(StatusPaneText(frame_, kAlternatePane), " Dead") && LoggedOn(alternateLog_);
+        return !EndsWith(StatusPaneText(frame_, kAlternatePane), " Dead") && LoggedOn(alternateLog_);
     };
     for (DWORD start = GetTickCount(); !linked() && GetTickCount() - start < 10 * kLinkPollMs; Sleep(200))
         if (!Alive(why))
