@@ -1,11 +1,14 @@
 // What the manual says of the menus holds: every menu path it names ("Window, Terminal",
 // "File, Open") is in a bar of its edition, an item that a setting shows is named with that
-// setting, and what it tells a newcomer of each level's bar is so.
+// setting, and what it tells a newcomer of each level's bar is so; every text it quotes is the
+// program's own.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "devlib/devgen/sampledevices.h"
 #include "help/helpgen.h"
@@ -308,6 +311,79 @@ TEST(HelpMenus, WhatTheManualSaysOfEachLevelsBarIsSo) {
         bool found = MatchPath(Bars(EditionFull, c.mask, Shown::ByDefault), c.path, &path) && path == c.path;
         EXPECT_EQ(found, c.there) << path;
     }
+}
+
+// The string literals of a source file, escapes left as written.
+void CollectLiterals(const fs::path &file, std::set<std::string> *literals) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '"')
+            continue;
+        std::string literal;
+        for (++i; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i) {
+            if (text[i] == '\\' && i + 1 < text.size())
+                literal += text[i++];
+            literal += text[i];
+        }
+        literals->insert(literal);
+    }
+}
+
+// A text the manual quotes ("Insufficient Privilege", "Default User") is one the program has
+// among its literals; one the program composes (a new view's name, an engine's state) is checked
+// by its parts.
+TEST(HelpTexts, EveryTextTheManualQuotesIsTheProgramsOwn) {
+    std::set<std::string> literals;
+    for (const char *folder : {"qv", "ui", "foundation", "document", "engine", "shell", "devlib", "cinema", "resources"})
+        for (const auto &e : fs::recursive_directory_iterator(kSource / folder)) {
+            std::string ext = e.path().extension().string();
+            if (ext == ".cpp" || ext == ".h" || ext == ".rc")
+                CollectLiterals(e.path(), &literals);
+        }
+    auto inLiteral = [&literals](const std::string &text) {
+        for (const std::string &l : literals)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    struct Composed {
+        const char *quoted;
+        std::vector<const char *> parts;  // each in a literal
+    } composed[] = {
+        {"noname0.qvw", {"noname", ".qvw"}},  // the untitled counter between the two
+        {"noname1.qvw", {"noname", ".qvw"}},
+        {"Loc1(Compiled)", {"Loc1", "(Compiled)"}},  // the link's name and the state
+        {"Loc1(Idle)", {"Loc1", "(Idle)"}},
+        {"rt450.exe", {"rt450"}},  // the program's base name tells the edition
+    };
+    EXPECT_FALSE(inLiteral("Untitled")) << "the finder is fooled by the program's own words";
+    HelpFile manual = Manual();
+    int quoted = 0;
+    for (const HelpTopic &topic : manual.topics) {
+        const std::string &s = topic.text;
+        for (size_t open = s.find('"'); open != std::string::npos; open = s.find('"', open + 1)) {
+            size_t close = s.find('"', open + 1);
+            ASSERT_NE(close, std::string::npos) << topic.id << ": a quote that does not end";
+            std::string text = s.substr(open + 1, close - open - 1);
+            open = close;
+            SCOPED_TRACE(topic.id + ": \"" + text + "\"");
+            ++quoted;
+            const Composed *c = nullptr;
+            for (const Composed &k : composed)
+                if (text == k.quoted)
+                    c = &k;
+            if (!c) {
+                EXPECT_TRUE(inLiteral(text)) << "the program has no such text";
+                continue;
+            }
+            for (const char *part : c->parts)
+                EXPECT_TRUE(inLiteral(part)) << part;
+        }
+    }
+    EXPECT_GT(quoted, 10);
 }
 
 }  // namespace
