@@ -6,6 +6,7 @@
 # stand-in starts first with its call log, build/managed/calls.log. Drive the console from
 # another shell with the DISPLAY and WINEPREFIX it prints (xdotool, import -window root, or a
 # program run under that prefix); everything stops when the console closes. Not part of CI.
+# Its display is the first free one of QV_DISPLAYS (default 141-190, scripts/wine-session.sh).
 #   bash scripts/managed.sh [VIEW-FILE-OR-SWITCHES...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,9 +19,7 @@ out="$root/build/managed"
 mkdir -p "$out"
 source scripts/wine-session.sh
 export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-for n in $(seq 141 190); do
-  [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
-done
+n=$(qv_free_display 141-190)
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=":$n"
@@ -45,4 +44,4 @@ rm -f "$out/calls.log"
 (cd build/windows/bin && wine qvdpu.exe -log="$(winepath -w "$out/calls.log")" >/dev/null 2>&1 </dev/null &)
 sleep 2
 echo "managed: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX; call log build/managed/calls.log"
-(cd "$out/run" && wine orvel.exe "$@")
+(cd "$out/run" && qv_wine_quiet wine orvel.exe "$@")

@@ -12,7 +12,7 @@
 # the picture at the top of README.md, so a run leaves the checkout as it was. With
 # QV_RUN_FOLDER_ONLY=1 (and the run folder in QV_RUN_DIR) it only makes the run folder, in the
 # Wine session already running, from the programs already built in QV_RUN_BIN (by default
-# build/windows/bin).
+# build/windows/bin). QV_DISPLAYS chooses the range of Xvfb displays (scripts/wine-session.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -59,9 +59,9 @@ if [ -n "$folder_only" ]; then
 fi
 if [ -n "$had_display" ]; then
   if [ "${QV_EDITION:-orvel}" = rt450 ]; then
-    (cd "$run" && wine rt450.exe "$@")
+    (cd "$run" && qv_wine_quiet wine rt450.exe "$@")
   else
-    (cd "$run" && wine orvel.exe "$@")
+    (cd "$run" && qv_wine_quiet wine orvel.exe "$@")
   fi
 else
   mkdir -p "$root/build/screenshots"

@@ -1,8 +1,39 @@
 # Sourced by the scripts: a scratch Wine prefix under the build folder and a display.
 #   qv_wine_start BUILD_DIR   exports WINEPREFIX, DISPLAY (Xvfb when none), starts wineserver
 #   qv_wine_stop              stops what qv_wine_start started
+#   qv_wine_quiet CMD...      runs CMD with Wine's volume-label notice left out of its errors
 # and, for the run, a print server with a PDF printer (scripts/print-session.sh).
+# The Xvfb display is the first free one of QV_DISPLAYS, "FIRST-LAST" (default 91-140); two
+# users of one machine give each their own range, e.g. QV_DISPLAYS=200-249.
 source "$(dirname "${BASH_SOURCE[0]}")/print-session.sh"
+
+# The first free display number of QV_DISPLAYS (or of the default range given); fails when the
+# range is malformed or all of it is taken.
+qv_free_display() {
+  local range=${QV_DISPLAYS:-$1} first last n
+  if [[ ! $range =~ ^([0-9]+)-([0-9]+)$ ]] || [ "${BASH_REMATCH[1]}" -gt "${BASH_REMATCH[2]}" ]; then
+    echo "wine-session: QV_DISPLAYS must be FIRST-LAST, e.g. 200-249, not \"$range\"" >&2
+    return 2
+  fi
+  first=${BASH_REMATCH[1]} last=${BASH_REMATCH[2]}
+  for n in $(seq "$first" "$last"); do
+    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+      echo "$n"
+      return 0
+    fi
+  done
+  echo "wine-session: no free display in $range" >&2
+  return 1
+}
+
+# Wine says on every start of the console that it cannot read the volume label of the drive
+# that maps "/" (the console asks for the file system of its settings file's drive): harmless,
+# and said on stderr whatever WINEDEBUG is. Only that line is dropped; the exit status is CMD's.
+# The filter is not waited for: the stand-in server the console starts keeps its stderr open
+# until the session stops.
+qv_wine_quiet() {
+  "$@" 2> >(sed -u '/^wine: Read access denied for device L"\\\\??\\\\[A-Z]:\\\\", FS volume label and serial are not available\.$/d' >&2)
+}
 
 qv_wine_start() {
   local build=$1
@@ -17,9 +48,7 @@ qv_wine_start() {
   QV_XVFB_PID=""
   if [ -z "${DISPLAY:-}" ] || [ -n "${QV_FORCE_XVFB:-}" ]; then
     local n
-    for n in $(seq 91 140); do
-      [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
-    done
+    n=$(qv_free_display 91-140) || return 1
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     QV_XVFB_PID=$!
     export DISPLAY=":$n"
