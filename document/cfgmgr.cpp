@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "document/config.h"
 #include "foundation/settings.h"
@@ -15,7 +16,14 @@ namespace {
 
 constexpr int kStoredFiles = 9;
 
-std::vector<QvConfig *> g_configs;
+struct OpenConfig {
+    ConfigId id;
+    std::unique_ptr<QvConfig> config;
+};
+
+std::vector<OpenConfig> g_open;     // the list: owns each, in creation order
+std::vector<QvConfig *> g_configs;  // the same configurations, as GetConfigurations shows them
+ConfigId g_lastId = 0;
 FileHistoryList g_history;
 uint32_t g_untitledCounter = 0;
 QvConfig *g_untitled = nullptr;  // the first untitled configuration, while remembered
@@ -28,7 +36,26 @@ std::string Lower(const std::string &text) {
     return out;
 }
 
-bool IsOpen(QvConfig *config) { return std::find(g_configs.begin(), g_configs.end(), config) != g_configs.end(); }
+QvConfig *Join(std::unique_ptr<QvConfig> config) {
+    QvConfig *joined = config.get();
+    g_open.push_back({++g_lastId, std::move(config)});
+    g_configs.push_back(joined);
+    return joined;
+}
+
+// The configuration out of the list, for the caller to delete once it is out; none when it is
+// not there.
+std::unique_ptr<QvConfig> Leave(QvConfig *config) {
+    auto at = std::find_if(g_open.begin(), g_open.end(), [&](const OpenConfig &e) { return e.config.get() == config; });
+    if (at == g_open.end())
+        return nullptr;
+    std::unique_ptr<QvConfig> leaving = std::move(at->config);
+    g_open.erase(at);
+    g_configs.erase(std::find(g_configs.begin(), g_configs.end(), config));
+    if (config == g_untitled)
+        g_untitled = nullptr;
+    return leaving;
+}
 
 }  // namespace
 
@@ -37,26 +64,19 @@ void InitConfigManager() { LoadFileHistory(g_history); }
 void TermConfigManager() {
     SaveFileHistory(g_history);
     // Each leaves the list before it goes, so a window closing on the way finds it gone.
-    while (!g_configs.empty()) {
-        QvConfig *config = g_configs.front();
-        g_configs.erase(g_configs.begin());
-        if (config == g_untitled)
-            g_untitled = nullptr;
-        delete config;
-    }
+    while (!g_open.empty())
+        Leave(g_open.front().config.get()).reset();
 }
 
 QvConfig *NewConfiguration() {
     uint32_t n = g_untitledCounter++;
-    auto *config = new QvConfig("noname" + std::to_string(n) + ".qvw");
-    if (!config->NewView()) {
-        delete config;
+    auto config = std::make_unique<QvConfig>("noname" + std::to_string(n) + ".qvw");
+    if (!config->NewView())
         return nullptr;
-    }
-    g_configs.push_back(config);
+    QvConfig *joined = Join(std::move(config));
     if (!g_untitled)
-        g_untitled = config;
-    return config;
+        g_untitled = joined;
+    return joined;
 }
 
 QvConfig *OpenConfiguration(const char *fileName) {
@@ -65,29 +85,19 @@ QvConfig *OpenConfiguration(const char *fileName) {
         open->ShowWindow();
         return open;
     }
-    auto *config = new QvConfig(fileName);
-    if (!config->Open()) {
-        delete config;
+    auto config = std::make_unique<QvConfig>(fileName);
+    if (!config->Open())
         return nullptr;
-    }
-    g_configs.push_back(config);
+    QvConfig *joined = Join(std::move(config));
     AddToFileHistory(g_history, fileName);
     QvConfig *untitled = g_untitled;
     g_untitled = nullptr;
     if (untitled && untitled->IsPristine())
         CloseConfiguration(untitled);
-    return config;
+    return joined;
 }
 
-void CloseConfiguration(QvConfig *config) {
-    if (config == g_untitled)
-        g_untitled = nullptr;
-    auto at = std::find(g_configs.begin(), g_configs.end(), config);
-    if (at == g_configs.end())
-        return;
-    g_configs.erase(at);
-    delete config;
-}
+void CloseConfiguration(QvConfig *config) { Leave(config).reset(); }
 
 QvConfig *FindConfiguration(const std::string &fileName) {
     std::string wanted = Lower(fileName);
@@ -100,24 +110,24 @@ QvConfig *FindConfiguration(const std::string &fileName) {
 void ForEachConfiguration(void (*fn)(QvConfig *config, void *arg), void *arg) {
     if (!fn)
         return;
-    for (QvConfig *config : std::vector<QvConfig *>(g_configs))
-        if (IsOpen(config))
+    for (ConfigId id : GetConfigurationIds())
+        if (QvConfig *config = FindConfigurationById(id))
             fn(config, arg);
 }
 
 void ForEachConfigWindow(void (*fn)(QvConfigWindow *window, void *arg), void *arg) {
     if (!fn)
         return;
-    for (QvConfig *config : std::vector<QvConfig *>(g_configs))
-        if (IsOpen(config) && config->GetWindow())
+    for (ConfigId id : GetConfigurationIds())
+        if (QvConfig *config = FindConfigurationById(id); config && config->GetWindow())
             fn(config->GetWindow(), arg);
 }
 
 QvConfig *FindConfigurationIf(bool (*pred)(QvConfig *config, void *arg), void *arg) {
     if (!pred)
         return nullptr;
-    for (QvConfig *config : std::vector<QvConfig *>(g_configs))
-        if (IsOpen(config) && pred(config, arg))
+    for (ConfigId id : GetConfigurationIds())
+        if (QvConfig *config = FindConfigurationById(id); config && pred(config, arg))
             return config;
     return nullptr;
 }
@@ -125,9 +135,11 @@ QvConfig *FindConfigurationIf(bool (*pred)(QvConfig *config, void *arg), void *a
 QvConfigWindow *FindConfigWindowIf(bool (*pred)(QvConfigWindow *window, void *arg), void *arg) {
     if (!pred)
         return nullptr;
-    for (QvConfig *config : std::vector<QvConfig *>(g_configs))
-        if (IsOpen(config) && config->GetWindow() && pred(config->GetWindow(), arg))
+    for (ConfigId id : GetConfigurationIds()) {
+        QvConfig *config = FindConfigurationById(id);
+        if (config && config->GetWindow() && pred(config->GetWindow(), arg))
             return config->GetWindow();
+    }
     return nullptr;
 }
 
@@ -137,12 +149,34 @@ void InvalidateAllChangeGroups() {
 }
 
 void CloseOtherConfigurations(QvConfig *keep) {
-    for (QvConfig *config : std::vector<QvConfig *>(g_configs))
-        if (config != keep && IsOpen(config))
+    for (ConfigId id : GetConfigurationIds())
+        if (QvConfig *config = FindConfigurationById(id); config && config != keep)
             config->CloseWindow();
 }
 
 const std::vector<QvConfig *> &GetConfigurations() { return g_configs; }
+
+ConfigId GetConfigurationId(const QvConfig *config) {
+    for (const OpenConfig &e : g_open)
+        if (e.config.get() == config)
+            return e.id;
+    return 0;
+}
+
+std::vector<ConfigId> GetConfigurationIds() {
+    std::vector<ConfigId> ids;
+    ids.reserve(g_open.size());
+    for (const OpenConfig &e : g_open)
+        ids.push_back(e.id);
+    return ids;
+}
+
+QvConfig *FindConfigurationById(ConfigId id) {
+    for (const OpenConfig &e : g_open)
+        if (e.id == id)
+            return e.config.get();
+    return nullptr;
+}
 
 bool GetFileHistoryEntry(size_t n, std::string &entry) {
     if (n >= g_history.size()) {
@@ -204,11 +238,8 @@ bool IsOnRemovableDrive(const std::string &path) {
 }
 
 void ResetConfigManagerForTest() {
-    while (!g_configs.empty()) {
-        QvConfig *config = g_configs.back();
-        g_configs.pop_back();
-        delete config;
-    }
+    while (!g_open.empty())
+        Leave(g_open.back().config.get()).reset();
     g_untitled = nullptr;
     g_untitledCounter = 0;
     g_history.clear();

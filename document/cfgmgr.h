@@ -2,14 +2,15 @@
 //
 // The list of open configurations owns each one, in creation order. A configuration leaves the
 // list before it is deleted, so whatever closes it first (CloseConfiguration, TermConfigManager
-// at program exit) deletes it once. The walks run over a copy of the list and skip what a
-// callback closed. The first untitled configuration goes when a file opens while it is still
-// pristine.
+// at program exit) deletes it once; one that fails while it opens is deleted there and never
+// joins. The walks run over the numbers the list held when they began and skip what a callback
+// closed. The first untitled configuration goes when a file opens while it is still pristine.
 //
 // The recent files are paths as last named, most recent first, without two that differ only in
 // letter case; all of them are kept in memory and the first nine are stored as [Orvel]
 // LastFile1..LastFile9.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ QvConfigWindow *FindConfigWindowIf(bool (*pred)(QvConfigWindow *window, void *ar
 void InvalidateAllChangeGroups();
 void CloseOtherConfigurations(QvConfig *keep);
 const std::vector<QvConfig *> &GetConfigurations();
+
+// A configuration's number in the list, never given to another in the same run (0: none). Code
+// that holds a configuration across a wait (a box, a message pump, a compile) keeps the number
+// and asks for it again afterwards: one closed meanwhile is not found, even when a new one has
+// taken its address.
+using ConfigId = uint32_t;
+ConfigId GetConfigurationId(const QvConfig *config);
+QvConfig *FindConfigurationById(ConfigId id);
+// The numbers of the open configurations, in the list's order.
+std::vector<ConfigId> GetConfigurationIds();
 
 bool GetFileHistoryEntry(size_t n, std::string &entry);
 void AddRecentFile(const std::string &fileName);

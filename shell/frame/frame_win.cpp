@@ -89,24 +89,21 @@ public:
 // configuration has been closed, or when it does not end connected, or disconnected.
 class FirstConfigurationCycle : public ConnectCycleTarget {
 public:
-    explicit FirstConfigurationCycle(QvConfig *config) : config_(config) {}
+    explicit FirstConfigurationCycle(QvConfig *config) : id_(GetConfigurationId(config)) {}
     bool ConnectToProcessor() override { return Step(&QvConfig::ConnectToProcessor, true); }
     bool DisconnectFromProcessor() override { return Step(&QvConfig::DisconnectFromProcessor, false); }
 
 private:
+    // Asked for by number before and after each step: the step's boxes may see it closed.
     bool Step(bool (QvConfig::*step)(), bool connected) {
-        if (!StillOpen())
+        QvConfig *config = FindConfigurationById(id_);
+        if (!config)
             return false;
-        (config_->*step)();
-        return StillOpen() && config_->IsConnected() == connected;
+        (config->*step)();
+        config = FindConfigurationById(id_);
+        return config && config->IsConnected() == connected;
     }
-    bool StillOpen() const {
-        for (QvConfig *config : GetConfigurations())
-            if (config == config_)
-                return true;
-        return false;
-    }
-    QvConfig *config_;
+    ConfigId id_;
 };
 
 BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
@@ -488,8 +485,10 @@ void QvFrameWindow::CmSwitch() {
     QvConfig *config = OpenConfiguration(file.c_str());
     if (!config)
         return;
+    const ConfigId id = GetConfigurationId(config);
     GetConfigEngine().Compile(*config);
-    CloseOtherConfigurations(config);
+    // By number: the compile's boxes pump messages, and one closed under them is not kept.
+    CloseOtherConfigurations(FindConfigurationById(id));
 }
 
 void QvFrameWindow::CmNew() { NewConfiguration(); }

@@ -3,7 +3,6 @@
 // (viewcommand_win.cpp), for its prompts.
 #include <windows.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "document/cfgmgr.h"
@@ -45,9 +44,9 @@ void CmSaveAll(CommandContext &, int) {
     if (savingAll)
         return;
     ScopedFlag running(savingAll);
-    for (QvConfig *config : std::vector<QvConfig *>(GetConfigurations())) {
-        const std::vector<QvConfig *> &live = GetConfigurations();
-        if (std::find(live.begin(), live.end(), config) == live.end())
+    for (ConfigId id : GetConfigurationIds()) {
+        QvConfig *config = FindConfigurationById(id);
+        if (!config)
             continue;
         auto *window = dynamic_cast<ViewWindowBase *>(config->GetWindow());
         if (window && window->Win().Handle())

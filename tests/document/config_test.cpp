@@ -201,6 +201,68 @@ TEST_F(Configuration, FirstFileOpenedClosesAPristineUntitledView) {
     EXPECT_EQ(std::count(GetConfigurations().begin(), GetConfigurations().end(), fresh), 0);
 }
 
+// A failure that leaves the opening after the window is up (here the status bar's last text)
+// takes the configuration along: its window goes and nothing stays behind for the list.
+TEST_F(Configuration, OneThatFailsAsItOpensIsDeletedThere) {
+    class FailingAtReady : public StatusLog {
+    public:
+        using StatusLog::StatusLog;
+        void SetPaneText(int32_t pane, const char *text, int32_t highlight) override {
+            StatusLog::SetPaneText(pane, text, highlight);
+            if (armed && text && std::string(text) == "Ready") {
+                armed = false;
+                throw std::bad_alloc();
+            }
+        }
+        bool armed = true;
+    };
+    const std::string file = MakeViewFile("fails.qvw");
+    const struct {
+        const char *what;
+        QvConfig *(*open)(const std::string &file);
+    } cases[] = {
+        {"new", [](const std::string &) { return NewConfiguration(); }},
+        {"open", [](const std::string &file) { return OpenConfiguration(file.c_str()); }},
+    };
+    const int tasks = GetPollTimerState().actionCount;
+    for (const auto &c : cases) {
+        FailingAtReady failing(log);
+        SetStatusSink(&failing);
+        log.clear();
+        EXPECT_THROW(c.open(file), std::bad_alloc) << c.what;
+        SetStatusSink(&statusLog);
+        const std::string happened = Take();
+        EXPECT_NE(happened.find("Shell.CreateWindow"), std::string::npos) << c.what << ": " << happened;
+        EXPECT_NE(happened.find("Window.Destroy"), std::string::npos) << c.what << ": " << happened;
+        EXPECT_TRUE(GetConfigurations().empty()) << c.what;
+        EXPECT_EQ(Counted::live, 0) << c.what;
+        EXPECT_EQ(GetPollTimerState().actionCount, tasks) << c.what << ": its poll task went with it";
+    }
+}
+
+// A number names one configuration for the run: once it is closed the number finds nothing,
+// and no later configuration gets it.
+TEST_F(Configuration, NumbersFindOnlyTheConfigurationTheyNamed) {
+    QvConfig *first = NewConfiguration();
+    QvConfig *second = NewConfiguration();
+    const ConfigId firstId = GetConfigurationId(first), secondId = GetConfigurationId(second);
+    EXPECT_NE(firstId, 0u);
+    EXPECT_NE(firstId, secondId);
+    EXPECT_EQ(FindConfigurationById(firstId), first);
+    EXPECT_EQ(FindConfigurationById(secondId), second);
+
+    CloseConfiguration(first);
+    EXPECT_EQ(FindConfigurationById(firstId), nullptr);
+    EXPECT_EQ(GetConfigurationId(first), 0u);
+    QvConfig *third = NewConfiguration();
+    const ConfigId thirdId = GetConfigurationId(third);
+    EXPECT_NE(thirdId, firstId);
+    EXPECT_NE(thirdId, secondId);
+    EXPECT_EQ(FindConfigurationById(firstId), nullptr);
+    EXPECT_EQ(FindConfigurationById(0), nullptr);
+    EXPECT_EQ(GetConfigurationId(nullptr), 0u);
+}
+
 TEST_F(Configuration, ClosingDeletesOnceWhateverClosesFirst) {
     QvConfig *byWindow = NewConfiguration();
     QvConfig *refusing = NewConfiguration();
