@@ -13,6 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
 trees=()
+tsortout=$(mktemp)
+trap 'rm -f "$tsortout"' EXIT
 while [ $# -gt 0 ]; do
   case "$1" in
     --links)
@@ -60,12 +62,11 @@ for dir in shell/*/; do
   done < <(grep -rnoE --include='*.h' --include='*.cpp' '#include "shell/[a-z]+/' "$dir" |
            sed -E 's|#include "shell/([a-z]+)/$|\1|')
 done
-if ! printf '%s' "$edges" | tsort >/dev/null 2>/tmp/qv-layout-tsort.$$; then
+if ! printf '%s' "$edges" | tsort >/dev/null 2>"$tsortout"; then
   echo "layout: the shell's rooms use each other in a circle:"
-  cat /tmp/qv-layout-tsort.$$
+  cat "$tsortout"
   status=1
 fi
-rm -f /tmp/qv-layout-tsort.$$
 
 # The link arrows of one built tree: "user definer count symbol", the user a room or a folder
 # below the shell ("-folder"), the definer a room; strong definitions only, as an inline
@@ -136,12 +137,11 @@ for tree in "${trees[@]}"; do
     esac
     linkedges+="$definer $user"$'\n'
   done <<< "$arrows"
-  if ! printf '%s' "$linkedges" | tsort >/dev/null 2>/tmp/qv-layout-tsort.$$; then
+  if ! printf '%s' "$linkedges" | tsort >/dev/null 2>"$tsortout"; then
     echo "layout: $tree: the shell's rooms link to each other in a circle:"
-    cat /tmp/qv-layout-tsort.$$
+    cat "$tsortout"
     status=1
   fi
-  rm -f /tmp/qv-layout-tsort.$$
 done
 
 while read -r lines file; do
