@@ -4,9 +4,10 @@
 // same functions, and each build compiles one of them. Nothing is chosen at run time for that.
 //
 // A native half gives the true answer where there is one (no key is held, no window is found,
-// a program cannot be started) and otherwise fails by name with QvPreconditionFailed: it never
-// reports work it did not do. It stays silent only where a native tool or test program below
-// needs the work to pass unseen, each saying so beside it:
+// a program cannot be started; the screen and the fonts measure as the recording device
+// context does) and otherwise fails by name with QvPreconditionFailed: it never reports work
+// it did not do. It stays silent only where a native tool or test program needs the work to
+// pass unseen, and says so beside it; these are all:
 //   - feedback only: the wait cursors and pointer shapes (document/style, cinema/waitcur,
 //     shell/editor/editorshell, engine/dpuport) and the beeps (engine/cfgcomp, engine/dpuport,
 //     shell/base/beep, which a test hears through its listener);
