@@ -121,6 +121,54 @@ TEST(Console, AQuotedNameWithBlanksOnTheCommandLineOpensOnce) {
     EXPECT_EQ(p.Wait(20000), 0u);
 }
 
+// Settings that name files keep the whole name: views at a 167-character path come back by
+// /restore and from the recent list, and the terminal logs to the file it was given.
+TEST(Console, SettingsThatNameLongPathsAreReadWhole) {
+    ScratchDir dir("longpath");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    std::string folder = dir.path;
+    folder += std::string(167 - folder.size() - std::string("\\restored.qvw").size(), 'd');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    const std::string restored = folder + "\\restored.qvw", recent = folder + "\\recent12.qvw";
+    const std::string log = folder + "\\Terminal.Log";
+    ASSERT_EQ(restored.size(), 167u);
+    ASSERT_EQ(recent.size(), 167u);
+    for (const std::string &view : {restored, recent})
+        ASSERT_TRUE(CopyFileA((dir.path + "mixer.qvw").c_str(), view.c_str(), FALSE));
+    std::string ini = dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nAutoLoad1=" + restored +
+                                   "\r\nLastFile1=" + recent + "\r\nFileLogging=on\r\nLogFileName=" + log +
+                                   "\r\nTimeStamp=off\r\n");
+    Process p(exe, "/restore", dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
+    auto views = ViewTitles(frame);
+    ASSERT_EQ(views.size(), 1u) << Boxes(answer.Seen());
+    EXPECT_NE(Lower(views[0]).find("restored.qvw"), std::string::npos) << views[0];
+    PostMessageA(frame, WM_COMMAND, CM_RECENT_FILE1 + 1, 0);  // the restored view is now the first
+    for (int i = 0; i < 100 && ViewTitles(frame).size() < 2; ++i)
+        Sleep(100);
+    views = ViewTitles(frame);
+    ASSERT_EQ(views.size(), 2u) << Boxes(answer.Seen());
+    EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+    HWND terminal = Process::FindChild(Process::FindChild(frame, "MDIClient"), "QvTerminalWindow");
+    ASSERT_NE(terminal, nullptr);
+    for (char c : std::string("help\r"))
+        PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(c), 0);
+    Sleep(500);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("help"), std::string::npos) << "log: " << text.str();
+    char kept[400] = "";
+    GetPrivateProfileStringA("Orvel", "LogFileName", "", kept, sizeof kept, ini.c_str());
+    EXPECT_EQ(std::string(kept), log);
+}
+
 // The lines of the stand-in's call log without a failure code.
 std::vector<std::string> GoodCalls(const std::string &log) {
     std::ifstream in(log);
