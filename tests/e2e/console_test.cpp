@@ -307,6 +307,52 @@ size_t LastCall(const std::vector<std::string> &calls, const std::string &call) 
     return std::string::npos;
 }
 
+// Diagnostics on a compiled engine whose tests cannot begin: the decompile has left it without
+// a program, so the user is told to recompile, and the tests that never began are not ended.
+TEST(Console, DiagnosticsThatCannotBeginAfterTheDecompileSayYouMustRecompile) {
+    ScratchDir dir("diagbegin");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nShowTerminalWindow=False\r\n"
+                 "DiagnosticSettings=256\r\nCompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    std::string log = dir.path + "calls.log";
+    ServerProcess server("qvdpu.exe", "-log=" + log + " -fail=dgs_runTest:4:1");
+    ASSERT_TRUE(server.WaitRegistered());
+    Process p(exe, "", dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
+    PostMessageA(frame, WM_COMMAND, CM_DIAGNOSTICS, 0);
+    HWND diagnostics = WaitForTopWindow(p.pid(), "#32770", "Hardware Diagnostics", 10000);
+    ASSERT_NE(diagnostics, nullptr);
+    auto item = [&](int id) {
+        char b[64] = "";
+        GetDlgItemTextA(diagnostics, id, b, sizeof b);
+        return std::string(b);
+    };
+    for (int i = 0; i < 250 && item(200) != "Untested"; ++i)
+        Sleep(20);
+    // Yes to the question; the problem box has no Yes and closes as Cancel; the last box as OK.
+    BoxAnswerer answer(IDYES, p.pid(), diagnostics);
+    PostMessageA(diagnostics, WM_COMMAND, 95, 0);  // Start
+    answer.WaitFor(3, 20000);
+    std::vector<std::string> titles;
+    for (const SeenBox &b : answer.Seen())
+        titles.push_back(b.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Run Hardware Diagnostics?", "Diagnostics Problem",
+                                                "You Must Recompile"}))
+        << Boxes(answer.Seen());
+    answer.Stop();
+    for (int i = 0; i < 250 && IsWindow(diagnostics); ++i) {
+        if (i % 50 == 0)
+            PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
+        Sleep(20);
+    }
+    std::vector<std::string> calls = AllCalls(log);
+    EXPECT_NE(FirstCall(calls, "cc_decompile"), std::string::npos);
+    EXPECT_EQ(FirstCall(calls, "dgs_runTest op=2"), std::string::npos) << "tests ended that never began";
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
+}
+
 TEST(Console, AReconnectAfterRefusedReadsLeavesACompiledViewIdleAndAnActivatedOneLive) {
     ScratchDir dir("reconnect");
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
