@@ -169,6 +169,41 @@ TEST(Console, SettingsThatNameLongPathsAreReadWhole) {
     EXPECT_EQ(std::string(kept), log);
 }
 
+// A view whose section table names its one section eight times is damaged: opening it says so
+// and opens nothing.
+TEST(Console, AViewWhoseSectionTableRepeatsASectionDoesNotOpen) {
+    ScratchDir dir("repeated");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nShowTerminalWindow=False\r\n");
+    ASSERT_TRUE(dir.WriteSamples());
+    std::string bytes;
+    {
+        std::ifstream in(dir.path + "mixer.qvw", std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
+    }
+    ASSERT_GT(bytes.size(), 596u);
+    ASSERT_EQ(bytes[44], 1);
+    bytes[44] = 8;  // the count; each entry is 32 bytes from offset 80
+    for (int i = 1; i < 8; ++i)
+        bytes.replace(80 + 32 * i, 32, bytes, 80, 32);
+    const std::string damaged = dir.WriteFile("damaged.qvw", bytes);
+    Process p(exe, "\"" + damaged + "\"", dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
+    ASSERT_TRUE(answer.WaitFor(1, 10000));
+    EXPECT_EQ(answer.Seen()[0].title, "File Open Failed");
+    EXPECT_EQ(answer.Seen()[0].text, "View file open failed because file contains corrupt or invalid data while "
+                                     "attempting to load " + damaged + ".");
+    for (const std::string &title : ViewTitles(frame))
+        EXPECT_EQ(Lower(title).find("damaged.qvw"), std::string::npos) << title;
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
 // The lines of the stand-in's call log without a failure code.
 std::vector<std::string> GoodCalls(const std::string &log) {
     std::ifstream in(log);
