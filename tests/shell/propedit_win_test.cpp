@@ -104,6 +104,7 @@ TEST_F(PropertyDialog, EveryNumberFieldKeepsWhatItsRecordCanStore) {
         a->SetAlgId(7);
         return std::unique_ptr<QvObject>(std::move(a));
     };
+    const Make program = [] { return std::unique_ptr<QvObject>(std::make_unique<QvProgramObject>()); };
     const Make set = [] { return std::unique_ptr<QvObject>(std::make_unique<QvVirtualSetParentObject>()); };
     const Read width = [](QvObject &o) { return int64_t{dynamic_cast<QvPrettyObject &>(o).GetFixedSize().cx}; };
     const Read height = [](QvObject &o) { return int64_t{dynamic_cast<QvPrettyObject &>(o).GetFixedSize().cy}; };
@@ -116,6 +117,8 @@ TEST_F(PropertyDialog, EveryNumberFieldKeepsWhatItsRecordCanStore) {
     const Read channels = [](QvObject &o) { return int64_t{dynamic_cast<QvVirtualSetParentObject &>(o).GetChannels()}; };
     const Read setId = [](QvObject &o) { return int64_t{dynamic_cast<QvControlObject &>(o).setId}; };
     const Read ctrl = [](QvObject &o) { return int64_t{dynamic_cast<QvControlObject &>(o).controlNumber}; };
+    const Read chan = [](QvObject &o) { return int64_t{dynamic_cast<QvControlObject &>(o).channel}; };
+    const Read ctrlAlg = [](QvObject &o) { return int64_t{dynamic_cast<QvControlObject &>(o).algId}; };
     const Read algId = [](QvObject &o) { return int64_t{dynamic_cast<QvAlgorithmObject &>(o).GetAlgId()}; };
     const struct {
         const char *page, *caption;
@@ -143,6 +146,23 @@ TEST_F(PropertyDialog, EveryNumberFieldKeepsWhatItsRecordCanStore) {
         {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 120, "-3", channels, 1},
         {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 116, "40000", perChannel(0), 4096},
         {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 114, "40000", width, 32767},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 115, "-1", height, 1},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 117, "-1", perChannel(1), 0},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 118, "70000", perChannel(2), 4096},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 119, "4097", perChannel(3), 4096},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, 103, "100000000", chan, 7},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, 104, "FFFFFFFF", ctrlAlg, 0xFFFFFFFF},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, 115, "40000", height, 32767},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, 111, "99999", pins(QvParentWithNodesObject::Top), 4096},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, 112, "-7", pins(QvParentWithNodesObject::Right), 0},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, 114, "-1", width, 1},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 110, "-1", pins(QvParentWithNodesObject::Left), 0},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 111, "4097", pins(QvParentWithNodesObject::Top), 4096},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 113, "40000", pins(QvParentWithNodesObject::Bottom), 4096},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 114, "40000", width, 32767},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 115, "0", height, 1},
+        {"PROGRAM_PROPEDITDLG", "Program Launcher Object Properties", program, 114, "40000", width, 32767},
+        {"PROGRAM_PROPEDITDLG", "Program Launcher Object Properties", program, 115, "-40000", height, 1},
     };
     StartSampleClasses();
     for (const auto &c : cases) {
