@@ -1,6 +1,7 @@
 #include "cinema/flashup.h"
 
 #include "cinema/cinerr.h"
+#include "cinema/cinlink.h"
 #include "cinema/procdev.h"
 #include "cinema/serialsv.h"
 #include "cinema/waitcur.h"
@@ -63,8 +64,16 @@ void ShowProbe(FlashUpgradeUi &ui, uint32_t status, const std::string &port) {
 
 // True when the module came up cold-started; false when the user cancelled.
 bool ColdStart(CinemaLink *link, FlashUpgradeUi &ui, const std::string &port) {
-    uint32_t begun = 0;
-    if (SerialLinkStatusCall(link, procdev::kBeginColdStart, &port, &begun) || begun != 1)
+    // A failed call names its error; a module that answers anything but a 4-byte 1 refused.
+    if (!link)
+        QV_THROW(Qverror(QVE_INTERFACE_DISABLED));
+    uint8_t begun[4] = {};
+    uint32_t returned = 0;
+    if (int32_t code = link->Devctl(procdev::kSerialLink, procdev::kBeginColdStart,
+                                    static_cast<uint32_t>(port.size() + 1), port.c_str(), sizeof begun, begun,
+                                    &returned))
+        QV_THROW(Qverror(code));
+    if (returned != sizeof begun || begun[0] != 1 || begun[1] || begun[2] || begun[3])
         FailText("The cold start operation failed unexpectedly.");
     ui.SetText("Please turn the unit off for five seconds and then turn it back on. If nothing "
                "happens within about 30 seconds, please press Cancel.");

@@ -207,7 +207,7 @@ void LoadFileHistory(FileHistoryList &list) {
     for (int slot = 0; slot < kStoredFiles; ++slot) {
         std::string key;
         MakeFileHistoryKey(key, slot);
-        std::string name = ReadIniText(key.c_str(), "");
+        std::string name = ReadIniPathText(key.c_str(), "");
         if (name.empty() || InHistory(list, name))
             continue;
         if (IsOnRemovableDrive(name) || !FileExists(name))

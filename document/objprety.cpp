@@ -288,8 +288,9 @@ void QvPrettyObject::TransferFromDialog(PropertyEditor &editor) {
     if (editor.GetCheckBox(kCheckFixed, HasFlag(FlagFixedSize))) {
         const bool wasFixed = HasFlag(FlagFixedSize);
         flags_ |= FlagFixedSize;
-        fixedWidth_ = editor.GetInt(kEditWidth, wasFixed ? fixedWidth_ : GetWidth());
-        fixedHeight_ = editor.GetInt(kEditHeight, wasFixed ? fixedHeight_ : GetHeight());
+        // The record keeps each as 16 bits: a size is held to what it can store.
+        fixedWidth_ = std::clamp(editor.GetInt(kEditWidth, wasFixed ? fixedWidth_ : GetWidth()), 1, kMaxFixedSize);
+        fixedHeight_ = std::clamp(editor.GetInt(kEditHeight, wasFixed ? fixedHeight_ : GetHeight()), 1, kMaxFixedSize);
     } else {
         flags_ &= static_cast<uint16_t>(~FlagFixedSize);
         fixedWidth_ = fixedHeight_ = 0;

@@ -78,6 +78,8 @@ public:
     void SetJustify(int32_t justify) { justify_ = justify; }
     int32_t GetTextColor() const { return textColor_; }
     void SetTextColor(int32_t mode) { textColor_ = mode; }
+    // A fixed size typed in the property page is held to 1..kMaxFixedSize.
+    static constexpr int32_t kMaxFixedSize = 32767;
     QvSize GetFixedSize() const { return {fixedWidth_, fixedHeight_}; }
     void SetFixedSize(int32_t w, int32_t h) { fixedWidth_ = w, fixedHeight_ = h; }
 

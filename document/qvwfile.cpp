@@ -218,6 +218,8 @@ std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCance
         RemoveSaveLeftovers(fileName);
         if (!file.IsValid() || !file.HasSection(QVSEC_OBJECTS))
             QV_FILE_ERROR(FileError::NotViewFile);
+        if (!file.CheckSectionTable())
+            FailSection(file);
         uint32_t total = 0;
         file.GetSectionUserValue(QVSEC_OBJECTS, &total);
         ByteReader *in = file.OpenSection(QVSEC_OBJECTS);

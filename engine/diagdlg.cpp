@@ -104,6 +104,8 @@ private:
                 locked = true;
             }
             if (!begun) {
+                // From here on the engine may hold no program, whatever fails next.
+                decompiled = true;
                 Raise(DpuStub_cc_decompile(primary, 0));
                 // The configurations on this engine show it idle from now on, not at Done.
                 EngineDecompiled(primary);
@@ -187,11 +189,10 @@ private:
     }
 
     void End() {
-        if (begun) {
+        if (begun)
             DpuEndTests(primary);
-            if (configured)
-                view.Ask(kTellRecompile, kRecompileText, "You Must Recompile");
-        }
+        if (decompiled && configured)
+            view.Ask(kTellRecompile, kRecompileText, "You Must Recompile");
         if (locked)
             DpuUnlockEngine(primary);
     }
@@ -200,6 +201,7 @@ private:
     DpuLink *primary;
     bool locked = false;
     bool begun = false;
+    bool decompiled = false;  // the decompile was sent
     bool confirmed = false;
     bool configured = false;
     uint32_t passes[kDiagnosticTests] = {};

@@ -201,7 +201,7 @@ void QvTerminalWindow::LoadSettings() {
     lf.lfItalic = ReadIniBool("TerminalFontItalic", false) ? 1 : 0;
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    text_.log.SetName(ReadIniText("LogFileName", "Terminal.Log"));
+    text_.log.SetName(ReadIniPathText("LogFileName", "Terminal.Log"));
     MakeFont();
 }
 

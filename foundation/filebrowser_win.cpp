@@ -27,7 +27,7 @@ QvFileBrowser::QvFileBrowser(HWND parent, const char *filterText, const char *ti
       iniKey(Text(iniKey)),
       initialDir(Text(initialDirectory)) {
     if (!this->iniKey.empty())
-        initialDir = ReadIniText(this->iniKey.c_str(), initialDir.c_str());
+        initialDir = ReadIniPathText(this->iniKey.c_str(), initialDir.c_str());
     std::strncpy(fileName, this->initialFile.c_str(), sizeof fileName - 1);
     // The real size of this build's structure: the dialog refuses any other.
     ofn.lStructSize = sizeof ofn;

@@ -85,6 +85,12 @@ std::string ReadIniText(const char *key, const char *def) {
     return buf;
 }
 
+std::string ReadIniPathText(const char *key, const char *def) {
+    if (!key)
+        return std::string();
+    return ReadIniFileText(kOrvelSection, key, def);
+}
+
 void WriteIniString(const char *key, const char *value) {
     if (key && value)
         WriteSharedIniString(kOrvelSection, key, value);
@@ -158,7 +164,7 @@ bool IsDevelopMode() {
 
 void ResetDevelopModeForTest() { g_develop = -1; }
 
-std::string GetLogoFileName() { return ReadIniText("LogoFileName", "tllog.bmp"); }
+std::string GetLogoFileName() { return ReadIniPathText("LogoFileName", "tllog.bmp"); }
 
 std::string GetDevicePath() {
     char buf[260];

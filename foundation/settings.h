@@ -26,7 +26,10 @@ int ReadIniInt(const char *key, int def);
 void WriteIniInt(const char *key, int value);
 
 int ReadIniString(const char *key, const char *def, char *buf, int size);
+// A short text: at most 127 characters are kept.
 std::string ReadIniText(const char *key, const char *def);
+// A key that holds a path or file name, read to its whole length.
+std::string ReadIniPathText(const char *key, const char *def);
 void WriteIniString(const char *key, const char *value);
 void DeleteIniKey(const char *key);
 

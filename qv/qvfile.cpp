@@ -354,6 +354,25 @@ bool QvFile::CheckEntry(const QvSectionEntry &e, uint64_t fileSize) const {
     return true;
 }
 
+bool QvFile::CheckSectionTable() const {
+    if (!IsValid())
+        return FailHeader();
+    uint64_t size;
+    if (!QueryFileSize(fileName_, &size))
+        return Fail(QVE_FILE_OPEN, "cannot open the file for reading");
+    uint32_t behind = kQvFileHeaderSize;
+    for (uint32_t i = 0; i < SectionCount(); ++i) {
+        QvSectionEntry e = Entry(i);
+        if (!CheckEntry(e, size))
+            return false;
+        if (e.start < behind)
+            return Fail(QVE_FILE_CORRUPT, "section " + Num(e.id) + " (entry " + Num(i) +
+                                              ") overlaps the section before it");
+        behind = e.end;
+    }
+    return true;
+}
+
 ByteReader *QvFile::OpenSection(uint32_t id, int ordinal) {
     if (!IsValid()) {
         FailHeader();

@@ -79,6 +79,10 @@ public:
     bool GetSectionUserValue(uint32_t id, uint32_t *userValue, int ordinal = 1) const;
     uint32_t SectionCount() const;
     QvSectionEntry Entry(uint32_t index) const;  // a zero entry without a header
+    // The table as writers leave it: every recorded section inside the file and behind the one
+    // before it, so no two name the same bytes. Bytes behind the last section (an abandoned
+    // section's) are no fault.
+    bool CheckSectionTable() const;
 
     // The file becomes its ".BAK", replacing the previous one in one step. Refused, touching
     // nothing, for a file that is its own backup name or when the ".BAK" there is read-only.

@@ -25,6 +25,9 @@ void DefaultReporter(std::exception_ptr e, const char *where) {
     } catch (...) {
         text = DescribeUnknownException();
     }
+    // The box says what was being done when it failed, as its callers name it.
+    if (where && *where)
+        text = std::string(where) + ": " + text;
     ShowTextBox(text, nullptr, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 

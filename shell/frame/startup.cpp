@@ -22,7 +22,7 @@ int RestoreAutoLoadViews(StartupViews &views) {
     int opened = 0;
     for (int n = 1;; ++n) {
         std::string key = "AutoLoad" + std::to_string(n);
-        std::string file = ReadIniText(key.c_str(), "");
+        std::string file = ReadIniPathText(key.c_str(), "");
         if (file.empty())
             break;
         if (views.IsOnRemovableDrive(file))
@@ -48,9 +48,9 @@ int ParseCommandLine(const std::string &commandLine, StartupViews &views) {
 }
 
 void LoadStartupViews(const std::string &commandLine, StartupViews &views) {
-    std::string compile = ReadIniText("CompileInitialView", "");
-    std::string activate = ReadIniText("ActivateInitialView", "");
-    std::string load = ReadIniText("LoadInitialView", "");
+    std::string compile = ReadIniPathText("CompileInitialView", "");
+    std::string activate = ReadIniPathText("ActivateInitialView", "");
+    std::string load = ReadIniPathText("LoadInitialView", "");
     if (ParseCommandLine(commandLine, views) > 0)
         return;
     if (ReadIniBool("RestoreViews", false)) {

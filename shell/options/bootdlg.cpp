@@ -21,11 +21,7 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::string OrvelText(const char *key) {
-    char buf[260];
-    ReadIniString(key, "", buf, sizeof buf);
-    return buf;
-}
+std::string OrvelText(const char *key) { return ReadIniPathText(key, ""); }
 
 }  // namespace
 

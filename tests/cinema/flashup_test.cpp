@@ -228,14 +228,25 @@ TEST(FlashUpgrade, CancelAtTheWarningWritesNothing) {
 }
 
 TEST(FlashUpgrade, ColdStartFailures) {
-    {
-        ScriptedModule m;  // the begin is refused
+    // The begin refused by the module, answered short, or failed as a call: a call error
+    // names itself, as it does at every other stage.
+    const struct {
+        FakeReply begin;
+        const char *text;
+    } begins[] = {
+        {{0, Word(5)}, "The cold start operation failed unexpectedly."},
+        {{0, {1, 0}}, "The cold start operation failed unexpectedly."},
+        {{16, {}}, "The following unexpected error occured: SoundEngine not responding"},
+        {{4, {}}, "The following unexpected error occured: internal error"},
+    };
+    for (const auto &c : begins) {
+        ScriptedModule m;
         m.Answer(3, {5});
-        m.Answer(6, {5});
+        m.replies[6].push_back(c.begin);
         FakeFlashUi ui;
         ui.presses = {kRetry, kCancel};
         EXPECT_FALSE(RunFlashUpgrade(&m.link, ui, "COM1"));
-        EXPECT_EQ(ui.shown.back().text, "The cold start operation failed unexpectedly.");
+        EXPECT_EQ(ui.shown.back().text, c.text);
         EXPECT_EQ(m.Ops(), std::vector<uint32_t>({3, 6}));
     }
     {

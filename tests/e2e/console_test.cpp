@@ -121,6 +121,89 @@ TEST(Console, AQuotedNameWithBlanksOnTheCommandLineOpensOnce) {
     EXPECT_EQ(p.Wait(20000), 0u);
 }
 
+// Settings that name files keep the whole name: views at a 167-character path come back by
+// /restore and from the recent list, and the terminal logs to the file it was given.
+TEST(Console, SettingsThatNameLongPathsAreReadWhole) {
+    ScratchDir dir("longpath");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    std::string folder = dir.path;
+    folder += std::string(167 - folder.size() - std::string("\\restored.qvw").size(), 'd');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    const std::string restored = folder + "\\restored.qvw", recent = folder + "\\recent12.qvw";
+    const std::string log = folder + "\\Terminal.Log";
+    ASSERT_EQ(restored.size(), 167u);
+    ASSERT_EQ(recent.size(), 167u);
+    for (const std::string &view : {restored, recent})
+        ASSERT_TRUE(CopyFileA((dir.path + "mixer.qvw").c_str(), view.c_str(), FALSE));
+    std::string ini = dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nAutoLoad1=" + restored +
+                                   "\r\nLastFile1=" + recent + "\r\nFileLogging=on\r\nLogFileName=" + log +
+                                   "\r\nTimeStamp=off\r\n");
+    Process p(exe, "/restore", dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
+    auto views = ViewTitles(frame);
+    ASSERT_EQ(views.size(), 1u) << Boxes(answer.Seen());
+    EXPECT_NE(Lower(views[0]).find("restored.qvw"), std::string::npos) << views[0];
+    PostMessageA(frame, WM_COMMAND, CM_RECENT_FILE1 + 1, 0);  // the restored view is now the first
+    for (int i = 0; i < 100 && ViewTitles(frame).size() < 2; ++i)
+        Sleep(100);
+    views = ViewTitles(frame);
+    ASSERT_EQ(views.size(), 2u) << Boxes(answer.Seen());
+    EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
+    HWND terminal = Process::FindChild(Process::FindChild(frame, "MDIClient"), "QvTerminalWindow");
+    ASSERT_NE(terminal, nullptr);
+    for (char c : std::string("help\r"))
+        PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(c), 0);
+    Sleep(500);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("help"), std::string::npos) << "log: " << text.str();
+    char kept[400] = "";
+    GetPrivateProfileStringA("Orvel", "LogFileName", "", kept, sizeof kept, ini.c_str());
+    EXPECT_EQ(std::string(kept), log);
+}
+
+// A view whose section table names its one section eight times is damaged: opening it says so
+// and opens nothing.
+TEST(Console, AViewWhoseSectionTableRepeatsASectionDoesNotOpen) {
+    ScratchDir dir("repeated");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nShowTerminalWindow=False\r\n");
+    ASSERT_TRUE(dir.WriteSamples());
+    std::string bytes;
+    {
+        std::ifstream in(dir.path + "mixer.qvw", std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
+    }
+    ASSERT_GT(bytes.size(), 596u);
+    ASSERT_EQ(bytes[44], 1);
+    bytes[44] = 8;  // the count; each entry is 32 bytes from offset 80
+    for (int i = 1; i < 8; ++i)
+        bytes.replace(80 + 32 * i, 32, bytes, 80, 32);
+    const std::string damaged = dir.WriteFile("damaged.qvw", bytes);
+    Process p(exe, "\"" + damaged + "\"", dir.path);
+    ASSERT_TRUE(p.ok());
+    BoxAnswerer answer(IDOK, p.pid());
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
+    ASSERT_TRUE(answer.WaitFor(1, 10000));
+    EXPECT_EQ(answer.Seen()[0].title, "File Open Failed");
+    EXPECT_EQ(answer.Seen()[0].text, "View file open failed because file contains corrupt or invalid data while "
+                                     "attempting to load " + damaged + ".");
+    for (const std::string &title : ViewTitles(frame))
+        EXPECT_EQ(Lower(title).find("damaged.qvw"), std::string::npos) << title;
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
 // The lines of the stand-in's call log without a failure code.
 std::vector<std::string> GoodCalls(const std::string &log) {
     std::ifstream in(log);
@@ -257,6 +340,52 @@ size_t LastCall(const std::vector<std::string> &calls, const std::string &call) 
         if (calls[i].rfind("loc1 " + call, 0) == 0)
             return i;
     return std::string::npos;
+}
+
+// Diagnostics on a compiled engine whose tests cannot begin: the decompile has left it without
+// a program, so the user is told to recompile, and the tests that never began are not ended.
+TEST(Console, DiagnosticsThatCannotBeginAfterTheDecompileSayYouMustRecompile) {
+    ScratchDir dir("diagbegin");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nShowTerminalWindow=False\r\n"
+                 "DiagnosticSettings=256\r\nCompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    std::string log = dir.path + "calls.log";
+    ServerProcess server("qvdpu.exe", "-log=" + log + " -fail=dgs_runTest:4:1");
+    ASSERT_TRUE(server.WaitRegistered());
+    Process p(exe, "", dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
+    PostMessageA(frame, WM_COMMAND, CM_DIAGNOSTICS, 0);
+    HWND diagnostics = WaitForTopWindow(p.pid(), "#32770", "Hardware Diagnostics", 10000);
+    ASSERT_NE(diagnostics, nullptr);
+    auto item = [&](int id) {
+        char b[64] = "";
+        GetDlgItemTextA(diagnostics, id, b, sizeof b);
+        return std::string(b);
+    };
+    for (int i = 0; i < 250 && item(200) != "Untested"; ++i)
+        Sleep(20);
+    // Yes to the question; the problem box has no Yes and closes as Cancel; the last box as OK.
+    BoxAnswerer answer(IDYES, p.pid(), diagnostics);
+    PostMessageA(diagnostics, WM_COMMAND, 95, 0);  // Start
+    answer.WaitFor(3, 20000);
+    std::vector<std::string> titles;
+    for (const SeenBox &b : answer.Seen())
+        titles.push_back(b.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Run Hardware Diagnostics?", "Diagnostics Problem",
+                                                "You Must Recompile"}))
+        << Boxes(answer.Seen());
+    answer.Stop();
+    for (int i = 0; i < 250 && IsWindow(diagnostics); ++i) {
+        if (i % 50 == 0)
+            PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
+        Sleep(20);
+    }
+    std::vector<std::string> calls = AllCalls(log);
+    EXPECT_NE(FirstCall(calls, "cc_decompile"), std::string::npos);
+    EXPECT_EQ(FirstCall(calls, "dgs_runTest op=2"), std::string::npos) << "tests ended that never began";
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
 }
 
 TEST(Console, AReconnectAfterRefusedReadsLeavesACompiledViewIdleAndAnActivatedOneLive) {

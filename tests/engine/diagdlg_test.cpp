@@ -232,6 +232,50 @@ TEST_F(Diagnostics, AConfiguredEngineIsDecompiledOnceAndTheUserIsToldToRecompile
     EXPECT_EQ(CallsOf(Log(), "cc_decompile").size(), 1u);
 }
 
+// Whatever ends the run between the decompile and the first test (the begin refused, Done or
+// Stop in the wait for the engine, the wait running out), a configured engine now holds no
+// program and the user is told so; the tests, never begun, are not ended.
+TEST_F(Diagnostics, AFailureAfterTheDecompileStillTellsTheUserToRecompile) {
+    const struct {
+        const char *what;
+        bool refuseBegin;
+        uint32_t decompileMs;
+        bool done, stop;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"the begin refused", true, 100, false, false, {"Run Hardware Diagnostics?", "Diagnostics Problem", "You Must Recompile"}},
+        {"Done in the wait", false, 100000, true, false, {"Run Hardware Diagnostics?", "You Must Recompile"}},
+        {"Stop in the wait", false, 100000, false, true, {"Run Hardware Diagnostics?", "You Must Recompile"}},
+        {"the wait runs out", false, 100000, false, false, {"Run Hardware Diagnostics?", "Diagnostics Problem", "You Must Recompile"}},
+    };
+    for (const auto &c : cases) {
+        SimOptions o = ThreeTests();
+        o.preloads.push_back({11, "C:\\views\\show.qvw"});
+        o.times.decompile = c.decompileMs;
+        if (c.refuseBegin)
+            o.fails.push_back({"dgs_runtest", QVE_DGS_FAILED, 1});
+        UseServer(o);
+        DpuLink *link = Primary();
+        PlayedDialog d(&Sim());
+        d.answers = {kIdYes, kIdCancel, kIdOk};
+        d.onPump = [&c](PlayedDialog &p) {
+            if (p.asked.size() == 1 && !p.start) {  // confirmed: the decompile is on its way
+                p.done = p.done || c.done;
+                p.stop = p.stop || c.stop;
+            }
+        };
+        RunDiagnostics(d, link);
+        std::vector<std::string> titles;
+        for (const std::string &a : d.asked)
+            titles.push_back(a.substr(0, a.find(':')));
+        EXPECT_EQ(titles, c.asked) << c.what;
+        EXPECT_EQ(CallsOf(Log(), "cc_decompile").size(), 1u) << c.what;
+        EXPECT_TRUE(CallsOf(Log(), "dgs_runTest op=2").empty()) << c.what << ": tests ended that never began";
+        EXPECT_TRUE(CallsOf(Log(), "dgs_runTest op=4").empty()) << c.what;
+        CloseDpuLinks();
+    }
+}
+
 // The decompile leaves no configuration claiming a compiled engine: the link pane follows.
 TEST_F(Diagnostics, TheDecompiledConfigurationShowsIdle) {
     SimOptions o = ThreeTests();

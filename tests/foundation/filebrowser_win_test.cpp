@@ -66,6 +66,16 @@ TEST(FileBrowserDialog, ChosenFileRemembersItsDirectory) {
     WriteIniString("LastProbeDirectory", "");
 }
 
+// A remembered directory longer than a short setting is where the next browser starts.
+TEST(FileBrowserDialog, ALongRememberedDirectoryIsKeptWhole) {
+    std::string dir = "C:\\" + std::string(200, 'd');
+    WriteIniString("LastProbeDirectory", dir.c_str());
+    QvFileBrowser b(nullptr, "", "", nullptr, nullptr, "LastProbeDirectory", "C:\\elsewhere");
+    EXPECT_EQ(b.initialDir, dir);
+    EXPECT_STREQ(b.ofn.lpstrInitialDir, dir.c_str());
+    WriteIniString("LastProbeDirectory", "");
+}
+
 TEST(FileBrowserDialog, SaveAsksBeforeOverwritingAndRefusesReadOnly) {
     QvFileBrowser b(nullptr, "View Files (*.qvw),*.qvw", "Save View", nullptr, "qvw", nullptr, nullptr);
     {

@@ -81,9 +81,18 @@ TEST(Settings, BadValuesGiveDefaultsOrLeaveThingsUnchanged) {
     Put("BadColor", "300 0 12");
     EXPECT_EQ(ReadIniColor("BadColor", 0), 0x020C00FFu);
 
+    // A short text keeps 127 characters; a key that holds a path keeps the whole path, up to
+    // the platform's longest.
     std::string longValue(500, 'x');
     Put("LongText", longValue.c_str());
     EXPECT_EQ(ReadIniText("LongText", ""), std::string(127, 'x'));
+    for (size_t length : {size_t(167), size_t(260), size_t(32767)}) {
+        std::string path = "C:\\" + std::string(length - 3, 'p');
+        Put("LongPath", path.c_str());
+        EXPECT_EQ(ReadIniPathText("LongPath", ""), path) << length;
+    }
+    EXPECT_EQ(ReadIniPathText("NoSuchPath", "dflt"), "dflt");
+    EXPECT_EQ(ReadIniPathText(nullptr, "dflt"), "");
 }
 
 TEST(Settings, AutoLoadList) {

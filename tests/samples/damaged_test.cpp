@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "document/qvwfile.h"
 #include "document/view.h"
@@ -78,6 +79,67 @@ TEST_F(DamagedSample, MixerCutShortAtAnyTopLevelObjectDoesNotOpen) {
                                                      damaged + "."});
     }
     ASSERT_NE(LoadViewFile(good, false), nullptr);
+}
+
+uint32_t Field(const Bytes &b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; }
+void SetField(Bytes &b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A table that names one section's bytes more than once is not what any writer leaves: the
+// view does not open. Bytes behind the last section are what an abandoned section leaves, so
+// a view carrying them opens whole, and its next save ends at its last section.
+TEST_F(DamagedSample, ASectionTableNamingBytesTwiceDoesNotOpenAndBytesBehindTheLastSectionDo) {
+    std::unique_ptr<QvView> mixer = BuildMixerView();
+    const std::string good = dir + "mixer.qvw", damaged = dir + "damaged.qvw";
+    ASSERT_TRUE(SaveViewFile(good, mixer.get()));
+    const Bytes file = ReadBytes(good);
+    ASSERT_EQ(Field(file, 44), 1u);
+    const size_t entry = 80;
+    const uint32_t start = Field(file, entry + 4), end = Field(file, entry + 8);
+    auto withEntries = [&](uint32_t count, const std::function<void(Bytes &, size_t)> &fill) {
+        Bytes b = file;
+        SetField(b, 44, count);
+        for (uint32_t i = 1; i < count; ++i) {
+            std::copy(file.begin() + entry, file.begin() + entry + 32, b.begin() + entry + 32 * i);
+            fill(b, entry + 32 * i);
+        }
+        return b;
+    };
+    const struct {
+        const char *what;
+        Bytes bytes;
+    } refused[] = {
+        {"section 7 named 8 times", withEntries(8, [](Bytes &, size_t) {})},
+        {"a section 8 inside section 7", withEntries(2, [&](Bytes &b, size_t at) {
+             SetField(b, at, 8);
+             SetField(b, at + 4, start + 4);
+             SetField(b, at + 8, end);
+             SetField(b, at + 12, end - start - 4);
+         })},
+    };
+    for (const auto &c : refused) {
+        WriteBytes(damaged, c.bytes);
+        ui.texts.clear();
+        EXPECT_EQ(LoadViewFile(damaged, false), nullptr) << c.what;
+        EXPECT_EQ(ui.texts, std::vector<std::string>{"View file open failed because file contains corrupt or "
+                                                     "invalid data while attempting to load " +
+                                                     damaged + "."})
+            << c.what;
+    }
+
+    Bytes trailing = file;
+    for (size_t i = 0; i < 100 * 1024; ++i)
+        trailing.push_back(static_cast<uint8_t>(i * 7 + 3));
+    WriteBytes(damaged, trailing);
+    ui.texts.clear();
+    std::unique_ptr<QvView> opened = LoadViewFile(damaged, false);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(ui.texts.empty());
+    EXPECT_EQ(opened->Objects().size(), mixer->Objects().size());
+    ASSERT_TRUE(SaveViewFile(damaged, opened.get()));
+    EXPECT_TRUE(ReadBytes(damaged) == file);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // children, menus and accelerators, the scroller, and the pump.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,6 +85,34 @@ TEST(Window, ExceptionInHandlerStaysInTheWindowProcedure) {
     EXPECT_EQ(g_reported, (std::vector<std::string>{"handler failed"}));
     EXPECT_TRUE(IsWindow(w.Handle()));
     ui::SetExceptionReporter(nullptr);
+}
+
+// The box that reports a failure names what was being done: the window procedure for a
+// handler's, the operation a caller names for its own.
+TEST(Window, TheExceptionBoxNamesWhereItFailed) {
+    Derived w;
+    ASSERT_TRUE(w.Create());
+    const struct {
+        std::function<void()> fail;
+        const char *text;
+    } cases[] = {
+        {[&] { SendMessageA(w.Handle(), WM_COMMAND, 12, 0); }, "window procedure: handler failed"},
+        {[] { ui::ReportException(std::make_exception_ptr(std::runtime_error("no memory")), "Opening a view"); },
+         "Opening a view: no memory"},
+        {[] { ui::ReportException(std::make_exception_ptr(std::runtime_error("no memory")), "Loading Views"); },
+         "Loading Views: no memory"},
+    };
+    for (const auto &c : cases) {
+        std::vector<SeenBox> seen;
+        {
+            BoxAnswerer person(IDOK);
+            c.fail();
+            seen = person.Seen();
+        }
+        ASSERT_EQ(seen.size(), 1u) << c.text;
+        EXPECT_EQ(seen[0].text, c.text);
+    }
+    EXPECT_TRUE(IsWindow(w.Handle()));
 }
 
 TEST(Window, MenuItemsAreOfferedForEnablingExceptSeparatorsAndPopups) {
