@@ -73,12 +73,15 @@ TEST(Looks, TheHelpWindowTakesTheKeyboardAndBothItAndTheTerminalCarryThePrograms
 // White pixels of the view's client area where a full repaint shows the view's ground, as its
 // empty bottom right corner shows it: what was left of the terminal. The meters and lamps that
 // move between the two pictures never turn the ground's colour.
-int LeftOverWhite(const ScreenPixels &before, const ScreenPixels &after, const RECT &r) {
+// `besides`, a window over it, is left out.
+int LeftOverWhite(const ScreenPixels &before, const ScreenPixels &after, const RECT &r, const RECT &besides = {}) {
     const uint32_t ground = after.At(r.right - 10, r.bottom - 10);
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            n += before.At(x, y) == 0xFFFFFF && after.At(x, y) == ground;
+        for (int x = r.left; x < r.right; ++x) {
+            POINT at{x, y};
+            n += !PtInRect(&besides, at) && before.At(x, y) == 0xFFFFFF && after.At(x, y) == ground;
+        }
     return n;
 }
 
@@ -125,6 +128,60 @@ TEST(Looks, AViewSwitchedToFromTheMaximisedTerminalIsPaintedWhole) {
         ASSERT_TRUE(WaitUntil([&] { return !IsZoomed(terminal); }, 5000));
     }
     EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
+}
+
+void Mouse(HWND w, UINT message, WPARAM keys, int x, int y) {
+    PostMessageA(w, message, keys, MAKELPARAM(x, y));
+    Sleep(150);
+}
+
+// Exit chosen from the File menu while the terminal lies maximised over a changed view: the
+// question brings the view to the front, and while it is up the main window shows what a
+// repaint shows, outside the box.
+TEST(Looks, TheMainWindowStaysPaintedWhileTheSaveQuestionIsUp) {
+    ScratchDir dir("looks-save");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 760\r\n");
+    Process p(exe, dir.path + "mixer.qvw", dir.path);
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
+    PostMessageA(view, WM_COMMAND, CM_EDIT_MODE, 0);
+    Sleep(300);
+    // The Input block, (24, 40) 72 x 48, dragged to the right.
+    Mouse(view, WM_MOUSEMOVE, 0, 50, 70);
+    Mouse(view, WM_LBUTTONDOWN, MK_LBUTTON, 50, 70);
+    for (int x = 60; x <= 110; x += 10)
+        Mouse(view, WM_MOUSEMOVE, MK_LBUTTON, x, 70);
+    Mouse(view, WM_LBUTTONUP, 0, 110, 70);
+    ASSERT_TRUE(WaitForStatus(frame, 12, "Modified", 5000)) << StatusPaneText(frame, 12);
+    HWND terminal = Process::FindChild(Process::FindChild(frame, "MDIClient"), "QvTerminalWindow");
+    ASSERT_NE(terminal, nullptr);
+    PostMessageA(frame, WM_COMMAND, CM_SHOW_TERMINAL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView(frame) == terminal; }, 5000));
+    PostMessageA(terminal, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsZoomed(terminal) != FALSE; }, 5000));
+
+    SetForegroundWindow(frame);
+    Sleep(200);
+    Send(Chord({VK_MENU}, 'F'), 500);
+    Send({Key('X', false), Key('X', true)}, 300);
+    HWND box = WaitForTopWindow(p.pid(), "#32770", "Save View", 10000);
+    ASSERT_NE(box, nullptr);
+    Sleep(1000);
+    ScreenPixels shown, repainted;
+    ASSERT_TRUE(SaveScreenshot("looks-save-question.png", &shown));
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(500);
+    ASSERT_TRUE(SaveScreenshot("looks-save-question-repainted.png", &repainted));
+    RECT r, b;
+    GetClientRect(view, &r);
+    MapWindowPoints(view, nullptr, reinterpret_cast<POINT *>(&r), 2);
+    GetWindowRect(box, &b);
+    EXPECT_EQ(LeftOverWhite(shown, repainted, r, b), 0);
+
+    BoxAnswerer no(IDNO, p.pid());
+    EXPECT_EQ(p.Wait(20000), 0u);
 }
 
 }  // namespace
