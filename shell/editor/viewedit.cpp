@@ -353,6 +353,9 @@ void EditProperties(QvView &view) {
     }
     view.ClearSelection();
     view.SelectObjects(reselect, true);
+    // An editing command ends with its own word or none: an earlier command's text (a wiring's
+    // count) would otherwise stand as if it told of this one.
+    ShowEditStatus("");
 }
 
 UndoEditPropertiesObject::UndoEditPropertiesObject(QvView *view, const ObjectList &oldObjects,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/helpwin_win.h"
@@ -182,6 +183,51 @@ TEST(Looks, TheMainWindowStaysPaintedWhileTheSaveQuestionIsUp) {
 
     BoxAnswerer no(IDNO, p.pid());
     EXPECT_EQ(p.Wait(20000), 0u);
+}
+
+}  // namespace
+namespace {
+
+// The room between a button's caption (its black pixels inside the 3-D edge) and the nearer of
+// its left and right edges; the button's width when it shows no caption.
+int CaptionRoom(const ScreenPixels &shot, HWND button) {
+    RECT r;
+    GetWindowRect(button, &r);
+    int first = r.right, last = r.left;
+    for (int y = r.top + 3; y < r.bottom - 3; ++y)
+        for (int x = r.left + 3; x < r.right - 3; ++x)
+            if (shot.At(x, y) == 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return first > last ? r.right - r.left : std::min(first - r.left, r.right - 1 - last);
+}
+
+// The cinema edition's question on leaving: every button's caption keeps off its edges.
+TEST(Looks, TheCinemaCloseQuestionsButtonsHoldTheirCaptions) {
+    ScratchDir dir("looks-cinema");
+    std::string exe = dir.CopyProgram("orvel.exe", "rt450.exe");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
+    ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
+    Process p(exe, "", dir.path);
+    HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    // Connected, the settings are not in the processor's store: leaving asks.
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND box = WaitForTopWindow(p.pid(), "#32770", "Save Settings Before Closing?", 10000);
+    ASSERT_NE(box, nullptr);
+    Sleep(500);
+    ScreenPixels shot;
+    ASSERT_TRUE(SaveScreenshot("looks-cinema-close.png", &shot));
+    for (int id : {110, 111, IDNO, IDCANCEL}) {
+        HWND button = GetDlgItem(box, id);
+        ASSERT_NE(button, nullptr) << id;
+        // As much room as the dialog's other captions keep, never a caption against the edges.
+        EXPECT_GE(CaptionRoom(shot, button), 12) << WindowText(button) << " crowds its edges";
+    }
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
 }
 
 }  // namespace
