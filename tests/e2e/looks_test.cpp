@@ -1,6 +1,7 @@
 // What a person sees and where their keys go: a window they open takes the keyboard and
-// carries the program's icon, and a view switched to from the maximised terminal is painted
-// whole. The screen, read back as pixels, is the witness.
+// carries the program's icon, a view brought out from under the maximised terminal (by Ctrl+F6
+// or by the save question on leaving) is painted whole, and buttons hold their captions. The
+// screen, read back as pixels, is the witness.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -147,7 +148,7 @@ TEST(Looks, TheMainWindowStaysPaintedWhileTheSaveQuestionIsUp) {
     Process p(exe, dir.path + "mixer.qvw", dir.path);
     HWND frame = nullptr, view = nullptr;
     ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
-    PostMessageA(view, WM_COMMAND, CM_EDIT_MODE, 0);
+    PostMessageA(frame, WM_COMMAND, CM_EDIT_MODE, 0);
     Sleep(300);
     // The Input block, (24, 40) 72 x 48, dragged to the right.
     Mouse(view, WM_MOUSEMOVE, 0, 50, 70);
@@ -185,8 +186,7 @@ TEST(Looks, TheMainWindowStaysPaintedWhileTheSaveQuestionIsUp) {
     EXPECT_EQ(p.Wait(20000), 0u);
 }
 
-}  // namespace
-namespace {
+
 
 // The room between a button's caption (its black pixels inside the 3-D edge) and the nearer of
 // its left and right edges; the button's width when it shows no caption.
