@@ -26,8 +26,11 @@ public:
     explicit HelpWindow(HWND owner);
     void Open(const std::string &path, HelpFile file);
     void Run(HelpRequest request, const std::string &keyword);
-    // The search box while a search is shown, else the topic's text.
-    void TakeFocus() { SetFocus(Item(shown_ < 0 ? kHelpSearchEdit : kHelpTopicText)); }
+    // The search box, its text chosen, so that what the user types finds a keyword.
+    void TakeFocus() {
+        SetFocus(Item(kHelpSearchEdit));
+        SendMessageA(Item(kHelpSearchEdit), EM_SETSEL, 0, -1);
+    }
 
 protected:
     const char *GetClassName() const override { return "QvHelpWindow"; }
@@ -57,6 +60,9 @@ std::unique_ptr<HelpWindow> g_help;
 
 HelpWindow::HelpWindow(HWND owner) : ui::Window(owner) {
     attr.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    // A window of its own on the task bar: a window manager gives an owned window that is
+    // kept off the task bar no focus when it appears.
+    attr.exStyle = WS_EX_APPWINDOW;
     attr.w = 760;
     attr.h = 540;
     On(WM_SIZE, [this](ui::Message &m) {
@@ -327,6 +333,11 @@ bool OpenHelp(HWND owner, const std::string &path, HelpRequest request, const st
             return false;
         }
         g_help = std::move(w);
+        // The program's icon, as its main window carries it.
+        if (HICON icon = owner ? reinterpret_cast<HICON>(GetClassLongPtrA(owner, GCLP_HICON)) : nullptr) {
+            SendMessageA(g_help->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            SendMessageA(g_help->Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        }
     }
     g_help->Open(path, std::move(file));
     g_help->Run(request, keyword);

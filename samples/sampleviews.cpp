@@ -359,7 +359,7 @@ std::unique_ptr<QvView> BuildNestedView() {
     locked->SetOpenFlags(QvParentObject::OpenDoubleClick | QvParentObject::OpenPassword);
     locked->SetLockPassword(kSamplePassword);
     // A program every Windows and Wine desktop has.
-    auto *version = AddNamedBlock<QvProgramObject>(*inside, "About Windows", kProgramTint, 176, 32, 112, 40);
+    auto *version = AddNamedBlock<QvProgramObject>(*inside, "About Windows", kProgramTint, 168, 32, 128, 40);
     version->SetCommandLine("winver.exe");
     version->SetLaunchFlags(QvProgramObject::RunOnSingleClick);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "document/collect.h"
 #include "document/config.h"
 #include "foundation/palwin.h"
+#include "qv/bytestream.h"
 #include "qv/facts.h"
 #include "qv/precond.h"
 #include "shell/editor/editstatus.h"
@@ -31,6 +33,28 @@ void DeleteAll(ObjectList &list) {
     doomed.swap(list);
     for (QvObject *object : doomed)
         delete object;
+}
+
+// What a view file would hold of the object.
+std::vector<uint8_t> RecordOf(const QvObject &object) {
+    ByteWriter out;
+    SaveInfo info(out);
+    QvCollectable::SaveObject(&object, &info);
+    return out.take();
+}
+
+// An OK that changed nothing is no edit: every copy would be written as its original is.
+bool SameAsOriginals(const ObjectList &originals, const ObjectList &copies) {
+    if (originals.size() != copies.size())
+        return false;
+    try {
+        for (size_t i = 0; i < originals.size(); ++i)
+            if (RecordOf(*originals[i]) != RecordOf(*copies[i]))
+                return false;
+    } catch (const Qverror &) {  // a copy that cannot be written differs from one that can
+        return false;
+    }
+    return true;
 }
 
 std::string ReadValue(QvObject *object) {
@@ -312,7 +336,7 @@ void EditProperties(QvView &view) {
         }
         view.SelectObjects(batch, true);
         int result = g_propertyDialog(view, page, clones);
-        if (result == kIdOk) {
+        if (result == kIdOk && !SameAsOriginals(batch, clones)) {
             view.RemoveObjects(batch);
             oldObjects.insert(oldObjects.end(), batch.begin(), batch.end());
             view.InsertAndNumber(clones);
@@ -329,6 +353,9 @@ void EditProperties(QvView &view) {
     }
     view.ClearSelection();
     view.SelectObjects(reselect, true);
+    // An editing command ends with its own word or none: an earlier command's text (a wiring's
+    // count) would otherwise stand as if it told of this one.
+    ShowEditStatus("");
 }
 
 UndoEditPropertiesObject::UndoEditPropertiesObject(QvView *view, const ObjectList &oldObjects,

@@ -199,6 +199,7 @@ private:
     TimerAction *tracking_ = nullptr;
     bool released_ = false;
     bool placed_ = false;
+    SIZE client_{0, 0};  // the client size at the last WM_SIZE
     bool saving_ = false;  // while its Save or Save As asks the user
     HeldClose heldClose_;  // a close that came while the console was busy waits for the end
     HDC hdc_ = nullptr;

@@ -287,6 +287,14 @@ bool ViewCore::OnSize(ui::Message &m) {
         Guard g(guard_);
         scroller_.SetPageSize();
     }
+    // A client that grew is painted whole: the platform marks only what it thinks is new, and a
+    // child maximised as the maximised sibling before it gives way (Ctrl+F6), or scroll bars that
+    // go, leave the old window's pixels where nothing asks for a paint.
+    const SIZE now{LOWORD(m.lParam), HIWORD(m.lParam)};
+    if (m.wParam != SIZE_MINIMIZED && (now.cx > client_.cx || now.cy > client_.cy))
+        InvalidateRect(Hwnd(), nullptr, FALSE);
+    if (m.wParam != SIZE_MINIMIZED)
+        client_ = now;
     if (!placed_ || !view_ || !GetParent(Hwnd()))
         return false;
     // The client size as the placement reckons it, whatever scroll bars show now: a bar

@@ -113,8 +113,8 @@ TEST(Artwork, IconsAreKeptAsTheGeneratorMakesThem) {
 }
 
 #ifdef _WIN32
-TEST(Artwork, TheProgramCarriesBothIcons) {
-    for (const char *name : {"tolvan", "zquil"})
+TEST(Artwork, TheProgramCarriesItsIcons) {
+    for (const char *name : {"tolvan", "zquil", "terminal", "view"})
         EXPECT_NE(LoadIconA(GetModuleHandleA(nullptr), name), nullptr) << name;
 }
 #endif

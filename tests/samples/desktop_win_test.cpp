@@ -85,6 +85,9 @@ QvRect TextRoom(const QvPrettyObject &o) {
 
 TEST(SampleTexts, EveryCaptionFitsItsBoxAndNestedRegionsKeepTheirCaptionsApart) {
     StartSampleClasses();
+    // The console's fonts and block looks, as it draws the captions in them and inside them.
+    InitFonts();
+    InitBlockInfo();
     ScopedLinklessEngine engine;
     std::vector<std::unique_ptr<QvView>> views;
     std::vector<std::pair<std::string, QvPrettyObject *>> texts;
@@ -110,6 +113,8 @@ TEST(SampleTexts, EveryCaptionFitsItsBoxAndNestedRegionsKeepTheirCaptionsApart) 
                     << where << ": \"" << inner->GetLabel() << "\" touches \"" << outer->GetLabel() << "\"";
         }
     views.clear();
+    ReleaseBlockInfo();
+    ReleaseFonts();
     StopSampleClasses();
 }
 

@@ -216,6 +216,28 @@ TEST_F(EditCommands, PropertiesEditsOnePageAtATimeInOneUndoStep) {
     EXPECT_EQ(a->valueText, "a");
 }
 
+int OkAsShown(QvView &, const std::string &, const std::vector<QvObject *> &) { return kIdOk; }
+
+// OK on pages left as they were filled edits nothing: the originals stay, selected, neither an
+// undo step nor a modification is counted, and no earlier command's word stays in pane 1.
+TEST_F(EditCommands, PropertiesOkWithNothingChangedRecordsNothing) {
+    QvControlObject *a = Put(MakeControl(0, 0, 0, 0, "a"));
+    QvObject *label = Put(MakeLabel("Plain", 100, 0));
+    Chain();
+    Numbered();
+    for (QvObject *o : std::vector<QvObject *>{a, label, middle})
+        view->Select(o);
+    SetStatusText(1, "2 wires connected", 0);
+    SetPropertyDialogRunner(OkAsShown);
+    EditProperties(*view);
+    SetPropertyDialogRunner(nullptr);
+    EXPECT_EQ(config->GetUndoCount(), 0u);
+    EXPECT_FALSE(config->IsModified());
+    EXPECT_TRUE(InView(a) && InView(label) && InView(middle) && InView(in) && InView(out));
+    EXPECT_TRUE(a->IsSelected() && label->IsSelected() && middle->IsSelected());
+    EXPECT_EQ(Pane1(), "");
+}
+
 TEST_F(EditCommands, PaintModeCopyPicksAColour) {
     QvObject *a = Put(MakeLabel("A", 0, 0));
     QvObject *b = Put(MakeLabel("B", 0, 40));
