@@ -1,7 +1,9 @@
 // A fixed-capacity binary min-heap of (item, key) pairs, and the sort of view objects into
 // reading order that is built on it.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class sortedHeap {
@@ -45,6 +47,26 @@ inline sortedHeap::Key PositionKey(int32_t left, int32_t top, int flag) {
 // returns anything with `left` and `top` (a QvRect for view objects).
 template <typename T, typename Bounds>
 void SortObjectsByPosition(std::vector<T *> &objects, int flag, Bounds bounds) {
+    // Distinct corners have one reading order, which a plain sort finds faster than the heap;
+    // only where two objects share a corner does the heap's order of equal keys decide.
+    std::vector<std::pair<sortedHeap::Key, T *>> keyed;
+    keyed.reserve(objects.size());
+    for (T *object : objects) {
+        auto r = bounds(object);
+        keyed.push_back({PositionKey(r.left, r.top, flag), object});
+    }
+    auto byKey = [](const std::pair<sortedHeap::Key, T *> &a, const std::pair<sortedHeap::Key, T *> &b) {
+        return a.first < b.first;
+    };
+    std::sort(keyed.begin(), keyed.end(), byKey);
+    auto tie = std::adjacent_find(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return a.first == b.first;
+    });
+    if (tie == keyed.end()) {
+        for (size_t i = 0; i < keyed.size(); ++i)
+            objects[i] = keyed[i].second;
+        return;
+    }
     sortedHeap heap(static_cast<int32_t>(objects.size()));
     for (T *object : objects) {
         auto r = bounds(object);
