@@ -193,7 +193,7 @@ private:
     QvView *view_ = nullptr;
     RegisterInfo info_;
     // What the commands touched, for the floors.
-    ObjectList selected_, eligible_, removed_, clipboard_;
+    ObjectList selected_, eligible_, removed_, clipboard_, wireList_;
     std::unique_ptr<QvView> clipboardCopy_;
     size_t wires_ = 0;
     QvPoint hit_{}, empty_{}, far_{};
@@ -296,9 +296,15 @@ void Bench::Commands(Times &t) {
             removed_.push_back(object);
     Time(t, "undo of delete", [&] { Run(CM_UNDO); }, cut);
 
-    // Wire mode: every node selected, a drag from an audio output to an audio input wires the
-    // outputs to the inputs lined up below the one under the pointer.
+    // Wire mode: every wire deleted, then with every node selected a drag from an audio output
+    // to an audio input wires the outputs to the inputs lined up below the one under the pointer.
     Run(CM_WIRE_MODE);
+    SelectAll();
+    wireList_.clear();
+    for (QvObject *object : view_->GetSelection())
+        if (object->Query(QueryIsWire))
+            wireList_.push_back(object);
+    Time(t, "delete wires", [&] { Run(CM_DELETE); }, wireList_.size());
     SelectAll();
     QvObject *from = nullptr, *to = nullptr;
     for (QvObject *node : view_->GetSelection()) {
@@ -322,6 +328,7 @@ void Bench::Commands(Times &t) {
         t.touched["wire many"] = wires_;
         Time(t, "undo of wiring", [&] { Run(CM_UNDO); }, wires_);
     }
+    Time(t, "undo of delete wires", [&] { Run(CM_UNDO); }, wireList_.size());
     Run(CM_EDIT_MODE);
     view_->ClearSelection();
 
@@ -490,13 +497,43 @@ void Bench::Floors(Times &t) {
     Floor(t, "undo of delete", reregister);
     for (QvObject *o : removed_)
         o->SetSelected(false);
+    auto unregisterWires = [&] {
+        for (QvObject *o : wireList_)
+            o->Unregister();
+    };
+    auto reregisterWires = [&] {
+        list.clear();
+        for (QvObject *o : wireList_) {
+            o->Register(info_);
+            o->Show();
+            o->SetSelected(true);
+            list.push_back(o);
+        }
+    };
+    Floor(t, "delete wires", unregisterWires);
+    Floor(t, "undo of delete wires", reregisterWires);
+    for (QvObject *o : wireList_)
+        o->SetSelected(false);
     // Wiring: each wire made; its undo frees them.
     ObjectList wires;
+    // Wiring: the search for the inputs lined up reads every eligible object's bounds, and each
+    // wire is made; its undo takes them out of the object list (one pass) and frees them.
+    auto pass = [&] {
+        size_t kept = 0;
+        for (const auto &o : view_->Objects())
+            kept += o->IsSelected();
+        return kept;
+    };
     Floor(t, "wire many", [&] {
+        int32_t best = INT32_MAX;
+        for (QvObject *o : eligible_)
+            best = std::min(best, o->GetBounds().left);
         for (size_t i = 0; i < wires_; ++i)
             wires.push_back(new QvWireObject(1, 2));
+        return best;
     });
     Floor(t, "undo of wiring", [&] {
+        pass();
         for (QvObject *o : wires)
             delete o;
         wires.clear();

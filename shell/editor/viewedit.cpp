@@ -75,41 +75,49 @@ void AppendObjectToList(QvObject *object, void *arg) {
     static_cast<ObjectList *>(arg)->push_back(object);
 }
 
-void AppendUnique(ObjectList &list, QvObject *object) {
-    if (!Contains(list, object))
-        list.push_back(object);
-}
+// A list without repeats, in the order of first mention.
+struct UniqueList {
+    ObjectList list;
+    ObjectSet seen;
+    void Add(QvObject *object) {
+        if (seen.insert(object))
+            list.push_back(object);
+    }
+    bool empty() const { return list.empty(); }
+};
 
 // Wire mode: the selected wires, or else every wire on the selected nodes (or on the nodes of
 // the selected blocks when no node is selected).
 void DeleteWires(QvView &view, QvConfig &config, bool &done) {
-    ObjectList wires, nodes, parents;
+    UniqueList wireSet, nodes, parents;
     for (QvObject *object : view.GetSelection()) {
         if (object->Query(QueryIsWire))
-            AppendUnique(wires, object);
+            wireSet.Add(object);
         else if (object->Query(QueryIsNode))
-            AppendUnique(nodes, object);
+            nodes.Add(object);
         else if (object->Query(QueryIsParentWithNodes))
-            AppendUnique(parents, object);
+            parents.Add(object);
     }
-    if (wires.empty()) {
+    if (wireSet.empty()) {
         if (nodes.empty())
-            for (QvObject *parent : parents) {
+            for (QvObject *parent : parents.list) {
                 ObjectList dependents;
                 parent->CollectDependents(dependents);
                 for (QvObject *node : dependents)
                     if (node->Query(QueryIsNode))
-                        AppendUnique(nodes, node);
+                        nodes.Add(node);
             }
-        for (QvObject *node : nodes) {
+        for (QvObject *node : nodes.list) {
             ObjectList referrers;
             config.GetReferrers(IdNode, node->GetId(IdNode), referrers);
             // Only wires: whatever else refers to the node stays.
             for (QvObject *referrer : referrers)
                 if (referrer->Query(QueryIsWire))
-                    AppendUnique(wires, referrer);
+                    wireSet.Add(referrer);
         }
     }
+    ObjectList wires;
+    wires.swap(wireSet.list);
     view.ClearSelection();
     if (view.RemoveObjects(wires) == 0)
         return;
