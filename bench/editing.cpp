@@ -113,6 +113,9 @@ public:
     void ReleaseViewDC(QvDC *) override {}
 };
 
+// Where the floors leave what they read, so that the compiler keeps the reading.
+volatile size_t g_sink = 0;
+
 QvPoint Centre(const QvRect &b) { return {b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2}; }
 
 // The figures of one size: per command, its times and its floor's over the rounds.
@@ -379,18 +382,18 @@ void Bench::Floors(Times &t) {
             in += o->Contains(hit_.x, hit_.y);
         return in;
     };
-    Floor(t, "control-click (one off)", [&] { scan(); });
-    Floor(t, "shift-click (one on)", [&] { scan(); });
+    Floor(t, "control-click (one off)", [&] { g_sink = scan(); });
+    Floor(t, "shift-click (one on)", [&] { g_sink = scan(); });
     setBits(true);
     Floor(t, "click (only it)", [&] {
-        scan();
+        g_sink = scan();
         setBits(false);
     });
     Floor(t, "arrow key", [&] {
         int32_t best = INT32_MAX;
         for (QvObject *o : eligible_)
             best = std::min(best, o->GetBounds().left);
-        return best;
+        g_sink = static_cast<size_t>(best);
     });
     auto offset = [&](int32_t d) {
         MoveInfo info;
@@ -530,10 +533,10 @@ void Bench::Floors(Times &t) {
             best = std::min(best, o->GetBounds().left);
         for (size_t i = 0; i < wires_; ++i)
             wires.push_back(new QvWireObject(1, 2));
-        return best;
+        g_sink = static_cast<size_t>(best);
     });
     Floor(t, "undo of wiring", [&] {
-        pass();
+        g_sink = pass();
         for (QvObject *o : wires)
             delete o;
         wires.clear();
@@ -545,7 +548,7 @@ void Bench::Floors(Times &t) {
             in += o->Intersects(l, tp, r, b);
         return in;
     };
-    Floor(t, "scroll (a page painted)", [&] { cull(0, kWindowH, kWindowW, 2 * kWindowH); });
+    Floor(t, "scroll (a page painted)", [&] { g_sink = cull(0, kWindowH, kWindowW, 2 * kWindowH); });
     Floor(t, "zoom (extent, area painted)", [&] {
         QvRect all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (const auto &o : view_->Objects()) {
@@ -553,7 +556,7 @@ void Bench::Floors(Times &t) {
             all.right = std::max(all.right, b.right);
             all.bottom = std::max(all.bottom, b.bottom);
         }
-        cull(0, 0, 2 * kWindowW, 2 * kWindowH);
+        g_sink = cull(0, 0, 2 * kWindowW, 2 * kWindowH) + static_cast<size_t>(all.right + all.bottom);
     });
 }
 

@@ -257,7 +257,12 @@ void QvView::ToggleSelected(QvObject *object) {
 void QvView::SelectObjects(const ObjectList &list, bool toggle) {
     if (list.empty())
         return;
-    ObjectList toSelect, toDeselect;
+    const QvModeRow &row = GetModeRow(GetMode());
+    // What is to be selected with its reading-order key, each object read once for its group,
+    // its eligibility and its corner: a large view does not fit the cache, and every pass over
+    // its objects costs their memory again.
+    std::vector<std::pair<sortedHeap::Key, QvObject *>> toSelect;
+    ObjectList toDeselect;
     // Every object already gathered: a group is gathered once, by its first member listed.
     ObjectSet gathered;
     ObjectList group;
@@ -266,22 +271,27 @@ void QvView::SelectObjects(const ObjectList &list, bool toggle) {
             continue;
         group.clear();
         Shell().CollectGroupMembers(*this, object, group);
-        ObjectList &into = object->IsSelected() && toggle ? toDeselect : toSelect;
-        into.insert(into.end(), group.begin(), group.end());
+        if (object->IsSelected() && toggle) {
+            toDeselect.insert(toDeselect.end(), group.begin(), group.end());
+        } else {
+            for (QvObject *member : group) {
+                if (!row.eligible(member)) {
+                    toDeselect.push_back(member);
+                    continue;
+                }
+                QvRect b = member->GetBounds();
+                toSelect.push_back({PositionKey(b.left, b.top, 1), member});
+            }
+        }
         // An object alone is in no other object's group: only groups need remembering.
         if (group.size() != 1 || group.front() != object)
             for (QvObject *member : group)
                 gathered.insert(member);
     }
-    SortObjectsByPosition(toSelect, 1, [](QvObject *o) { return o->GetBounds(); });
-    const QvModeRow &row = GetModeRow(GetMode());
+    SortKeyedObjects(toSelect);
     selected_.reserve(selected_.size() + toSelect.size());
-    for (QvObject *object : toSelect) {
-        if (row.eligible(object))
-            SetSelected(object, true);
-        else
-            toDeselect.push_back(object);
-    }
+    for (const auto &keyed : toSelect)
+        SetSelected(keyed.second, true);
     DeselectAll(toDeselect);
     SuspendHoverSelects();
 }
