@@ -4,8 +4,10 @@
 // does only the per-object work of the command on the same objects (for a selection the state
 // bit and a push; for a move the moves alone; for an undo of a delete the registration, the
 // showing and the selecting), at each size, with the growth of each and of its floor. The median
-// of the rounds; the sizes take turns within a round. Not a test: it prints, it does not judge.
-//   bench_editing [rounds] [objects...]      (default: 5 rounds of 10000 80000)
+// and the best of the rounds; the sizes take turns within a round. Zoom and scroll are the view's
+// part of them (the extent and the paint of a window's area); the window's own is not here.
+// Not a test: it prints, it does not judge.
+//   bench_editing [rounds] [objects...]      (default: 7 rounds of 10000 80000)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -453,7 +455,7 @@ void Bench::Floors(Times &t) {
         Floor(t, name, [&] { writeIds(false); });
         Floor(t, std::string("undo of ") + name, [&] { writeIds(true); });
     }
-    // Copies: each object cloned; a paste's copies cloned again and selected, their undo frees them.
+    // Copies: each object cloned.
     ObjectList clones;
     auto cloneAll = [&](const ObjectList &from, bool select) {
         for (QvObject *o : from)
@@ -470,8 +472,15 @@ void Bench::Floors(Times &t) {
     };
     Floor(t, "copy", [&] { cloneAll(selected_, false); });
     freeClones();
+    // A paste's copies made, their ids entered into a table for their fresh numbers, each copy
+    // selected; its undo frees them.
     for (const char *name : {"paste", "duplicate"}) {
-        Floor(t, name, [&] { cloneAll(clipboard_, true); });
+        Floor(t, name, [&] {
+            cloneAll(clipboard_, true);
+            QvRegTable ids;
+            for (QvObject *o : clones)
+                o->RegisterIds(ids);
+        });
         Floor(t, std::string("undo of ") + name, freeClones);
     }
     // Removal: each removed object unregistered; its undo registers, shows and selects it again.
@@ -560,10 +569,36 @@ void Bench::Floors(Times &t) {
     });
 }
 
+void PrintTable(const char *title, int rounds, const std::vector<int> &sizes, std::vector<Times> &times,
+                double (*pick)(std::vector<double>)) {
+    std::printf("editing commands, %s of %d rounds; ms (the floor's ms), objects touched\n", title, rounds);
+    std::printf("%-28s", "command");
+    for (int count : sizes)
+        std::printf(" %26d", count);
+    if (sizes.size() > 1)
+        std::printf("   growth (floor's)  ratio  x floor");
+    std::printf("\n");
+    for (const std::string &name : g_order) {
+        std::printf("%-28s", name.c_str());
+        std::vector<double> ms, floor;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            ms.push_back(times[i].command[name].empty() ? 0 : pick(times[i].command[name]));
+            floor.push_back(times[i].floor[name].empty() ? 0 : pick(times[i].floor[name]));
+            std::printf(" %9.2f (%8.3f) %7zu", ms.back(), floor.back(), times[i].touched[name]);
+        }
+        if (sizes.size() > 1) {
+            double g = ms.back() / std::max(ms.front(), 1e-6), fg = floor.back() / std::max(floor.front(), 1e-6);
+            std::printf("   %6.1fx (%6.1fx)  %5.2f  %6.1f", g, fg, g / std::max(fg, 1e-6),
+                        ms.back() / std::max(floor.back(), 1e-6));
+        }
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i)
         sizes.push_back(std::max(1, std::atoi(argv[i])));
@@ -586,28 +621,11 @@ int main(int argc, char **argv) {
     benches.clear();
     DeleteClipboards();
 
-    std::printf("editing commands, medians of %d rounds; ms (the floor's ms), objects touched\n", rounds);
-    std::printf("%-28s", "command");
-    for (int count : sizes)
-        std::printf(" %26d", count);
-    if (sizes.size() > 1)
-        std::printf("   growth (floor's)  ratio  x floor");
-    std::printf("\n");
-    for (const std::string &name : g_order) {
-        std::printf("%-28s", name.c_str());
-        std::vector<double> ms, floor;
-        for (size_t i = 0; i < sizes.size(); ++i) {
-            ms.push_back(times[i].command[name].empty() ? 0 : Median(times[i].command[name]));
-            floor.push_back(times[i].floor[name].empty() ? 0 : Median(times[i].floor[name]));
-            std::printf(" %9.2f (%8.3f) %7zu", ms.back(), floor.back(), times[i].touched[name]);
-        }
-        if (sizes.size() > 1) {
-            double g = ms.back() / std::max(ms.front(), 1e-6), fg = floor.back() / std::max(floor.front(), 1e-6);
-            std::printf("   %6.1fx (%6.1fx)  %5.2f  %6.1f", g, fg, g / std::max(fg, 1e-6),
-                        ms.back() / std::max(floor.back(), 1e-6));
-        }
-        std::printf("\n");
-    }
+    PrintTable("medians", rounds, sizes, times, [](std::vector<double> v) { return Median(v); });
+    // The best round is the one the neighbours disturbed least: the nearest to the code's own
+    // cost, and for the floors of a few tens of microseconds the steadier figure.
+    PrintTable("best", rounds, sizes, times,
+               [](std::vector<double> v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); });
     QvView::TermClass();
     StopSampleObjectClasses();
     return 0;
