@@ -15,10 +15,6 @@ std::unique_ptr<QvView> g_clipboardView;
 std::unique_ptr<std::vector<std::string>> g_clipboardValues;
 PropertyDialogRunner g_propertyDialog = nullptr;
 
-bool Contains(const ObjectList &list, const QvObject *object) {
-    return std::find(list.begin(), list.end(), object) != list.end();
-}
-
 bool AnySelectedHasValue(const QvView &view) {
     for (QvObject *object : view.GetSelection())
         if (object->Query(QueryHasValue))
@@ -350,8 +346,12 @@ UndoEditPropertiesObject::~UndoEditPropertiesObject() {
 
 void UndoEditPropertiesObject::Undo() { UndoEditProperties(*view_, old_, new_, mode_); }
 
-bool UndoEditPropertiesObject::RefersTo(const QvObject *object) const {
-    return Contains(old_, object) || Contains(new_, object);
+bool UndoEditPropertiesObject::RefersToAny(const ObjectSet &objects) const {
+    for (const ObjectList *list : {&old_, &new_})
+        for (const QvObject *o : *list)
+            if (objects.contains(o))
+                return true;
+    return false;
 }
 
 void UndoEditProperties(QvView &view, ObjectList &oldObjects, ObjectList &newObjects, int32_t mode) {
