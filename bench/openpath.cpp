@@ -206,21 +206,23 @@ double Growth(const std::vector<int> &sizes, const std::vector<std::vector<doubl
 
 // Each stage's growth over its floor's and over the clone's: what the machine's memory makes of a
 // larger view is in the floor, so 1.0 is a stage that grows no faster than making the objects
-// does (for the close, freeing them).
+// does (for the close, freeing them). Each ratio is printed beside the raw growths it divides,
+// so that a floor that itself grows faster than the objects shows as such.
 void PrintAgainstFloor(const std::vector<int> &sizes, const std::vector<std::vector<double>> &perObject) {
     if (sizes.size() < 2)
         return;
-    std::printf("growth against the floors (the stage's growth / the make's, for the close the free made's;\n"
-                "  / the clone's, for the close the free clone's)\n");
+    std::printf("growth against the floors: the stage's growth / its floor's (the make's, for the close the free\n"
+                "  made's) = the ratio; then the ratio to the clone's growth (for the close the free clone's)\n");
     std::printf("%-12s", "stage");
     for (size_t i = 1; i < sizes.size(); ++i)
-        std::printf("   %7d to %-7d", sizes[i - 1], sizes[i]);
+        std::printf("   %7d to %-7d objects (x%4.1f)       ", sizes[i - 1], sizes[i],
+                    static_cast<double>(sizes[i]) / sizes[i - 1]);
     std::printf("\n");
     for (int s = Read; s <= Close; ++s) {
         std::printf("%-12s", kStageNames[s]);
         for (size_t i = 1; i < sizes.size(); ++i) {
-            double g = Growth(sizes, perObject, i, s);
-            std::printf("   %5.2f / %5.2f     ", g / std::max(Growth(sizes, perObject, i, FloorOf(s)), 1e-9),
+            double g = Growth(sizes, perObject, i, s), fg = Growth(sizes, perObject, i, FloorOf(s));
+            std::printf("   %6.2fx / %6.2fx = %5.2f (clone %5.2f)", g, fg, g / std::max(fg, 1e-9),
                         g / std::max(Growth(sizes, perObject, i, s == Close ? Free : Clone), 1e-9));
         }
         std::printf("\n");

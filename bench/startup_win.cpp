@@ -90,46 +90,106 @@ double WaitFor(Clock::time_point start, Done done) {
     return Ms(start);
 }
 
-void CloseAndWait(Process &p, HWND top) {
-    if (top)
-        PostMessageA(top, WM_CLOSE, 0, 0);
-    p.Wait(20000);
-    // The console closes the server it started; the next round starts its own.
-    Clock::time_point t = Clock::now();
-    WaitFor(t, [] { return !ServerRegistered(); });
+BOOL CALLBACK StaticTextProc(HWND w, LPARAM lp) {
+    char cls[32] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    std::string text = WindowText(w);
+    if (lstrcmpiA(cls, "Static") == 0 && !text.empty())
+        *reinterpret_cast<std::string *>(lp) += " \"" + text + "\"";
+    return TRUE;
 }
 
-// One start of the console; false on a time-out. `serverStart` receives the stand-in's own start,
-// negative when its process's creation time could not be read.
-bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms, double *serverStart) {
+// What a program showed when a wait for it ran out: the status pane of its frame, each box it
+// had up with its texts, and whether a stand-in was registered.
+std::string Showing(DWORD pid, HWND frame) {
+    std::string out;
+    char cls[32] = {};
+    if (frame && GetClassNameA(frame, cls, sizeof cls) && lstrcmpA(cls, "QvFrameWindow") == 0)
+        out += "status pane 1 \"" + StatusPaneText(frame, 1) + "\"; ";
+    std::vector<HWND> boxes = VisibleBoxes(pid);
+    if (boxes.empty())
+        out += "no box up; ";
+    for (HWND box : boxes) {
+        std::string texts;
+        EnumChildWindows(box, StaticTextProc, reinterpret_cast<LPARAM>(&texts));
+        out += "a box \"" + WindowText(box) + "\":" + texts + "; ";
+    }
+    out += ServerRegistered() ? "a stand-in registered" : "no stand-in registered";
+    return out;
+}
+
+// Closes the program and waits for it to end, and then for the stand-in it started to go. One
+// that does not end, or a stand-in left behind, is said and ended, so that the next round does
+// not start against it.
+void CloseAndWait(Process &p, HWND top, const char *name) {
+    if (top)
+        PostMessageA(top, WM_CLOSE, 0, 0);
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, p.pid());
+    bool ended = !h || WaitForSingleObject(h, 20000) == WAIT_OBJECT_0;
+    if (h)
+        CloseHandle(h);
+    if (!ended) {
+        std::string showing = Showing(p.pid(), top);
+        std::fprintf(stderr, "bench_startup: %s did not end within 20000 ms of its close and was ended (%s)\n",
+                     name, showing.c_str());
+    }
+    p.Wait(ended ? 20000 : 0);
+    // The console closes the server it started; the next round starts its own.
+    Clock::time_point t = Clock::now();
+    if (WaitFor(t, [] { return !ServerRegistered(); }) < 0) {
+        std::fprintf(stderr, "bench_startup: a stand-in stayed registered %d ms after %s ended; it was ended\n",
+                     kTimeoutMs, name);
+        EndRegisteredServer();
+    }
+}
+
+// One start of the console; false on a time-out, with what it waited for in `why`. `serverStart`
+// receives the stand-in's own start, negative when its process's creation time could not be read.
+bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms, double *serverStart, std::string *why) {
     double startMs = NowFileTimeMs();
     Clock::time_point start = Clock::now();
     Process p(exe, "", dir.path);
-    if (!p.ok())
+    if (!p.ok()) {
+        *why = "the console could not be started";
         return false;
+    }
+    std::fill(ms, ms + StageCount, -1.0);
     HWND frame = nullptr, view = nullptr;
-    ms[Frame] = WaitFor(start, [&] { return (frame = TopWindowOf(p.pid(), "QvFrameWindow")) != nullptr; });
-    ms[Server] = WaitFor(start, ServerRegistered);
+    // Each stage is waited for only once the one before it came: a time-out names its stage.
+    auto stage = [&](int s, auto done) {
+        if (s == Frame || ms[s - 1] >= 0)
+            ms[s] = WaitFor(start, done);
+        if (ms[s] < 0 && why->empty())
+            *why = std::string("the console did not reach \"") + kStageNames[s] + "\" within " +
+                   std::to_string(kTimeoutMs) + " ms: " + Showing(p.pid(), frame);
+    };
+    stage(Frame, [&] { return (frame = TopWindowOf(p.pid(), "QvFrameWindow")) != nullptr; });
+    stage(Server, ServerRegistered);
     double created = ms[Server] >= 0 ? ServerCreatedAt(startMs) : -1;
     *serverStart = created >= 0 ? std::max(ms[Server] - created, 0.0) : -1;
     HWND client = frame ? Process::FindChild(frame, "MDIClient") : nullptr;
-    ms[ViewRead] = WaitFor(start, [&] { return client && (view = Process::FindChild(client, "QvWindow")) != nullptr; });
-    ms[Compiled] = WaitFor(start, [&] { return frame && StatusPaneText(frame, 1) == "Ready"; });
-    ms[Painted] = WaitFor(start, [&] { return AllPainted(frame); });
-    CloseAndWait(p, frame);
+    stage(ViewRead, [&] { return client && (view = Process::FindChild(client, "QvWindow")) != nullptr; });
+    stage(Compiled, [&] { return frame && StatusPaneText(frame, 1) == "Ready"; });
+    stage(Painted, [&] { return AllPainted(frame); });
+    CloseAndWait(p, frame, "the console");
     return std::all_of(ms, ms + StageCount, [](double t) { return t >= 0; });
 }
 
 // One start of the trivial program: to its window, and to its first paint.
-bool TrivialOnce(ScratchDir &dir, const std::string &exe, double *ms) {
+bool TrivialOnce(ScratchDir &dir, const std::string &exe, double *ms, std::string *why) {
     Clock::time_point start = Clock::now();
     Process p(exe, "", dir.path);
-    if (!p.ok())
+    if (!p.ok()) {
+        *why = "the trivial program could not be started";
         return false;
+    }
     HWND top = nullptr;
     ms[0] = WaitFor(start, [&] { return (top = TopWindowOf(p.pid(), "QvBenchTrivial")) != nullptr; });
-    ms[1] = WaitFor(start, [&] { return AllPainted(top); });
-    CloseAndWait(p, top);
+    ms[1] = ms[0] >= 0 ? WaitFor(start, [&] { return AllPainted(top); }) : -1;
+    if (ms[1] < 0)
+        *why = std::string("the trivial program did not reach its ") + (ms[0] < 0 ? "window" : "first paint") +
+               " within " + std::to_string(kTimeoutMs) + " ms: " + Showing(p.pid(), top);
+    CloseAndWait(p, top, "the trivial program");
     return ms[0] >= 0 && ms[1] >= 0;
 }
 
@@ -150,8 +210,9 @@ int main(int argc, char **argv) {
     std::vector<double> serverStarts;
     for (int r = 0; r < rounds; ++r) {
         double ms[StageCount], ref[2], serverStart = -1;
-        if (!TrivialOnce(dir, trivial, ref) || !ConsoleOnce(dir, console, ms, &serverStart)) {
-            std::fprintf(stderr, "bench_startup: a program did not come up within %d ms\n", kTimeoutMs);
+        std::string why;
+        if (!TrivialOnce(dir, trivial, ref, &why) || !ConsoleOnce(dir, console, ms, &serverStart, &why)) {
+            std::fprintf(stderr, "bench_startup: round %d of %d: %s\n", r + 1, rounds, why.c_str());
             return 1;
         }
         if (serverStart < 0) {

@@ -1,6 +1,9 @@
 // Loads and saves a generated view of 10,000 objects of the real classes and sets both times against reading and
 // writing the same file's bytes in one piece, and the load against the floor of making the same
-// objects without a file: a clone of the loaded view. Not a test: it prints, it does not judge.
+// objects without a file: a clone of the loaded view. The save is set against two writes of its
+// bytes: the raw one, and the one as durable as the save (written, flushed to the disk and moved
+// over the file it replaces, as the save does), whose flush is what a loaded disk makes slow.
+// Not a test: it prints, it does not judge.
 //   bench_viewfile [objects] [rounds] [load|save]   (the last times only that half, for a profiler)
 #include <algorithm>
 #include <chrono>
@@ -14,6 +17,7 @@
 #include "bench/benchview.h"
 #include "document/qvwfile.h"
 #include "document/view.h"
+#include "qv/qvfs.h"
 #include "samples/sampleviews.h"
 
 namespace {
@@ -53,6 +57,14 @@ bool WriteAll(const std::string &path, const std::vector<char> &bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+// What the save must do to be as durable: the bytes written to a new file and flushed to the
+// disk, then moved over the old file.
+bool WriteDurably(const std::string &path, const std::vector<char> &bytes) {
+    const std::string fresh = path + ".~new";
+    FsPiece piece{bytes.data(), bytes.size()};
+    return WriteFileToDisk(fresh, &piece, 1).ok() && ReplaceFileByMove(fresh, path).ok();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -84,6 +96,7 @@ int main(int argc, char **argv) {
     std::vector<char> bytes;
     Times read = Measure(rounds, [&] { bytes = ReadFileBytes(path); });
     Times write = Measure(rounds, [&] { ok = WriteAll(copy, bytes) && ok; });
+    Times durable = Measure(rounds, [&] { ok = WriteDurably(copy, bytes) && ok; });
     for (const std::string &p : {path, copy, std::string("bench_viewfile.BAK")})
         std::remove(p.c_str());
     if (!ok || bytes.empty()) {
@@ -93,6 +106,7 @@ int main(int argc, char **argv) {
     }
     std::printf("view of %d objects, %zu bytes, median of %d rounds\n", count, bytes.size(), rounds);
     PrintRatio("save", save, "raw write", write);
+    PrintRatio("save", save, "durable  ", durable);
     PrintRatio("load", load, "raw read ", read);
     PrintRatio("load", load, "clone    ", floor);
     StopSampleClasses();

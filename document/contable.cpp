@@ -1,6 +1,7 @@
 #include "document/contable.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "qv/precond.h"
@@ -49,26 +50,68 @@ ConnectingPoint::PointList::~PointList() {
 }
 
 void ConnectingPoint::PointList::push_back(QvObject *object) {
+    if (size_ == cap_)
+        Squeeze();
     if (size_ == cap_) {
         QvPoolAllocator<QvObject *> pool;
         const uint32_t cap = cap_ * 2;
         QvObject **grown = pool.allocate(cap);
-        std::copy(begin(), end(), grown);
+        std::copy(items(), items() + size_, grown);
         if (cap_ > 1)
             pool.deallocate(heap_, cap_);
         heap_ = grown;
         cap_ = cap;
     }
+    if (index_ && !index_->twice && !index_->at.emplace(object, size_).second)
+        index_->twice = true;
     items()[size_++] = object;
 }
 
+void ConnectingPoint::PointList::BuildIndex() {
+    index_ = std::make_unique<Index>();
+    index_->at.reserve(size_);
+    QvObject **first = items();
+    for (uint32_t i = 0; i < size_ && !index_->twice; ++i)
+        if (!index_->at.emplace(first[i], i).second)
+            index_->twice = true;
+}
+
+void ConnectingPoint::PointList::SqueezeHoles() const {
+    QvObject **first = items();
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < size_; ++i)
+        if (first[i]) {
+            if (!index_->twice)
+                index_->at[first[i]] = kept;
+            first[kept++] = first[i];
+        }
+    size_ = kept;
+    index_->holes = 0;
+    if (size_ < kIndexedFrom / 2)
+        index_.reset();
+}
+
 void ConnectingPoint::PointList::RemoveFirst(QvObject *object) {
-    QvObject **first = items(), **last = first + size_;
-    QvObject **at = std::find(first, last, object);
-    if (at == last)
+    if (!index_ && size_ >= kIndexedFrom && object)
+        BuildIndex();
+    if (!index_ || index_->twice || !object) {
+        Squeeze();
+        QvObject **first = items(), **last = first + size_;
+        QvObject **at = std::find(first, last, object);
+        if (at == last)
+            return;
+        std::copy(at + 1, last, at);
+        --size_;
+        if (index_)
+            index_->at.clear();  // stale: the list searches from now on
         return;
-    std::copy(at + 1, last, at);
-    --size_;
+    }
+    auto found = index_->at.find(object);
+    if (found == index_->at.end())
+        return;
+    items()[found->second] = nullptr;
+    index_->at.erase(found);
+    ++index_->holes;
 }
 
 ConnectingPoint::ConnectingPoint(uint32_t id) : id_(id), hash_(Hash(id)) {}

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "document/idstore.h"
@@ -65,32 +66,49 @@ private:
     uint32_t id_;
     uint32_t hash_;
     // Most ids have one member and a referrer or two: a list holds its first object in place
-    // and moves to an array from the pool when a second comes.
+    // and moves to an array from the pool when a second comes. A long list (a group of many,
+    // the nodes of one set) finds what it removes through an index and leaves a hole, squeezed
+    // out when the list is next read, so that emptying it costs the same per object at any length.
     class PointList {
     public:
         PointList() = default;
         PointList(const PointList &other);
         PointList &operator=(const PointList &) = delete;
         ~PointList();
-        QvObject *const *begin() const { return cap_ > 1 ? heap_ : &one_; }
+        QvObject *const *begin() const {
+            Squeeze();
+            return cap_ > 1 ? heap_ : &one_;
+        }
         QvObject *const *end() const { return begin() + size_; }
-        bool empty() const { return size_ == 0; }
-        uint32_t size() const { return size_; }
+        bool empty() const { return size() == 0; }
+        uint32_t size() const { return size_ - (index_ ? index_->holes : 0); }
         QvObject *front() const { return *begin(); }
         void push_back(QvObject *object);
         void RemoveFirst(QvObject *object);  // the first occurrence, when there is one
-
     private:
-        QvObject **items() { return cap_ > 1 ? heap_ : &one_; }
-
+        static constexpr uint32_t kIndexedFrom = 64;
+        // Where each object of a long list is, and how many holes its removals left. An object
+        // listed twice turns the index off: such a list searches, as a short one does.
+        struct Index {
+            std::unordered_map<QvObject *, uint32_t> at;
+            uint32_t holes = 0;
+            bool twice = false;
+        };
+        QvObject **items() const { return cap_ > 1 ? heap_ : const_cast<QvObject **>(&one_); }
+        void Squeeze() const {
+            if (index_ && index_->holes)
+                SqueezeHoles();
+        }
+        void SqueezeHoles() const;
+        void BuildIndex();
         union {
             QvObject *one_ = nullptr;  // while cap_ is 1
             QvObject **heap_;
         };
-        uint32_t size_ = 0;
+        mutable uint32_t size_ = 0;
         uint32_t cap_ = 1;
+        mutable std::unique_ptr<Index> index_;
     };
-
     uint32_t slot_ = 0;  // its place in its table's bucket
     PointList members_;
     PointList referrers_;

@@ -21,6 +21,13 @@ void DeleteAll(ObjectList &objects) {
         delete object;
 }
 
+bool AnyIn(const ObjectList &list, const ObjectSet &objects) {
+    for (const QvObject *o : list)
+        if (objects.contains(o))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 UndoObject::UndoObject(QvView *view, const ObjectList &objects, const std::string &name, int32_t mode)
@@ -100,29 +107,26 @@ void UndoList::DropOldest(size_t keep) {
     }
 }
 
-bool UndoObject::RefersTo(const QvObject *object) const {
-    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+bool UndoObject::RefersToAny(const ObjectSet &objects) const { return AnyIn(objects_, objects); }
+
+bool UndoReplaceObject::RefersToAny(const ObjectSet &objects) const {
+    return AnyIn(objects_, objects) || AnyIn(old_, objects) || AnyIn(new_, objects);
 }
 
-bool UndoReplaceObject::RefersTo(const QvObject *object) const {
-    return UndoObject::RefersTo(object) || std::find(old_.begin(), old_.end(), object) != old_.end() ||
-           std::find(new_.begin(), new_.end(), object) != new_.end();
-}
-
+// Each record's objects are looked up in a set of the doomed: the same cost per object however
+// long the records and the list are.
 void UndoList::ForgetObjects(const ObjectList &objects) {
     if (objects.empty())
         return;
+    ObjectSet doomed;
+    doomed.reserve(objects.size());
+    for (QvObject *o : objects)
+        doomed.insert(o);
     std::vector<std::unique_ptr<UndoObject>> dropped;
     for (UndoList *list : LiveLists()) {
         auto &records = list->records_;
         for (auto it = records.begin(); it != records.end();) {
-            bool refers = false;
-            for (const QvObject *o : objects)
-                if ((*it)->RefersTo(o)) {
-                    refers = true;
-                    break;
-                }
-            if (refers) {
+            if ((*it)->RefersToAny(doomed)) {
                 dropped.push_back(std::move(*it));
                 it = records.erase(it);
             } else {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "document/contable.h"
+#include "document/objset.h"
 
 class QvView;
 
@@ -34,8 +35,8 @@ public:
     QvView *GetView() const { return view_; }
     int32_t GetMode() const { return mode_; }
     const ObjectList &GetObjects() const { return objects_; }
-    // Whether the record would touch the object when undone.
-    virtual bool RefersTo(const QvObject *object) const;
+    // Whether the record would touch any of the objects when undone.
+    virtual bool RefersToAny(const ObjectSet &objects) const;
 
 protected:
     QvView *view_;
@@ -65,7 +66,7 @@ public:
     UndoReplaceObject(QvView *view, const ObjectList &oldObjects, const ObjectList &newObjects, int32_t mode);
     ~UndoReplaceObject() override;
     void Undo() override;
-    bool RefersTo(const QvObject *object) const override;
+    bool RefersToAny(const ObjectSet &objects) const override;
     const ObjectList &GetOldObjects() const { return old_; }
     const ObjectList &GetNewObjects() const { return new_; }
 

@@ -288,6 +288,7 @@ QvView::~QvView() {
     window_.reset();
     eligible_.reset();
     selection_.clear();
+    selected_.clear();
     statusObject_ = nullptr;
     objects_.clear();
 }

@@ -17,6 +17,7 @@
 
 #include "document/collect.h"
 #include "document/contable.h"
+#include "document/objset.h"
 #include "document/qvobject.h"
 #include "ui/gfx/geometry.h"
 
@@ -379,14 +380,19 @@ public:
 
 private:
     QvPoint ClampToSize(int32_t x, int32_t y) const;
-    bool IsSelectedHere(QvObject *object) const;
+    bool IsSelectedHere(QvObject *object) const { return selected_.contains(object); }
+    // Takes every listed object out of the selection in one pass over it.
+    void DeselectAll(const ObjectList &list);
 
     std::unique_ptr<QvViewWindow> window_;
     QvRegTable *config_ = nullptr;
     QvObject *owner_ = nullptr;
     uint32_t setId_ = 0, channel_ = 0, algId_ = 0;
     std::string name_;
+    // The selection in the order it was made (align, the value clipboard and the property
+    // editor follow it), and the same objects as a set, so that asking costs the same at any size.
     ObjectList selection_;
+    ObjectSet selected_;
     // Made when first built: most views are the child views of blocks, never shown.
     std::unique_ptr<std::array<ObjectList, kLayerCount>> eligible_;
     std::vector<std::unique_ptr<QvObject>> objects_;

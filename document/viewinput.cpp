@@ -29,10 +29,6 @@ QvModeHandler &Handler() { return Shell().ModeHandler(QvView::GetMode()); }
 void ShowCursor(QvCursorHandle cursor) { Shell().SetViewCursor(cursor); }
 bool Allowed() { return CurrentUserHasPrivilege(PrivilegeControlMode); }
 
-bool Contains(const ObjectList &list, QvObject *object) {
-    return std::find(list.begin(), list.end(), object) != list.end();
-}
-
 // The first 16 characters on one line; longer texts end in "...".
 std::string StatusText(const std::string &text) {
     std::string shown;
@@ -193,22 +189,45 @@ void QvView::EndTyping() {
 
 // ---- Selection ----
 
-bool QvView::IsSelectedHere(QvObject *object) const { return Contains(selection_, object); }
-
 void QvView::SetSelected(QvObject *object, bool on) {
     QV_REQUIRE(object != nullptr, "obj != NULL");
-    if (object->IsSelected() == on && IsSelectedHere(object) == on)
+    bool here = IsSelectedHere(object);
+    if (object->IsSelected() == on && here == on)
         return;
     if (on) {
-        if (!IsSelectedHere(object))
+        if (!here) {
+            selected_.insert(object);
             selection_.push_back(object);
-    } else {
-        selection_.erase(std::remove(selection_.begin(), selection_.end(), object), selection_.end());
-        // An empty selection brings hover selection back, however it came to be empty.
-        if (selection_.empty())
-            hoverSelects_ = ModeHoverSelects();
+        }
+        object->SetSelected(true);
+        return;
     }
-    object->SetSelected(on);
+    if (here) {
+        DeselectAll(ObjectList{object});
+        return;
+    }
+    object->SetSelected(false);
+}
+
+void QvView::DeselectAll(const ObjectList &list) {
+    size_t gone = 0;
+    for (QvObject *object : list) {
+        if (selected_.erase(object))
+            ++gone;
+        if (object->IsSelected())
+            object->SetSelected(false);
+    }
+    if (gone == 0)
+        return;
+    if (gone == 1 && list.size() == 1)
+        selection_.erase(std::find(selection_.begin(), selection_.end(), list.front()));
+    else
+        selection_.erase(std::remove_if(selection_.begin(), selection_.end(),
+                                        [this](QvObject *o) { return !IsSelectedHere(o); }),
+                         selection_.end());
+    // An empty selection brings hover selection back, however it came to be empty.
+    if (selection_.empty())
+        hoverSelects_ = ModeHoverSelects();
 }
 
 void QvView::SetGroupSelected(QvObject *object, bool on) {
@@ -216,8 +235,12 @@ void QvView::SetGroupSelected(QvObject *object, bool on) {
         return;
     ObjectList group;
     Shell().CollectGroupMembers(*this, object, group);
+    if (!on) {
+        DeselectAll(group);
+        return;
+    }
     for (QvObject *member : group)
-        SetSelected(member, on);
+        SetSelected(member, true);
 }
 
 void QvView::Select(QvObject *object) { SetGroupSelected(object, true); }
@@ -234,35 +257,52 @@ void QvView::ToggleSelected(QvObject *object) {
 void QvView::SelectObjects(const ObjectList &list, bool toggle) {
     if (list.empty())
         return;
-    ObjectList toSelect, toDeselect;
-    for (QvObject *object : list) {
-        if (Contains(toSelect, object) || Contains(toDeselect, object))
-            continue;
-        ObjectList group;
-        Shell().CollectGroupMembers(*this, object, group);
-        ObjectList &into = object->IsSelected() && toggle ? toDeselect : toSelect;
-        into.insert(into.end(), group.begin(), group.end());
-    }
-    SortObjectsByPosition(toSelect, 1, [](QvObject *o) { return o->GetBounds(); });
     const QvModeRow &row = GetModeRow(GetMode());
-    for (QvObject *object : toSelect) {
-        if (row.eligible(object))
-            SetSelected(object, true);
-        else
-            toDeselect.push_back(object);
+    // What is to be selected with its reading-order key, each object read once for its group,
+    // its eligibility and its corner: a large view does not fit the cache, and every pass over
+    // its objects costs their memory again.
+    std::vector<std::pair<sortedHeap::Key, QvObject *>> toSelect;
+    ObjectList toDeselect;
+    // Every object already gathered: a group is gathered once, by its first member listed.
+    ObjectSet gathered;
+    ObjectList group;
+    for (QvObject *object : list) {
+        if (!gathered.empty() && gathered.contains(object))
+            continue;
+        group.clear();
+        Shell().CollectGroupMembers(*this, object, group);
+        if (object->IsSelected() && toggle) {
+            toDeselect.insert(toDeselect.end(), group.begin(), group.end());
+        } else {
+            for (QvObject *member : group) {
+                if (!row.eligible(member)) {
+                    toDeselect.push_back(member);
+                    continue;
+                }
+                QvRect b = member->GetBounds();
+                toSelect.push_back({PositionKey(b.left, b.top, 1), member});
+            }
+        }
+        // An object alone is in no other object's group: only groups need remembering.
+        if (group.size() != 1 || group.front() != object)
+            for (QvObject *member : group)
+                gathered.insert(member);
     }
-    for (QvObject *object : toDeselect)
-        SetSelected(object, false);
+    SortKeyedObjects(toSelect);
+    selected_.reserve(selected_.size() + toSelect.size());
+    for (const auto &keyed : toSelect)
+        SetSelected(keyed.second, true);
+    DeselectAll(toDeselect);
     SuspendHoverSelects();
 }
 
 void QvView::ClearSelection() {
     ClearStatusObject();
-    while (!selection_.empty()) {
-        QvObject *object = selection_.front();
-        selection_.erase(selection_.begin());
+    ObjectList was;
+    was.swap(selection_);
+    selected_.clear();
+    for (QvObject *object : was)
         object->SetSelected(false);
-    }
     hoverSelects_ = ModeHoverSelects();
 }
 

@@ -4,6 +4,7 @@
 // stale, the selection holds nothing that left the view, and an object is registered exactly
 // while it belongs to a registered view.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/config.h"
@@ -95,15 +96,15 @@ uint32_t QvView::RemoveObjects(ObjectList &list) {
     objects_.resize(kept);
     // In list order; an object named twice, or not in this view, leaves the list.
     ObjectList out;
-    for (QvObject *object : list) {
-        if (!taken.erase(object))
-            continue;
-        SetSelected(object, false);
-        if (config_ && object->IsRegistered())
-            object->Unregister();
-        out.push_back(object);
-    }
+    for (QvObject *object : list)
+        if (taken.erase(object))
+            out.push_back(object);
     list.swap(out);
+    DeselectAll(list);
+    if (config_)
+        for (QvObject *object : list)
+            if (object->IsRegistered())
+                object->Unregister();
     InvalidateEligibleLists();
     InvalidateExtent();
     return static_cast<uint32_t>(list.size());
@@ -176,16 +177,13 @@ std::unique_ptr<QvView> QvView::CopySelected() {
     }
     // A wire referring to two of the collected nodes joins two copied blocks. One that is
     // itself selected is already among the copies.
-    while (!candidates.empty()) {
-        QvObject *wire = candidates.front();
-        candidates.erase(candidates.begin());
-        auto again = std::find(candidates.begin(), candidates.end(), wire);
-        if (again == candidates.end())
-            continue;
-        candidates.erase(again);
-        if (std::find(copies.begin(), copies.end(), wire) == copies.end())
+    std::unordered_map<QvObject *, int> met;
+    for (QvObject *wire : candidates)
+        ++met[wire];
+    std::unordered_set<QvObject *> copied(copies.begin(), copies.end());
+    for (QvObject *wire : candidates)
+        if (met[wire] >= 2 && copied.insert(wire).second)
             copies.push_back(wire);
-    }
     if (copies.empty())
         return nullptr;
     auto view = std::make_unique<QvView>();

@@ -1,7 +1,9 @@
 // A fixed-capacity binary min-heap of (item, key) pairs, and the sort of view objects into
 // reading order that is built on it.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class sortedHeap {
@@ -41,16 +43,40 @@ inline sortedHeap::Key PositionKey(int32_t left, int32_t top, int flag) {
     return major * (int64_t{1} << 32) + minor;
 }
 
+// Puts keyed objects into the order of their keys, in place; objects of equal keys come in the
+// heap's order of them, as SortObjectsByPosition gives them.
+template <typename T>
+void SortKeyedObjects(std::vector<std::pair<sortedHeap::Key, T *>> &keyed) {
+    // Distinct keys have one order, which a plain sort finds faster than the heap; only where
+    // two objects share a key does the heap's order of equal keys decide.
+    std::vector<std::pair<sortedHeap::Key, T *>> sorted(keyed);
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    auto tie = std::adjacent_find(sorted.begin(), sorted.end(),
+                                  [](const auto &a, const auto &b) { return a.first == b.first; });
+    if (tie == sorted.end()) {
+        keyed.swap(sorted);
+        return;
+    }
+    sortedHeap heap(static_cast<int32_t>(keyed.size()));
+    for (const auto &k : keyed)
+        heap.Insert(k.second, k.first);
+    for (auto &k : keyed) {
+        k.second = static_cast<T *>(heap.ExtractMin());
+        k.first = 0;
+    }
+}
+
 // Puts the objects into reading order by the top-left corner of their bounds. `bounds(object)`
 // returns anything with `left` and `top` (a QvRect for view objects).
 template <typename T, typename Bounds>
 void SortObjectsByPosition(std::vector<T *> &objects, int flag, Bounds bounds) {
-    sortedHeap heap(static_cast<int32_t>(objects.size()));
+    std::vector<std::pair<sortedHeap::Key, T *>> keyed;
+    keyed.reserve(objects.size());
     for (T *object : objects) {
         auto r = bounds(object);
-        heap.Insert(object, PositionKey(r.left, r.top, flag));
+        keyed.push_back({PositionKey(r.left, r.top, flag), object});
     }
-    objects.clear();
-    while (void *item = heap.ExtractMin())
-        objects.push_back(static_cast<T *>(item));
+    SortKeyedObjects(keyed);
+    for (size_t i = 0; i < keyed.size(); ++i)
+        objects[i] = keyed[i].second;
 }

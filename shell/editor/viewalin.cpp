@@ -1,6 +1,7 @@
 #include "shell/editor/viewalin.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "document/view.h"
 #include "qv/precond.h"
@@ -72,9 +73,13 @@ void Align(QvView &view, int32_t code) {
     // 64-bit position keys, so far and negative corners keep their order.
     std::vector<CompositeObject> units;
     auto key = [&row](const CompositeObject &u) { return PositionKey(u.rect.left, u.rect.top, row.rows ? 1 : 0); };
-    while (!work.empty()) {
-        QvObject *first = work.front();
-        ObjectList group;
+    // Each object goes into the first unit that takes it; later mentions of it are skipped.
+    std::unordered_set<QvObject *> placed;
+    ObjectList group;
+    for (QvObject *first : work) {
+        if (placed.count(first))
+            continue;
+        group.clear();
         CollectGroupMembers(view, first, group);
         if (std::find(group.begin(), group.end(), first) == group.end())
             group.insert(group.begin(), first);
@@ -83,15 +88,13 @@ void Align(QvView &view, int32_t code) {
             // Members in other views of the configuration would move by this view's geometry.
             if (member != first && member->GetView() != &view)
                 continue;
-            if (std::find(unit.objects.begin(), unit.objects.end(), member) != unit.objects.end())
-                continue;
-            unit.Add(member);
-            work.erase(std::remove(work.begin(), work.end(), member), work.end());
+            if (placed.insert(member).second)
+                unit.Add(member);
         }
-        auto at = std::upper_bound(units.begin(), units.end(), unit,
-                                   [&key](const CompositeObject &a, const CompositeObject &b) { return key(a) < key(b); });
-        units.insert(at, std::move(unit));
+        units.push_back(std::move(unit));
     }
+    std::stable_sort(units.begin(), units.end(),
+                     [&key](const CompositeObject &a, const CompositeObject &b) { return key(a) < key(b); });
     if (units.empty())
         return;
     QvRect ref = units.front().rect;

@@ -17,10 +17,6 @@ std::unique_ptr<QvView> g_clipboardView;
 std::unique_ptr<std::vector<std::string>> g_clipboardValues;
 PropertyDialogRunner g_propertyDialog = nullptr;
 
-bool Contains(const ObjectList &list, const QvObject *object) {
-    return std::find(list.begin(), list.end(), object) != list.end();
-}
-
 bool AnySelectedHasValue(const QvView &view) {
     for (QvObject *object : view.GetSelection())
         if (object->Query(QueryHasValue))
@@ -99,41 +95,49 @@ void AppendObjectToList(QvObject *object, void *arg) {
     static_cast<ObjectList *>(arg)->push_back(object);
 }
 
-void AppendUnique(ObjectList &list, QvObject *object) {
-    if (!Contains(list, object))
-        list.push_back(object);
-}
+// A list without repeats, in the order of first mention.
+struct UniqueList {
+    ObjectList list;
+    ObjectSet seen;
+    void Add(QvObject *object) {
+        if (seen.insert(object))
+            list.push_back(object);
+    }
+    bool empty() const { return list.empty(); }
+};
 
 // Wire mode: the selected wires, or else every wire on the selected nodes (or on the nodes of
 // the selected blocks when no node is selected).
 void DeleteWires(QvView &view, QvConfig &config, bool &done) {
-    ObjectList wires, nodes, parents;
+    UniqueList wireSet, nodes, parents;
     for (QvObject *object : view.GetSelection()) {
         if (object->Query(QueryIsWire))
-            AppendUnique(wires, object);
+            wireSet.Add(object);
         else if (object->Query(QueryIsNode))
-            AppendUnique(nodes, object);
+            nodes.Add(object);
         else if (object->Query(QueryIsParentWithNodes))
-            AppendUnique(parents, object);
+            parents.Add(object);
     }
-    if (wires.empty()) {
+    if (wireSet.empty()) {
         if (nodes.empty())
-            for (QvObject *parent : parents) {
+            for (QvObject *parent : parents.list) {
                 ObjectList dependents;
                 parent->CollectDependents(dependents);
                 for (QvObject *node : dependents)
                     if (node->Query(QueryIsNode))
-                        AppendUnique(nodes, node);
+                        nodes.Add(node);
             }
-        for (QvObject *node : nodes) {
+        for (QvObject *node : nodes.list) {
             ObjectList referrers;
             config.GetReferrers(IdNode, node->GetId(IdNode), referrers);
             // Only wires: whatever else refers to the node stays.
             for (QvObject *referrer : referrers)
                 if (referrer->Query(QueryIsWire))
-                    AppendUnique(wires, referrer);
+                    wireSet.Add(referrer);
         }
     }
+    ObjectList wires;
+    wires.swap(wireSet.list);
     view.ClearSelection();
     if (view.RemoveObjects(wires) == 0)
         return;
@@ -369,8 +373,12 @@ UndoEditPropertiesObject::~UndoEditPropertiesObject() {
 
 void UndoEditPropertiesObject::Undo() { UndoEditProperties(*view_, old_, new_, mode_); }
 
-bool UndoEditPropertiesObject::RefersTo(const QvObject *object) const {
-    return Contains(old_, object) || Contains(new_, object);
+bool UndoEditPropertiesObject::RefersToAny(const ObjectSet &objects) const {
+    for (const ObjectList *list : {&old_, &new_})
+        for (const QvObject *o : *list)
+            if (objects.contains(o))
+                return true;
+    return false;
 }
 
 void UndoEditProperties(QvView &view, ObjectList &oldObjects, ObjectList &newObjects, int32_t mode) {

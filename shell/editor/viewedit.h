@@ -47,7 +47,7 @@ public:
     UndoEditPropertiesObject(QvView *view, const ObjectList &oldObjects, const ObjectList &newObjects);
     ~UndoEditPropertiesObject() override;
     void Undo() override;
-    bool RefersTo(const QvObject *object) const override;
+    bool RefersToAny(const ObjectSet &objects) const override;
 
 private:
     ObjectList old_;

@@ -93,6 +93,69 @@ TEST(ConnectingPointTable, ListsKeepTheirOrderAsTheyGrowAndShrink) {
     EXPECT_EQ(table.Find(9), nullptr);
 }
 
+// A long list takes out what it removes through an index and squeezes the holes when next
+// read: against a plain vector doing the same, in every order of removal, with adds between,
+// reads between, and an object listed twice (which the index cannot tell apart).
+TEST(ConnectingPointTable, LongListsRemoveLikeAPlainList) {
+    constexpr int kCount = 300;
+    std::vector<TestOwner> owners(kCount);
+    struct Case {
+        const char *name;
+        int stride;    // removal order: every stride-th, wrapping; negative from the back
+        int readEvery;  // a read after this many removals; 0: only at the end
+        int twice;     // owner 7 listed a second time: 1 before the removals, 2 after the first
+        bool addBack;  // each removed owner of an even index comes back at the end
+    };
+    const Case cases[] = {
+        {"front to back", 1, 0, 0, false},  {"back to front", -1, 0, 0, false},
+        {"every seventh", 7, 0, 0, false},  {"reads between", 7, 5, 0, false},
+        {"listed twice", 7, 0, 1, false},   {"twice, reads between", -1, 9, 1, false},
+        {"twice later", 7, 4, 2, false},    {"adds between", 7, 0, 0, true},
+        {"adds and reads between", 1, 3, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectingPointTable table(63);
+        std::vector<QvObject *> model;
+        for (TestOwner &o : owners) {
+            table.AddMember(5, &o);
+            model.push_back(&o);
+        }
+        auto listSevenAgain = [&] {
+            table.AddMember(5, &owners[7]);
+            model.push_back(&owners[7]);
+        };
+        if (c.twice == 1)
+            listSevenAgain();
+        ObjectList list;
+        int removed = 0;
+        for (int k = 0; k < kCount; ++k) {
+            int i = c.stride < 0 ? kCount - 1 - k : k * c.stride % kCount;  // 7 and 300 share no factor
+            QvObject *o = &owners[i];
+            table.RemoveMember(5, o);
+            auto at = std::find(model.begin(), model.end(), o);
+            if (at != model.end())
+                model.erase(at);
+            if (c.twice == 2 && k == 0)
+                listSevenAgain();
+            if (c.addBack && i % 2 == 0 && k < kCount / 2) {
+                table.AddMember(5, o);
+                model.push_back(o);
+            }
+            if (c.readEvery && ++removed % c.readEvery == 0) {
+                table.GetMembers(5, list);
+                ASSERT_EQ(list, model) << "after " << k + 1 << " removals";
+            }
+        }
+        table.GetMembers(5, list);
+        EXPECT_EQ(list, model);
+        EXPECT_EQ(table.HasMembers(5), !model.empty());
+        for (QvObject *o : std::vector<QvObject *>(model))
+            table.RemoveMember(5, o);
+        EXPECT_EQ(table.Find(5), nullptr);
+    }
+}
+
 // Points leaving a long bucket keep the others' walk order, however many go and in what order;
 // an id that comes back joins the end.
 TEST(ConnectingPointTable, TheWalkKeepsItsOrderAsPointsLeave) {

@@ -3,6 +3,9 @@
 // nothing freed twice shows in the live count (and under the sanitizers).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "document/config.h"
 #include "document/objparnt.h"
 #include "document/undo.h"
@@ -206,6 +209,44 @@ TEST_F(Undo, PropertyEditOfARealBlockDropsTheRecordsIntoItsOldInside) {
     EXPECT_EQ(Counted::live, 2);  // the copies inside the block and inside the edited clone
     edited.reset();
     EXPECT_EQ(Counted::live, 1);
+}
+
+// Before objects go, every record that refers to any of them is dropped, whatever its kind, and
+// the others stay in their order.
+TEST_F(Undo, ForgettingObjectsDropsTheRecordsThatReferToAnyOfThem) {
+    enum { A, B, C, X, Old, New };
+    const struct {
+        const char *name;
+        std::vector<int> doomed;
+        std::vector<std::string> left;  // newest first
+    } cases[] = {
+        {"a member of a paste", {B}, {"replace", "paste c"}},
+        {"the new block of a replacement", {New}, {"paste c", "paste ab"}},
+        {"the old block of a replacement", {Old}, {"paste c", "paste ab"}},
+        {"two records at once", {C, A}, {"replace"}},
+        {"nothing recorded", {X}, {"replace", "paste c", "paste ab"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectList boxes = PutBoxes(4);
+        auto *old = new EditBlock({0, 40, 20, 60}, 4), *replacement = new EditBlock({0, 40, 20, 60}, 5);
+        view->InsertObjects({replacement});
+        QvObject *objects[] = {boxes[0], boxes[1], boxes[2], boxes[3], old, replacement};
+        UndoList list;
+        list.Add(std::make_unique<UndoInsertObject>(view.get(), ObjectList{boxes[0], boxes[1]}, "paste ab", MODE_EDIT),
+                 10);
+        list.Add(std::make_unique<UndoInsertObject>(view.get(), ObjectList{boxes[2]}, "paste c", MODE_EDIT), 10);
+        list.Add(std::make_unique<UndoReplaceObject>(view.get(), ObjectList{old}, ObjectList{replacement}, MODE_EDIT),
+                 10);
+        ObjectList doomed;
+        for (int i : c.doomed)
+            doomed.push_back(objects[i]);
+        UndoList::ForgetObjects(doomed);
+        std::vector<std::string> left;
+        while (std::unique_ptr<UndoObject> record = list.TakeNewest())
+            left.push_back(record->GetName());
+        EXPECT_EQ(left, c.left);
+    }
 }
 
 TEST_F(Undo, HalvingKeepsTheNewestHalf) {

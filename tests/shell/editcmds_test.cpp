@@ -4,7 +4,14 @@
 #include "qv/facts.h"
 #include "tests/shell/editfixture.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "foundation/palwin.h"
+#include "resources/command_ids.h"
+#include "shell/commands/command.h"
+#include "shell/editor/modes.h"
+#include "tests/document/nullviewwindow.h"
 
 namespace {
 
@@ -175,6 +182,144 @@ TEST_F(EditCommands, SelectAllTakesWhatTheModeMayActOn) {
     view->SetMode(MODE_EDIT);
     SelectAll(*view);
     EXPECT_EQ(view->GetSelection().size(), 2u);
+}
+
+// The editor shell with keys held as the test says.
+class KeyedShell : public QvViewShell {
+public:
+    QvModeHandler &ModeHandler(int32_t mode) override { return base().ModeHandler(mode); }
+    void CollectGroupMembers(QvView &v, QvObject *o, ObjectList &list) override {
+        base().CollectGroupMembers(v, o, list);
+    }
+    void CommitTyping(QvView &v) override { base().CommitTyping(v); }
+    void CancelTyping(QvView &v) override { base().CancelTyping(v); }
+    bool IsShiftDown() override { return shift; }
+    bool IsControlDown() override { return control; }
+    QvCursorHandle LoadModeCursor(const char *name) override { return base().LoadModeCursor(name); }
+    void FreeModeCursor(QvCursorHandle c) override { base().FreeModeCursor(c); }
+    QvCursorHandle GetArrowCursor() override { return base().GetArrowCursor(); }
+    void SetViewCursor(QvCursorHandle c) override { base().SetViewCursor(c); }
+    void DeleteValueClipboard() override { base().DeleteValueClipboard(); }
+    bool shift = false, control = false;
+
+private:
+    static QvViewShell &base() { return GetEditorShell(); }
+};
+
+// The selection list and every object's own selected bit say the same after every kind of
+// change: each listed object once, each listed one's bit on, every other object's bit off.
+TEST_F(EditCommands, SelectionListAndSelectedBitsAgreeAfterEveryKindOfChange) {
+    KeyedShell keys;
+    SetViewShell(&keys);
+    Chain();
+    QvObject *a = Put(MakeLabel("A", 0, 100));
+    QvObject *b = Put(MakeLabel("B", 60, 100));
+    Put(MakeLabel("C", 120, 100));
+    Numbered();
+    if (!view->GetWindow())
+        view->AttachWindow(std::make_unique<NullViewWindow>());
+    auto run = [&](int id) {
+        CommandContext c = CurrentCommandContext();
+        c.userMask = 0xFFFFFFFFu;
+        c.view = view;
+        c.config = config.get();
+        c.mode = QvView::GetMode();
+        RunCommand(id, c);
+    };
+    auto click = [&](int32_t x, int32_t y, bool shift, bool control) {
+        keys.shift = shift, keys.control = control;
+        Click(x, y);
+        keys.shift = keys.control = false;
+    };
+    auto drag = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        view->MouseDown(x0, y0);
+        view->MouseMove(x1, y1);
+        view->MouseUp(x1, y1);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> step;
+    } steps[] = {
+        {"select all", [&] { run(CM_SELECT_ALL); }},
+        {"control-click takes one off", [&] { click(10, 105, false, true); }},
+        {"shift-click puts it back", [&] { click(10, 105, true, false); }},
+        {"click selects it alone", [&] { click(10, 105, false, false); }},
+        {"click on nothing", [&] { click(500, 500, false, false); }},
+        {"rubber band", [&] { drag(500, 500, -5, 90); }},
+        {"toggling rubber band", [&] {
+             keys.control = true;
+             drag(500, 500, 50, 90);
+             keys.control = false;
+         }},
+        {"arrow key", [&] { GetTypingHandler().ArrowKey(*view, kVkRight); }},
+        {"move", [&] {
+             run(CM_SELECT_ALL);
+             drag(10, 105, 34, 129);
+         }},
+        {"undo of move", [&] { run(CM_UNDO); }},
+        {"align", [&] {
+             run(CM_SELECT_ALL);
+             run(CM_ALIGN_LEFT);
+         }},
+        {"undo of align", [&] { run(CM_UNDO); }},
+        {"group", [&] {
+             view->ClearSelection();
+             view->Select(a);
+             view->Select(b);
+             run(CM_GROUP);
+         }},
+        {"control-click takes the group off", [&] { click(10, 105, false, true); }},
+        {"select all with a group", [&] { run(CM_SELECT_ALL); }},
+        {"ungroup", [&] { run(CM_UNGROUP); }},
+        {"undo of ungroup", [&] { run(CM_UNDO); }},
+        {"undo of group", [&] { run(CM_UNDO); }},
+        {"cut", [&] {
+             run(CM_SELECT_ALL);
+             run(CM_CUT);
+         }},
+        {"undo of cut", [&] { run(CM_UNDO); }},
+        {"paste", [&] {
+             run(CM_PASTE);
+             Click(300, 300);
+         }},
+        {"undo of paste", [&] { run(CM_UNDO); }},
+        {"duplicate", [&] {
+             view->ClearSelection();
+             view->Select(middle);
+             run(CM_DUPLICATE);
+             Click(300, 400);
+         }},
+        {"undo of duplicate", [&] { run(CM_UNDO); }},
+        {"delete of a block takes its wires", [&] {
+             view->ClearSelection();
+             view->Select(middle);
+             run(CM_DELETE);
+         }},
+        {"undo of delete", [&] { run(CM_UNDO); }},
+        {"wire-mode delete", [&] {
+             run(CM_WIRE_MODE);
+             run(CM_SELECT_ALL);
+             run(CM_DELETE);
+         }},
+        {"undo of wire-mode delete", [&] { run(CM_UNDO); }},
+        {"back to edit mode", [&] { run(CM_EDIT_MODE); }},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        const ObjectList &selection = view->GetSelection();
+        for (QvObject *o : selection) {
+            EXPECT_TRUE(InView(o)) << ObjectText(o);
+            EXPECT_TRUE(o->IsSelected()) << ObjectText(o);
+            EXPECT_EQ(std::count(selection.begin(), selection.end(), o), 1) << ObjectText(o);
+        }
+        for (const auto &o : view->Objects()) {
+            bool listed = std::find(selection.begin(), selection.end(), o.get()) != selection.end();
+            EXPECT_EQ(o->IsSelected(), listed) << ObjectText(o.get());
+        }
+    }
+    EXPECT_EQ(view->Objects().size(), 8u) << "every change undone";
+    SetViewShell(&GetEditorShell());
 }
 
 int g_dialogs = 0;
