@@ -59,24 +59,24 @@ uint32_t QvView::InsertObjects(const ObjectList &list) {
 }
 
 uint32_t QvView::InsertAndNumberAll(const ObjectList &list) {
-    QvConfig *config = GetConfiguration();
-    QV_REQUIRE(config != nullptr, "config != NULL");
     QvRegTable scratch;
-    for (QvObject *object : list)
-        object->RegisterIds(scratch);
-    config->NumberUnassigned(&scratch);
-    config->RenumberOwned(&scratch);
+    NumberForInsert(list, scratch).RenumberOwned(&scratch);
     return InsertObjects(list);
 }
 
 uint32_t QvView::InsertAndNumber(const ObjectList &list) {
+    QvRegTable scratch;
+    NumberForInsert(list, scratch);
+    return InsertObjects(list);
+}
+
+QvConfig &QvView::NumberForInsert(const ObjectList &list, QvRegTable &scratch) {
     QvConfig *config = GetConfiguration();
     QV_REQUIRE(config != nullptr, "config != NULL");
-    QvRegTable scratch;
     for (QvObject *object : list)
         object->RegisterIds(scratch);
     config->NumberUnassigned(&scratch);
-    return InsertObjects(list);
+    return *config;
 }
 
 uint32_t QvView::RemoveObjects(ObjectList &list) {
