@@ -42,6 +42,14 @@ QvObject &QvObject::CopyTo(QvObject &other) const {
 
 void QvObject::RequireCopyTarget(bool ok) { QV_REQUIRE(ok, "other"); }
 
+std::string QvObject::ReadText(int32_t selector) {
+    ChangeStringInfo info;
+    info.selector = selector;
+    info.op = ChangeStringInfo::Get;
+    AccessText(info);
+    return info.text;
+}
+
 std::unique_ptr<QvObject> QvObject::Clone() const {
     std::unique_ptr<QvObject> copy = NewInstance();
     CopyTo(*copy);

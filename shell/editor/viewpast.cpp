@@ -100,14 +100,6 @@ PasteMode &GetPasteMode() {
     return mode;
 }
 
-std::string ObjectText(QvObject *object) {
-    ChangeStringInfo info;
-    info.selector = ChangeStringInfo::Label;
-    info.op = ChangeStringInfo::Get;
-    object->AccessText(info);
-    return info.text;
-}
-
 QvObject *FindSoleParentWithNodes(const ObjectList &list) {
     QvObject *found = nullptr;
     for (QvObject *object : list) {
@@ -188,7 +180,7 @@ void PasteMode::PasteAtPoint(QvView &view, int32_t x, int32_t y) {
     }
     view.ClearSelection();
     view.SelectObjects(group, true);
-    std::string text = "Do you want to replace \"" + ObjectText(oldBlock) + "\" with \"" + ObjectText(newBlock) + "\" ?";
+    std::string text = "Do you want to replace \"" + oldBlock->ReadText() + "\" with \"" + newBlock->ReadText() + "\" ?";
     std::string shown;
     for (char c : text)
         if (c == '\n')
