@@ -1,3 +1,4 @@
+// No cursor natively: the depth is kept, as the cinema tests read it, and nothing is shown.
 #include "cinema/waitcur.h"
 
 namespace {

@@ -1,4 +1,6 @@
-// Without windows a load or save shows nothing; failures are still reported by the results.
+// Without windows a load or save shows nothing: the native tools that load and save views
+// (samplegen, helpgen, devgen, the benchmarks, the fuzz targets) need it silent, and failures
+// are still reported by the results.
 #include "document/qvwfile.h"
 
 namespace {

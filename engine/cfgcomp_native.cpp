@@ -1,8 +1,10 @@
 #include "document/config.h"
 #include "engine/cfgcomp.h"
 #include "engine/compinfo.h"
+#include "qv/precond.h"
 
-// No speaker and no terminal window natively.
+// No speaker natively, and the native compile tests need the beeps silent; no terminal window
+// to read either.
 void CompileBeep(CompileBeepType) {}
 void ReadTerminalDuringCompile() {}
 
@@ -12,4 +14,6 @@ void CompileConfig(QvConfig &config) {
     RunCompileSteps(config, info);
 }
 
-void ShowCompileResults(QvConfig &) {}
+void ShowCompileResults(QvConfig &) {
+    QvPreconditionFailed("the compile results window (none natively)", __FILE__, __LINE__);
+}

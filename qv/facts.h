@@ -1,5 +1,12 @@
 // Values every layer agrees on: the users' privilege bits, the message boxes' flags and
 // answers, the edition. No platform header here, so platform-free code names them too.
+//
+// They are unrelated, and share a header only because of where they are needed: each is a
+// handful of constants that the layers from foundation/ to the shell all name (a command row
+// holds privilege bits and an edition, a box handler flags and answers), and qv/ is the one
+// layer below all of them. A header of its own would hold a dozen lines and be included
+// everywhere this one is. The bits and flags stay plain unsigned words: they are or'ed
+// together, and the box flags go to the platform as they are.
 #pragma once
 #include <cstdint>
 

@@ -20,26 +20,18 @@ uint32_t TextLength(const char *text) {
 // What a data block of n bytes takes on the link, when it is sent at all.
 uint64_t DataBlock(bool sent, uint64_t n) { return sent ? 4 + n : 0; }
 
+using Q = QvdpuCall;
+
 // The early result of the value calls.
 constexpr int16_t kNoValue = -1;
 
-constexpr QvdpuCallShape kCallShapes[] = {
-    {RPC_tio_logon, "tio_logon", 10, 12},          {RPC_tio_logoff, "tio_logoff", 14, 8},
-    {RPC_tio_write, "tio_write", 22, 12},          {RPC_tio_read, "tio_read", 22, 12},
-    {RPC_tio_putoutstr, "tio_putoutstr", 18, 12},  {RPC_tio_putchar, "tio_putchar", 15, 12},
-    {RPC_prm_getvalue, "prm_getvalue", 18, 10},    {RPC_pcg_create, "pcg_create", 18, 16},
-    {RPC_pcg_destroy, "pcg_destroy", 14, 8},       {RPC_pcg_read, "pcg_read", 26, 16},
-    {RPC_pcg_invalidate, "pcg_invalidate", 14, 12}, {RPC_pcg_addparms, "pcg_addparms", 22, 16},
-    {RPC_pcg_removeparms, "pcg_removeparms", 22, 16},
-    {RPC_pcg_parmsaddall, "pcg_parmsaddall", 22, 16},
-    {RPC_prm_setvalue, "prm_setvalue", 24, 14},    {RPC_prm_setstring, "prm_setstring", 26, 14},
-    {RPC_cc_createAlg, "cc_createAlg", 34, 8},     {RPC_cc_destroyAlg, "cc_destroyAlg", 18, 8},
-    {RPC_cc_compile, "cc_compile", 22, 8},         {RPC_cc_decompile, "cc_decompile", 14, 8},
-    {RPC_cc_start, "cc_start", 14, 8},             {RPC_info_get, "info_get", 18, 8},
-    {RPC_info_getStatus, "info_getStatus", 10, 11}, {RPC_dgs_runTest, "dgs_runTest", 18, 8},
-    {RPC_pst_save, "pst_save", 14, 8},             {RPC_pst_load, "pst_load", 14, 8},
-    {RPC_devctl, "devctl", 34, 16},
-};
+// Each record's length from the call's fields, in the list's order.
+#define QVDPU_FIELD(type, field) +QvdpuFieldWidth<type>::value
+#define QVDPU_SHAPE_(result, name, parameters, request, reply)                                     \
+    {RPC_##name, #name, kReqParams request, kRepResults reply},
+constexpr QvdpuCallShape kCallShapes[] = {QVDPU_CALLS(QVDPU_SHAPE_)};
+#undef QVDPU_SHAPE_
+#undef QVDPU_FIELD
 
 constexpr bool ShapesFitRecords() {
     for (const QvdpuCallShape &c : kCallShapes)
@@ -49,25 +41,15 @@ constexpr bool ShapesFitRecords() {
     return true;
 }
 
-constexpr bool SameName(const char *a, const char *b) {
-    while (*a && *a == *b)
-        ++a, ++b;
-    return *a == *b;
+constexpr bool CommandsDiffer() {
+    for (const QvdpuCallShape &a : kCallShapes)
+        for (const QvdpuCallShape &b : kCallShapes)
+            if (&a != &b && a.command == b.command)
+                return false;
+    return true;
 }
 
-constexpr const QvdpuCallShape *ShapeNamed(const char *name) {
-    for (const QvdpuCallShape &c : kCallShapes)
-        if (SameName(c.name, name))
-            return &c;
-    return nullptr;
-}
-
-// As many shapes as calls, and every call of the list has one under its name and command.
-static_assert(sizeof kCallShapes / sizeof kCallShapes[0] == kQvdpuCallCount, "one shape per call");
-#define QVDPU_SHAPE_OF_CALL_(result, name, parameters)                                             \
-    static_assert(ShapeNamed(#name) && ShapeNamed(#name)->command == RPC_##name,                   \
-                  "the shape of " #name " under its name and command");
-QVDPU_CALLS(QVDPU_SHAPE_OF_CALL_)
+static_assert(CommandsDiffer(), "one call per command");
 static_assert(ShapesFitRecords(), "every record fits its storage");
 
 // A result the server gave that is larger than the caller's room: cut to the room and, as the
@@ -113,7 +95,7 @@ QvdpuVirtual::~QvdpuVirtual() = default;
 
 // ---- client ----------------------------------------------------------------------------------
 
-// One call's exchange in the call's own storage; `params` collects the request's parameters.
+// One call's exchange in the call's own storage.
 class QvdpuClient::Exchange : QvdpuCallRecords {
 public:
     Exchange(QvdpuClient &client, uint8_t command, QV_ERROR *err)
@@ -123,8 +105,6 @@ public:
             RpcTrace(std::string("\nCLI:") + shape.name);
         c.BeginCall();
     }
-
-    ByteWriter params;
 
     // Whether the request and its data blocks (`blockBytes`, length words included) fit one
     // exchange of the link. When they cannot, the call is refused with 4 before anything is
@@ -139,23 +119,74 @@ public:
         *err = QVE_INTERNAL;
         return false;
     }
-    void Send() {
-        StoreRecordFields(request, kReqParams, params);
+    template <class Fields> void Send(const Fields &request) {
+        ByteWriter params;
+        QvdpuWriteFields(params, request);
+        StoreRecordFields(this->request, kReqParams, params);
         c.SendRequest();
     }
-    ByteReader Results() const {
+    template <class Fields> void Results(Fields *results) const {
         ByteReader r(reply, shape.replyLength);
         r.Seek(kRepResults, "reply results");
-        return r;
+        QvdpuReadFields(r, results);
     }
-    // The results of the value calls that also answer an extra word.
-    int16_t ValueAndExtra(uint32_t *extra) const {
-        ByteReader r = Results();
-        int16_t v = r.I16("value");
-        uint32_t e = r.U32("extra result");
-        if (extra)
-            *extra = e;
-        return v;
+
+    // Every call with an error word, in its order: admitted, begun, refused when its blocks
+    // (`blockBytes`, none for a call that sends none) cannot fit, the request, the blocks
+    // `send` writes, the exchange, the blocks `read` reads back, the reply and its results.
+    // False when the call is not made: the caller answers its early result.
+    static constexpr uint64_t kNoBlocks = ~uint64_t(0);
+    template <QvdpuCall C, class Send, class Read>
+    static bool Run(QvdpuClient &c, QV_ERROR *&err, QV_ERROR *own, const QvdpuRequest<C> &request,
+                    QvdpuReply<C> *reply, uint64_t blockBytes, Send send, Read read) {
+        if (!c.Admit(&err, own))
+            return false;
+        Exchange x(c, QvdpuWire<C>::kCommand, err);
+        if (blockBytes != kNoBlocks && !x.Fits(blockBytes))
+            return false;
+        x.Send(request);
+        send();
+        c.Transact();
+        read();
+        c.ReceiveReply();
+        x.Results(reply);
+        return true;
+    }
+    template <QvdpuCall C>
+    static bool Run(QvdpuClient &c, QV_ERROR *&err, QV_ERROR *own, const QvdpuRequest<C> &request,
+                    QvdpuReply<C> *reply) {
+        return Run<C>(c, err, own, request, reply, kNoBlocks, [] {}, [] {});
+    }
+    // The calls whose request is a few words and whose result is the error word.
+    template <QvdpuCall C>
+    static QV_ERROR Words(QvdpuClient &c, QV_ERROR *err, const QvdpuRequest<C> &request) {
+        QV_ERROR own;
+        QvdpuReply<C> reply;
+        Run<C>(c, err, &own, request, &reply);
+        return *err;
+    }
+    // The calls that send a list of parameter ids and answer a count.
+    template <QvdpuCall C>
+    static QV_ERROR Ids(QvdpuClient &c, uint32_t handle, const uint32_t *ids, uint32_t *count,
+                        QV_ERROR *err) {
+        QV_ERROR own;
+        uint32_t n = count ? *count : 0;
+        uint64_t bytes = static_cast<uint64_t>(n) * 4;
+        QvdpuReply<C> reply;
+        auto send = [&] {
+            if (!ids)
+                return;
+            ByteWriter w;
+            for (uint32_t i = 0; i < n; ++i)
+                w.U32(ids[i]);
+            c.WriteData(w.data().data(), static_cast<uint32_t>(bytes), err);
+        };
+        uint64_t blocks = DataBlock(ids, bytes);
+        if (!Run<C>(c, err, &own, {handle, Token(ids), n}, &reply, blocks, send, [] {}))
+            return 0;
+        if (count)
+            *count = reply.count;
+        return *err;
     }
 
 private:
@@ -205,6 +236,7 @@ int32_t QvdpuClient::devctl(uint32_t device, uint32_t operation, uint32_t inLeng
     }
 }
 
+// devctl has no error word: it answers its error, and its output follows the reply.
 int32_t QvdpuClient::DevctlExchange(uint32_t device, uint32_t operation, uint32_t inLength,
                                     const void *in, uint32_t outCapacity, void *out,
                                     uint32_t *returnedLength) {
@@ -216,20 +248,15 @@ int32_t QvdpuClient::DevctlExchange(uint32_t device, uint32_t operation, uint32_
     Exchange x(*this, RPC_devctl, &err);
     if (inLength > kMaxDevctlData || outCapacity > kMaxDevctlData)
         return QVE_DEVICE_BUFFER;
-    x.params.U32(device);
-    x.params.U32(operation);
-    x.params.U32(inLength);
-    x.params.U32(Token(in));
-    x.params.U32(outCapacity);
-    x.params.U32(Token(out));
-    x.Send();
+    x.Send(
+        QvdpuRequest<Q::devctl>{device, operation, inLength, Token(in), outCapacity, Token(out)});
     if (inLength && in)
         WriteData(in, inLength, &err);
     Transact();
     ReceiveReply();
-    ByteReader r = x.Results();
-    uint32_t length = r.U32("returned length");
-    int32_t result = r.I32("result");
+    QvdpuReply<Q::devctl> r;
+    x.Results(&r);
+    uint32_t length = r.returnedLength;
     if (length && out) {
         uint32_t room = std::min(length, outCapacity);
         uint32_t stored = ReadData(out, room, &err);
@@ -239,172 +266,109 @@ int32_t QvdpuClient::DevctlExchange(uint32_t device, uint32_t operation, uint32_
     }
     if (returnedLength)
         *returnedLength = length;
-    return err ? static_cast<int32_t>(err) : result;
+    return err ? static_cast<int32_t>(err) : r.result;
 }
 
 int16_t QvdpuClient::prm_setvalue(uint32_t id, uint16_t value, char *valueText, QV_ERROR *err,
                                   uint32_t ignoreAB, uint32_t *extra) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::prm_setvalue> r;
+    auto read = [&] {
+        if (valueText)
+            ReadValueText(valueText, err);
+    };
+    if (!Exchange::Run<Q::prm_setvalue>(
+            *this, err, &own, {id, value, Token(valueText), ignoreAB}, &r, Exchange::kNoBlocks,
+            [] {}, read))
         return kNoValue;
-    Exchange x(*this, RPC_prm_setvalue, err);
-    x.params.U32(id);
-    x.params.U16(value);
-    x.params.U32(Token(valueText));
-    x.params.U32(ignoreAB);
-    x.Send();
-    Transact();
-    if (valueText)
-        ReadValueText(valueText, err);
-    ReceiveReply();
-    return x.ValueAndExtra(extra);
+    if (extra)
+        *extra = r.extra;
+    return r.value;
 }
 
 int16_t QvdpuClient::prm_setstring(uint32_t id, char *text, QV_ERROR *err, uint32_t ignoreAB,
                                    uint32_t *extra) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
-        return kNoValue;
-    Exchange x(*this, RPC_prm_setstring, err);
     uint32_t length = TextLength(text);
-    if (!x.Fits(DataBlock(text, length)))
+    QvdpuReply<Q::prm_setstring> r;
+    auto send = [&] {
+        if (text)
+            WriteData(text, length, err);
+    };
+    auto read = [&] {
+        if (text)
+            ReadValueText(text, err);
+    };
+    if (!Exchange::Run<Q::prm_setstring>(*this, err, &own, {id, Token(text), length, ignoreAB}, &r,
+                                         DataBlock(text, length), send, read))
         return kNoValue;
-    x.params.U32(id);
-    x.params.U32(Token(text));
-    x.params.U32(length);
-    x.params.U32(ignoreAB);
-    x.Send();
-    if (text)
-        WriteData(text, length, err);
-    Transact();
-    if (text)
-        ReadValueText(text, err);
-    ReceiveReply();
-    return x.ValueAndExtra(extra);
+    if (extra)
+        *extra = r.extra;
+    return r.value;
 }
 
 int16_t QvdpuClient::prm_getvalue(uint32_t id, char *valueText, QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::prm_getvalue> r;
+    auto read = [&] {
+        if (valueText)
+            ReadValueText(valueText, err);
+    };
+    if (!Exchange::Run<Q::prm_getvalue>(
+            *this, err, &own, {id, Token(valueText)}, &r, Exchange::kNoBlocks, [] {}, read))
         return kNoValue;
-    Exchange x(*this, RPC_prm_getvalue, err);
-    x.params.U32(id);
-    x.params.U32(Token(valueText));
-    x.Send();
-    Transact();
-    if (valueText)
-        ReadValueText(valueText, err);
-    ReceiveReply();
-    return x.Results().I16("value");
+    return r.value;
 }
 
 uint32_t QvdpuClient::pcg_create(uint32_t first, uint32_t *second, QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::pcg_create> r;
+    if (!Exchange::Run<Q::pcg_create>(*this, err, &own, {first, second ? *second : 0}, &r))
         return 0;
-    Exchange x(*this, RPC_pcg_create, err);
-    x.params.U32(first);
-    x.params.U32(second ? *second : 0);
-    x.Send();
-    Transact();
-    ReceiveReply();
-    ByteReader r = x.Results();
-    uint32_t s = r.U32("in/out value");
     if (second)
-        *second = s;
-    return r.U32("handle");
-}
-
-QV_ERROR QvdpuClient::WordsCall(uint8_t command, std::initializer_list<uint32_t> words,
-                               QV_ERROR *err) {
-    QV_ERROR own;
-    if (!Admit(&err, &own))
-        return *err;
-    Exchange x(*this, command, err);
-    for (uint32_t word : words)
-        x.params.U32(word);
-    x.Send();
-    Transact();
-    ReceiveReply();
-    return *err;
+        *second = r.second;
+    return r.handle;
 }
 
 QV_ERROR QvdpuClient::pcg_destroy(uint32_t handle, QV_ERROR *err) {
-    return WordsCall(RPC_pcg_destroy, {handle}, err);
+    return Exchange::Words<Q::pcg_destroy>(*this, err, {handle});
 }
 
 uint32_t QvdpuClient::pcg_read(uint32_t handle, uint32_t mode, void *buffer, uint32_t *size,
                                QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
-        return 0;
-    Exchange x(*this, RPC_pcg_read, err);
     uint32_t capacity = size ? *size : 0;
-    x.params.U32(handle);
-    x.params.U32(mode);
-    x.params.U32(Token(buffer));
-    x.params.U32(capacity);
-    x.Send();
-    Transact();
-    if (buffer)
-        ReadData(buffer, capacity, err);
-    ReceiveReply();
-    ByteReader r = x.Results();
-    uint32_t used = FitToRoom(r.U32("bytes used"), capacity, err);
-    uint32_t count = r.U32("record count");
+    QvdpuReply<Q::pcg_read> r;
+    auto read = [&] {
+        if (buffer)
+            ReadData(buffer, capacity, err);
+    };
+    if (!Exchange::Run<Q::pcg_read>(
+            *this, err, &own, {handle, mode, Token(buffer), capacity}, &r, Exchange::kNoBlocks,
+            [] {}, read))
+        return 0;
+    uint32_t used = FitToRoom(r.size, capacity, err);
     if (size)
         *size = used;
-    return count;
+    return r.count;
 }
 
 uint32_t QvdpuClient::pcg_invalidate(uint32_t handle, QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::pcg_invalidate> r;
+    if (!Exchange::Run<Q::pcg_invalidate>(*this, err, &own, {handle}, &r))
         return 0;
-    Exchange x(*this, RPC_pcg_invalidate, err);
-    x.params.U32(handle);
-    x.Send();
-    Transact();
-    ReceiveReply();
-    return x.Results().U32("result");
-}
-
-QV_ERROR QvdpuClient::IdsCall(uint8_t command, uint32_t handle, const uint32_t *ids,
-                              uint32_t *count, QV_ERROR *err) {
-    QV_ERROR own;
-    if (!Admit(&err, &own))
-        return 0;
-    Exchange x(*this, command, err);
-    uint32_t n = count ? *count : 0;
-    uint64_t bytes = static_cast<uint64_t>(n) * 4;
-    if (!x.Fits(DataBlock(ids, bytes)))
-        return 0;
-    x.params.U32(handle);
-    x.params.U32(Token(ids));
-    x.params.U32(n);
-    x.Send();
-    if (ids) {
-        ByteWriter w;
-        for (uint32_t i = 0; i < n; ++i)
-            w.U32(ids[i]);
-        WriteData(w.data().data(), static_cast<uint32_t>(bytes), err);
-    }
-    Transact();
-    ReceiveReply();
-    uint32_t out = x.Results().U32("count");
-    if (count)
-        *count = out;
-    return *err;
+    return r.result;
 }
 
 QV_ERROR QvdpuClient::pcg_addparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
                                    QV_ERROR *err) {
-    return IdsCall(RPC_pcg_addparms, handle, ids, count, err);
+    return Exchange::Ids<Q::pcg_addparms>(*this, handle, ids, count, err);
 }
 
 QV_ERROR QvdpuClient::pcg_removeparms(uint32_t handle, const uint32_t *ids, uint32_t *count,
                                       QV_ERROR *err) {
-    return IdsCall(RPC_pcg_removeparms, handle, ids, count, err);
+    return Exchange::Ids<Q::pcg_removeparms>(*this, handle, ids, count, err);
 }
 
 QV_ERROR QvdpuClient::pcg_parmsaddall(uint32_t handle, uint32_t second, uint32_t *count,
@@ -412,215 +376,173 @@ QV_ERROR QvdpuClient::pcg_parmsaddall(uint32_t handle, uint32_t second, uint32_t
     if (count)
         *count = kParmsAddAllCount;
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::pcg_parmsaddall> r;
+    if (!Exchange::Run<Q::pcg_parmsaddall>(*this, err, &own, {handle, second, kParmsAddAllCount},
+                                           &r))
         return 0;
-    Exchange x(*this, RPC_pcg_parmsaddall, err);
-    x.params.U32(handle);
-    x.params.U32(second);
-    x.params.U32(kParmsAddAllCount);
-    x.Send();
-    Transact();
-    ReceiveReply();
-    uint32_t out = x.Results().U32("count");
     if (count)
-        *count = out;
+        *count = r.count;
     return *err;
 }
 
 QV_ERROR QvdpuClient::cc_createAlg(uint32_t first, uint32_t id, const char *text,
                                    const void *records, uint32_t count, QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
-        return *err;
-    Exchange x(*this, RPC_cc_createAlg, err);
     uint32_t length = TextLength(text);
     uint64_t bytes = static_cast<uint64_t>(count) * kConnectionRecordSize;
-    if (!x.Fits(DataBlock(text, length) + DataBlock(records, bytes)))
-        return *err;
-    x.params.U32(first);
-    x.params.U32(id);
-    x.params.U32(Token(text));
-    x.params.U32(length);
-    x.params.U32(Token(records));
-    x.params.U32(count);
-    x.Send();
-    if (text)
-        WriteData(text, length, err);
-    if (records)
-        WriteData(records, static_cast<uint32_t>(bytes), err);
-    Transact();
-    ReceiveReply();
+    QvdpuReply<Q::cc_createAlg> r;
+    auto send = [&] {
+        if (text)
+            WriteData(text, length, err);
+        if (records)
+            WriteData(records, static_cast<uint32_t>(bytes), err);
+    };
+    uint64_t blocks = DataBlock(text, length) + DataBlock(records, bytes);
+    Exchange::Run<Q::cc_createAlg>(*this, err, &own,
+                                   {first, id, Token(text), length, Token(records), count}, &r,
+                                   blocks, send, [] {});
     return *err;
 }
 
 QV_ERROR QvdpuClient::cc_destroyAlg(uint32_t first, uint32_t second, QV_ERROR *err) {
-    return WordsCall(RPC_cc_destroyAlg, {first, second}, err);
+    return Exchange::Words<Q::cc_destroyAlg>(*this, err, {first, second});
 }
 
 QV_ERROR QvdpuClient::cc_compile(uint32_t mode, const char *name, QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
-        return *err;
-    Exchange x(*this, RPC_cc_compile, err);
     uint32_t length = TextLength(name);
-    if (!x.Fits(DataBlock(name, length)))
-        return *err;
-    x.params.U32(mode);
-    x.params.U32(Token(name));
-    x.params.U32(length);
-    x.Send();
-    if (name)
-        WriteData(name, length, err);
-    Transact();
-    ReceiveReply();
+    QvdpuReply<Q::cc_compile> r;
+    auto send = [&] {
+        if (name)
+            WriteData(name, length, err);
+    };
+    Exchange::Run<Q::cc_compile>(*this, err, &own, {mode, Token(name), length}, &r,
+                                 DataBlock(name, length), send, [] {});
     return *err;
 }
 
 QV_ERROR QvdpuClient::cc_decompile(uint32_t arg, QV_ERROR *err) {
-    return WordsCall(RPC_cc_decompile, {arg}, err);
+    return Exchange::Words<Q::cc_decompile>(*this, err, {arg});
 }
 
 QV_ERROR QvdpuClient::cc_start(uint32_t arg, QV_ERROR *err) {
-    return WordsCall(RPC_cc_start, {arg}, err);
+    return Exchange::Words<Q::cc_start>(*this, err, {arg});
 }
 
 QV_ERROR QvdpuClient::info_get(uint32_t what, QvdpuInfoHead *info, QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
-        return *err;
-    Exchange x(*this, RPC_info_get, err);
-    x.params.U32(what);
-    x.params.U32(Token(info));
-    x.Send();
     uint8_t *buffer = info ? info->buffer : nullptr;
     uint32_t capacity = info ? info->capacity : 0;
-    if (info) {
+    QvdpuReply<Q::info_get> r;
+    auto send = [&] {
+        if (!info)
+            return;
         ByteWriter head;
         info->Write(head);
         WriteData(head.data().data(), kInfoHeadSize, err);
-    }
-    Transact();
-    if (info) {
+    };
+    auto read = [&] {
+        if (!info)
+            return;
         uint8_t head[kInfoHeadSize] = {};
         uint32_t n = ReadData(head, kInfoHeadSize, err);
         if (!*err && n < kInfoHeadSize)
             overrun = true;  // a short head: treat like any malformed block
         if (!*err && n == kInfoHeadSize) {
-            ByteReader r(head, kInfoHeadSize);
-            uint32_t received = info->Read(r);
+            ByteReader hr(head, kInfoHeadSize);
+            uint32_t received = info->Read(hr);
             // The buffer and its size stay the caller's: the server's values mean nothing here.
             info->buffer = buffer;
             info->capacity = capacity;
             if (buffer && received)
                 ReadData(buffer, capacity, err);
         }
-    }
-    ReceiveReply();
+    };
+    Exchange::Run<Q::info_get>(*this, err, &own, {what, Token(info)}, &r, Exchange::kNoBlocks, send,
+                               read);
     return *err;
 }
 
 QvdpuStatus QvdpuClient::info_getStatus(QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::info_getStatus> r;
+    if (!Exchange::Run<Q::info_getStatus>(*this, err, &own, {}, &r))
         return {};
-    Exchange x(*this, RPC_info_getStatus, err);
-    x.Send();
-    Transact();
-    ReceiveReply();
-    ByteReader r = x.Results();
-    return QvdpuStatus::Read(r);
+    return r.status;
 }
 
 QV_ERROR QvdpuClient::dgs_runTest(uint32_t operation, uint32_t test, QV_ERROR *err) {
-    return WordsCall(RPC_dgs_runTest, {operation, test}, err);
+    return Exchange::Words<Q::dgs_runTest>(*this, err, {operation, test});
 }
 
 QV_ERROR QvdpuClient::pst_save(uint32_t arg, QV_ERROR *err) {
-    return WordsCall(RPC_pst_save, {arg}, err);
+    return Exchange::Words<Q::pst_save>(*this, err, {arg});
 }
 
 QV_ERROR QvdpuClient::pst_load(uint32_t arg, QV_ERROR *err) {
-    return WordsCall(RPC_pst_load, {arg}, err);
+    return Exchange::Words<Q::pst_load>(*this, err, {arg});
 }
 
 uint32_t QvdpuClient::tio_logon(QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::tio_logon> r;
+    if (!Exchange::Run<Q::tio_logon>(*this, err, &own, {}, &r))
         return 0;
-    Exchange x(*this, RPC_tio_logon, err);
-    x.Send();
-    Transact();
-    ReceiveReply();
-    return x.Results().U32("handle");
+    return r.handle;
 }
 
 QV_ERROR QvdpuClient::tio_logoff(uint32_t handle, QV_ERROR *err) {
-    return WordsCall(RPC_tio_logoff, {handle}, err);
+    return Exchange::Words<Q::tio_logoff>(*this, err, {handle});
 }
 
-uint32_t QvdpuClient::tio_write(uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err) {
+uint32_t QvdpuClient::tio_write(uint32_t handle, const void *buffer, uint32_t length,
+                                QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::tio_write> r;
+    auto send = [&] {
+        if (buffer)
+            WriteData(buffer, length, err);
+    };
+    if (!Exchange::Run<Q::tio_write>(*this, err, &own, {handle, Token(buffer), length}, &r,
+                                     DataBlock(buffer, length), send, [] {}))
         return length;
-    Exchange x(*this, RPC_tio_write, err);
-    if (!x.Fits(DataBlock(buffer, length)))
-        return length;
-    x.params.U32(handle);
-    x.params.U32(Token(buffer));
-    x.params.U32(length);
-    x.Send();
-    if (buffer)
-        WriteData(buffer, length, err);
-    Transact();
-    ReceiveReply();
-    return x.Results().U32("bytes taken");
+    return r.taken;
 }
 
 uint32_t QvdpuClient::tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::tio_read> r;
+    auto read = [&] {
+        if (buffer)
+            ReadData(buffer, capacity, err);
+    };
+    if (!Exchange::Run<Q::tio_read>(
+            *this, err, &own, {handle, Token(buffer), capacity}, &r, Exchange::kNoBlocks, [] {},
+            read))
         return 0;
-    Exchange x(*this, RPC_tio_read, err);
-    x.params.U32(handle);
-    x.params.U32(Token(buffer));
-    x.params.U32(capacity);
-    x.Send();
-    Transact();
-    if (buffer)
-        ReadData(buffer, capacity, err);
-    ReceiveReply();
-    return FitToRoom(x.Results().U32("bytes read"), capacity, err);
+    return FitToRoom(r.count, capacity, err);
 }
 
 uint32_t QvdpuClient::tio_putchar(uint32_t handle, uint8_t c, QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
+    QvdpuReply<Q::tio_putchar> r;
+    if (!Exchange::Run<Q::tio_putchar>(*this, err, &own, {handle, c}, &r))
         return 0;
-    Exchange x(*this, RPC_tio_putchar, err);
-    x.params.U32(handle);
-    x.params.U8(c);
-    x.Send();
-    Transact();
-    ReceiveReply();
-    return x.Results().U32("result");
+    return r.result;
 }
 
 uint32_t QvdpuClient::tio_putoutstr(const char *text, QV_ERROR *err) {
     QV_ERROR own;
-    if (!Admit(&err, &own))
-        return 0;
-    Exchange x(*this, RPC_tio_putoutstr, err);
     uint32_t length = TextLength(text);
-    if (!x.Fits(DataBlock(text, length)))
+    QvdpuReply<Q::tio_putoutstr> r;
+    auto send = [&] {
+        if (text)
+            WriteData(text, length, err);
+    };
+    if (!Exchange::Run<Q::tio_putoutstr>(*this, err, &own, {Token(text), length}, &r,
+                                         DataBlock(text, length), send, [] {}))
         return 0;
-    x.params.U32(Token(text));
-    x.params.U32(length);
-    x.Send();
-    if (text)
-        WriteData(text, length, err);
-    Transact();
-    ReceiveReply();
-    return x.Results().U32("result");
+    return r.result;
 }
 
 QvdpuRIFCC::~QvdpuRIFCC() = default;

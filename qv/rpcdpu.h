@@ -9,7 +9,6 @@
 // The wire layouts are 32-bit: pointer fields travel as a non-zero token when a buffer is there.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 
 #include "qv/qvdpuinfo.h"
 #include "qv/rif.h"
@@ -39,59 +38,101 @@ enum : uint8_t {
     RPC_devctl = 112,
 };
 
-// The calls, one entry each: X(result type, name, (parameters)). The interface's pure
-// virtuals and every implementation's overrides (QVDPU_DECLARE_OVERRIDES in its class body) are
-// declared from this list, so a call is added or changed here alone.
+// The calls, one entry each: X(result type, name, (parameters), request fields, reply fields).
+// The interface's pure virtuals and every implementation's overrides (QVDPU_DECLARE_OVERRIDES
+// in its class body) are declared from this list, and both sides' records are packed and
+// unpacked from its fields (qv/rpcdpucall.h), so a call is added or changed here alone. The
+// fields are the words of the request's parameters and of the reply's results, in wire order,
+// each QVDPU_FIELD(type, name); a pointer travels as a token word named after it.
 #define QVDPU_CALLS(X)                                                                             \
     X(int32_t, devctl, (uint32_t device, uint32_t operation, uint32_t inLength, const void *in,    \
-                        uint32_t outCapacity, void *out, uint32_t *returnedLength))                \
+                        uint32_t outCapacity, void *out, uint32_t *returnedLength),                \
+      QVDPU_FIELD(uint32_t, device) QVDPU_FIELD(uint32_t, operation)                               \
+      QVDPU_FIELD(uint32_t, inLength) QVDPU_FIELD(uint32_t, in)                                    \
+      QVDPU_FIELD(uint32_t, outCapacity) QVDPU_FIELD(uint32_t, out),                               \
+      QVDPU_FIELD(uint32_t, returnedLength) QVDPU_FIELD(int32_t, result))                          \
     /* valueText: 13 bytes or null. */                                                             \
     X(int16_t, prm_setvalue, (uint32_t id, uint16_t value, char *valueText, QV_ERROR *err,         \
-                              uint32_t ignoreAB, uint32_t *extra))                                 \
+                              uint32_t ignoreAB, uint32_t *extra),                                 \
+      QVDPU_FIELD(uint32_t, id) QVDPU_FIELD(uint16_t, value) QVDPU_FIELD(uint32_t, valueText)      \
+      QVDPU_FIELD(uint32_t, ignoreAB),                                                             \
+      QVDPU_FIELD(int16_t, value) QVDPU_FIELD(uint32_t, extra))                                    \
     /* text: at least 13 bytes, receives the value text back. */                                   \
     X(int16_t, prm_setstring, (uint32_t id, char *text, QV_ERROR *err, uint32_t ignoreAB,          \
-                               uint32_t *extra))                                                   \
-    X(int16_t, prm_getvalue, (uint32_t id, char *valueText, QV_ERROR *err))                        \
-    X(uint32_t, pcg_create, (uint32_t first, uint32_t *second, QV_ERROR *err))                     \
-    X(QV_ERROR, pcg_destroy, (uint32_t handle, QV_ERROR *err))                                     \
+                               uint32_t *extra),                                                   \
+      QVDPU_FIELD(uint32_t, id) QVDPU_FIELD(uint32_t, text) QVDPU_FIELD(uint32_t, length)          \
+      QVDPU_FIELD(uint32_t, ignoreAB),                                                             \
+      QVDPU_FIELD(int16_t, value) QVDPU_FIELD(uint32_t, extra))                                    \
+    X(int16_t, prm_getvalue, (uint32_t id, char *valueText, QV_ERROR *err),                        \
+      QVDPU_FIELD(uint32_t, id) QVDPU_FIELD(uint32_t, valueText), QVDPU_FIELD(int16_t, value))     \
+    X(uint32_t, pcg_create, (uint32_t first, uint32_t *second, QV_ERROR *err),                     \
+      QVDPU_FIELD(uint32_t, first) QVDPU_FIELD(uint32_t, second),                                  \
+      QVDPU_FIELD(uint32_t, second) QVDPU_FIELD(uint32_t, handle))                                 \
+    X(QV_ERROR, pcg_destroy, (uint32_t handle, QV_ERROR *err), QVDPU_FIELD(uint32_t, handle), )    \
     X(uint32_t, pcg_read, (uint32_t handle, uint32_t mode, void *buffer, uint32_t *size,           \
-                           QV_ERROR *err))                                                         \
-    X(uint32_t, pcg_invalidate, (uint32_t handle, QV_ERROR *err))                                  \
+                           QV_ERROR *err),                                                         \
+      QVDPU_FIELD(uint32_t, handle) QVDPU_FIELD(uint32_t, mode) QVDPU_FIELD(uint32_t, buffer)      \
+      QVDPU_FIELD(uint32_t, capacity),                                                             \
+      QVDPU_FIELD(uint32_t, size) QVDPU_FIELD(uint32_t, count))                                    \
+    /* The server does not send its result: the word stays 0. */                                   \
+    X(uint32_t, pcg_invalidate, (uint32_t handle, QV_ERROR *err), QVDPU_FIELD(uint32_t, handle),   \
+      QVDPU_FIELD(uint32_t, result))                                                               \
+    /* The id calls' reply holds a word after the count that neither side uses. */                 \
     X(QV_ERROR, pcg_addparms, (uint32_t handle, const uint32_t *ids, uint32_t *count,              \
-                               QV_ERROR *err))                                                     \
+                               QV_ERROR *err),                                                     \
+      QVDPU_FIELD(uint32_t, handle) QVDPU_FIELD(uint32_t, ids) QVDPU_FIELD(uint32_t, count),       \
+      QVDPU_FIELD(uint32_t, count) QVDPU_FIELD(uint32_t, unused))                                  \
     X(QV_ERROR, pcg_parmsaddall, (uint32_t handle, uint32_t second, uint32_t *count,               \
-                                  QV_ERROR *err))                                                  \
+                                  QV_ERROR *err),                                                  \
+      QVDPU_FIELD(uint32_t, handle) QVDPU_FIELD(uint32_t, second) QVDPU_FIELD(uint32_t, count),    \
+      QVDPU_FIELD(uint32_t, count) QVDPU_FIELD(uint32_t, unused))                                  \
     X(QV_ERROR, pcg_removeparms, (uint32_t handle, const uint32_t *ids, uint32_t *count,           \
-                                  QV_ERROR *err))                                                  \
+                                  QV_ERROR *err),                                                  \
+      QVDPU_FIELD(uint32_t, handle) QVDPU_FIELD(uint32_t, ids) QVDPU_FIELD(uint32_t, count),       \
+      QVDPU_FIELD(uint32_t, count) QVDPU_FIELD(uint32_t, unused))                                  \
     /* records: count records of 12 bytes. */                                                      \
     X(QV_ERROR, cc_createAlg, (uint32_t first, uint32_t id, const char *text, const void *records, \
-                               uint32_t count, QV_ERROR *err))                                     \
-    X(QV_ERROR, cc_destroyAlg, (uint32_t first, uint32_t second, QV_ERROR *err))                   \
-    X(QV_ERROR, cc_compile, (uint32_t mode, const char *name, QV_ERROR *err))                      \
-    X(QV_ERROR, cc_decompile, (uint32_t arg, QV_ERROR *err))                                       \
-    X(QV_ERROR, cc_start, (uint32_t arg, QV_ERROR *err))                                           \
-    X(QV_ERROR, info_get, (uint32_t what, QvdpuInfoHead *info, QV_ERROR *err))                     \
-    X(QvdpuStatus, info_getStatus, (QV_ERROR *err))                                                \
-    X(QV_ERROR, dgs_runTest, (uint32_t operation, uint32_t test, QV_ERROR *err))                   \
-    X(QV_ERROR, pst_save, (uint32_t arg, QV_ERROR *err))                                           \
-    X(QV_ERROR, pst_load, (uint32_t arg, QV_ERROR *err))                                           \
-    X(uint32_t, tio_logon, (QV_ERROR *err))                                                        \
-    X(QV_ERROR, tio_logoff, (uint32_t handle, QV_ERROR *err))                                      \
-    X(uint32_t, tio_write, (uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err))  \
-    X(uint32_t, tio_read, (uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err))       \
-    X(uint32_t, tio_putchar, (uint32_t handle, uint8_t c, QV_ERROR *err))                          \
-    X(uint32_t, tio_putoutstr, (const char *text, QV_ERROR *err))
+                               uint32_t count, QV_ERROR *err),                                     \
+      QVDPU_FIELD(uint32_t, first) QVDPU_FIELD(uint32_t, id) QVDPU_FIELD(uint32_t, text)           \
+      QVDPU_FIELD(uint32_t, length) QVDPU_FIELD(uint32_t, records)                                 \
+      QVDPU_FIELD(uint32_t, count), )                                                              \
+    X(QV_ERROR, cc_destroyAlg, (uint32_t first, uint32_t second, QV_ERROR *err),                   \
+      QVDPU_FIELD(uint32_t, first) QVDPU_FIELD(uint32_t, second), )                                \
+    X(QV_ERROR, cc_compile, (uint32_t mode, const char *name, QV_ERROR *err),                      \
+      QVDPU_FIELD(uint32_t, mode) QVDPU_FIELD(uint32_t, name) QVDPU_FIELD(uint32_t, length), )     \
+    X(QV_ERROR, cc_decompile, (uint32_t arg, QV_ERROR *err), QVDPU_FIELD(uint32_t, arg), )         \
+    X(QV_ERROR, cc_start, (uint32_t arg, QV_ERROR *err), QVDPU_FIELD(uint32_t, arg), )             \
+    /* The head travels as a block each way, the entries as a block back. */                       \
+    X(QV_ERROR, info_get, (uint32_t what, QvdpuInfoHead *info, QV_ERROR *err),                     \
+      QVDPU_FIELD(uint32_t, what) QVDPU_FIELD(uint32_t, info), )                                   \
+    X(QvdpuStatus, info_getStatus, (QV_ERROR *err), , QVDPU_FIELD(QvdpuStatus, status))            \
+    X(QV_ERROR, dgs_runTest, (uint32_t operation, uint32_t test, QV_ERROR *err),                   \
+      QVDPU_FIELD(uint32_t, operation) QVDPU_FIELD(uint32_t, test), )                              \
+    X(QV_ERROR, pst_save, (uint32_t arg, QV_ERROR *err), QVDPU_FIELD(uint32_t, arg), )             \
+    X(QV_ERROR, pst_load, (uint32_t arg, QV_ERROR *err), QVDPU_FIELD(uint32_t, arg), )             \
+    X(uint32_t, tio_logon, (QV_ERROR *err), , QVDPU_FIELD(uint32_t, handle))                       \
+    X(QV_ERROR, tio_logoff, (uint32_t handle, QV_ERROR *err), QVDPU_FIELD(uint32_t, handle), )     \
+    X(uint32_t, tio_write, (uint32_t handle, const void *buffer, uint32_t length, QV_ERROR *err),  \
+      QVDPU_FIELD(uint32_t, handle) QVDPU_FIELD(uint32_t, buffer) QVDPU_FIELD(uint32_t, length),   \
+      QVDPU_FIELD(uint32_t, taken))                                                                \
+    X(uint32_t, tio_read, (uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err),       \
+      QVDPU_FIELD(uint32_t, handle) QVDPU_FIELD(uint32_t, buffer) QVDPU_FIELD(uint32_t, capacity), \
+      QVDPU_FIELD(uint32_t, count))                                                                \
+    X(uint32_t, tio_putchar, (uint32_t handle, uint8_t c, QV_ERROR *err),                          \
+      QVDPU_FIELD(uint32_t, handle) QVDPU_FIELD(uint8_t, c), QVDPU_FIELD(uint32_t, result))        \
+    X(uint32_t, tio_putoutstr, (const char *text, QV_ERROR *err),                                  \
+      QVDPU_FIELD(uint32_t, text) QVDPU_FIELD(uint32_t, length), QVDPU_FIELD(uint32_t, result))
 
-#define QVDPU_DECLARE_PURE_(result, name, parameters) virtual result name parameters = 0;
-#define QVDPU_DECLARE_OVERRIDE_(result, name, parameters) result name parameters override;
+#define QVDPU_DECLARE_PURE_(result, name, parameters, ...) virtual result name parameters = 0;
+#define QVDPU_DECLARE_OVERRIDE_(result, name, parameters, ...) result name parameters override;
 // The overrides, for the body of a class that implements QvdpuVirtual.
 #define QVDPU_DECLARE_OVERRIDES QVDPU_CALLS(QVDPU_DECLARE_OVERRIDE_)
 
 // The calls by name, in the list's order (QvdpuCall::devctl is 0), their number, and each one's
 // name as the list spells it (the stand-in's call log and its switches use these names).
-#define QVDPU_CALL_ENUMERATOR_(result, name, parameters) name,
-#define QVDPU_CALL_ONE_(result, name, parameters) +1
-#define QVDPU_CALL_NAME_(result, name, parameters) #name,
+#define QVDPU_CALL_ENUMERATOR_(result, name, ...) name,
+#define QVDPU_CALL_ONE_(result, name, ...) +1
+#define QVDPU_CALL_NAME_(result, name, ...) #name,
 enum class QvdpuCall : uint8_t { QVDPU_CALLS(QVDPU_CALL_ENUMERATOR_) };
 inline constexpr int kQvdpuCallCount = 0 QVDPU_CALLS(QVDPU_CALL_ONE_);
 inline constexpr const char *kQvdpuCallNames[kQvdpuCallCount] = {QVDPU_CALLS(QVDPU_CALL_NAME_)};
@@ -114,10 +155,6 @@ private:
     bool Admit(QV_ERROR **err, QV_ERROR *own);
     int32_t DevctlExchange(uint32_t device, uint32_t operation, uint32_t inLength, const void *in,
                            uint32_t outCapacity, void *out, uint32_t *returnedLength);
-    // The calls whose request is a few words and whose result is the error word.
-    QV_ERROR WordsCall(uint8_t command, std::initializer_list<uint32_t> words, QV_ERROR *err);
-    QV_ERROR IdsCall(uint8_t command, uint32_t handle, const uint32_t *ids, uint32_t *count,
-                     QV_ERROR *err);
     // Reads a value text block into a 13-byte buffer; a text without its NUL is an error.
     void ReadValueText(char *text, QV_ERROR *err);
 };
@@ -169,24 +206,12 @@ private:
     // Buffer `index`, or null when the client sent no pointer.
     uint8_t *BufferOf(uint32_t pointer, int index);
     char *TextOf(uint32_t pointer, int index);
-    void H_devctl(QV_ERROR *err);
-    void H_prm_setvalue(QV_ERROR *err);
-    void H_prm_setstring(QV_ERROR *err);
-    void H_prm_getvalue(QV_ERROR *err);
-    void H_pcg_create(QV_ERROR *err);
-    void H_pcg_read(QV_ERROR *err);
-    void H_pcg_ids(QV_ERROR *err, bool add);
-    void H_pcg_parmsaddall(QV_ERROR *err);
-    void H_cc_createAlg(QV_ERROR *err);
-    void H_cc_compile(QV_ERROR *err);
-    void H_info_get(QV_ERROR *err);
-    void H_info_getStatus(QV_ERROR *err);
-    void H_tio_write(QV_ERROR *err);
-    void H_tio_read(QV_ERROR *err);
-    void H_tio_putchar(QV_ERROR *err);
-    void H_tio_putoutstr(QV_ERROR *err);
-    // The calls whose request is a few u32 words and whose reply is the error word or one u32.
-    void H_words(QV_ERROR *err, uint8_t command);
+    // One handler per call: H_devctl ...
+#define QVDPU_DECLARE_HANDLER_(result, name, ...) void H_##name(QV_ERROR *err);
+    QVDPU_CALLS(QVDPU_DECLARE_HANDLER_)
+#undef QVDPU_DECLARE_HANDLER_
+    // The two calls that send a list of ids, answered by `call`.
+    template <QvdpuCall C, class Call> void ServeIds(QV_ERROR *err, Call call);
 
     QvdpuVirtual *impl;
     RIFCall *given = nullptr;  // the records of DispatchRecords while it runs

@@ -24,43 +24,51 @@ public:
     }
 
     bool Ok() const { return *err == 0; }
-    ByteReader Params() const {
-        ByteReader r(request, shape.requestLength);
-        r.Seek(kReqParams, "request parameters");
-        return r;
-    }
     // The implementation's error word.
     QV_ERROR status = 0;
 
-    void Reply(const ByteWriter &results) {
+    template <class Fields> void Params(Fields *params) const {
+        ByteReader r(request, shape.requestLength);
+        r.Seek(kReqParams, "request parameters");
+        QvdpuReadFields(r, params);
+    }
+    template <class Fields> void Reply(const Fields &results) {
+        ByteWriter w;
+        QvdpuWriteFields(w, results);
         PutRecordWord(reply, kRepStatus, status);
-        StoreRecordFields(reply, kRepResults, results);
+        StoreRecordFields(reply, kRepResults, w);
         s.SendReply();
         if (s.given)
             std::copy_n(reply, shape.replyLength, s.given->reply);
     }
-    void ReplyWord(uint32_t word) {
-        ByteWriter w;
-        w.U32(word);
-        Reply(w);
+
+    // Every call, in its order: the request and its parameters; then `body`, which receives
+    // the call's blocks and makes its buffers, calls the implementation with the error word
+    // given, sends the blocks that go before the reply and fills the results, answering false
+    // when a block failed (no reply then); the reply; and `after`, the blocks that follow it.
+    template <QvdpuCall C, class Body, class After>
+    static void Serve(QvdpuServer &s, QV_ERROR *err, Body body, After after) {
+        Request q(s, QvdpuWire<C>::kCommand, err);
+        if (!q.Ok())
+            return;
+        QvdpuRequest<C> params;
+        q.Params(&params);
+        QvdpuReply<C> results;
+        if (!body(params, results, &q.status))
+            return;
+        q.Reply(results);
+        after(params, results);
     }
-    // The value calls: the value text goes back when the client gave a buffer, then the value
-    // and, for the calls that have one, the extra word.
-    void ReplyValue(uint32_t textPtr, const char *text, int16_t value, const uint32_t *extra) {
-        if (text)
-            s.WriteBufferData(textPtr, ValueTextLength(text), err, 0);
-        ByteWriter w;
-        w.I16(value);
-        if (extra)
-            w.U32(*extra);
-        Reply(w);
+    template <QvdpuCall C, class Body> static void Serve(QvdpuServer &s, QV_ERROR *err, Body body) {
+        Serve<C>(s, err, body, [](const QvdpuRequest<C> &, const QvdpuReply<C> &) {});
     }
 
-private:
+    // The value text goes back when the client gave a buffer, before the results.
     static uint32_t ValueTextLength(const char *text) {
         return static_cast<uint32_t>(strnlen(text, kValueTextSize - 1)) + 1;
     }
 
+private:
     QvdpuServer &s;
     QV_ERROR *err;
 };
@@ -105,33 +113,10 @@ QV_ERROR QvdpuServer::Dispatch(uint8_t command, QV_ERROR *err) {
     if (*err)
         return *err;
     switch (command) {
-    case RPC_devctl: H_devctl(err); break;
-    case RPC_prm_setvalue: H_prm_setvalue(err); break;
-    case RPC_prm_setstring: H_prm_setstring(err); break;
-    case RPC_prm_getvalue: H_prm_getvalue(err); break;
-    case RPC_pcg_create: H_pcg_create(err); break;
-    case RPC_pcg_read: H_pcg_read(err); break;
-    case RPC_pcg_addparms: H_pcg_ids(err, true); break;
-    case RPC_pcg_removeparms: H_pcg_ids(err, false); break;
-    case RPC_pcg_parmsaddall: H_pcg_parmsaddall(err); break;
-    case RPC_cc_createAlg: H_cc_createAlg(err); break;
-    case RPC_cc_compile: H_cc_compile(err); break;
-    case RPC_info_get: H_info_get(err); break;
-    case RPC_info_getStatus: H_info_getStatus(err); break;
-    case RPC_tio_write: H_tio_write(err); break;
-    case RPC_tio_read: H_tio_read(err); break;
-    case RPC_tio_putchar: H_tio_putchar(err); break;
-    case RPC_tio_putoutstr: H_tio_putoutstr(err); break;
-    case RPC_pcg_destroy:
-    case RPC_pcg_invalidate:
-    case RPC_cc_destroyAlg:
-    case RPC_cc_decompile:
-    case RPC_cc_start:
-    case RPC_dgs_runTest:
-    case RPC_pst_save:
-    case RPC_pst_load:
-    case RPC_tio_logon:
-    case RPC_tio_logoff: H_words(err, command); break;
+#define QVDPU_DISPATCH_(result, name, ...)                                                         \
+    case RPC_##name: H_##name(err); break;
+        QVDPU_CALLS(QVDPU_DISPATCH_)
+#undef QVDPU_DISPATCH_
     default:
         RpcTrace("\n*UNKNOWN RPC CMD " + std::to_string(command) + "*");
         *err = QVE_UNKNOWN_COMMAND;
@@ -168,331 +153,310 @@ QV_ERROR QvdpuServer::DispatchRecords(RIFCall *call, QV_ERROR *err) {
     return *err;
 }
 
-void QvdpuServer::H_words(QV_ERROR *err, uint8_t command) {
-    Request q(*this, command, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t length = CallShape(command).requestLength;
-    uint32_t a = length >= 14 ? p.U32("argument") : 0;
-    uint32_t b = length >= 18 ? p.U32("argument") : 0;
-    ByteWriter w;
-    switch (command) {
-    case RPC_pcg_destroy: impl->pcg_destroy(a, &q.status); break;
-    case RPC_pcg_invalidate: impl->pcg_invalidate(a, &q.status); break;  // its result is not sent
-    case RPC_cc_destroyAlg: impl->cc_destroyAlg(a, b, &q.status); break;
-    case RPC_cc_decompile: impl->cc_decompile(a, &q.status); break;
-    case RPC_cc_start: impl->cc_start(a, &q.status); break;
-    case RPC_dgs_runTest: impl->dgs_runTest(a, b, &q.status); break;
-    case RPC_pst_save: impl->pst_save(a, &q.status); break;
-    case RPC_pst_load: impl->pst_load(a, &q.status); break;
-    case RPC_tio_logon: w.U32(impl->tio_logon(&q.status)); break;
-    case RPC_tio_logoff: impl->tio_logoff(a, &q.status); break;
-    default: break;
-    }
-    q.Reply(w);
-}
+using Q = QvdpuCall;
 
 void QvdpuServer::H_devctl(QV_ERROR *err) {
-    Request q(*this, RPC_devctl, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t device = p.U32("device");
-    uint32_t operation = p.U32("operation");
-    uint32_t inLength = p.U32("input length");
-    uint32_t inPtr = p.U32("input pointer");
-    uint32_t outCapacity = p.U32("output capacity");
-    uint32_t outPtr = p.U32("output pointer");
-    // The client sends the input only when it has both a buffer and a length.
-    if (!inLength)
-        inPtr = 0;
-    ReceiveBlock(&inPtr, inLength, err, 0);
-    MakeBuffer(&outPtr, outCapacity, err, 1);
-    if (!q.Ok())
-        return;
-    uint32_t returned = 0;
-    int32_t result = impl->devctl(device, operation, inLength, BufferOf(inPtr, 0), outCapacity,
-                                  BufferOf(outPtr, 1), &returned);
-    if (outPtr)
-        returned = std::min(returned, outCapacity);
-    ByteWriter w;
-    w.U32(returned);
-    w.I32(result);
-    q.Reply(w);
-    if (returned)
-        WriteBufferData(outPtr, returned, err, 1);
+    Request::Serve<Q::devctl>(
+        *this, err,
+        [&](QvdpuRequest<Q::devctl> &p, QvdpuReply<Q::devctl> &r, QV_ERROR *) {
+            // The client sends the input only when it has both a buffer and a length.
+            if (!p.inLength)
+                p.in = 0;
+            ReceiveBlock(&p.in, p.inLength, err, 0);
+            MakeBuffer(&p.out, p.outCapacity, err, 1);
+            if (*err)
+                return false;
+            r.result = impl->devctl(p.device, p.operation, p.inLength, BufferOf(p.in, 0),
+                                    p.outCapacity, BufferOf(p.out, 1), &r.returnedLength);
+            if (p.out)
+                r.returnedLength = std::min(r.returnedLength, p.outCapacity);
+            return true;
+        },
+        [&](const QvdpuRequest<Q::devctl> &p, const QvdpuReply<Q::devctl> &r) {
+            if (r.returnedLength)
+                WriteBufferData(p.out, r.returnedLength, err, 1);
+        });
 }
 
 void QvdpuServer::H_prm_setvalue(QV_ERROR *err) {
-    Request q(*this, RPC_prm_setvalue, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t id = p.U32("id");
-    uint16_t value = p.U16("value");
-    uint32_t textPtr = p.U32("value text pointer");
-    uint32_t flag = p.U32("SetValueIgnoreAB");
-    MakeBuffer(&textPtr, kValueTextSize, err, 0);
-    if (!q.Ok())
-        return;
-    char *text = TextOf(textPtr, 0);
-    uint32_t extra = 0;
-    int16_t v = impl->prm_setvalue(id, value, text, &q.status, flag, &extra);
-    q.ReplyValue(textPtr, text, v, &extra);
+    Request::Serve<Q::prm_setvalue>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        MakeBuffer(&p.valueText, kValueTextSize, err, 0);
+        if (*err)
+            return false;
+        char *text = TextOf(p.valueText, 0);
+        r.value = impl->prm_setvalue(p.id, p.value, text, status, p.ignoreAB, &r.extra);
+        if (text)
+            WriteBufferData(p.valueText, Request::ValueTextLength(text), err, 0);
+        return true;
+    });
 }
 
 void QvdpuServer::H_prm_setstring(QV_ERROR *err) {
-    Request q(*this, RPC_prm_setstring, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t id = p.U32("id");
-    uint32_t textPtr = p.U32("text pointer");
-    p.U32("text length");
-    uint32_t flag = p.U32("SetValueIgnoreAB");
-    // At most 12 characters arrive; the rest of a longer text is read and dropped, and the
-    // buffer's spare byte keeps the text terminated.
-    ReceiveBlock(&textPtr, kValueTextSize, err, 0);
-    if (!q.Ok())
-        return;
-    char *text = TextOf(textPtr, 0);
-    if (text)
-        text[kValueTextSize - 1] = 0;
-    uint32_t extra = 0;
-    int16_t v = impl->prm_setstring(id, text, &q.status, flag, &extra);
-    q.ReplyValue(textPtr, text, v, &extra);
+    Request::Serve<Q::prm_setstring>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        // At most 12 characters arrive; the rest of a longer text is read and dropped, and the
+        // buffer's spare byte keeps the text terminated.
+        ReceiveBlock(&p.text, kValueTextSize, err, 0);
+        if (*err)
+            return false;
+        char *text = TextOf(p.text, 0);
+        if (text)
+            text[kValueTextSize - 1] = 0;
+        r.value = impl->prm_setstring(p.id, text, status, p.ignoreAB, &r.extra);
+        if (text)
+            WriteBufferData(p.text, Request::ValueTextLength(text), err, 0);
+        return true;
+    });
 }
 
 void QvdpuServer::H_prm_getvalue(QV_ERROR *err) {
-    Request q(*this, RPC_prm_getvalue, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t id = p.U32("id");
-    uint32_t textPtr = p.U32("value text pointer");
-    MakeBuffer(&textPtr, kValueTextSize, err, 0);
-    if (!q.Ok())
-        return;
-    char *text = TextOf(textPtr, 0);
-    int16_t v = impl->prm_getvalue(id, text, &q.status);
-    q.ReplyValue(textPtr, text, v, nullptr);
+    Request::Serve<Q::prm_getvalue>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        MakeBuffer(&p.valueText, kValueTextSize, err, 0);
+        if (*err)
+            return false;
+        char *text = TextOf(p.valueText, 0);
+        r.value = impl->prm_getvalue(p.id, text, status);
+        if (text)
+            WriteBufferData(p.valueText, Request::ValueTextLength(text), err, 0);
+        return true;
+    });
 }
 
 void QvdpuServer::H_pcg_create(QV_ERROR *err) {
-    Request q(*this, RPC_pcg_create, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t first = p.U32("first");
-    uint32_t second = p.U32("in/out value");
-    uint32_t handle = impl->pcg_create(first, &second, &q.status);
-    ByteWriter w;
-    w.U32(second);
-    w.U32(handle);
-    q.Reply(w);
+    Request::Serve<Q::pcg_create>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        r.second = p.second;
+        r.handle = impl->pcg_create(p.first, &r.second, status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_pcg_destroy(QV_ERROR *err) {
+    Request::Serve<Q::pcg_destroy>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        impl->pcg_destroy(p.handle, status);
+        return true;
+    });
 }
 
 void QvdpuServer::H_pcg_read(QV_ERROR *err) {
-    Request q(*this, RPC_pcg_read, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t handle = p.U32("handle");
-    uint32_t mode = p.U32("mode");
-    uint32_t bufPtr = p.U32("buffer pointer");
-    uint32_t capacity = p.U32("capacity");
-    MakeBuffer(&bufPtr, capacity, err, 0);
-    if (!q.Ok())
-        return;
-    uint32_t size = capacity;
-    uint32_t count = impl->pcg_read(handle, mode, BufferOf(bufPtr, 0), &size, &q.status);
-    size = std::min(size, capacity);
-    WriteBufferData(bufPtr, size, err, 0);
-    ByteWriter w;
-    w.U32(size);
-    w.U32(count);
-    q.Reply(w);
+    Request::Serve<Q::pcg_read>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        MakeBuffer(&p.buffer, p.capacity, err, 0);
+        if (*err)
+            return false;
+        r.size = p.capacity;
+        r.count = impl->pcg_read(p.handle, p.mode, BufferOf(p.buffer, 0), &r.size, status);
+        r.size = std::min(r.size, p.capacity);
+        WriteBufferData(p.buffer, r.size, err, 0);
+        return true;
+    });
 }
 
-void QvdpuServer::H_pcg_ids(QV_ERROR *err, bool add) {
-    Request q(*this, add ? RPC_pcg_addparms : RPC_pcg_removeparms, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t handle = p.U32("handle");
-    uint32_t idsPtr = p.U32("id array pointer");
-    uint32_t count = p.U32("count");
-    uint32_t bytes = ItemsSize(count, 4);
-    ReceiveBlock(&idsPtr, bytes, err, 0);
-    if (!q.Ok())
-        return;
-    std::vector<uint32_t> ids;
-    if (idsPtr) {
-        ByteReader r(BufferAt(0), bytes);
-        ids.reserve(count);
-        for (uint32_t i = 0; i < count; ++i)
-            ids.push_back(r.U32("id"));
-    }
-    const uint32_t *list = idsPtr ? ids.data() : nullptr;
-    if (add)
-        impl->pcg_addparms(handle, list, &count, &q.status);
-    else
-        impl->pcg_removeparms(handle, list, &count, &q.status);
-    q.ReplyWord(count);
+void QvdpuServer::H_pcg_invalidate(QV_ERROR *err) {
+    Request::Serve<Q::pcg_invalidate>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        impl->pcg_invalidate(p.handle, status);  // its result is not sent
+        return true;
+    });
+}
+
+// The id calls: the list arrives as a block of words.
+template <QvdpuCall C, class Call> void QvdpuServer::ServeIds(QV_ERROR *err, Call call) {
+    Request::Serve<C>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        uint32_t bytes = ItemsSize(p.count, 4);
+        ReceiveBlock(&p.ids, bytes, err, 0);
+        if (*err)
+            return false;
+        std::vector<uint32_t> ids;
+        if (p.ids) {
+            ByteReader br(BufferAt(0), bytes);
+            ids.reserve(p.count);
+            for (uint32_t i = 0; i < p.count; ++i)
+                ids.push_back(br.U32("id"));
+        }
+        r.count = p.count;
+        call(p.handle, p.ids ? ids.data() : nullptr, &r.count, status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_pcg_addparms(QV_ERROR *err) {
+    ServeIds<Q::pcg_addparms>(
+        err, [&](uint32_t handle, const uint32_t *ids, uint32_t *count, QV_ERROR *status) {
+            impl->pcg_addparms(handle, ids, count, status);
+        });
+}
+
+void QvdpuServer::H_pcg_removeparms(QV_ERROR *err) {
+    ServeIds<Q::pcg_removeparms>(
+        err, [&](uint32_t handle, const uint32_t *ids, uint32_t *count, QV_ERROR *status) {
+            impl->pcg_removeparms(handle, ids, count, status);
+        });
 }
 
 void QvdpuServer::H_pcg_parmsaddall(QV_ERROR *err) {
-    Request q(*this, RPC_pcg_parmsaddall, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t handle = p.U32("handle");
-    uint32_t second = p.U32("second");
-    uint32_t count = p.U32("count");
-    impl->pcg_parmsaddall(handle, second, &count, &q.status);
-    q.ReplyWord(count);
+    Request::Serve<Q::pcg_parmsaddall>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        r.count = p.count;
+        impl->pcg_parmsaddall(p.handle, p.second, &r.count, status);
+        return true;
+    });
 }
 
 void QvdpuServer::H_cc_createAlg(QV_ERROR *err) {
-    Request q(*this, RPC_cc_createAlg, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t first = p.U32("first");
-    uint32_t id = p.U32("id");
-    uint32_t textPtr = p.U32("text pointer");
-    uint32_t textLength = p.U32("text length");
-    uint32_t recPtr = p.U32("records pointer");
-    uint32_t count = p.U32("record count");
-    uint32_t recBytes = ItemsSize(count, kConnectionRecordSize);
-    ReceiveBlock(&textPtr, textLength, err, 0);
-    ReceiveBlock(&recPtr, recBytes, err, 1);
-    if (!q.Ok())
-        return;
-    impl->cc_createAlg(first, id, TextOf(textPtr, 0), BufferOf(recPtr, 1), count, &q.status);
-    q.Reply(ByteWriter());
+    Request::Serve<Q::cc_createAlg>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        ReceiveBlock(&p.text, p.length, err, 0);
+        ReceiveBlock(&p.records, ItemsSize(p.count, kConnectionRecordSize), err, 1);
+        if (*err)
+            return false;
+        impl->cc_createAlg(p.first, p.id, TextOf(p.text, 0), BufferOf(p.records, 1), p.count,
+                           status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_cc_destroyAlg(QV_ERROR *err) {
+    Request::Serve<Q::cc_destroyAlg>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        impl->cc_destroyAlg(p.first, p.second, status);
+        return true;
+    });
 }
 
 void QvdpuServer::H_cc_compile(QV_ERROR *err) {
-    Request q(*this, RPC_cc_compile, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t mode = p.U32("mode");
-    uint32_t namePtr = p.U32("name pointer");
-    uint32_t length = p.U32("name length");
-    ReceiveBlock(&namePtr, length, err, 0);
-    if (!q.Ok())
-        return;
-    impl->cc_compile(mode, TextOf(namePtr, 0), &q.status);
-    q.Reply(ByteWriter());
+    Request::Serve<Q::cc_compile>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        ReceiveBlock(&p.name, p.length, err, 0);
+        if (*err)
+            return false;
+        impl->cc_compile(p.mode, TextOf(p.name, 0), status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_cc_decompile(QV_ERROR *err) {
+    Request::Serve<Q::cc_decompile>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        impl->cc_decompile(p.arg, status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_cc_start(QV_ERROR *err) {
+    Request::Serve<Q::cc_start>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        impl->cc_start(p.arg, status);
+        return true;
+    });
 }
 
 void QvdpuServer::H_info_get(QV_ERROR *err) {
-    Request q(*this, RPC_info_get, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t what = p.U32("what");
-    uint32_t recPtr = p.U32("record pointer");
-    uint32_t got = ReceiveBlock(&recPtr, kInfoHeadSize, err, 0);
-    if (!q.Ok())
-        return;
-    QvdpuInfoHead head;
-    QvdpuInfoHead *info = nullptr;
-    uint32_t entriesPtr = 0;
-    if (recPtr) {
-        if (got == kInfoHeadSize) {
-            ByteReader r(BufferAt(0), kInfoHeadSize);
-            entriesPtr = head.Read(r);
+    Request::Serve<Q::info_get>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        uint32_t got = ReceiveBlock(&p.info, kInfoHeadSize, err, 0);
+        if (*err)
+            return false;
+        QvdpuInfoHead head;
+        QvdpuInfoHead *info = nullptr;
+        uint32_t entriesPtr = 0;
+        if (p.info) {
+            if (got == kInfoHeadSize) {
+                ByteReader r(BufferAt(0), kInfoHeadSize);
+                entriesPtr = head.Read(r);
+            }
+            MakeBuffer(&entriesPtr, head.capacity, err, 1);
+            if (*err)
+                return false;
+            head.buffer = BufferOf(entriesPtr, 1);
+            if (!entriesPtr)
+                head.capacity = 0;
+            info = &head;
         }
-        MakeBuffer(&entriesPtr, head.capacity, err, 1);
-        if (!q.Ok())
-            return;
-        head.buffer = BufferOf(entriesPtr, 1);
-        if (!entriesPtr)
-            head.capacity = 0;
-        info = &head;
-    }
-    uint32_t capacity = head.capacity;
-    impl->info_get(what, info, &q.status);
-    if (info) {
-        ByteWriter bytes;
-        head.Write(bytes);
-        WriteData(bytes.data().data(), kInfoHeadSize, err);
-        // The whole buffer goes back, whatever the implementation did to the head.
-        if (head.buffer && entriesPtr)
-            WriteBufferData(entriesPtr, capacity, err, 1);
-    }
-    q.Reply(ByteWriter());
+        uint32_t capacity = head.capacity;
+        impl->info_get(p.what, info, status);
+        if (info) {
+            ByteWriter bytes;
+            head.Write(bytes);
+            WriteData(bytes.data().data(), kInfoHeadSize, err);
+            // The whole buffer goes back, whatever the implementation did to the head.
+            if (head.buffer && entriesPtr)
+                WriteBufferData(entriesPtr, capacity, err, 1);
+        }
+        return true;
+    });
 }
 
 void QvdpuServer::H_info_getStatus(QV_ERROR *err) {
-    Request q(*this, RPC_info_getStatus, err);
-    if (!q.Ok())
-        return;
-    QvdpuStatus status = impl->info_getStatus(&q.status);
-    ByteWriter w;
-    status.Write(w);
-    q.Reply(w);
+    Request::Serve<Q::info_getStatus>(*this, err, [&](auto &, auto &r, QV_ERROR *status) {
+        r.status = impl->info_getStatus(status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_dgs_runTest(QV_ERROR *err) {
+    Request::Serve<Q::dgs_runTest>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        impl->dgs_runTest(p.operation, p.test, status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_pst_save(QV_ERROR *err) {
+    Request::Serve<Q::pst_save>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        impl->pst_save(p.arg, status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_pst_load(QV_ERROR *err) {
+    Request::Serve<Q::pst_load>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        impl->pst_load(p.arg, status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_tio_logon(QV_ERROR *err) {
+    Request::Serve<Q::tio_logon>(*this, err, [&](auto &, auto &r, QV_ERROR *status) {
+        r.handle = impl->tio_logon(status);
+        return true;
+    });
+}
+
+void QvdpuServer::H_tio_logoff(QV_ERROR *err) {
+    Request::Serve<Q::tio_logoff>(*this, err, [&](auto &p, auto &, QV_ERROR *status) {
+        impl->tio_logoff(p.handle, status);
+        return true;
+    });
 }
 
 void QvdpuServer::H_tio_write(QV_ERROR *err) {
-    Request q(*this, RPC_tio_write, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t handle = p.U32("handle");
-    uint32_t bufPtr = p.U32("buffer pointer");
-    uint32_t length = p.U32("length");
-    ReceiveBlock(&bufPtr, length, err, 0);
-    if (!q.Ok())
-        return;
-    uint32_t taken = impl->tio_write(handle, BufferOf(bufPtr, 0), length, &q.status);
-    q.ReplyWord(taken);
+    Request::Serve<Q::tio_write>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        ReceiveBlock(&p.buffer, p.length, err, 0);
+        if (*err)
+            return false;
+        r.taken = impl->tio_write(p.handle, BufferOf(p.buffer, 0), p.length, status);
+        return true;
+    });
 }
 
 void QvdpuServer::H_tio_read(QV_ERROR *err) {
-    Request q(*this, RPC_tio_read, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t handle = p.U32("handle");
-    uint32_t bufPtr = p.U32("buffer pointer");
-    uint32_t capacity = p.U32("capacity");
-    MakeBuffer(&bufPtr, capacity, err, 0);
-    if (!q.Ok())
-        return;
-    uint32_t n = impl->tio_read(handle, BufferOf(bufPtr, 0), capacity, &q.status);
-    n = std::min(n, capacity);
-    RpcTrace("\nQvdpuClient::tio_read:");
-    RpcTrace("read <" + std::to_string(n) + ">\nAbout to send.");
-    WriteBufferData(bufPtr, n, err, 0);
-    q.ReplyWord(n);
+    Request::Serve<Q::tio_read>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        MakeBuffer(&p.buffer, p.capacity, err, 0);
+        if (*err)
+            return false;
+        uint32_t n = impl->tio_read(p.handle, BufferOf(p.buffer, 0), p.capacity, status);
+        r.count = std::min(n, p.capacity);
+        RpcTrace("\nQvdpuClient::tio_read:");
+        RpcTrace("read <" + std::to_string(r.count) + ">\nAbout to send.");
+        WriteBufferData(p.buffer, r.count, err, 0);
+        return true;
+    });
 }
 
 void QvdpuServer::H_tio_putchar(QV_ERROR *err) {
-    Request q(*this, RPC_tio_putchar, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t handle = p.U32("handle");
-    uint8_t c = p.U8("character");
-    q.ReplyWord(impl->tio_putchar(handle, c, &q.status));
+    Request::Serve<Q::tio_putchar>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        r.result = impl->tio_putchar(p.handle, p.c, status);
+        return true;
+    });
 }
 
 void QvdpuServer::H_tio_putoutstr(QV_ERROR *err) {
-    Request q(*this, RPC_tio_putoutstr, err);
-    if (!q.Ok())
-        return;
-    ByteReader p = q.Params();
-    uint32_t textPtr = p.U32("text pointer");
-    uint32_t length = p.U32("text length");
-    ReceiveBlock(&textPtr, length, err, 0);
-    if (!q.Ok())
-        return;
-    q.ReplyWord(impl->tio_putoutstr(TextOf(textPtr, 0), &q.status));
+    Request::Serve<Q::tio_putoutstr>(*this, err, [&](auto &p, auto &r, QV_ERROR *status) {
+        ReceiveBlock(&p.text, p.length, err, 0);
+        if (*err)
+            return false;
+        r.result = impl->tio_putoutstr(TextOf(p.text, 0), status);
+        return true;
+    });
 }
 
 QvdpuRIFSM::~QvdpuRIFSM() = default;

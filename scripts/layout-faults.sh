@@ -82,11 +82,20 @@ expect "that arrow closes a circle of link arrows" "link to each other in a circ
 
 fresh
 sed -i '/^# defines for:/d' "$scratch/src/shell/frame/CMakeLists.txt"
+plant_object shell/commands $'#include <string>\nbool IsLinkSwitch(const std::string &word);' 'IsLinkSwitch("planted")'
 expect "a definition for a room below, undeclared" "links to .* defined in shell/frame/"
 
 fresh
 plant_object foundation "bool HasPrivilege(unsigned bits);" "HasPrivilege(1)"
 expect "a folder below the shell links to the shell" "foundation/ links to 1 symbol of shell/users/"
+
+fresh
+plant_object qv "bool ReadIniBool(const char *key, bool fallback);" "ReadIniBool(\"planted\", false)"
+expect "a folder below the shell links to a folder it does not use" "qv/ links to 1 symbol defined in foundation/ (e.g. ReadIniBool"
+
+fresh
+sed -i 's/^# uses: nothing$/# uses: document/' "$scratch/src/qv/CMakeLists.txt"
+expect "the folders below the shell declared in a circle" "the folders below the shell use each other in a circle"
 
 [ "$failures" = 0 ] && echo "layout-faults: every planted fault was caught"
 exit $((failures > 0))

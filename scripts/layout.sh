@@ -5,14 +5,19 @@
 # lines. Exit status non-zero, with the offenders listed, when one is broken.
 #
 # With --links BUILD... it also reads the arrows only the linker sees, from each built tree's
-# objects: a room's undefined symbols against those the other rooms define. Such an arrow must
-# be a declared use, or a definition the room above declares with "# defines for: a b" (a
-# function declared in a room below and defined in it); the arrows that are not such
-# definitions form no circle; and no folder below the shell links to a symbol the shell defines.
+# objects: a room's or a folder's undefined symbols against those the others define. A room's
+# arrow to another room must be a declared use, or a definition the room above declares with
+# "# defines for: a b" (a function declared in a room below and defined in it); the arrows that
+# are not such definitions form no circle; no folder below the shell links to a symbol the
+# shell defines; and each folder below the shell (the one holding a target's CMakeLists.txt:
+# qv, ui/gfx, ui, foundation, document, engine, cinema, devlib ...) links only to the folders
+# its CMakeLists.txt declares ("# uses:"), which form no circle either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
 trees=()
+tsortout=$(mktemp)
+trap 'rm -f "$tsortout"' EXIT
 while [ $# -gt 0 ]; do
   case "$1" in
     --links)
@@ -44,8 +49,8 @@ for dir in shell/*/; do
   uses[$room]=" $decl "
   defs=$(sed -n 's/^# defines for: *//p' "$dir/CMakeLists.txt" | head -n 1)
   definesfor[$room]=" $defs "
-  for below in $defs; do
-    [ -d "shell/$below" ] || { echo "layout: shell/$room defines for shell/$below, which is no room"; status=1; }
+  for lower in $defs; do
+    [ -d "shell/$lower" ] || { echo "layout: shell/$room defines for shell/$lower, which is no room"; status=1; }
   done
   edges+="$room $room"$'\n'
   for used in $decl; do
@@ -60,16 +65,37 @@ for dir in shell/*/; do
   done < <(grep -rnoE --include='*.h' --include='*.cpp' '#include "shell/[a-z]+/' "$dir" |
            sed -E 's|#include "shell/([a-z]+)/$|\1|')
 done
-if ! printf '%s' "$edges" | tsort >/dev/null 2>/tmp/qv-layout-tsort.$$; then
+if ! printf '%s' "$edges" | tsort >/dev/null 2>"$tsortout"; then
   echo "layout: the shell's rooms use each other in a circle:"
-  cat /tmp/qv-layout-tsort.$$
+  cat "$tsortout"
   status=1
 fi
-rm -f /tmp/qv-layout-tsort.$$
 
-# The link arrows of one built tree: "user definer count symbol", the user a room or a folder
-# below the shell ("-folder"), the definer a room; strong definitions only, as an inline
-# function's copies are every user's own. An object whose source is gone (a file removed or
+# The folders below the shell: what each declares it may link to ("# uses: a b" or "nothing"),
+# in no circle.
+declare -A folderuses=()
+folderdecl=""
+while IFS= read -r file; do
+  folder=${file%/CMakeLists.txt}
+  decl=$(sed -n 's/^# uses: *//p' "$file" | head -n 1)
+  [ -n "$decl" ] || continue
+  [ "$decl" = nothing ] && decl=""
+  folderuses[$folder]=" $decl "
+  folderdecl+="$folder $folder"$'\n'
+  for used in $decl; do
+    [ -f "$used/CMakeLists.txt" ] || { echo "layout: $folder/ uses $used/, which is no folder of the build"; status=1; }
+    folderdecl+="$used $folder"$'\n'
+  done
+done < <(find "${below[@]}" -name CMakeLists.txt | sort)
+if ! printf '%s' "$folderdecl" | tsort >/dev/null 2>"$tsortout"; then
+  echo "layout: the folders below the shell use each other in a circle:"
+  cat "$tsortout"
+  status=1
+fi
+
+# The link arrows of one built tree: "user definer count symbol", each a room or a folder below
+# the shell ("-folder"); strong definitions only, as an inline function's copies are every
+# user's own. An object whose source is gone (a file removed or
 # renamed since the tree was built) is left out.
 link_arrows() {
   local tree=$1 objs=() f src
@@ -95,10 +121,10 @@ link_arrows() {
       if (index(file, shell) == 1) {
         owner = substr(file, length(shell) + 1); sub(/\/.*/, "", owner)
       } else {
-        owner = substr(file, length(root) + 1); sub(/\/.*/, "", owner); owner = "-" owner
+        owner = substr(file, length(root) + 1); sub(/\/CMakeFiles\/.*/, "", owner); owner = "-" owner
       }
       if (type == "U") { n++; usym[n] = sym; uown[n] = owner }
-      else if (owner !~ /^-/ && type ~ /^[TDBRGSC]$/ && !(sym in def)) def[sym] = owner
+      else if (type ~ /^[TDBRGSC]$/ && !(sym in def)) def[sym] = owner
     }
     END {
       for (i = 1; i <= n; i++) {
@@ -116,10 +142,27 @@ for tree in "${trees[@]}"; do
     continue
   fi
   linkedges=""
+  folderedges=""
   while read -r user definer count sym; do
     [ -n "$user" ] || continue
     what=$(c++filt "$sym")
     [ "$count" = 1 ] && count="1 symbol" || count="$count symbols"
+    if [ "${definer#-}" != "$definer" ]; then
+      # The shell joins every folder below it; a folder may link only to what it declares.
+      [ "${user#-}" != "$user" ] || continue
+      user=${user#-} definer=${definer#-}
+      if [ -z "${folderuses[$user]+set}" ]; then
+        echo "layout: $tree: $user/ links to $count of $definer/ (e.g. $what), and $user/CMakeLists.txt declares no '# uses:' line"
+        status=1
+        continue
+      fi
+      case "${folderuses[$user]}" in
+        *" $definer "*) folderedges+="$definer $user"$'\n' ;;
+        *) echo "layout: $tree: $user/ links to $count defined in $definer/ (e.g. $what); $user/CMakeLists.txt does not use it"
+           status=1 ;;
+      esac
+      continue
+    fi
     if [ "${user#-}" != "$user" ]; then
       echo "layout: $tree: ${user#-}/ links to $count of shell/$definer/, e.g. $what"
       status=1
@@ -136,12 +179,16 @@ for tree in "${trees[@]}"; do
     esac
     linkedges+="$definer $user"$'\n'
   done <<< "$arrows"
-  if ! printf '%s' "$linkedges" | tsort >/dev/null 2>/tmp/qv-layout-tsort.$$; then
+  if ! printf '%s' "$linkedges" | tsort >/dev/null 2>"$tsortout"; then
     echo "layout: $tree: the shell's rooms link to each other in a circle:"
-    cat /tmp/qv-layout-tsort.$$
+    cat "$tsortout"
     status=1
   fi
-  rm -f /tmp/qv-layout-tsort.$$
+  if ! printf '%s' "$folderedges" | tsort >/dev/null 2>"$tsortout"; then
+    echo "layout: $tree: the folders below the shell link to each other in a circle:"
+    cat "$tsortout"
+    status=1
+  fi
 done
 
 while read -r lines file; do

@@ -1,8 +1,23 @@
 // How the program's parts are joined, and where.
 //
 // What differs by platform is written twice: a `_win.cpp` and a `_native.cpp` half define the
-// same functions, and each build compiles one of them (the native half of something that
-// needs a window usually says there is none). Nothing is chosen at run time for that.
+// same functions, and each build compiles one of them. Nothing is chosen at run time for that.
+//
+// A native half gives the true answer where there is one (no key is held, no window is found,
+// a program cannot be started; the screen and the fonts measure as the recording device
+// context does) and otherwise fails by name with QvPreconditionFailed: it never reports work
+// it did not do. It stays silent only where a native tool or test program needs the work to
+// pass unseen, and says so beside it; these are all:
+//   - feedback only: the wait cursors and pointer shapes (document/style, cinema/waitcur,
+//     shell/editor/editorshell, engine/dpuport) and the beeps (engine/cfgcomp, engine/dpuport,
+//     shell/base/beep, which a test hears through its listener);
+//   - the view-file boxes (document/qvwfile): samplegen, helpgen, devgen, the benchmarks and
+//     the fuzz targets load and save views, and a failure still comes back in the result;
+//   - the poll timer (foundation/polltimer): it never fires; the tests tick by hand;
+//   - the editor's scrolling and paint palette (shell/editor/editing, paintmode) and the
+//     profiler's results (engine/profiler): the native editor and profiler tests reach them.
+// What only tests need natively (the shell's menu bars and terminal) has no native half in the
+// product: its recorders are in tests/support/.
 //
 // A runtime setter (Set*Ui, Set*Shell, Set*Host, ...) exists for two reasons only: a test has
 // to script the seam, or the implementation lives in a layer above the one that asks for it

@@ -1,8 +1,5 @@
+// No speaker natively: a beep is only a sound, and the native tests that press refused keys
+// need it silent; they hear it through the listener.
 #include "shell/base/beep.h"
 
-namespace {
-int g_beeps = 0;
-}
-
-void ShellBeep(uint32_t) { ++g_beeps; }
-int BeepCountForTest() { return g_beeps; }
+void PlatformBeep(uint32_t) {}

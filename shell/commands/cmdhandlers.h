@@ -1,7 +1,7 @@
 // The handlers and enabled tests of the command rows that belong to the rooms above the
 // command table: the view window's (shell/view/), the frame's (shell/frame/) and the
 // application's About (shell/app/). Each is defined in its room; natively, where there are no
-// windows, the window ones run nothing (cmdhandlers_native.cpp).
+// windows, running a window one is a fault that names it (cmdhandlers_native.cpp).
 #pragma once
 #include "shell/commands/command.h"
 

@@ -3,5 +3,6 @@
 #include <string>
 
 // Sends the text through the terminal window's link while a terminal window exists; the text
-// is dropped otherwise. The native build has no terminal window (journal_native.h).
+// is dropped otherwise. The native build has no terminal window; its tests keep the texts
+// (tests/support/shell/terminal_native.h).
 void SendToTerminal(const std::string &text);

@@ -21,7 +21,7 @@
 #include "qv/edition.h"
 #include "qv/facts.h"
 #include "samples/sampleviews.h"
-#include "shell/base/beep.h"
+#include "tests/support/shell/beeps.h"
 #include "devlib/devview.h"
 #include "shell/editor/editing.h"
 #include "shell/editor/editorshell.h"

@@ -1,7 +1,7 @@
 // Paint mode through the view's mouse entry points: the selection painted in one step, the
 // background painted by a double-click, each undone, and the palette open with the mode.
 #include "foundation/palwin.h"
-#include "shell/base/beep.h"
+#include "tests/support/shell/beeps.h"
 #include "shell/editor/paintmode.h"
 #include "tests/shell/modefixture.h"
 

@@ -2,7 +2,7 @@
 // Windows build's bars are read back in frame_win_test.cpp).
 #include "tests/shell/shellfixture.h"
 
-#include "shell/frame/menubar_native.h"
+#include "tests/support/shell/menubars_native.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "foundation/statusbar.h"
-#include "shell/base/beep.h"
+#include "tests/support/shell/beeps.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "tests/shell/terminalwitness_win.h"
 #else
 #include "qv/profile_native.h"
-#include "shell/users/journal_native.h"
+#include "tests/support/shell/terminal_native.h"
 #endif
 
 struct RecordedBox {

@@ -2,7 +2,7 @@
 #include "tests/shell/shellfixture.h"
 
 #include "foundation/statusbar.h"
-#include "shell/base/beep.h"
+#include "tests/support/shell/beeps.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
-#include "shell/users/usermenus.h"
+// The native build's stand-ins for what the Windows build's bars define: the rebuilds are
+// counted, and the Device and Object submenus, which the device library fills, have no library
+// to read, so they are left out.
 #include "shell/frame/menu.h"
-#include "shell/frame/menubar_native.h"
+#include "shell/users/usermenus.h"
+#include "tests/support/shell/menubars_native.h"
 
 namespace {
 int g_rebuilds = 0;

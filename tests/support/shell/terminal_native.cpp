@@ -1,5 +1,5 @@
 #include "shell/users/journal.h"
-#include "shell/users/journal_native.h"
+#include "tests/support/shell/terminal_native.h"
 
 std::vector<std::string> &TerminalTextsForTest() {
     static std::vector<std::string> texts;
