@@ -41,9 +41,12 @@ std::vector<ui::MenuEntry> Read(HMENU menu, bool withState) {
         ui::MenuEntry e;
         e.text = text;
         if (withState) {
-            e.flags |= (info.fState & MFS_GRAYED) ? ui::kMenuGrayed : 0;
-            e.flags |= (info.fState & MFS_CHECKED) ? ui::kMenuChecked : 0;
-            e.flags |= (info.fType & MFT_MENUBARBREAK) ? ui::kMenuBarBreak : 0;
+            if (info.fState & MFS_GRAYED)
+                e.flags |= ui::kMenuGrayed;
+            if (info.fState & MFS_CHECKED)
+                e.flags |= ui::kMenuChecked;
+            if (info.fType & MFT_MENUBARBREAK)
+                e.flags |= ui::kMenuBarBreak;
         }
         if (info.hSubMenu) {
             e.kind = ui::MenuEntry::Popup;
