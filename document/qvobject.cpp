@@ -133,3 +133,10 @@ void QvObject::SetStateBit(uint8_t bit, bool on, void (QvObject::*propagate)(boo
     if (QvObject *owner = g_host->GetOwnerObject(view_))
         (owner->*propagate)(true);
 }
+
+void DeleteAll(std::vector<QvObject *> &list) {
+    std::vector<QvObject *> doomed;
+    doomed.swap(list);
+    for (QvObject *object : doomed)
+        delete object;
+}

@@ -124,3 +124,6 @@ private:
     int16_t layer_ = 0;
     uint8_t state_ = 0;
 };
+
+// Deletes the objects the list holds, and leaves it empty before the first goes.
+void DeleteAll(std::vector<QvObject *> &list);

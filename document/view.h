@@ -380,6 +380,9 @@ public:
 
 private:
     QvPoint ClampToSize(int32_t x, int32_t y) const;
+    // What the view's objects are registered with: this view, and the set, channel and
+    // algorithm a parent handed down.
+    RegisterInfo ObjectRegistration();
     // Gathers the ids the objects own into scratch, a fresh one wherever an object owns id 0.
     QvConfig &NumberForInsert(const ObjectList &list, QvRegTable &scratch);
     // Erases the band where it shows and moves its free corner to the point, kept in the view.

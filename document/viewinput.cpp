@@ -15,8 +15,6 @@ namespace {
 
 QvView *hasfocus = nullptr;
 
-// The platform's R2_NOT: drawing the band twice erases it.
-constexpr uint8_t kMixNot = 6;
 constexpr size_t kStatusTextMax = 16;
 
 QvViewShell &Shell() {

@@ -13,17 +13,6 @@
 #include "document/view.h"
 #include "qv/precond.h"
 
-namespace {
-
-void DeleteAll(ObjectList &list) {
-    ObjectList doomed;
-    doomed.swap(list);
-    for (QvObject *object : doomed)
-        delete object;
-}
-
-}  // namespace
-
 QvConfig *QvView::GetConfiguration() const { return dynamic_cast<QvConfig *>(config_); }
 
 void QvView::OpenWindow() {
@@ -41,12 +30,7 @@ uint32_t QvView::InsertObjects(const ObjectList &list) {
         objects_.emplace_back(object);
     }
     if (config_) {
-        RegisterInfo info;
-        info.table = config_;
-        info.view = this;
-        info.setId = setId_;
-        info.channel = channel_;
-        info.algId = algId_;
+        const RegisterInfo info = ObjectRegistration();
         for (QvObject *object : list)
             object->Register(info);
     }

@@ -24,13 +24,6 @@ bool AnySelectedHasValue(const QvView &view) {
     return false;
 }
 
-void DeleteAll(ObjectList &list) {
-    ObjectList doomed;
-    doomed.swap(list);
-    for (QvObject *object : doomed)
-        delete object;
-}
-
 // What a view file would hold of the object.
 std::vector<uint8_t> RecordOf(const QvObject &object) {
     ByteWriter out;

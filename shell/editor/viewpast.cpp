@@ -15,15 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kMixNot = 6;
-
-void DeleteAll(ObjectList &list) {
-    ObjectList doomed;
-    doomed.swap(list);
-    for (QvObject *object : doomed)
-        delete object;
-}
-
 void MoveAll(const ObjectList &list, int32_t dx, int32_t dy) {
     MoveInfo info;
     info.mode = MoveInfo::Offset;
