@@ -115,6 +115,32 @@ FsResult ReadFileWhole(const std::string &path, std::vector<uint8_t> *bytes, uin
 // InUse when another program holds the existing file open, so that it cannot be replaced or
 // given a second name that goes again; None otherwise (also for a missing file).
 FsResult CheckNotHeldOpen(const std::string &path);
+// A file this program holds: made under a name no file had, or an existing one opened, and
+// locked with the platform's byte-range lock, which every program on every machine that reaches
+// the folder sees, until it is closed (by the program's end too). A killed writer's file is
+// thereby told from one that is still being written, and programs that share a file take turns.
+class HeldFile {
+public:
+    HeldFile() = default;
+    ~HeldFile();
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+    // Makes `path`, which must not exist, and holds it.
+    FsResult Create(const std::string &path);
+    // Opens `path` (made when missing, with `make`) and waits up to `waitMs` for its lock
+    // (InUse when another program keeps it).
+    FsResult Hold(const std::string &path, uint32_t waitMs, bool make = true);
+    // Writes the pieces from the start of the file, ends it there and flushes it to the disk.
+    FsResult Write(const FsPiece *pieces, size_t count);
+    bool IsOpen() const;
+    void Close();
+
+private:
+    intptr_t handle_ = -1;
+};
+// True while a program holds the existing file as a HeldFile.
+bool IsFileHeld(const std::string &path);
 // Ends the process at once, as a kill would: no destructor, no flush of the C runtime.
 [[noreturn]] void EndProcessAbruptly(int code);
 // Directories of the device library: whether one exists, making one (its parent must exist),

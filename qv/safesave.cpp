@@ -1,5 +1,7 @@
 #include "qv/safesave.h"
 
+#include <memory>
+
 #include "qv/qvfile.h"
 #include "qv/strtools.h"
 
@@ -11,10 +13,22 @@ unsigned g_ending = 0;
 int g_endCode = 0;
 int g_endSkip = 0;
 
-// Only a file is a save's leftover: a folder of that name is the user's.
-void RemoveLeftover(const std::string &path) {
-    if (FileExists(path))
+// Saves of one file at the same time, from this program or others: each takes the first free
+// name of the numbered row "<name>.~new", "<name>.~new2", ...
+constexpr int kNames = 16;
+
+std::string Numbered(const std::string &first, int n) { return n == 1 ? first : first + std::to_string(n); }
+
+// A file at the name that no running save holds is what a killed one left. A folder of that
+// name is the user's.
+void RemoveUnheld(const std::string &path) {
+    if (FileExists(path) && !IsFileHeld(path))
         QvFile::RemoveFile(path);
+}
+
+void RemoveUnheldRow(const std::string &first) {
+    for (int n = 1; n <= kNames; ++n)
+        RemoveUnheld(Numbered(first, n));
 }
 
 // A failure the test hook makes, as the platform would report a full disk.
@@ -34,10 +48,42 @@ void MaybeEnd(unsigned step) {
         EndProcessAbruptly(g_endCode);
 }
 
-// The old file's second name, or why there is none. None is made for a file that is its own
-// ".BAK" or when the ".BAK" is the user's (read-only); a folder in its way or a failed link
+// This save's new file, held from its making until it has taken the target's place or gone.
+struct NewFile {
+    std::string name;
+    HeldFile file;
+};
+
+// Makes and holds the first name of the row that no other save holds (what a killed save left
+// there goes first). Another save's file is never touched.
+FsResult ClaimName(const std::string &first, HeldFile *file, std::string *name) {
+    for (int n = 1; n <= kNames; ++n) {
+        const std::string path = Numbered(first, n);
+        if (DirectoryExists(path))
+            return {FsFault::IsFolder, 0};
+        if (FileExists(path)) {
+            if (IsFileHeld(path))
+                continue;
+            QvFile::RemoveFile(path);
+        }
+        FsResult r = file->Create(path);
+        if (r.ok()) {
+            *name = path;
+            return r;
+        }
+        // Another save made it first.
+        if (FileExists(path) && !DirectoryExists(path))
+            continue;
+        return r;
+    }
+    return {FsFault::InUse, 0};
+}
+
+// The old file's second name, held, or why there is none. None is made for a file that is its
+// own ".BAK" or when the ".BAK" is the user's (read-only); a folder in its way or a failed link
 // is a backup that could not be kept (`why`).
-bool MakeBackupLink(const std::string &target, const std::string &backup, FsResult *why) {
+bool MakeBackupLink(const std::string &target, const std::string &backup, HeldFile *held, std::string *link,
+                    FsResult *why) {
     if (!FileExists(target) || IsOwnBackupName(target) || (FileExists(backup) && !IsFileWritable(backup)))
         return false;
     if (DirectoryExists(backup)) {
@@ -45,9 +91,23 @@ bool MakeBackupLink(const std::string &target, const std::string &backup, FsResu
         return false;
     }
     MaybeEnd(SaveStepBackup);
-    FsResult r = Fails(SaveStepBackup) ? Injected() : MakeSecondName(target, BackupLinkName(backup));
+    FsResult r = Injected();
+    if (!Fails(SaveStepBackup)) {
+        const std::string first = BackupLinkName(backup);
+        r = {FsFault::InUse, 0};
+        for (int n = 1; n <= kNames && r.fault == FsFault::InUse; ++n) {
+            *link = Numbered(first, n);
+            if (FileExists(*link) && IsFileHeld(*link))
+                continue;
+            r = MakeSecondName(target, *link);
+            if (r.ok())
+                r = held->Hold(*link, 0, false);
+            if (!r.ok())
+                QvFile::RemoveFile(*link);
+        }
+    }
     if (!r.ok()) {
-        QvFile::RemoveFile(BackupLinkName(backup));
+        held->Close();
         *why = r;
         return false;
     }
@@ -55,7 +115,7 @@ bool MakeBackupLink(const std::string &target, const std::string &backup, FsResu
 }
 
 // Writes half of the bytes and ends the process, for the hook that kills during the write.
-[[noreturn]] void EndHalfWritten(const std::string &path, const FsPiece *pieces, size_t count) {
+[[noreturn]] void EndHalfWritten(HeldFile &file, const FsPiece *pieces, size_t count) {
     size_t total = 0;
     for (size_t i = 0; i < count; ++i)
         total += pieces[i].size;
@@ -65,8 +125,72 @@ bool MakeBackupLink(const std::string &target, const std::string &backup, FsResu
         half.push_back({pieces[i].data, n});
         left -= n;
     }
-    WriteFileToDisk(path, half.data(), half.size());
+    file.Write(half.data(), half.size());
     EndProcessAbruptly(g_endCode);
+}
+
+// Writes the pieces to a new file of `target`, to the disk; a failure leaves nothing.
+FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t count, NewFile *out) {
+    FsResult r = ClaimName(NewFileName(target), &out->file, &out->name);
+    if (!r.ok())
+        return r;
+    if (EndsHere(SaveStepWrite))
+        EndHalfWritten(out->file, pieces, count);
+    r = Fails(SaveStepWrite) ? Injected() : out->file.Write(pieces, count);
+    // Removed while still held: no other save can have taken the name meanwhile.
+    if (!r.ok()) {
+        QvFile::RemoveFile(out->name);
+        out->file.Close();
+        out->name.clear();
+    }
+    return r;
+}
+
+// Moves the new file, complete, to `target` (steps backup, move, keep). With `keepBackup` the
+// old file becomes its ".BAK", unless that is its own name or the ".BAK" there is
+// write-protected (then no backup is made). On failure the new file is deleted and the target
+// is as it was.
+FsResult PlaceNewFile(NewFile &newFile, const std::string &target, bool keepBackup, FsResult *backupOut) {
+    FsResult unused, &why = backupOut ? *backupOut : unused;
+    why = {};
+    const std::string backup = QvFile::MakeBackupName(target);
+    auto drop = [&newFile] {
+        QvFile::RemoveFile(newFile.name);
+        newFile.file.Close();
+    };
+    // A second name of a file another program holds open could not be removed again.
+    FsResult held = CheckNotHeldOpen(target);
+    if (!held.ok()) {
+        drop();
+        return held;
+    }
+    HeldFile linkHeld;
+    std::string link;
+    bool linked = keepBackup && MakeBackupLink(target, backup, &linkHeld, &link, &why);
+    MaybeEnd(SaveStepMove);
+    FsResult r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(newFile.name, target);
+    if (!r.ok()) {
+        drop();
+        if (linked) {
+            QvFile::RemoveFile(link);
+            linkHeld.Close();
+        }
+        why = {};
+        return r;
+    }
+    newFile.file.Close();
+    if (linked) {
+        MaybeEnd(SaveStepKeep);
+        FsResult kept = Fails(SaveStepKeep) ? Injected() : ReplaceFileByMove(link, backup);
+        if (!kept.ok())
+            why = kept;
+        // What did not become the ".BAK" goes (a move onto another name of the same file leaves
+        // both names on some platforms), while it is still held.
+        if (FileExists(link))
+            QvFile::RemoveFile(link);
+        linkHeld.Close();
+    }
+    return {};
 }
 
 }  // namespace
@@ -90,53 +214,32 @@ std::string NewFileName(const std::string &target) { return target + ".~new"; }
 
 std::string BackupLinkName(const std::string &backupName) { return backupName + ".~new"; }
 
+namespace {
 
 void RemoveSaveLeftovers(const std::string &target) {
-    RemoveLeftover(NewFileName(target));
+    RemoveUnheldRow(NewFileName(target));
     if (!IsOwnBackupName(target))
-        RemoveLeftover(BackupLinkName(QvFile::MakeBackupName(target)));
+        RemoveUnheldRow(BackupLinkName(QvFile::MakeBackupName(target)));
 }
 
-FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t count) {
-    const std::string path = NewFileName(target);
-    if (EndsHere(SaveStepWrite))
-        EndHalfWritten(path, pieces, count);
-    FsResult r = Fails(SaveStepWrite) ? Injected() : WriteFileToDisk(path, pieces, count);
-    if (!r.ok())
-        QvFile::RemoveFile(path);
-    return r;
-}
+}  // namespace
 
-FsResult PlaceNewFile(const std::string &newFile, const std::string &target, bool keepBackup, FsResult *backupOut) {
-    FsResult unused, &why = backupOut ? *backupOut : unused;
-    why = {};
-    const std::string backup = QvFile::MakeBackupName(target), link = BackupLinkName(backup);
-    // A second name of a file another program holds open could not be removed again.
-    FsResult held = CheckNotHeldOpen(target);
-    if (!held.ok()) {
-        QvFile::RemoveFile(newFile);
-        return held;
+SavedCopies RecoverSavedFile(const std::string &target, const std::function<bool(const std::string &)> &isWhole) {
+    SavedCopies saved;
+    if (FileExists(target)) {
+        RemoveSaveLeftovers(target);
+        return saved;
     }
-    bool linked = keepBackup && MakeBackupLink(target, backup, &why);
-    MaybeEnd(SaveStepMove);
-    FsResult r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(newFile, target);
-    if (!r.ok()) {
-        QvFile::RemoveFile(newFile);
-        if (linked)
-            QvFile::RemoveFile(link);
-        why = {};
-        return r;
+    // The name is missing: what the saves left is all there is, and stays.
+    for (int n = 1; n <= kNames && saved.lastSaved.empty(); ++n) {
+        const std::string path = Numbered(NewFileName(target), n);
+        if (FileExists(path) && !IsFileHeld(path) && isWhole(path))
+            saved.lastSaved = path;
     }
-    if (linked) {
-        MaybeEnd(SaveStepKeep);
-        FsResult kept = Fails(SaveStepKeep) ? Injected() : ReplaceFileByMove(link, backup);
-        if (!kept.ok())
-            why = kept;
-        // What did not become the ".BAK" goes (a move onto another name of the same file leaves
-        // both names on some platforms).
-        RemoveLeftover(link);
-    }
-    return {};
+    const std::string backup = QvFile::MakeBackupName(target);
+    if (!IsOwnBackupName(target) && FileExists(backup))
+        saved.backup = backup;
+    return saved;
 }
 
 FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup,
@@ -144,8 +247,9 @@ FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t 
     if (backup)
         *backup = {};
     RemoveSaveLeftovers(target);
-    FsResult r = WriteNewFile(target, pieces, count);
-    return r.ok() ? PlaceNewFile(NewFileName(target), target, keepBackup, backup) : r;
+    NewFile newFile;
+    FsResult r = WriteNewFile(target, pieces, count, &newFile);
+    return r.ok() ? PlaceNewFile(newFile, target, keepBackup, backup) : r;
 }
 
 FsResult SaveFileWhole(const std::string &target, const std::vector<uint8_t> &bytes, bool keepBackup) {
@@ -168,22 +272,17 @@ void PutBack(const std::vector<NewContent> &files, const std::vector<bool> &exis
     }
 }
 
-void RemoveAll(const std::vector<NewContent> &files) {
-    for (const NewContent &f : files) {
-        QvFile::RemoveFile(NewFileName(f.target));
-        QvFile::RemoveFile(OldCopyName(f.target));
-    }
-}
-
 }  // namespace
 
 FsResult ReplaceFilesTogether(const std::vector<NewContent> &files) {
     FsResult r;
     std::vector<bool> existed(files.size(), false);
+    std::vector<std::unique_ptr<NewFile>> made;
     for (size_t i = 0; r.ok() && i < files.size(); ++i) {
         RemoveSaveLeftovers(files[i].target);
         FsPiece piece{files[i].bytes.data(), files[i].bytes.size()};
-        r = WriteNewFile(files[i].target, &piece, 1);
+        made.push_back(std::make_unique<NewFile>());
+        r = WriteNewFile(files[i].target, &piece, 1, made.back().get());
         existed[i] = FileExists(files[i].target);
         if (r.ok() && existed[i])
             r = MakeSecondName(files[i].target, OldCopyName(files[i].target));
@@ -191,12 +290,20 @@ FsResult ReplaceFilesTogether(const std::vector<NewContent> &files) {
     size_t moved = 0;
     for (; r.ok() && moved < files.size(); ++moved) {
         MaybeEnd(SaveStepMove);
-        r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(NewFileName(files[moved].target), files[moved].target);
+        r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(made[moved]->name, files[moved].target);
         if (!r.ok())
             break;
+        // The name is free now for another save to take.
+        made[moved]->name.clear();
+        made[moved]->file.Close();
     }
     if (!r.ok())
         PutBack(files, existed, moved);
-    RemoveAll(files);
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (!made[i]->name.empty())
+            QvFile::RemoveFile(made[i]->name);
+        made[i]->file.Close();
+        QvFile::RemoveFile(OldCopyName(files[i].target));
+    }
     return r;
 }
