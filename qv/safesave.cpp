@@ -79,11 +79,12 @@ FsResult ClaimName(const std::string &first, HeldFile *file, std::string *name) 
     return {FsFault::InUse, 0};
 }
 
-// The old file's second name, held, or why there is none. None is made for a file that is its
-// own ".BAK" or when the ".BAK" is the user's (read-only); a folder in its way or a failed link
-// is a backup that could not be kept (`why`).
-bool MakeBackupLink(const std::string &target, const std::string &backup, HeldFile *held, std::string *link,
-                    FsResult *why) {
+// The old file's second name, or why there is none. None is made for a file that is its own
+// ".BAK" or when the ".BAK" is the user's (read-only); a folder in its way or a failed link is a
+// backup that could not be kept (`why`). Its name has the number of the save's new file, which
+// no other save has meanwhile. It is not held, as a file held open cannot be replaced, but while
+// the save's new file is held no one removes a second name beside it.
+bool MakeBackupLink(const std::string &target, const std::string &backup, const std::string &link, FsResult *why) {
     if (!FileExists(target) || IsOwnBackupName(target) || (FileExists(backup) && !IsFileWritable(backup)))
         return false;
     if (DirectoryExists(backup)) {
@@ -91,23 +92,9 @@ bool MakeBackupLink(const std::string &target, const std::string &backup, HeldFi
         return false;
     }
     MaybeEnd(SaveStepBackup);
-    FsResult r = Injected();
-    if (!Fails(SaveStepBackup)) {
-        const std::string first = BackupLinkName(backup);
-        r = {FsFault::InUse, 0};
-        for (int n = 1; n <= kNames && r.fault == FsFault::InUse; ++n) {
-            *link = Numbered(first, n);
-            if (FileExists(*link) && IsFileHeld(*link))
-                continue;
-            r = MakeSecondName(target, *link);
-            if (r.ok())
-                r = held->Hold(*link, 0, false);
-            if (!r.ok())
-                QvFile::RemoveFile(*link);
-        }
-    }
+    FsResult r = Fails(SaveStepBackup) ? Injected() : MakeSecondName(target, link);
     if (!r.ok()) {
-        held->Close();
+        QvFile::RemoveFile(link);
         *why = r;
         return false;
     }
@@ -164,32 +151,31 @@ FsResult PlaceNewFile(NewFile &newFile, const std::string &target, bool keepBack
         drop();
         return held;
     }
-    HeldFile linkHeld;
-    std::string link;
-    bool linked = keepBackup && MakeBackupLink(target, backup, &linkHeld, &link, &why);
+    // "<name>.~newN" gives "<bak>.~newN".
+    const std::string link = BackupLinkName(backup) + newFile.name.substr(NewFileName(target).size());
+    bool linked = keepBackup && MakeBackupLink(target, backup, link, &why);
     MaybeEnd(SaveStepMove);
     FsResult r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(newFile.name, target);
     if (!r.ok()) {
         drop();
-        if (linked) {
+        if (linked)
             QvFile::RemoveFile(link);
-            linkHeld.Close();
-        }
         why = {};
         return r;
     }
-    newFile.file.Close();
+    // The file stays held under the target's name until the second name is kept: no one
+    // removes that meanwhile.
     if (linked) {
         MaybeEnd(SaveStepKeep);
         FsResult kept = Fails(SaveStepKeep) ? Injected() : ReplaceFileByMove(link, backup);
         if (!kept.ok())
             why = kept;
         // What did not become the ".BAK" goes (a move onto another name of the same file leaves
-        // both names on some platforms), while it is still held.
+        // both names on some platforms).
         if (FileExists(link))
             QvFile::RemoveFile(link);
-        linkHeld.Close();
     }
+    newFile.file.Close();
     return {};
 }
 
@@ -216,9 +202,18 @@ std::string BackupLinkName(const std::string &backupName) { return backupName + 
 
 namespace {
 
+// Second names are removed only while no save of the target holds a new file, or the target
+// itself once moved there: one that does may have made its second name already.
 void RemoveSaveLeftovers(const std::string &target) {
-    RemoveUnheldRow(NewFileName(target));
-    if (!IsOwnBackupName(target))
+    bool saving = FileExists(target) && IsFileHeld(target);
+    for (int n = 1; n <= kNames; ++n) {
+        const std::string path = Numbered(NewFileName(target), n);
+        if (FileExists(path) && IsFileHeld(path))
+            saving = true;
+        else
+            RemoveUnheld(path);
+    }
+    if (!saving && !IsOwnBackupName(target))
         RemoveUnheldRow(BackupLinkName(QvFile::MakeBackupName(target)));
 }
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Two programs on one folder at once, each under its own Wine prefix and so its own wineserver,
+# as two consoles on two machines sharing the folder: two sides saving one view, writing one
+# settings file, and editing the user file one after the other's read. The test's prefix is
+# one side's; the other's is made beside it once and kept.   twoprefix_test.sh TWOSIDE_EXE
+set -euo pipefail
+exe=$1
+build=$(cd "$(dirname "$exe")/.." && pwd)
+prefixA=${QV_WINEPREFIX:-${WINEPREFIX:-$build/wineprefix}}
+prefixB="$prefixA-second"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+[ -f "$prefixB/system.reg" ] || WINEPREFIX="$prefixB" wineboot -i >/dev/null 2>&1 </dev/null
+WINEPREFIX="$prefixB" wineserver -p >/dev/null 2>&1 </dev/null || true
+work=$(mktemp -d "$build/twoprefix.XXXXXX")
+cleanup() {
+  WINEPREFIX="$prefixB" wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+status=0
+
+side() {  # side PREFIX ARGS...
+  local prefix=$1
+  shift
+  WINEPREFIX="$prefix" wine "$work/twoside.exe" "$@" </dev/null
+}
+
+# run NAME ARGS-A -- ARGS-B -- CHECK-ARGS: both sides at once from a fresh folder, then the check.
+run() {
+  local name=$1 a=() b=() check=()
+  shift
+  while [ "$1" != -- ]; do a+=("$1"); shift; done
+  shift
+  while [ "$1" != -- ]; do b+=("$1"); shift; done
+  shift
+  check=("$@")
+  rm -rf "$work/$name"
+  mkdir -p "$work/$name"
+  cp "$exe" "$work/twoside.exe"
+  printf '[Two]\r\n' >"$work/rt450.ini"
+  # Each case has the folder to itself.
+  local dir="$work/$name"
+  mv "$work/twoside.exe" "$work/rt450.ini" "$dir/"
+  WINEPREFIX="$prefixA" wine "$dir/twoside.exe" "${a[@]}" </dev/null >"$dir/a.out" 2>&1 &
+  local pa=$!
+  WINEPREFIX="$prefixB" wine "$dir/twoside.exe" "${b[@]}" </dev/null >"$dir/b.out" 2>&1 &
+  local pb=$!
+  for _ in $(seq 1 600); do
+    [ -e "$dir/ready-A" ] && [ -e "$dir/ready-B" ] && break
+    sleep 0.1
+  done
+  touch "$dir/go"
+  local ra=0 rb=0 rc=0
+  wait "$pa" || ra=$?
+  wait "$pb" || rb=$?
+  WINEPREFIX="$prefixA" wine "$dir/twoside.exe" "${check[@]}" </dev/null >"$dir/check.out" 2>&1 || rc=$?
+  if [ $ra -ne 0 ] || [ $rb -ne 0 ] || [ $rc -ne 0 ]; then
+    echo "$name: FAILED (side A $ra, side B $rb, check $rc)"
+    sed 's/^/  A: /' "$dir/a.out"
+    sed 's/^/  B: /' "$dir/b.out"
+    sed 's/^/  check: /' "$dir/check.out"
+    status=1
+  else
+    echo "$name: ok"
+    cat "$dir/a.out" "$dir/b.out"
+  fi
+}
+
+run views view A 60 -- view B 60 -- check-view
+run settings ini A 150 -- ini B 150 -- check-ini 150
+run users users A -- users B -- check-users
+exit $status
