@@ -202,16 +202,15 @@ void ReportWriteFailure(const std::string &path, const FsResult &r) {
 }
 
 // Two programs, or two threads, editing one file at once would each read it and the second
-// replace would drop the first one's key. An edit holds the lock of a file beside it from the
-// read to the replace: a byte-range lock, which programs in other sessions and on other
-// machines sharing the folder see too. The lock file stays (a new one would let a second
-// holder in beside one that still holds the old).
+// replace would drop the first one's key. An edit takes the file's turn from the read to the
+// replace: a byte-range lock on a file beside it, which programs in other sessions and on other
+// machines sharing the folder see too.
 class IniEditLock {
 public:
     explicit IniEditLock(const std::string &path) {
         // Without the lock file (a folder that takes no new file) the edit goes ahead alone,
         // and fails itself for the same reason.
-        timedOut_ = lock_.Hold(path + ".~lock", kWaitMs).fault == FsFault::InUse;
+        timedOut_ = turn_.Take(path + ".~lock", kWaitMs).fault == FsFault::InUse;
     }
 
     // Another program has held the file far longer than an edit takes.
@@ -219,7 +218,7 @@ public:
 
 private:
     static constexpr uint32_t kWaitMs = 10000;
-    HeldFile lock_;
+    FileTurn turn_;
     bool timedOut_ = false;
 };
 

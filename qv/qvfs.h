@@ -126,7 +126,8 @@ public:
     HeldFile(const HeldFile &) = delete;
     HeldFile &operator=(const HeldFile &) = delete;
 
-    // Makes `path`, which must not exist, and holds it.
+    // Makes `path`, which must not exist, and holds it. The file appears under its name
+    // already held (it is made and locked under a name of this program's own first).
     FsResult Create(const std::string &path);
     // Opens `path` (made when missing, with `make`) and waits up to `waitMs` for its lock
     // (InUse when another program keeps it).
@@ -135,12 +136,36 @@ public:
     FsResult Write(const FsPiece *pieces, size_t count);
     bool IsOpen() const;
     void Close();
+    // True when the held file is the one now at `path` (not one removed since and made anew).
+    bool IsAt(const std::string &path) const;
 
 private:
     intptr_t handle_ = -1;
 };
 // True while a program holds the existing file as a HeldFile.
 bool IsFileHeld(const std::string &path);
+
+// A turn at a file that the programs sharing it take one at a time, on every machine that
+// reaches it: the lock of a small file beside it (`lockPath`), made for the turn and removed
+// when the turn ends, so that no lock file stays. A turn taken on a lock file that another
+// program removed meanwhile is taken again on the one now at that name.
+class FileTurn {
+public:
+    FileTurn() = default;
+    ~FileTurn() { End(); }
+    FileTurn(const FileTurn &) = delete;
+    FileTurn &operator=(const FileTurn &) = delete;
+
+    // Waits up to `waitMs` (InUse when another program keeps its turn). A folder that takes no
+    // new file gives no turn and its reason.
+    FsResult Take(const std::string &lockPath, uint32_t waitMs);
+    bool Taken() const { return file_.IsOpen(); }
+    void End();
+
+private:
+    HeldFile file_;
+    std::string path_;
+};
 // Ends the process at once, as a kill would: no destructor, no flush of the C runtime.
 [[noreturn]] void EndProcessAbruptly(int code);
 // Directories of the device library: whether one exists, making one (its parent must exist),

@@ -320,10 +320,20 @@ void HeldFile::Close() {
 
 FsResult HeldFile::Create(const std::string &path) {
     Close();
-    int fd = ::open(OsPath(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    static unsigned made = 0;
+    const std::string os = OsPath(path);
+    const std::string own = os + "." + std::to_string(::getpid()) + "-" + std::to_string(++made);
+    int fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return LastFsResult();
     LockHeldByte(fd);
+    // A second name that must be new, then the first goes: a rename would replace.
+    FsResult r = ::link(own.c_str(), os.c_str()) == 0 ? FsResult{} : LastFsResult();
+    ::unlink(own.c_str());
+    if (!r.ok()) {
+        ::close(fd);
+        return r;
+    }
     handle_ = fd;
     return {};
 }
@@ -369,3 +379,11 @@ bool IsFileHeld(const std::string &path) {
     ::close(fd);
     return held;
 }
+
+bool HeldFile::IsAt(const std::string &path) const {
+    struct stat held, now;
+    return IsOpen() && ::fstat(static_cast<int>(handle_), &held) == 0 && ::stat(OsPath(path).c_str(), &now) == 0 &&
+           held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
+void FsPause(uint32_t ms) { ::usleep(ms * 1000); }

@@ -300,11 +300,22 @@ void HeldFile::Close() {
 
 FsResult HeldFile::Create(const std::string &path) {
     Close();
-    HANDLE h = OpenShared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    static LONG made = 0;
+    char tag[64];
+    std::snprintf(tag, sizeof tag, ".%lx-%lx-%lx", GetCurrentProcessId(), static_cast<unsigned long>(InterlockedIncrement(&made)),
+                  GetTickCount());
+    const std::string own = path + tag;
+    HANDLE h = OpenShared(own, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE)
         return Explain(path, LastFsResult());
     // The file is new and no one else can have it: the lock cannot be refused.
     LockHeldByte(h);
+    if (!MoveFileExA(own.c_str(), path.c_str(), 0)) {
+        FsResult r = Explain(path, LastFsResult());
+        DeleteFileA(own.c_str());
+        CloseHandle(h);
+        return r;
+    }
     handle_ = reinterpret_cast<intptr_t>(h);
     return {};
 }
@@ -351,3 +362,18 @@ bool IsFileHeld(const std::string &path) {
     CloseHandle(h);  // closing lets a lock this test took go
     return held;
 }
+
+bool HeldFile::IsAt(const std::string &path) const {
+    BY_HANDLE_FILE_INFORMATION held, now;
+    if (!IsOpen() || !GetFileInformationByHandle(AsHandle(handle_), &held))
+        return false;
+    HANDLE h = OpenShared(path, 0, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool same = GetFileInformationByHandle(h, &now) && now.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
+                now.nFileIndexHigh == held.nFileIndexHigh && now.nFileIndexLow == held.nFileIndexLow;
+    CloseHandle(h);
+    return same;
+}
+
+void FsPause(uint32_t ms) { Sleep(ms); }

@@ -55,12 +55,15 @@ struct NewFile {
 };
 
 // Makes and holds the first name of the row that no other save holds (what a killed save left
-// there goes first). Another save's file is never touched.
-FsResult ClaimName(const std::string &first, HeldFile *file, std::string *name) {
+// there goes first), passing over a number whose second name `link` is there: a save that has
+// just moved its new file may be about to keep it. Another save's file is never touched.
+FsResult ClaimName(const std::string &first, const std::string &link, HeldFile *file, std::string *name) {
     for (int n = 1; n <= kNames; ++n) {
         const std::string path = Numbered(first, n);
         if (DirectoryExists(path))
             return {FsFault::IsFolder, 0};
+        if (!link.empty() && n < kNames && FileExists(Numbered(link, n)))
+            continue;
         if (FileExists(path)) {
             if (IsFileHeld(path))
                 continue;
@@ -81,9 +84,7 @@ FsResult ClaimName(const std::string &first, HeldFile *file, std::string *name) 
 
 // The old file's second name, or why there is none. None is made for a file that is its own
 // ".BAK" or when the ".BAK" is the user's (read-only); a folder in its way or a failed link is a
-// backup that could not be kept (`why`). Its name has the number of the save's new file, which
-// no other save has meanwhile. It is not held, as a file held open cannot be replaced, but while
-// the save's new file is held no one removes a second name beside it.
+// backup that could not be kept (`why`). Its name has the number of the save's new file.
 bool MakeBackupLink(const std::string &target, const std::string &backup, const std::string &link, FsResult *why) {
     if (!FileExists(target) || IsOwnBackupName(target) || (FileExists(backup) && !IsFileWritable(backup)))
         return false;
@@ -118,7 +119,8 @@ bool MakeBackupLink(const std::string &target, const std::string &backup, const 
 
 // Writes the pieces to a new file of `target`, to the disk; a failure leaves nothing.
 FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t count, NewFile *out) {
-    FsResult r = ClaimName(NewFileName(target), &out->file, &out->name);
+    const std::string link = IsOwnBackupName(target) ? "" : BackupLinkName(QvFile::MakeBackupName(target));
+    FsResult r = ClaimName(NewFileName(target), link, &out->file, &out->name);
     if (!r.ok())
         return r;
     if (EndsHere(SaveStepWrite))
@@ -163,8 +165,7 @@ FsResult PlaceNewFile(NewFile &newFile, const std::string &target, bool keepBack
         why = {};
         return r;
     }
-    // The file stays held under the target's name until the second name is kept: no one
-    // removes that meanwhile.
+    newFile.file.Close();
     if (linked) {
         MaybeEnd(SaveStepKeep);
         FsResult kept = Fails(SaveStepKeep) ? Injected() : ReplaceFileByMove(link, backup);
@@ -175,7 +176,6 @@ FsResult PlaceNewFile(NewFile &newFile, const std::string &target, bool keepBack
         if (FileExists(link))
             QvFile::RemoveFile(link);
     }
-    newFile.file.Close();
     return {};
 }
 
@@ -203,9 +203,22 @@ std::string BackupLinkName(const std::string &backupName) { return backupName + 
 namespace {
 
 // Second names are removed only while no save of the target holds a new file, or the target
-// itself once moved there: one that does may have made its second name already.
+// itself once moved there (one that does may have made its second name already), and when no
+// save holds them.
+// Saves of one file take turns, from the sweep of what killed saves left to the keep of the
+// backup: a second name made by one save is never taken by another for a leftover.
+std::string SaveTurnName(const std::string &target) { return target + ".~turn"; }
+
+// The turn, or why there is none: another program saving the file for longer than a save takes.
+// A folder that takes no turn file saves without one (and fails for its own reason).
+FsResult TakeSaveTurn(const std::string &target, FileTurn *turn) {
+    constexpr uint32_t kWaitMs = 10000;
+    FsResult r = turn->Take(SaveTurnName(target), kWaitMs);
+    return r.fault == FsFault::InUse ? r : FsResult{};
+}
+
 void RemoveSaveLeftovers(const std::string &target) {
-    bool saving = FileExists(target) && IsFileHeld(target);
+    bool saving = false;
     for (int n = 1; n <= kNames; ++n) {
         const std::string path = Numbered(NewFileName(target), n);
         if (FileExists(path) && IsFileHeld(path))
@@ -213,6 +226,8 @@ void RemoveSaveLeftovers(const std::string &target) {
         else
             RemoveUnheld(path);
     }
+    // After the new files: a save that moved its own meanwhile holds the target.
+    saving = saving || (FileExists(target) && IsFileHeld(target));
     if (!saving && !IsOwnBackupName(target))
         RemoveUnheldRow(BackupLinkName(QvFile::MakeBackupName(target)));
 }
@@ -222,7 +237,10 @@ void RemoveSaveLeftovers(const std::string &target) {
 SavedCopies RecoverSavedFile(const std::string &target, const std::function<bool(const std::string &)> &isWhole) {
     SavedCopies saved;
     if (FileExists(target)) {
-        RemoveSaveLeftovers(target);
+        // While another program saves the file, what is beside it is that save's.
+        FileTurn turn;
+        if (turn.Take(SaveTurnName(target), 0).fault != FsFault::InUse)
+            RemoveSaveLeftovers(target);
         return saved;
     }
     // The name is missing: what the saves left is all there is, and stays.
@@ -241,6 +259,10 @@ FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t 
                        FsResult *backup) {
     if (backup)
         *backup = {};
+    FileTurn turn;
+    FsResult waited = TakeSaveTurn(target, &turn);
+    if (!waited.ok())
+        return waited;
     RemoveSaveLeftovers(target);
     NewFile newFile;
     FsResult r = WriteNewFile(target, pieces, count, &newFile);
@@ -273,7 +295,12 @@ FsResult ReplaceFilesTogether(const std::vector<NewContent> &files) {
     FsResult r;
     std::vector<bool> existed(files.size(), false);
     std::vector<std::unique_ptr<NewFile>> made;
+    std::vector<std::unique_ptr<FileTurn>> turns;
     for (size_t i = 0; r.ok() && i < files.size(); ++i) {
+        turns.push_back(std::make_unique<FileTurn>());
+        r = TakeSaveTurn(files[i].target, turns.back().get());
+        if (!r.ok())
+            break;
         RemoveSaveLeftovers(files[i].target);
         FsPiece piece{files[i].bytes.data(), files[i].bytes.size()};
         made.push_back(std::make_unique<NewFile>());

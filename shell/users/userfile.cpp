@@ -288,8 +288,8 @@ bool SaveUsers() {
         return false;
     }
     // Consoles sharing the file take turns from the look at it to the write.
-    HeldFile turn;
-    FsResult held = turn.Hold(path + ".~lock", 10000);
+    FileTurn turn;
+    FsResult held = turn.Take(path + ".~lock", 10000);
     if (held.fault == FsFault::InUse) {
         Box("Cannot write to user password file " + path + " (" + FsResultText(held) + ").");
         return false;

@@ -2,9 +2,12 @@
 # Two programs on one folder at once, each under its own Wine prefix and so its own wineserver,
 # as two consoles on two machines sharing the folder: two sides saving one view, writing one
 # settings file, and editing the user file one after the other's read. The test's prefix is
-# one side's; the other's is made beside it once and kept.   twoprefix_test.sh TWOSIDE_EXE
+# one side's; the other's is made beside it once and kept.
+#   twoprefix_test.sh TWOSIDE_EXE [CASE...]   (views, settings, users; all when none is named)
 set -euo pipefail
 exe=$1
+shift
+cases=" ${*:-views settings users} "
 build=$(cd "$(dirname "$exe")/.." && pwd)
 prefixA=${QV_WINEPREFIX:-${WINEPREFIX:-$build/wineprefix}}
 prefixB="$prefixA-second"
@@ -19,16 +22,14 @@ cleanup() {
 trap cleanup EXIT
 status=0
 
-side() {  # side PREFIX ARGS...
-  local prefix=$1
-  shift
-  WINEPREFIX="$prefix" wine "$work/twoside.exe" "$@" </dev/null
-}
+# A side that waits on a box no one answers is ended, and fails.
+limit=90
 
 # run NAME ARGS-A -- ARGS-B -- CHECK-ARGS: both sides at once from a fresh folder, then the check.
 run() {
   local name=$1 a=() b=() check=()
   shift
+  case "$cases" in *" $name "*) ;; *) return 0 ;; esac
   while [ "$1" != -- ]; do a+=("$1"); shift; done
   shift
   while [ "$1" != -- ]; do b+=("$1"); shift; done
@@ -41,9 +42,9 @@ run() {
   # Each case has the folder to itself.
   local dir="$work/$name"
   mv "$work/twoside.exe" "$work/rt450.ini" "$dir/"
-  WINEPREFIX="$prefixA" wine "$dir/twoside.exe" "${a[@]}" </dev/null >"$dir/a.out" 2>&1 &
+  WINEPREFIX="$prefixA" timeout -k 5 $limit wine "$dir/twoside.exe" "${a[@]}" </dev/null >"$dir/a.out" 2>&1 &
   local pa=$!
-  WINEPREFIX="$prefixB" wine "$dir/twoside.exe" "${b[@]}" </dev/null >"$dir/b.out" 2>&1 &
+  WINEPREFIX="$prefixB" timeout -k 5 $limit wine "$dir/twoside.exe" "${b[@]}" </dev/null >"$dir/b.out" 2>&1 &
   local pb=$!
   for _ in $(seq 1 600); do
     [ -e "$dir/ready-A" ] && [ -e "$dir/ready-B" ] && break
@@ -53,9 +54,9 @@ run() {
   local ra=0 rb=0 rc=0
   wait "$pa" || ra=$?
   wait "$pb" || rb=$?
-  WINEPREFIX="$prefixA" wine "$dir/twoside.exe" "${check[@]}" </dev/null >"$dir/check.out" 2>&1 || rc=$?
+  WINEPREFIX="$prefixA" timeout -k 5 $limit wine "$dir/twoside.exe" "${check[@]}" </dev/null >"$dir/check.out" 2>&1 || rc=$?
   if [ $ra -ne 0 ] || [ $rb -ne 0 ] || [ $rc -ne 0 ]; then
-    echo "$name: FAILED (side A $ra, side B $rb, check $rc)"
+    echo "$name: FAILED (side A $ra, side B $rb, check $rc; 124: ended after $limit s, as on a box)"
     sed 's/^/  A: /' "$dir/a.out"
     sed 's/^/  B: /' "$dir/b.out"
     sed 's/^/  check: /' "$dir/check.out"
