@@ -70,6 +70,7 @@ FsResult ReadSeen(const std::string &path, FileSeen *seen) {
     seen->known = true;
     seen->existed = FileExists(path);
     seen->bytes.clear();
+    seen->accounts.clear();
     return seen->existed ? ReadFileWhole(path, &seen->bytes) : FsResult{};
 }
 
