@@ -26,9 +26,33 @@ void RemoveUnheld(const std::string &path) {
         QvFile::RemoveFile(path);
 }
 
+// The names of the row that are there, found in one look at the folder.
+std::vector<std::string> PresentRow(const std::string &first) {
+    std::string drive, dir, name, ext;
+    SplitPath(first, &drive, &dir, &name, &ext);
+    const std::string folder = drive + dir, base = name + ext;
+    std::vector<std::string> present;
+    QvfsIterator it(folder, base + "*");
+    while (it.Next()) {
+        const std::string found = it.GetName();
+        if (found.size() < base.size() || !EqualNoCase(found.substr(0, base.size()), base))
+            continue;
+        const std::string number = found.substr(base.size());
+        bool inRow = number.empty();
+        if (number.size() == 1 || number.size() == 2) {
+            inRow = number.find_first_not_of("0123456789") == std::string::npos;
+            int n = inRow ? std::stoi(number) : 0;
+            inRow = inRow && n >= 2 && n <= kNames && number[0] != '0';
+        }
+        if (inRow)
+            present.push_back(folder + found);
+    }
+    return present;
+}
+
 void RemoveUnheldRow(const std::string &first) {
-    for (int n = 1; n <= kNames; ++n)
-        RemoveUnheld(Numbered(first, n));
+    for (const std::string &path : PresentRow(first))
+        RemoveUnheld(path);
 }
 
 // A failure the test hook makes, as the platform would report a full disk.
@@ -219,9 +243,8 @@ FsResult TakeSaveTurn(const std::string &target, FileTurn *turn) {
 
 void RemoveSaveLeftovers(const std::string &target) {
     bool saving = false;
-    for (int n = 1; n <= kNames; ++n) {
-        const std::string path = Numbered(NewFileName(target), n);
-        if (FileExists(path) && IsFileHeld(path))
+    for (const std::string &path : PresentRow(NewFileName(target))) {
+        if (IsFileHeld(path))
             saving = true;
         else
             RemoveUnheld(path);
