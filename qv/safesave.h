@@ -8,11 +8,12 @@
 //   move     the new file replaces the target in one replacing move
 //   keep     the second name replaces the previous ".BAK" in one move
 //
-// Saves of one file may run at once, in this program or in others on other machines: each
-// save's new file takes the first free name of the row "<name>.~new", "<name>.~new2", ... and
-// is held (qvfs.h) until it has been moved or removed; its second name takes the first free
-// one of "<bak>.~new", ... A held file is another save's and is never touched, nor are second
-// names while one is held; a file that nobody holds is what a killed save left.
+// Saves of one file may be made at once, in this program or in others on other machines. They
+// take turns at the file ("<name>.~turn", a FileTurn), from the removal of what killed saves
+// left to the keep. Each save's new file takes the first free name of the row "<name>.~new",
+// "<name>.~new2", ... and is held (qvfs.h) until it has been moved or removed; its second name
+// has the same number ("<bak>.~new", "<bak>.~new2", ...). A held file is another save's and is
+// never touched; a file that nobody holds is what a killed save left.
 //
 // A failed backup means a save without one (the previous ".BAK" stays). A failed write or move
 // leaves the target and its ".BAK" as they were and removes what the save made. A failed keep
