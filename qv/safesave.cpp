@@ -260,9 +260,11 @@ void RemoveSaveLeftovers(const std::string &target) {
 SavedCopies RecoverSavedFile(const std::string &target, const std::function<bool(const std::string &)> &isWhole) {
     SavedCopies saved;
     if (FileExists(target)) {
+        const bool left = !PresentRow(NewFileName(target)).empty() ||
+                          (!IsOwnBackupName(target) && !PresentRow(BackupLinkName(QvFile::MakeBackupName(target))).empty());
         // While another program saves the file, what is beside it is that save's.
         FileTurn turn;
-        if (turn.Take(SaveTurnName(target), 0).fault != FsFault::InUse)
+        if (left && turn.Take(SaveTurnName(target), 0).fault != FsFault::InUse)
             RemoveSaveLeftovers(target);
         return saved;
     }
