@@ -175,9 +175,11 @@ FsResult FileTurn::Take(const std::string &lockPath, uint32_t waitMs) {
     // A lock file being removed by the program whose turn ends refuses to open for a moment.
     constexpr uint32_t kStepMs = 5, kRefusedMs = 200;
     uint32_t waited = 0, refused = 0;
-    for (;;) {
+    // A volume whose file numbers do not tell files apart would never match: the turn is then
+    // taken as the lock gives it.
+    for (int tries = 0;; ++tries) {
         FsResult r = file_.Hold(lockPath, waitMs > waited ? waitMs - waited : 0);
-        if (r.ok() && file_.IsAt(lockPath)) {
+        if (r.ok() && (file_.IsAt(lockPath) || tries >= 100)) {
             path_ = lockPath;
             return r;
         }

@@ -297,7 +297,8 @@ bool SaveUsers() {
     }
     FileSeen now;
     ReadSeen(path, &now);
-    if (g_seen.known && (now.existed != g_seen.existed || now.bytes != g_seen.bytes) && !TakeOtherChange(path))
+    // A file removed meanwhile holds no change to keep: the list is written as it is.
+    if (g_seen.known && now.existed && (!g_seen.existed || now.bytes != g_seen.bytes) && !TakeOtherChange(path))
         return false;
     // Built whole in memory and moved over the old file in one step; the old file stays as
     // users.BAK, as every saved data file keeps its backup.
