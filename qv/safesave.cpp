@@ -226,9 +226,6 @@ std::string BackupLinkName(const std::string &backupName) { return backupName + 
 
 namespace {
 
-// Second names are removed only while no save of the target holds a new file, or the target
-// itself once moved there (one that does may have made its second name already), and when no
-// save holds them.
 // Saves of one file take turns, from the sweep of what killed saves left to the keep of the
 // backup: a second name made by one save is never taken by another for a leftover.
 std::string SaveTurnName(const std::string &target) { return target + ".~turn"; }
@@ -241,6 +238,8 @@ FsResult TakeSaveTurn(const std::string &target, FileTurn *turn) {
     return r.fault == FsFault::InUse ? r : FsResult{};
 }
 
+// What killed saves left beside the target. Second names are removed only while no save holds
+// a new file of the target (one that does may have made its second name already).
 void RemoveSaveLeftovers(const std::string &target) {
     bool saving = false;
     for (const std::string &path : PresentRow(NewFileName(target))) {
@@ -249,8 +248,6 @@ void RemoveSaveLeftovers(const std::string &target) {
         else
             RemoveUnheld(path);
     }
-    // After the new files: a save that moved its own meanwhile holds the target.
-    saving = saving || (FileExists(target) && IsFileHeld(target));
     if (!saving && !IsOwnBackupName(target))
         RemoveUnheldRow(BackupLinkName(QvFile::MakeBackupName(target)));
 }
