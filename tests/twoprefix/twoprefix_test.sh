@@ -35,13 +35,11 @@ run() {
   while [ "$1" != -- ]; do b+=("$1"); shift; done
   shift
   check=("$@")
-  rm -rf "$work/$name"
-  mkdir -p "$work/$name"
-  cp "$exe" "$work/twoside.exe"
-  printf '[Two]\r\n' >"$work/rt450.ini"
-  # Each case has the folder to itself.
+  # Each case has a folder to itself, with the program and its settings file.
   local dir="$work/$name"
-  mv "$work/twoside.exe" "$work/rt450.ini" "$dir/"
+  mkdir -p "$dir"
+  cp "$exe" "$dir/twoside.exe"
+  printf '[Two]\r\n' >"$dir/rt450.ini"
   WINEPREFIX="$prefixA" timeout -k 5 $limit wine "$dir/twoside.exe" "${a[@]}" </dev/null >"$dir/a.out" 2>&1 &
   local pa=$!
   WINEPREFIX="$prefixB" timeout -k 5 $limit wine "$dir/twoside.exe" "${b[@]}" </dev/null >"$dir/b.out" 2>&1 &
