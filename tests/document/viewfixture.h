@@ -16,6 +16,7 @@
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
 #include "tests/support/linklessengine.h"
+#include "tests/support/takelines.h"
 #include "ui/gfx/recdc.h"
 
 // Every call made to the shell, one line each: "Control.Press 5,6", "Paint.Enter".
@@ -256,11 +257,7 @@ protected:
     }
     // The shell's log since the last call, joined.
     std::string TakeLog() {
-        std::string s;
-        for (const std::string &line : shell.log)
-            s += (s.empty() ? "" : "; ") + line;
-        shell.log.clear();
-        return s;
+        return TakeLines(shell.log);
     }
 
     RecordingShell shell;
