@@ -20,6 +20,7 @@
 
 #include "bench/benchtools.h"
 #include "bench/benchview.h"
+#include "cinema/cfgcine.h"
 #include "document/config.h"
 #include "document/objinfo.h"
 #include "document/objwire.h"
@@ -587,6 +588,7 @@ int main(int argc, char **argv) {
     WriteIniInt("UndoLevels", 10);
     SetConfigShell(new NullConfigShell);
     SetConfigEngine(new BenchEngine);
+    SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
     SetViewShell(&g_keys);
     QvView::InitClass();
     std::vector<std::unique_ptr<Bench>> benches;

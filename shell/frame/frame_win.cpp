@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "cinema/cfgcine.h"
 #include "cinema/cfgsv.h"
 #include "cinema/dpucinlink.h"
 
@@ -91,16 +92,16 @@ public:
 class FirstConfigurationCycle : public ConnectCycleTarget {
 public:
     explicit FirstConfigurationCycle(QvConfig *config) : id_(GetConfigurationId(config)) {}
-    bool ConnectToProcessor() override { return Step(&QvConfig::ConnectToProcessor, true); }
-    bool DisconnectFromProcessor() override { return Step(&QvConfig::DisconnectFromProcessor, false); }
+    bool ConnectToProcessor() override { return Step(::ConnectToProcessor, true); }
+    bool DisconnectFromProcessor() override { return Step(::DisconnectFromProcessor, false); }
 
 private:
     // Asked for by number before and after each step: the step's boxes may see it closed.
-    bool Step(bool (QvConfig::*step)(), bool connected) {
+    bool Step(bool (*step)(QvConfig &), bool connected) {
         QvConfig *config = FindConfigurationById(id_);
         if (!config)
             return false;
-        (config->*step)();
+        step(*config);
         config = FindConfigurationById(id_);
         return config && config->IsConnected() == connected;
     }
@@ -591,7 +592,7 @@ void QvFrameWindow::CmStartSolvantic() {
     }
     if (line.noSave)
         config->SetNoSave();
-    config->ConnectToProcessor();
+    ConnectToProcessor(*config);
     StartPollTimer();
     starting_ = 0;
 }

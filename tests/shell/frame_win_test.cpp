@@ -520,6 +520,7 @@ TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
     ASSERT_EQ(GetConfigurations().size(), 2u);
     LoopCinema cinema;
     InstallCinemaCommands(&cinema, &cinema);
+    SetConfigCinema(&GetCinemaConfigHooks());
     // Both connected: the first cycle's connect has nothing to do and its disconnect goes to the
     // processor; the second cycle's connect compiles first, and the compile fails.
     first->cinemaWords.connected = second->cinemaWords.connected = 1;
@@ -544,6 +545,7 @@ TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
         EXPECT_EQ(config, first);
     EXPECT_EQ(cinema.compiled, std::vector<QvConfig *>{first});
     InstallCinemaCommands(nullptr, nullptr);
+    SetConfigCinema(nullptr);
     ResetConfigManagerForTest();
     PumpPosted();
     QvView::TermClass();
