@@ -66,6 +66,8 @@ bool Walk::StartServer(const std::string &switches) {
         ++reconnects_;
     callLog_ = dir_.path + "calls" + std::to_string(++serverRound_) + ".log";
     serverSince_ = GetTickCount();
+    serverSwitches_ = switches;
+    serverStep_ = steps;
     server_ = std::make_unique<ServerProcess>("qvdpu.exe", "-log=" + callLog_ + " " + switches);
     bool registered = server_->WaitRegistered() != nullptr;
     log_.Add("server started " + switches + (registered ? "" : " (not registered)"));
@@ -76,6 +78,7 @@ bool Walk::StartServer(const std::string &switches) {
 // A server the console started itself (it launches one when it finds none) is ended too, or
 // the walk's next server would find it registered and end at once.
 void Walk::StopServer() {
+    NoteUnreached();
     server_.reset();
     EndRegisteredServer();
 }
@@ -159,6 +162,7 @@ void Walk::ServerEvent() {
                                             "-slow=cc_compile:800"};
     if (Pick(2) == 0) {
         log_.Add("server killed");
+        NoteUnreached();
         server_.reset();
         Sleep(500);
     }
@@ -590,7 +594,7 @@ bool Walk::Step(std::string *why) {
     Sleep(40 + Pick(120));
     return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
            CheckNoAccessWrites(why) && (edition_ == EditionCinema || CheckLinkComesBack(why)) &&
-           CheckProcessorReconnects(why);
+           CheckServerReached(why) && CheckProcessorReconnects(why);
 }
 
 namespace {
