@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 
+#include "document/cfgmgr_testhooks.h"
 #include "document/config.h"
 #include "foundation/settings.h"
 #include "qv/precond.h"

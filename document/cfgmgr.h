@@ -61,5 +61,3 @@ using RemovableDriveTest = bool (*)(const std::string &path);
 void SetRemovableDriveTest(RemovableDriveTest test);
 bool IsOnRemovableDrive(const std::string &path);
 
-// A fresh start for tests: no configurations, counter 0, no recent files, none remembered.
-void ResetConfigManagerForTest();

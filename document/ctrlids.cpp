@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/ctrlids_testhooks.h"
 #include "foundation/settings.h"
 
 namespace {

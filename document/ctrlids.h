@@ -20,7 +20,6 @@ using IdHashSet = std::unordered_set<uint32_t, IdHash>;
 
 // [Orvel] UseAlgIdInChangeGroup (True): read on the first use, kept for the rest of the run.
 bool UseAlgIdInChangeGroup();
-void ResetUseAlgIdInChangeGroupForTest();
 
 struct ControlIdItem {
     QV_POOLED_CLASS

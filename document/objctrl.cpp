@@ -5,6 +5,7 @@
 
 #include "document/contable.h"
 #include "document/liveconfig.h"
+#include "document/objctrl_testhooks.h"
 #include "document/objhost.h"
 #include "document/style.h"
 #include "foundation/polltimer.h"
@@ -440,7 +441,7 @@ void QvControlObject::StartRepeat() {
     repeatAction_ = AddTimerAction(RepeatTick, this, g_repeatDelay, g_repeatPeriod);
 }
 
-void QvControlObject::ResetRepeatSettingsForTest() { g_repeatRead = false; }
+void ResetRepeatSettingsForTest() { g_repeatRead = false; }
 
 void QvControlObject::StopRepeat() {
     if (!repeatAction_)

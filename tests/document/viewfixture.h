@@ -14,7 +14,9 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
+#include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "tests/support/linklessengine.h"
 #include "ui/gfx/recdc.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/config.h"
+#include "document/ctrlids_testhooks.h"
 #include "document/liveconfig.h"
 #include "document/qvobject.h"
 #include "engine/cfgdpu.h"

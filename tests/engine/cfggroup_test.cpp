@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "document/ctrlids_testhooks.h"
 #include "document/objalg.h"
 #include "document/objctrl.h"
 #include "document/objparnt.h"

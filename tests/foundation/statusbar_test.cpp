@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "foundation/settings.h"
+#include "foundation/settings_testhooks.h"
 #include "foundation/statusbar.h"
+#include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 
 namespace {

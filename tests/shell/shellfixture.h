@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "foundation/password.h"
+#include "foundation/password_testhooks.h"
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/facts.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "shell/users/security.h"
+#include "shell/users/user_testhooks.h"
 #include "shell/users/userfile.h"
 #include "tests/qv/scratch.h"
 #ifdef _WIN32

@@ -1,0 +1,32 @@
+// Every subsystem's settings as a fresh start finds them: the lazily read ones read again on
+// their next use, the links' read now from the ini as it stands. A fixture calls the one of the
+// highest layer its program links; each takes the layers below along.
+#pragma once
+
+#include "document/ctrlids_testhooks.h"
+#include "document/objctrl_testhooks.h"
+#include "engine/dpulink.h"
+#include "engine/dpulink_testhooks.h"
+#include "foundation/password_testhooks.h"
+#include "foundation/settings_testhooks.h"
+#include "foundation/statusbar_testhooks.h"
+
+inline void ResetFoundationSettings() {
+    ResetDevelopModeForTest();
+    ResetPathsForTest();
+    ResetStatusComplementForTest();
+    ResetScrambleSeedForTest();
+}
+
+inline void ResetDocumentSettings() {
+    ResetFoundationSettings();
+    ResetUseAlgIdInChangeGroupForTest();
+    ResetRepeatSettingsForTest();
+}
+
+// With the call guard's state, which the links' settings time.
+inline void ResetEngineSettings() {
+    ResetDocumentSettings();
+    ReadDpuLinkSettings();
+    ResetDpuCallForTest();
+}
