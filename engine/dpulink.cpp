@@ -99,13 +99,12 @@ DpuLink::~DpuLink() {
 }
 
 void DpuLink::ShowState() {
-    int pane = pane_;
     if (!dead_)
-        SetStatusText(pane, "", 0);
+        SetStatusText(pane_, "", 0);
     else if (launchFailed_)
-        SetStatusText(pane, UnlaunchedLinkText(*this).c_str(), 1);
+        SetStatusText(pane_, UnlaunchedLinkText(*this).c_str(), 1);
     else
-        SetStatusText(pane, DeadLinkText(*this).c_str(), 1);
+        SetStatusText(pane_, DeadLinkText(*this).c_str(), 1);
 }
 
 void DpuLink::ReleaseClient(bool logOff) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "foundation/password.h"
-#include "foundation/password_testhooks.h"
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
 #include "qv/edition_testhooks.h"
@@ -19,9 +18,9 @@
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "shell/users/security.h"
-#include "shell/users/user_testhooks.h"
 #include "shell/users/userfile.h"
 #include "tests/qv/scratch.h"
+#include "tests/support/settingsreset.h"
 #ifdef _WIN32
 #include <windows.h>
 
@@ -85,8 +84,7 @@ protected:
             MoveFileExA(UsersPath().c_str(), (UsersPath() + ".keep").c_str(), MOVEFILE_REPLACE_EXISTING);
 #endif
         ResetEditionForTest(EditionFull);
-        ResetUserSettingsForTest();
-        ResetScrambleSeedForTest();
+        ResetShellSettings();
         RemoveUserFiles();
         Boxes().clear();
         Journal().clear();
@@ -117,8 +115,7 @@ protected:
 
     static void SetKey(const char *key, const char *value) {
         WriteSharedIniString("Orvel", key, value);
-        ResetUserSettingsForTest();
-        ResetScrambleSeedForTest();
+        ResetShellSettings();
     }
     static std::string UsersPath() { return GetUsersFilePath(); }
     static std::string BackupPath() { return QvFile::MakeBackupName(GetUsersFilePath()); }

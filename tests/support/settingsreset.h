@@ -10,6 +10,8 @@
 #include "foundation/password_testhooks.h"
 #include "foundation/settings_testhooks.h"
 #include "foundation/statusbar_testhooks.h"
+#include "shell/frame/menu.h"
+#include "shell/users/user_testhooks.h"
 
 inline void ResetFoundationSettings() {
     ResetDevelopModeForTest();
@@ -29,4 +31,10 @@ inline void ResetEngineSettings() {
     ResetDocumentSettings();
     ReadDpuLinkSettings();
     ResetDpuCallForTest();
+}
+
+inline void ResetShellSettings() {
+    ResetEngineSettings();
+    ResetUserSettingsForTest();
+    ResetMenuSwitchesForTest();
 }
