@@ -78,7 +78,7 @@ bool Walk::StartServer(const std::string &switches) {
 // A server the console started itself (it launches one when it finds none) is ended too, or
 // the walk's next server would find it registered and end at once.
 void Walk::StopServer() {
-    NoteUnreached();
+    NoteUnreachedAsItGoes();
     server_.reset();
     EndRegisteredServer();
 }
@@ -162,7 +162,7 @@ void Walk::ServerEvent() {
                                             "-slow=cc_compile:800"};
     if (Pick(2) == 0) {
         log_.Add("server killed");
-        NoteUnreached();
+        NoteUnreachedAsItGoes();
         server_.reset();
         Sleep(500);
     }
@@ -514,10 +514,17 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
     // file dialog with no name in it) gets Cancel in the end.
     std::vector<std::pair<HWND, int>> attempts;
     std::vector<std::string> seen;
+    // A connect chosen while another command's dialog was up is refused: the operator chooses it
+    // again once nothing is up.
+    DWORD tried = start;
     while ((pane = StatusPaneText(frame_, 1)) != "Connected" && GetTickCount() - start < 60000) {
         if (!Alive(why))
             break;
-        ReadAndAnswer(boxes_, GetProcessId(process_), &seen, &attempts);
+        if (!ReadAndAnswer(boxes_, GetProcessId(process_), &seen, &attempts) && GetTickCount() - tried > 6000) {
+            log_.Add("  operator connects again");
+            PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
+            tried = GetTickCount();
+        }
         Sleep(250);
     }
     boxes_.SetMood(BoxCloser::Hasty);

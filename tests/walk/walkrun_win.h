@@ -208,6 +208,8 @@ private:
         if (unreached_.empty())
             unreached_ = Unreached();
     }
+    // The same as the walk ends the server: one that goes unreached sooner is named in the log.
+    void NoteUnreachedAsItGoes();
 
     uint32_t seed_;
     Edition edition_;

@@ -26,6 +26,13 @@ std::string Walk::Unreached() const {
     return why;
 }
 
+void Walk::NoteUnreachedAsItGoes() {
+    NoteUnreached();
+    if (serverRound_ > 1 && server_ && server_->Wait(0) == STILL_ACTIVE && !LoggedOn(callLog_))
+        log_.Add("  the server of " + callLog_ + " goes unreached after " +
+                 std::to_string((GetTickCount() - serverSince_) / 1000) + " s");
+}
+
 bool Walk::CheckServerReached(std::string *why) {
     NoteUnreached();
     if (unreached_.empty())
