@@ -19,7 +19,6 @@
 #include "engine/terminal_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
-#include "foundation/settings_testhooks.h"
 #include "foundation/shellhooks.h"
 #include "qv/busy.h"
 #include "qv/edition.h"
@@ -34,6 +33,7 @@
 #include "shell/users/user.h"
 #include "tests/shell/viewwindowfixture_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/settingsreset.h"
 
 namespace {
 
@@ -111,8 +111,7 @@ protected:
         // Every switch on, so the bars hold every item they can.
         for (const char *key : {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})
             WriteIniBool(key, true);
-        ResetDevelopModeForTest();
-        ResetMenuSwitchesForTest();
+        ResetShellSettings();
         ResetEditionForTest(EditionFull);
         StartFrame("qvcmdroute", true, "-log=" + LogPath());
         // The cinema edition is taken on after the start: its own start needs its processor.
@@ -125,8 +124,7 @@ protected:
         ViewWindowFixture::TearDownTestSuite();
         for (const char *key : {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})
             DeleteSharedIniKey("Orvel", key);
-        ResetDevelopModeForTest();
-        ResetMenuSwitchesForTest();
+        ResetShellSettings();
         ResetEditionForTest(EditionFull);
     }
 

@@ -23,6 +23,7 @@
 #include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
+#include "shell/frame/menu_testhooks.h"
 #include "shell/frame/menubar_win.h"
 #include "shell/options/prefsdlg.h"
 #include "shell/users/security.h"
@@ -34,6 +35,7 @@
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/linklessengine.h"
 #include "tests/support/livemenu_win.h"
+#include "tests/support/settingsreset.h"
 
 namespace {
 
@@ -54,8 +56,7 @@ protected:
             DeleteSharedIniKey("Orvel", k);
         }
         ResetEditionForTest(EditionFull);
-        ResetDevelopModeForTest();
-        ResetMenuSwitchesForTest();
+        ResetShellSettings();
         for (int level = 0; level < 5; ++level)
             users_[level].SetLevel(level);
         SetOperatorPrivileges(PrivilegeControlMode);
@@ -77,8 +78,7 @@ protected:
         SetObjectMenuBuilder(nullptr);
         SetCurrentUserPointer(nullptr);
         ResetEditionForTest();
-        ResetDevelopModeForTest();
-        ResetMenuSwitchesForTest();
+        ResetShellSettings();
         ResetPollTimerForTest();
         for (size_t i = 0; i < saved_.size(); ++i) {
             if (saved_[i] == "\x01")

@@ -10,7 +10,7 @@
 #include "foundation/password_testhooks.h"
 #include "foundation/settings_testhooks.h"
 #include "foundation/statusbar_testhooks.h"
-#include "shell/frame/menu.h"
+#include "shell/frame/menu_testhooks.h"
 #include "shell/users/user_testhooks.h"
 
 inline void ResetFoundationSettings() {
