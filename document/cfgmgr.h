@@ -19,6 +19,7 @@ class QvConfigWindow;
 
 using FileHistoryList = std::vector<std::string>;
 
+// The start: the document settings (docsettings.h), then the recent files.
 void InitConfigManager();
 void TermConfigManager();
 

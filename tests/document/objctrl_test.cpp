@@ -5,7 +5,7 @@
 
 #include "document/liveconfig.h"
 #include "document/objctrl.h"
-#include "document/objctrl_testhooks.h"
+#include "document/docsettings.h"
 #include "foundation/polltimer.h"
 #include "foundation/polltimer_testhooks.h"
 #include "tests/document/fieldeditor.h"
@@ -207,7 +207,7 @@ TEST_F(Control, ButtonTextsAndAutoRepeat) {
 TEST_F(Control, RepeatTimesFromTheSettingsAsSpelled) {
     WriteIniInt("ControlRepeatDelay", 300);
     WriteIniInt("ControRepeatPeriod", 40);
-    ResetRepeatSettingsForTest();
+    ReadDocumentSettings();
     c.options = QvControlObject::OptButton;
     c.repeatText = "again";
     Shown();
@@ -229,7 +229,7 @@ TEST_F(Control, RepeatTimesFromTheSettingsAsSpelled) {
     G(GestureInfo::Release);
     WriteIniInt("ControlRepeatDelay", 500);
     WriteIniInt("ControRepeatPeriod", 100);
-    ResetRepeatSettingsForTest();
+    ReadDocumentSettings();
 }
 
 TEST_F(Control, RepeatThatEndsItselfIsForgotten) {

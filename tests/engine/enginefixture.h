@@ -142,10 +142,10 @@ protected:
         SetPollTimerBackend(nullptr);
         SetDpuPlatform(nullptr);
         ResetEditionForTest();
-        ResetStatusComplementForTest();
         // An empty value reads as the default.
         for (auto &k : iniKeys)
             WriteSharedIniString(k.first.c_str(), k.second.c_str(), "");
+        ResetEngineSettings();
 #ifndef _WIN32
         native_profile::Reset();
 #endif

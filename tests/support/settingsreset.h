@@ -1,10 +1,10 @@
-// Every subsystem's settings as a fresh start finds them: the lazily read ones read again on
-// their next use, the links' read now from the ini as it stands. A fixture calls the one of the
+// Every subsystem's settings as a fresh start finds them: those read on first use read again
+// at their next, those read at start-up (the document's, the links') read now from the ini as
+// it stands. A fixture calls the one of the
 // highest layer its program links; each takes the layers below along.
 #pragma once
 
-#include "document/ctrlids_testhooks.h"
-#include "document/objctrl_testhooks.h"
+#include "document/docsettings.h"
 #include "engine/dpulink.h"
 #include "engine/dpulink_testhooks.h"
 #include "foundation/password_testhooks.h"
@@ -22,8 +22,7 @@ inline void ResetFoundationSettings() {
 
 inline void ResetDocumentSettings() {
     ResetFoundationSettings();
-    ResetUseAlgIdInChangeGroupForTest();
-    ResetRepeatSettingsForTest();
+    ReadDocumentSettings();
 }
 
 // With the call guard's state, which the links' settings time.
