@@ -77,6 +77,18 @@ TEST_F(Links, OpeningLogsOnAndClearsTheServersGroupsThenClosingLogsOffAndAsksThe
     EXPECT_EQ(GetPollTimerState().actionCount, 0);
 }
 
+TEST_F(Links, TheStartClosesLinksLeftOpen) {
+    OpenDpuLinksFrom("/loc1 /loc2");
+    Log().Clear();
+    DpuStubStartup();
+    DpuLink *a = nullptr, *b = nullptr;
+    GetDpuLinks(&a, &b);
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(platform.closed.size(), 2u) << "each link asked its server to close";
+    EXPECT_EQ(GetPollTimerState().actionCount, 0);
+}
+
 TEST_F(Links, OnlyTheLinkLossCodesMarkTheLinkDead) {
     struct Case {
         QV_ERROR code;
