@@ -72,6 +72,10 @@ echo '#include "shell/users/user.h"' >> "$scratch/src/foundation/settings.h"
 expect "a folder below the shell includes a shell header" "a folder below the shell includes a shell header"
 
 fresh
+echo '#include "ui/window_win.h"' >> "$scratch/src/ui/gfx/dc.h"
+expect "a folder below the shell includes a folder it does not use" "ui/gfx/dc.h:.* includes ui/window_win.h, and ui/gfx/CMakeLists.txt does not use ui/"
+
+fresh
 sed -i 's/^# uses: base$/# uses: base options/' "$scratch/src/shell/users/CMakeLists.txt"
 expect "declared uses in a circle" "use each other in a circle"
 

@@ -20,6 +20,7 @@
 #include "foundation/palette_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
+#include "foundation/settings_win.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
@@ -282,12 +283,7 @@ void QvFrameWindow::GetWindowClass(WNDCLASSEXA &wc) {
 }
 
 bool QvFrameWindow::Create() {
-    WindowAttr pos{attr.x, attr.y, attr.w, attr.h};
-    ReadIniPosition("FramePosition", &pos);
-    attr.x = pos.x;
-    attr.y = pos.y;
-    attr.w = pos.w;
-    attr.h = pos.h;
+    ReadWindowPosition("FramePosition", attr);
     return ui::MdiFrame::Create();
 }
 
@@ -414,8 +410,7 @@ bool QvFrameWindow::CanClose() {
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
     GetWindowPlacement(hwnd_, &wp);
-    const RECT &r = wp.rcNormalPosition;
-    WriteIniPosition("FramePosition", {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    WriteWindowPosition("FramePosition", wp.rcNormalPosition);
     WriteIniBool("MaximizeView", IsViewMaximized());
     WriteIniBool("MaximizeFrame", IsZoomed(hwnd_) != FALSE);
     ClearAutoLoadList();

@@ -15,6 +15,7 @@
 #include "tests/document/parentfixture.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"
+#include "tests/support/takelines.h"
 
 // A view window of a configuration. Like the shell's, it reports its end to the configuration
 // once, whether the view deletes it or it closes by itself.
@@ -174,11 +175,7 @@ protected:
     }
     // The log since the last call, joined.
     std::string Take() {
-        std::string s;
-        for (const std::string &line : log)
-            s += (s.empty() ? "" : "; ") + line;
-        log.clear();
-        return s;
+        return TakeLines(log);
     }
 
     CallLog log;

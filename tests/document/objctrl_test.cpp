@@ -13,6 +13,7 @@
 #include "tests/document/stylefixture.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"
+#include "tests/support/takelines.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ public:
     void AddToChangeGroup(uint32_t id) override { Note("add", id, ""); }
     void RemoveFromChangeGroup(uint32_t id) override { Note("remove", id, ""); }
     std::string Take() {
-        std::string s;
-        for (const std::string &line : log)
-            s += (s.empty() ? "" : "; ") + line;
-        log.clear();
-        return s;
+        return TakeLines(log);
     }
     std::vector<std::string> log;
 
