@@ -74,6 +74,8 @@ enum EngineState : int32_t { EngineIdle = 0, EngineCompiled = 1, EngineActivated
 // answers its own questions from it (IsCompiled, HasChangeGroup); the sound-engine layer
 // (engine/) keeps it, through QvConfig::Engine().
 struct ConfigEngineState {
+    // Not owned: the links outlive every configuration (TermConfigManager runs before
+    // CloseDpuLinks).
     DpuLink *linkA = nullptr;
     DpuLink *linkB = nullptr;
     int32_t stateA = EngineIdle;

@@ -101,5 +101,9 @@ fresh
 sed -i 's/^# uses: nothing$/# uses: document/' "$scratch/src/qv/CMakeLists.txt"
 expect "the folders below the shell declared in a circle" "the folders below the shell use each other in a circle"
 
+fresh
+echo '#include "engine/dpulink_testhooks.h"' >> "$scratch/src/engine/dpustub.cpp"
+expect "a product file includes another's test hooks" "dpustub.cpp:.* includes engine/dpulink_testhooks.h"
+
 [ "$failures" = 0 ] && echo "layout-faults: every planted fault was caught"
 exit $((failures > 0))

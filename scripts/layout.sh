@@ -218,6 +218,17 @@ for tree in "${trees[@]}"; do
   fi
 done
 
+# A header of test hooks (x_testhooks.h beside x.h) is for tests, and for the halves of x that
+# define its hooks; no other product file includes one.
+while IFS=: read -r file line inc; do
+  hooks=$(sed -n 's/.*#include "\(.*\)_testhooks\.h".*/\1/p' <<< "$inc")
+  base=${file%.cpp}; base=${base%_win}; base=${base%_native}
+  if [ "$base" != "$hooks" ]; then
+    echo "layout: $file:$line includes ${hooks}_testhooks.h, which only tests and ${hooks}'s own halves may"
+    status=1
+  fi
+done < <(grep -rn --include='*.h' --include='*.cpp' '#include ".*_testhooks\.h"' "${below[@]}" shell || true)
+
 while read -r lines file; do
   if [ "$file" != total ] && [ "$lines" -gt 800 ]; then
     echo "layout: $file has $lines lines (at most 800)"

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "document/cfgmgr.h"
+#include "document/cfgmgr_testhooks.h"
 #include "document/config.h"
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "tests/document/parentfixture.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"

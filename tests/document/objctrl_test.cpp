@@ -5,7 +5,9 @@
 
 #include "document/liveconfig.h"
 #include "document/objctrl.h"
+#include "document/docsettings.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "tests/document/fieldeditor.h"
 #include "tests/document/recordbytes.h"
 #include "tests/document/stylefixture.h"
@@ -202,7 +204,7 @@ TEST_F(Control, ButtonTextsAndAutoRepeat) {
 TEST_F(Control, RepeatTimesFromTheSettingsAsSpelled) {
     WriteIniInt("ControlRepeatDelay", 300);
     WriteIniInt("ControRepeatPeriod", 40);
-    QvControlObject::ResetRepeatSettingsForTest();
+    ReadDocumentSettings();
     c.options = QvControlObject::OptButton;
     c.repeatText = "again";
     Shown();
@@ -224,7 +226,7 @@ TEST_F(Control, RepeatTimesFromTheSettingsAsSpelled) {
     G(GestureInfo::Release);
     WriteIniInt("ControlRepeatDelay", 500);
     WriteIniInt("ControRepeatPeriod", 100);
-    QvControlObject::ResetRepeatSettingsForTest();
+    ReadDocumentSettings();
 }
 
 TEST_F(Control, RepeatThatEndsItselfIsForgotten) {
