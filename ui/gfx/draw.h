@@ -1,6 +1,7 @@
 // What each drawing call takes with it: pen, brush, font and the raster operations used.
 // Plain values, so that paint code stays platform-free and a recording can be compared.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -67,7 +68,9 @@ struct QvFont {
 
     static QvFont Make(const char *faceName, int32_t h, int32_t w = 400) {
         QvFont f;
-        std::strncpy(f.face, faceName ? faceName : "", sizeof f.face - 1);
+        // Cut to the face's size, always ending in its zero (face starts zeroed).
+        const char *name = faceName ? faceName : "";
+        std::memcpy(f.face, name, std::min(std::strlen(name), sizeof f.face - 1));
         f.height = h;
         f.weight = w;
         return f;
