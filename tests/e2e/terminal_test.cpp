@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -54,33 +57,24 @@ TEST(Terminal, TypedJournalAndEngineLinesStayApart) {
 
     // A failed log-on's journal line, a typed line, then a recompile's engine lines.
     PostMessageA(frame, WM_COMMAND, CM_LOG_ON, 0);
-    HWND logon = nullptr;
-    for (int i = 0; i < 100 && !logon; ++i, Sleep(100)) {
-        HWND w = FindWindowA(nullptr, "Log On");
-        DWORD owner = 0;
-        if (w && GetWindowThreadProcessId(w, &owner) && owner == p.pid())
-            logon = w;
-    }
+    HWND logon = WaitForTopWindow(p.pid(), "#32770", "Log On", 10000);
     ASSERT_NE(logon, nullptr);
     SendMessageA(GetDlgItem(logon, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("nobody"));
     SendMessageA(GetDlgItem(logon, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("wrong"));
     PostMessageA(logon, WM_COMMAND, IDOK, 0);
-    Sleep(1000);
+    EXPECT_TRUE(WaitUntil([&] { return Has(Lines(log), "Failed log on attempt!"); })) << Joined(Lines(log));
     for (char c : std::string("help\r"))
         PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(c), 0);
-    Sleep(500);
+    EXPECT_TRUE(WaitUntil([&] { return Has(Lines(log), "help"); })) << Joined(Lines(log));
     BoxAnswerer answer(IDOK, p.pid());
     PostMessageA(frame, WM_COMMAND, CM_COMPILE, 0);
     std::vector<std::string> lines;
-    for (int i = 0; i < 300; ++i) {
-        lines = Lines(log);
-        int running = 0;
-        for (const std::string &l : lines)
-            running += l == "Sound engine running";
-        if (running == 2)
-            break;
-        Sleep(100);
-    }
+    WaitUntil(
+        [&] {
+            lines = Lines(log);
+            return std::count(lines.begin(), lines.end(), "Sound engine running") == 2;
+        },
+        30000);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
     lines = Lines(log);
