@@ -84,6 +84,6 @@ void PumpMessagesFor(int ms) {
             TranslateMessage(&m);
             DispatchMessageA(&m);
         }
-        Sleep(5);
+        Sleep(5);  // a time's pump is what is asked for: PumpUntil when there is a sign
     } while (std::chrono::steady_clock::now() < end);
 }

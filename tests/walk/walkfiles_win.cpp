@@ -89,6 +89,7 @@ private:
 bool FileEvents::FillFileDialog(const char *dialog, const std::string &path, std::vector<std::pair<HWND, int>> *attempts,
                                 HWND *filled, std::string *why) {
     const DWORD pid = GetProcessId(walk_.process);
+    // Looked for, the questions before it answered at a person's pace.
     for (DWORD start = GetTickCount(); GetTickCount() - start < kFileMs; Sleep(100)) {
         if (!walk_.alive(why))
             return false;
