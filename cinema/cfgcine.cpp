@@ -248,6 +248,8 @@ CinemaHooks g_hooks;
 CinemaUi::~CinemaUi() = default;
 CinemaPlatform::~CinemaPlatform() = default;
 
+bool CinemaPlatform::IsEngineCompiled(QvConfig &config) { return config.IsCompiled(); }
+
 void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform) {
     g_ui = ui;
     g_platform = platform;
@@ -331,7 +333,7 @@ namespace {
 
 // Compiled first when it is not; a fresh compile has no changed settings.
 void CompileBeforeConnect(QvConfig &config, CinemaStepRunner &r) {
-    if (config.IsCompiled())
+    if (Platform().IsEngineCompiled(config))
         return;
     r.Step("Compiling");
     if (!Platform().Compile(config, *r.progress()))

@@ -50,6 +50,9 @@ public:
     virtual ~CinemaPlatform();
     // The primary link of the configuration.
     virtual CinemaLink *Link(QvConfig &config) = 0;
+    // Whether engine A holds the configuration's compile, its link first made to follow a
+    // server that took the place of the one it logged on to (which holds no compile of ours).
+    virtual bool IsEngineCompiled(QvConfig &config);
     // Compiles the configuration into engine A, reporting into the progress dialog (whose
     // window owns the compile's questions); true when it is compiled.
     virtual bool Compile(QvConfig &config, CinemaProgress &progress) = 0;

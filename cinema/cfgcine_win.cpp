@@ -98,6 +98,11 @@ public:
             l = std::make_unique<DpuCinemaLink>(primary);
         return l.get();
     }
+    bool IsEngineCompiled(QvConfig &config) override {
+        if (DpuLink *primary = CinemaPrimaryLink(config))
+            primary->CheckServer();
+        return config.IsCompiled();
+    }
     bool Compile(QvConfig &config, CinemaProgress &progress) override {
         return CompileForConnect(config, CinemaPrimaryLink(config), progress);
     }

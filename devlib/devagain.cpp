@@ -57,23 +57,23 @@ std::string QvdeviceCache::MenuText(int slot) const {
     return text;
 }
 
-void QvdeviceCache::AppendMenuItems(DevMenu &menu, DevMenuIds &ids) {
+void QvdeviceCache::AppendMenuItems(ui::Menu &menu, DevMenuIds &ids) {
     firstId = ids.next;
     for (int n = 0; n < kSlots; ++n) {
         int id;
         if (ids.Take(&id))
-            menu.AppendItem(kMenuString, id, MenuText(n));
+            menu.AppendItem(id, MenuText(n));
     }
     endId = ids.next;
 }
 
-void QvdeviceCache::UpdateMenuItem(DevMenu &menu, int id, bool allowed) {
+void QvdeviceCache::UpdateMenuItem(ui::Menu &menu, int id, bool allowed) {
     if (id < firstId || id >= firstId + kSlots)
         return;
     int slot = id - firstId;
     if (!Slot(slot))
         allowed = false;
-    menu.ModifyItem(id, MenuText(slot));
+    menu.SetItemText(id, MenuText(slot));
     menu.EnableItem(id, allowed);
 }
 
@@ -101,19 +101,19 @@ QvobjectMenu::QvobjectMenu() {
     AssignMnemonics(strings);
 }
 
-void QvobjectMenu::AppendMenuItems(DevMenu &menu, DevMenuIds &ids) {
+void QvobjectMenu::AppendMenuItems(ui::Menu &menu, DevMenuIds &ids) {
     firstId = ids.next;
     for (const auto &entry : entries_) {
         int id;
         if (ids.Take(&id))
-            menu.AppendItem(kMenuString, id, entry->menuString.menuText);
+            menu.AppendItem(id, entry->menuString.menuText);
     }
     endId = ids.next;
     if (ids.leftOut > 0)
-        menu.AppendItem(kMenuGrayed, 0, MenuFullText(ids.leftOut, "object classes"));
+        menu.AppendItem(0, MenuFullText(ids.leftOut, "object classes"), ui::kMenuGrayed);
 }
 
-void QvobjectMenu::EnableMenuItem(DevMenu &menu, int id, bool allowed) { menu.EnableItem(id, allowed); }
+void QvobjectMenu::EnableMenuItem(ui::Menu &menu, int id, bool allowed) { menu.EnableItem(id, allowed); }
 
 bool QvobjectMenu::CreateObject(int id, std::unique_ptr<QvCollectable> *object) {
     object->reset();

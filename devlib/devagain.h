@@ -37,8 +37,8 @@ public:
     // Takes the device; the oldest entry beyond nine goes with its device.
     void AddDevice(const QvdevicePath &path, std::unique_ptr<QvView> device, int deviceMenuId);
     std::string MenuText(int slot) const;
-    void AppendMenuItems(DevMenu &menu, DevMenuIds &ids);
-    void UpdateMenuItem(DevMenu &menu, int id, bool allowed);
+    void AppendMenuItems(ui::Menu &menu, DevMenuIds &ids);
+    void UpdateMenuItem(ui::Menu &menu, int id, bool allowed);
     // Empty names when the list is empty.
     void GetLastDevicePath(QvdevicePath &path) const;
 
@@ -59,8 +59,8 @@ public:
     // The classes registered now, in sort-key order, with their mnemonics.
     QvobjectMenu();
     // Classes beyond the range end are not given ids; a greyed item says how many.
-    void AppendMenuItems(DevMenu &menu, DevMenuIds &ids);
-    void EnableMenuItem(DevMenu &menu, int id, bool allowed);
+    void AppendMenuItems(ui::Menu &menu, DevMenuIds &ids);
+    void EnableMenuItem(ui::Menu &menu, int id, bool allowed);
     bool CreateObject(int id, std::unique_ptr<QvCollectable> *object);
 
     const std::vector<std::unique_ptr<QvobjectMenuEntry>> &entries() const { return entries_; }

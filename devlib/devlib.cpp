@@ -107,11 +107,11 @@ void QvdeviceFile::Dump(std::ostream &out, const std::string &indent) const {
     out << indent << LongLibraryName(path.library) << "\n";
 }
 
-void QvdeviceFile::AppendMenuItem(DevMenu *menu, DevMenuIds &ids) {
+void QvdeviceFile::AppendMenuItem(ui::Menu *menu, DevMenuIds &ids) {
     firstId = ids.next;
     int id;
     if (ids.Take(&id) && menu)
-        menu->AppendItem(kMenuString, id, menuString.menuText);
+        menu->AppendItem(id, menuString.menuText);
     endId = ids.next;
 }
 
@@ -128,19 +128,19 @@ void QvdeviceEntry::Prepare() {
     QvdeviceMenuCollection<QvdeviceFile>::Prepare();
 }
 
-void QvdeviceEntry::AppendMenu(DevMenu &menu, DevMenuIds &ids, uint32_t flags) {
+void QvdeviceEntry::AppendMenu(ui::Menu &menu, DevMenuIds &ids, uint32_t flags) {
     firstId = ids.next;
     if (children_.size() == 1) {
         QvdeviceFile &file = *children_.front();
         file.AppendMenuItem(nullptr, ids);
         if (file.endId > file.firstId)
-            menu.AppendItem(flags, file.firstId, menuString.menuText);
+            menu.AppendItem(file.firstId, menuString.menuText, flags);
     } else if (!children_.empty()) {
-        std::unique_ptr<DevMenu> popup = menu.CreatePopup();
+        std::unique_ptr<ui::Menu> popup = menu.CreatePopup();
         for (const auto &file : children_)
             file->AppendMenuItem(popup.get(), ids);
         if (ids.next > firstId)
-            menu.AppendPopup(flags, std::move(popup), menuString.menuText);
+            menu.AppendPopup(std::move(popup), menuString.menuText, flags);
     }
     endId = ids.next;
 }
@@ -156,16 +156,16 @@ void QvdeviceCategory::Prepare() {
     QvdeviceMenuCollection<QvdeviceEntry>::Prepare();
 }
 
-void QvdeviceCategory::AppendMenu(DevMenu &menu, DevMenuIds &ids) {
+void QvdeviceCategory::AppendMenu(ui::Menu &menu, DevMenuIds &ids) {
     firstId = ids.next;
     if (!children_.empty()) {
-        std::unique_ptr<DevMenu> popup = menu.CreatePopup();
+        std::unique_ptr<ui::Menu> popup = menu.CreatePopup();
         unsigned perColumn = ItemsPerColumn(static_cast<unsigned>(MenuRowsPerColumn()),
                                             static_cast<unsigned>(children_.size()));
         for (size_t i = 0; i < children_.size(); ++i)
-            children_[i]->AppendMenu(*popup, ids, i > 0 && i % perColumn == 0 ? kMenuBarBreak : kMenuString);
+            children_[i]->AppendMenu(*popup, ids, i > 0 && i % perColumn == 0 ? ui::kMenuBarBreak : 0u);
         if (ids.next > firstId)
-            menu.AppendPopup(kMenuString, std::move(popup), menuString.menuText);
+            menu.AppendPopup(std::move(popup), menuString.menuText);
     }
     endId = ids.next;
 }
@@ -212,13 +212,13 @@ QvdeviceManager::QvdeviceManager() {
     Prepare();
 }
 
-void QvdeviceManager::AppendMenu(DevMenu &menu, DevMenuIds &ids) {
+void QvdeviceManager::AppendMenu(ui::Menu &menu, DevMenuIds &ids) {
     firstId = ids.next;
     for (const auto &category : children_)
         category->AppendMenu(menu, ids);
     endId = ids.next;
     if (ids.leftOut > 0)
-        menu.AppendItem(kMenuGrayed, 0, MenuFullText(ids.leftOut, "devices"));
+        menu.AppendItem(0, MenuFullText(ids.leftOut, "devices"), ui::kMenuGrayed);
 }
 
 bool QvdirectoryIterator::Accept(const QvFindData &entry) {
@@ -238,7 +238,7 @@ QvdeviceLibraryManager::QvdeviceLibraryManager() {
         libraries_.push_back(std::make_unique<QvdeviceLibrary>(it.GetName()));
 }
 
-void QvdeviceLibraryManager::AppendMenuItems(DevMenu &menu, DevMenuIds &ids) {
+void QvdeviceLibraryManager::AppendMenuItems(ui::Menu &menu, DevMenuIds &ids) {
     std::vector<QvmenuString *> strings;
     for (const auto &library : libraries_)
         strings.push_back(&library->menuString);
@@ -249,15 +249,15 @@ void QvdeviceLibraryManager::AppendMenuItems(DevMenu &menu, DevMenuIds &ids) {
         int id;
         if (ids.Take(&id)) {
             library->menuId = id;
-            menu.AppendItem(kMenuString, id, library->menuString.menuText);
+            menu.AppendItem(id, library->menuString.menuText);
         }
     }
     endId = ids.next;
     if (ids.leftOut > 0)
-        menu.AppendItem(kMenuGrayed, 0, MenuFullText(ids.leftOut, "libraries"));
+        menu.AppendItem(0, MenuFullText(ids.leftOut, "libraries"), ui::kMenuGrayed);
 }
 
-void QvdeviceLibraryManager::UpdateMenuItem(DevMenu &menu, int id, bool allowed) {
+void QvdeviceLibraryManager::UpdateMenuItem(ui::Menu &menu, int id, bool allowed) {
     if (id < firstId || id >= endId)
         return;
     QvdeviceLibrary &library = *libraries_[static_cast<size_t>(id - firstId)];

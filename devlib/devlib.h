@@ -86,7 +86,7 @@ public:
     bool Dispatch(int id, QvdevicePath &path) const override;
     void Dump(std::ostream &out, const std::string &indent) const override;
     // Takes one id; with a menu, appends an item of it.
-    virtual void AppendMenuItem(DevMenu *menu, DevMenuIds &ids);
+    virtual void AppendMenuItem(ui::Menu *menu, DevMenuIds &ids);
 
     QvdevicePath path;
     QvmenuString menuString;  // the long library name
@@ -99,7 +99,7 @@ public:
     bool Matches(const QvdeviceFile &file) const override;
     void Prepare() override;
     std::string DumpTitle() const override { return menuString.name; }
-    void AppendMenu(DevMenu &menu, DevMenuIds &ids, uint32_t flags);
+    void AppendMenu(ui::Menu &menu, DevMenuIds &ids, uint32_t flags);
 
     QvmenuString menuString;  // the display name of its first file
     std::string deviceFile;
@@ -111,7 +111,7 @@ public:
     bool Matches(const QvdeviceFile &file) const override;
     void Prepare() override;
     std::string DumpTitle() const override { return menuString.name; }
-    void AppendMenu(DevMenu &menu, DevMenuIds &ids);
+    void AppendMenu(ui::Menu &menu, DevMenuIds &ids);
 
     QvmenuString menuString;  // the long category name
     std::string categoryDirectory;
@@ -125,7 +125,7 @@ public:
     std::string DumpTitle() const override { return "Device menu dump"; }
     // One popup per category from ids.next upward; the ids end at ids.end. When the range is
     // full the menu ends with a greyed item saying how many devices it could not take.
-    void AppendMenu(DevMenu &menu, DevMenuIds &ids);
+    void AppendMenu(ui::Menu &menu, DevMenuIds &ids);
 
     // Device files left out because their names could not be read (full paths).
     const std::vector<std::string> &Skipped() const { return skipped_; }
@@ -157,8 +157,8 @@ class QvdeviceLibraryManager {
 public:
     QvdeviceLibraryManager();
     // Libraries beyond the range end are not given ids; a greyed item says how many.
-    void AppendMenuItems(DevMenu &menu, DevMenuIds &ids);
-    void UpdateMenuItem(DevMenu &menu, int id, bool allowed);
+    void AppendMenuItems(ui::Menu &menu, DevMenuIds &ids);
+    void UpdateMenuItem(ui::Menu &menu, int id, bool allowed);
     void ToggleLibrary(int id);
 
     const std::vector<std::unique_ptr<QvdeviceLibrary>> &libraries() const { return libraries_; }

@@ -130,20 +130,20 @@ bool AskMenuRefresh(QvView *owner) {
                          "The contents of the device menu have changed. Do you want to refresh the menu now?");
 }
 
-void BuildDeviceMenu(DevMenu &popup) {
+void BuildDeviceMenu(ui::Menu &popup) {
     PrepareDeviceMenu();
-    std::unique_ptr<DevMenu> again = popup.CreatePopup();
+    std::unique_ptr<ui::Menu> again = popup.CreatePopup();
     DevMenuIds againIds{kAgainFirstId, kAgainEndId};
     g_again->AppendMenuItems(*again, againIds);
-    popup.AppendPopup(kMenuString, std::move(again), "Again");
+    popup.AppendPopup(std::move(again), "Again");
     popup.AppendSeparator();
     DevMenuIds deviceIds{kDeviceFirstId, kDeviceEndId};
     g_manager->AppendMenu(popup, deviceIds);
     popup.AppendSeparator();
-    std::unique_ptr<DevMenu> libraries = popup.CreatePopup();
+    std::unique_ptr<ui::Menu> libraries = popup.CreatePopup();
     DevMenuIds libraryIds{kLibraryFirstId, kLibraryEndId};
     g_libraries->AppendMenuItems(*libraries, libraryIds);
-    popup.AppendPopup(kMenuString, std::move(libraries), "Libraries");
+    popup.AppendPopup(std::move(libraries), "Libraries");
 }
 
 void PrepareObjectMenu() {
@@ -151,7 +151,7 @@ void PrepareObjectMenu() {
         g_objectMenu = new QvobjectMenu;
 }
 
-void BuildObjectMenu(DevMenu &popup) {
+void BuildObjectMenu(ui::Menu &popup) {
     PrepareObjectMenu();
     DevMenuIds ids{kObjectFirstId, kObjectEndId};
     g_objectMenu->AppendMenuItems(popup, ids);
@@ -297,22 +297,22 @@ void DumpDeviceMenu(QvView &view) {
                          true);
 }
 
-void EnableRecentDeviceItem(DevMenu &menu, int id, bool allowed) {
+void EnableRecentDeviceItem(ui::Menu &menu, int id, bool allowed) {
     PrepareDeviceMenu();
     g_again->UpdateMenuItem(menu, id, allowed);
 }
 
-void EnableLibraryItem(DevMenu &menu, int id, bool allowed) {
+void EnableLibraryItem(ui::Menu &menu, int id, bool allowed) {
     PrepareDeviceMenu();
     g_libraries->UpdateMenuItem(menu, id, allowed);
 }
 
-void EnableObjectItem(DevMenu &menu, int id, bool allowed) {
+void EnableObjectItem(ui::Menu &menu, int id, bool allowed) {
     PrepareObjectMenu();
     g_objectMenu->EnableMenuItem(menu, id, allowed);
 }
 
-void EnableDeviceItem(DevMenu &menu, int id, bool allowed) { menu.EnableItem(id, allowed); }
+void EnableDeviceItem(ui::Menu &menu, int id, bool allowed) { menu.EnableItem(id, allowed); }
 
 bool CanDefineDevice(const QvView &view) {
     return view.GetWindow() && !view.GetSelection().empty() && QvView::GetMode() == MODE_EDIT;

@@ -66,9 +66,9 @@ void ResetDeviceMenu();
 bool AskMenuRefresh(QvView *owner);
 // Fills an empty popup: "Again" (from 210), a separator, the categories (from 1100), a
 // separator, "Libraries" (from 230).
-void BuildDeviceMenu(DevMenu &popup);
+void BuildDeviceMenu(ui::Menu &popup);
 void PrepareObjectMenu();
-void BuildObjectMenu(DevMenu &popup);
+void BuildObjectMenu(ui::Menu &popup);
 
 // The view's commands.
 void AddRecentDevice(QvView &view, int id);
@@ -81,10 +81,10 @@ void RefreshDeviceMenu(QvView &view);
 void DumpDeviceMenu(QvView &view);
 
 // The item enablers, run when a popup is about to show.
-void EnableRecentDeviceItem(DevMenu &menu, int id, bool allowed);
-void EnableLibraryItem(DevMenu &menu, int id, bool allowed);
-void EnableObjectItem(DevMenu &menu, int id, bool allowed);
-void EnableDeviceItem(DevMenu &menu, int id, bool allowed);
+void EnableRecentDeviceItem(ui::Menu &menu, int id, bool allowed);
+void EnableLibraryItem(ui::Menu &menu, int id, bool allowed);
+void EnableObjectItem(ui::Menu &menu, int id, bool allowed);
+void EnableDeviceItem(ui::Menu &menu, int id, bool allowed);
 
 bool CanDefineDevice(const QvView &view);
 bool CanRemoveDevice(const QvView &view);

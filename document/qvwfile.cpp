@@ -85,7 +85,7 @@ bool HoldsWholeView(const std::string &path) {
 
 // Why a view file cannot be opened: a folder in the way, a lock, or, for a missing file, the
 // whole copy a save left beside it that the user can restore from.
-[[noreturn]] void FailOpen(const std::string &fileName) {
+[[noreturn]] void FailOpen(const std::string &fileName, const SavedCopies &saved) {
     FsResult r = CheckReadable(fileName);
     switch (r.fault) {
     case FsFault::None:
@@ -94,14 +94,13 @@ bool HoldsWholeView(const std::string &path) {
     case FsFault::ReadOnly: QV_FILE_ERROR_TEXT(FileError::ReadFailed, "access to the file is denied");
     default: QV_FILE_ERROR_TEXT(FileError::ReadFailed, FsResultText(r));
     }
-    const std::string backup = QvFile::MakeBackupName(fileName);
     const std::string name = BaseNameOf(fileName);
-    if (HoldsWholeView(NewFileName(fileName)))
-        QV_FILE_ERROR_TEXT(FileError::NotFound, "file not found (" + NewFileName(fileName) +
+    if (!saved.lastSaved.empty())
+        QV_FILE_ERROR_TEXT(FileError::NotFound, "file not found (" + saved.lastSaved +
                                                     " holds the last saved version: rename it to " + name +
                                                     " to restore it)");
-    if (!IsOwnBackupName(fileName) && FileExists(backup))
-        QV_FILE_ERROR_TEXT(FileError::NotFound, "file not found (" + backup +
+    if (!saved.backup.empty())
+        QV_FILE_ERROR_TEXT(FileError::NotFound, "file not found (" + saved.backup +
                                                     " holds the version before the last save: copy it to " +
                                                     name + " to restore it)");
     QV_FILE_ERROR(FileError::NotFound);
@@ -211,11 +210,11 @@ std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCance
         return nullptr;
     TimerRetarder slow;
     try {
+        // What an interrupted save left beside the view is never shown.
+        SavedCopies saved = RecoverSavedFile(fileName, HoldsWholeView);
         QvFile file(fileName);
         if (!file.Exists() || DirectoryExists(fileName))
-            FailOpen(fileName);
-        // What an interrupted save left beside the view is never shown.
-        RemoveSaveLeftovers(fileName);
+            FailOpen(fileName, saved);
         if (!file.IsValid() || !file.HasSection(QVSEC_OBJECTS))
             QV_FILE_ERROR(FileError::NotViewFile);
         if (!file.CheckSectionTable())

@@ -158,6 +158,22 @@ void EngineDecompiled(DpuLink *link, const QvConfig *kept) {
     }
 }
 
+void EngineSessionLost(DpuLink *link) {
+    if (!link)
+        return;
+    for (QvConfig *config : GetConfigurations()) {
+        ConfigEngineState &engines = config->Engine();
+        if (link != engines.linkA && link != engines.linkB)
+            continue;
+        uint32_t &group = link == engines.linkA ? engines.changeGroupA : engines.changeGroupB;
+        int32_t state = link == engines.linkA ? engines.stateA : engines.stateB;
+        if (state == EngineIdle && group == 0)
+            continue;
+        group = 0;
+        EngineFailed(*config, link);
+    }
+}
+
 void DpuConfigEngine::ResetEngines(QvConfig &config) {
     ConfigEngineState &engines = config.Engine();
     DestroyChangeGroup(config, engines.linkA);

@@ -51,6 +51,10 @@ void EngineFailed(QvConfig &config, DpuLink *link);
 // no change group to read, the link pane says so, and a view left with no running engine
 // shows its meters and LEDs at rest.
 void EngineDecompiled(DpuLink *link, const QvConfig *kept = nullptr);
+// The link logged on afresh to a server that did not know its session: every configuration
+// with an engine on it takes that engine as failed (an activated one waits to activate again),
+// its change group gone with the old session and not destroyed on the new one.
+void EngineSessionLost(DpuLink *link);
 void DestroyChangeGroup(QvConfig &config, DpuLink *link);
 bool IsActive(const QvConfig &config);
 

@@ -1,6 +1,9 @@
 // The poll of a configuration: change groups kept in step, waiting engines activated, the
 // hardware watched, the engine to follow chosen, the changed values read back.
 #include "engine/cfgdpu.h"
+
+#include <initializer_list>
+
 #include "engine/dpulink.h"
 #include "engine/dpustub.h"
 #include "foundation/statusbar.h"
@@ -51,6 +54,11 @@ void DpuConfigEngine::Poll(QvConfig &config) {
         ConfigEngineState &engines;
         ~Clear() { engines.pollBusy = false; }
     } clear{engines};
+    // A server in the place of an engine's took its change group with the old session: the
+    // steps below must not use the group on the new one.
+    for (DpuLink *link : {engines.linkA, engines.linkB})
+        if (link)
+            link->CheckServer();
     UpdateChangeGroups(config);
     CheckActivation(config);
     CheckHardwareFailure(config);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/cfgdpu.h"
 #include "engine/dpuport.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
@@ -117,6 +118,8 @@ int DpuLink::Open(int launch) {
     // A dead link's server is not asked: it may not answer.
     ReleaseClient(!dead_);
     dead_ = 1;
+    server_ = 0;
+    refusedAfresh_ = false;
     launchFailed_ = 1;
     refused_.clear();
     try {
@@ -141,6 +144,8 @@ int DpuLink::Open(int launch) {
         if (err)
             QV_THROW(Qverror(static_cast<int32_t>(err)));
         SetTimeouts(client_, IniMs("communications", "timeout", 5000));
+        if (RPClink *link = client_->Link())
+            server_ = link->CurrentServer();
     } catch (const Qverror &e) {
         if (e.code == QVE_INTERFACE_DISABLED)
             refused_ = e.text;
@@ -166,16 +171,28 @@ int32_t DpuLink::HandleError(int32_t code) {
 }
 
 QvdpuClient *DpuLink::GetClient() {
+    CheckServer();
     if (dead_ || !client_ || client_->PendingError())
         QV_THROW(Qverror(QVE_INTERFACE_DISABLED));
     return client_;
 }
 
-int DpuLink::Retry(int launch) {
-    if (!dead_)
-        return 1;
-    if (opening_)
-        return 0;
+bool DpuLink::ServerReplaced() const {
+    if (dead_ || !client_ || !server_ || opening_)
+        return false;
+    RPClink *link = client_->Link();
+    uint32_t now = link ? link->CurrentServer() : 0;
+    // No server at all is not another one: the next call finds the link lost.
+    return now != 0 && now != server_;
+}
+
+int DpuLink::CheckServer() {
+    if (ServerReplaced())
+        Reconnect();
+    return dead_ ? 0 : 1;
+}
+
+int DpuLink::Reopen(int launch) {
     DpuPlatform &p = GetDpuPlatform();
     void *previous = p.ShowWaitCursor();
     SetStatusText(GetDpuLinkStatusPane(this), RetryLinkText(*this).c_str(), 1);
@@ -186,10 +203,39 @@ int DpuLink::Retry(int launch) {
     return dead_ ? 0 : 1;
 }
 
+int DpuLink::Retry(int launch) {
+    if (!dead_)
+        return 1;
+    if (opening_)
+        return 0;
+    return Reopen(launch);
+}
+
+int DpuLink::Reconnect() {
+    if (opening_)
+        return 0;
+    // The old session is not logged off: this server never knew it.
+    Reopen(0);
+    EngineSessionLost(this);
+    return dead_ ? 0 : 1;
+}
+
+int DpuLink::SessionRefused() {
+    if (refusedAfresh_ || dead_)
+        return 0;
+    int open = Reconnect();
+    refusedAfresh_ = open != 0;
+    return open;
+}
+
 int DpuLink::Poll() {
     // Not inside an operation or under a box: the retry's launch and its boxes wait for the end.
-    if (dead_ && !IsBusy())
+    if (IsBusy())
+        return 1;
+    if (dead_)
         Retry(0);
+    else
+        CheckServer();
     return 1;
 }
 

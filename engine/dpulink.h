@@ -2,7 +2,9 @@
 // There are at most two, the primary link (A, through which views are compiled) and an
 // optional secondary link (B), named on the command line. A link owns its client, logs on to
 // the server's terminal output when it opens, and goes dead when a call finds the server gone;
-// a dead link is retried on the poll timer every LinkPollTime ms.
+// a dead link is retried on the poll timer every LinkPollTime ms. A server that no longer knows
+// the link's session (another one took its place, or it forgot the session) is logged on to
+// afresh, and what the configurations kept of the old session goes.
 //
 // DpuCall is the guard every server call runs inside: it counts nesting and puts up the
 // hourglass when a (serial) call waits longer than WaitTimeBeforeHourglass.
@@ -25,9 +27,24 @@ public:
     int Open(int launch);
     // Re-opens a dead link; 1 when the link is open afterwards.
     int Retry(int launch);
+    // The server no longer knows the link's session: logs on afresh, and the configurations on
+    // the link take their engines as failed (their change groups went with the session). 1 when
+    // the link is open afterwards.
+    int Reconnect();
+    // A call about the session was refused with 33: Reconnect, unless the session refused is
+    // one such a reconnect made and no session call has been answered since (a server that
+    // refuses every session is not logged on to again and again). 1 when it reconnected.
+    int SessionRefused();
+    // Reconnects when the transport finds another server in place of the one the link logged
+    // on to; 1 when the link is open.
+    int CheckServer();
+    // A call about the session was answered.
+    void SessionAnswered() { refusedAfresh_ = false; }
     int Poll();
     static int32_t PollTimerAction(void *link);
     // Throws Qverror 19 when the link is dead, has no client or its client has a pending error.
+    // A link whose transport finds another server in place of the one it logged on to
+    // reconnects first.
     QvdpuClient *GetClient();
     // Marks the link dead for the link-loss codes 16, 19 and 34; returns the code.
     int32_t HandleError(int32_t code);
@@ -43,12 +60,19 @@ public:
 
 private:
     void ShowState();
+    // Opens the link again, the pane saying so meanwhile.
+    int Reopen(int launch);
+    // Whether the transport reaches another server than the one the link logged on to.
+    bool ServerReplaced() const;
     // Frees the client, logging its session off first when asked.
     void ReleaseClient(bool logOff);
 
     std::string name_;
     QvdpuClient *client_ = nullptr;
     uint32_t logon_ = 0;
+    // The server the log-on reached, as the transport names it (0: it cannot tell).
+    uint32_t server_ = 0;
+    bool refusedAfresh_ = false;
     int dead_ = 1;
     int launchFailed_ = 0;
     std::string refused_;

@@ -47,6 +47,19 @@ int32_t RunStub(DpuLink *link, Body body) {
     return link->HandleError(code);
 }
 
+// A call about the link's terminal session. A server that answers it with 33 no longer knows
+// the session: the link logs on afresh and the call is made once more under the new session.
+// 33 from any other call is the server's own answer and is passed on as it came.
+template <typename Body>
+int32_t SessionStub(DpuLink *link, Body body) {
+    int32_t code = RunStub(link, body);
+    if (code == QVE_BAD_SERVER_ID && link->SessionRefused())
+        code = RunStub(link, body);
+    if (code == 0)
+        link->SessionAnswered();
+    return code;
+}
+
 uint32_t U32At(const uint8_t *p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -300,7 +313,7 @@ int32_t DpuStub_devctl(DpuLink *link, uint32_t device, uint32_t operation, uint3
 }
 
 int32_t DpuStub_tio_putchar(DpuLink *link, uint8_t ch) {
-    return RunStub(link, [&](QvdpuClient *c, QV_ERROR *err) {
+    return SessionStub(link, [&](QvdpuClient *c, QV_ERROR *err) {
         c->tio_putchar(link->LogonHandle(), ch, err);
         Raise(*err);
     });
@@ -312,7 +325,7 @@ int32_t DpuStub_tio_read(DpuLink *link, char *buffer, uint32_t *length) {
     *length = 0;
     if (buffer)
         buffer[0] = 0;
-    return RunStub(link, [&](QvdpuClient *c, QV_ERROR *err) {
+    return SessionStub(link, [&](QvdpuClient *c, QV_ERROR *err) {
         uint32_t n = c->tio_read(link->LogonHandle(), buffer, capacity - 1, err);
         Raise(*err);
         n = std::min(n, capacity - 1);

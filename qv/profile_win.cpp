@@ -202,42 +202,23 @@ void ReportWriteFailure(const std::string &path, const FsResult &r) {
 }
 
 // Two programs, or two threads, editing one file at once would each read it and the second
-// replace would drop the first one's key; they would also share the one new-file name and
-// remove each other's. An edit holds the file's lock, a mutex all programs see, from the read
-// to the replace.
+// replace would drop the first one's key. An edit takes the file's turn from the read to the
+// replace: a byte-range lock on a file beside it, which programs in other sessions and on other
+// machines sharing the folder see too.
 class IniEditLock {
 public:
     explicit IniEditLock(const std::string &path) {
-        // Object names cannot hold a backslash nor be as long as a path can be: a hash stands in.
-        uint64_t hash = 14695981039346656037ull;
-        for (char c : path) {
-            hash ^= static_cast<unsigned char>(c == '/' ? '\\' : std::toupper(static_cast<unsigned char>(c)));
-            hash *= 1099511628211ull;
-        }
-        char name[64];
-        std::snprintf(name, sizeof name, "Local\\QvIniEdit%016llx", static_cast<unsigned long long>(hash));
-        mutex_ = CreateMutexA(nullptr, FALSE, name);
-        // Without the mutex the edit goes ahead alone, as it did before there was one.
-        DWORD wait = mutex_ ? WaitForSingleObject(mutex_, kWaitMs) : WAIT_FAILED;
-        held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-        timedOut_ = wait == WAIT_TIMEOUT;
+        // Without the lock file (a folder that takes no new file) the edit goes ahead alone,
+        // and fails itself for the same reason.
+        timedOut_ = turn_.Take(path + ".~lock", kWaitMs).fault == FsFault::InUse;
     }
-    ~IniEditLock() {
-        if (held_)
-            ReleaseMutex(mutex_);
-        if (mutex_)
-            CloseHandle(mutex_);
-    }
-    IniEditLock(const IniEditLock &) = delete;
-    IniEditLock &operator=(const IniEditLock &) = delete;
 
     // Another program has held the file far longer than an edit takes.
     bool TimedOut() const { return timedOut_; }
 
 private:
-    static constexpr DWORD kWaitMs = 10000;
-    HANDLE mutex_ = nullptr;
-    bool held_ = false;
+    static constexpr uint32_t kWaitMs = 10000;
+    FileTurn turn_;
     bool timedOut_ = false;
 };
 

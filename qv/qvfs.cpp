@@ -1,6 +1,7 @@
 #include "qv/qvfs.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -164,4 +165,42 @@ std::string FsResultText(const FsResult &r) {
         text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return (text.empty() ? std::string("the system reports an error") : text) + " (error " +
            std::to_string(r.code) + ")";
+}
+
+// The platform's sleep (qvfs_win.cpp, qvfs_native.cpp).
+void FsPause(uint32_t ms);
+
+FsResult FileTurn::Take(const std::string &lockPath, uint32_t waitMs) {
+    End();
+    // A lock file being removed by the program whose turn ends refuses to open for a moment.
+    constexpr uint32_t kStepMs = 5, kRefusedMs = 200;
+    uint32_t waited = 0, refused = 0;
+    // A volume whose file numbers do not tell files apart would never match: the turn is then
+    // taken as the lock gives it.
+    for (int tries = 0;; ++tries) {
+        FsResult r = file_.Hold(lockPath, waitMs > waited ? waitMs - waited : 0);
+        if (r.ok() && (file_.IsAt(lockPath) || tries >= 100)) {
+            path_ = lockPath;
+            return r;
+        }
+        file_.Close();
+        if (r.fault == FsFault::InUse)
+            return r;
+        if (!r.ok() && (r.fault != FsFault::ReadOnly || (refused += kStepMs) > kRefusedMs))
+            return r;
+        if (waited >= waitMs)
+            return {FsFault::InUse, 0};
+        FsPause(kStepMs);
+        waited += kStepMs;
+    }
+}
+
+void FileTurn::End() {
+    if (!file_.IsOpen())
+        return;
+    // Removed while still held: a program waiting on it then finds its file gone and takes the
+    // turn on a new one.
+    std::remove(PlatformPath(path_).c_str());
+    file_.Close();
+    path_.clear();
 }

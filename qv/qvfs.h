@@ -115,6 +115,57 @@ FsResult ReadFileWhole(const std::string &path, std::vector<uint8_t> *bytes, uin
 // InUse when another program holds the existing file open, so that it cannot be replaced or
 // given a second name that goes again; None otherwise (also for a missing file).
 FsResult CheckNotHeldOpen(const std::string &path);
+// A file this program holds: made under a name no file had, or an existing one opened, and
+// locked with the platform's byte-range lock, which every program on every machine that reaches
+// the folder sees, until it is closed (by the program's end too). A killed writer's file is
+// thereby told from one that is still being written, and programs that share a file take turns.
+class HeldFile {
+public:
+    HeldFile() = default;
+    ~HeldFile();
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+    // Makes `path`, which must not exist, and holds it. The file appears under its name
+    // already held (it is made and locked under a name of this program's own first).
+    FsResult Create(const std::string &path);
+    // Opens `path` (made when missing, with `make`) and waits up to `waitMs` for its lock
+    // (InUse when another program keeps it).
+    FsResult Hold(const std::string &path, uint32_t waitMs, bool make = true);
+    // Writes the pieces from the start of the file, ends it there and flushes it to the disk.
+    FsResult Write(const FsPiece *pieces, size_t count);
+    bool IsOpen() const;
+    void Close();
+    // True when the held file is the one now at `path` (not one removed since and made anew).
+    bool IsAt(const std::string &path) const;
+
+private:
+    intptr_t handle_ = -1;
+};
+// True while a program holds the existing file as a HeldFile.
+bool IsFileHeld(const std::string &path);
+
+// A turn at a file that the programs sharing it take one at a time, on every machine that
+// reaches it: the lock of a small file beside it (`lockPath`), made for the turn and removed
+// when the turn ends, so that no lock file stays. A turn taken on a lock file that another
+// program removed meanwhile is taken again on the one now at that name.
+class FileTurn {
+public:
+    FileTurn() = default;
+    ~FileTurn() { End(); }
+    FileTurn(const FileTurn &) = delete;
+    FileTurn &operator=(const FileTurn &) = delete;
+
+    // Waits up to `waitMs` (InUse when another program keeps its turn). A folder that takes no
+    // new file gives no turn and its reason.
+    FsResult Take(const std::string &lockPath, uint32_t waitMs);
+    bool Taken() const { return file_.IsOpen(); }
+    void End();
+
+private:
+    HeldFile file_;
+    std::string path_;
+};
 // Ends the process at once, as a kill would: no destructor, no flush of the C runtime.
 [[noreturn]] void EndProcessAbruptly(int code);
 // Directories of the device library: whether one exists, making one (its parent must exist),

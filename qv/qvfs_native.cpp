@@ -279,3 +279,111 @@ FsResult ReadFileWhole(const std::string &path, std::vector<uint8_t> *bytes, uin
     ::close(fd);
     return r;
 }
+
+namespace {
+
+// The byte the holder locks: far past the end of any file. Locks of the open file, not of the
+// process, so that two holders in one program keep each other out as two programs do.
+constexpr off_t kHeldOffset = static_cast<off_t>(1) << 40;
+
+struct flock HeldByte(short type) {
+    struct flock l = {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = kHeldOffset;
+    l.l_len = 1;
+    return l;
+}
+
+#ifdef F_OFD_SETLK
+constexpr int kSetLock = F_OFD_SETLK, kGetLock = F_OFD_GETLK;
+#else
+constexpr int kSetLock = F_SETLK, kGetLock = F_GETLK;
+#endif
+
+bool LockHeldByte(int fd) {
+    struct flock l = HeldByte(F_WRLCK);
+    return ::fcntl(fd, kSetLock, &l) == 0;
+}
+
+}  // namespace
+
+HeldFile::~HeldFile() { Close(); }
+
+bool HeldFile::IsOpen() const { return handle_ != -1; }
+
+void HeldFile::Close() {
+    if (IsOpen())
+        ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
+FsResult HeldFile::Create(const std::string &path) {
+    Close();
+    static unsigned made = 0;
+    const std::string os = OsPath(path);
+    const std::string own = os + "." + std::to_string(::getpid()) + "-" + std::to_string(++made);
+    int fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return LastFsResult();
+    LockHeldByte(fd);
+    // A second name that must be new, then the first goes: a rename would replace.
+    FsResult r = ::link(own.c_str(), os.c_str()) == 0 ? FsResult{} : LastFsResult();
+    ::unlink(own.c_str());
+    if (!r.ok()) {
+        ::close(fd);
+        return r;
+    }
+    handle_ = fd;
+    return {};
+}
+
+FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
+    Close();
+    int fd = ::open(OsPath(path).c_str(), O_RDWR | (make ? O_CREAT : 0) | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return LastFsResult();
+    for (uint32_t waited = 0; !LockHeldByte(fd); waited += 5) {
+        // A file system without locks holds nothing: the file is had as it would be without them.
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            break;
+        if (waited >= waitMs) {
+            ::close(fd);
+            return {FsFault::InUse, static_cast<uint32_t>(EAGAIN)};
+        }
+        ::usleep(5000);
+    }
+    handle_ = fd;
+    return {};
+}
+
+FsResult HeldFile::Write(const FsPiece *pieces, size_t count) {
+    if (!IsOpen())
+        return {FsFault::Other, static_cast<uint32_t>(EBADF)};
+    int fd = static_cast<int>(handle_);
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+        return LastFsResult();
+    bool ok = true;
+    for (size_t i = 0; ok && i < count; ++i)
+        ok = WriteAll(fd, pieces[i].data, pieces[i].size);
+    ok = ok && ::fsync(fd) == 0;
+    return ok ? FsResult{} : LastFsResult();
+}
+
+bool IsFileHeld(const std::string &path) {
+    int fd = ::open(OsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock l = HeldByte(F_WRLCK);
+    bool held = ::fcntl(fd, kGetLock, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+bool HeldFile::IsAt(const std::string &path) const {
+    struct stat held, now;
+    return IsOpen() && ::fstat(static_cast<int>(handle_), &held) == 0 && ::stat(OsPath(path).c_str(), &now) == 0 &&
+           held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
+void FsPause(uint32_t ms) { ::usleep(ms * 1000); }

@@ -174,10 +174,10 @@ FsResult CheckNotHeldOpen(const std::string &path) {
     return {};
 }
 
-FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t count) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return Explain(path, LastFsResult());
+namespace {
+
+// The pieces in order from where the handle stands, flushed to the disk.
+FsResult WritePieces(HANDLE h, const FsPiece *pieces, size_t count) {
     FsResult r;
     for (size_t i = 0; r.ok() && i < count; ++i) {
         const char *p = static_cast<const char *>(pieces[i].data);
@@ -196,6 +196,16 @@ FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t 
     }
     if (r.ok() && !FlushFileBuffers(h))
         r = LastFsResult();
+    return r;
+}
+
+}  // namespace
+
+FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t count) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Explain(path, LastFsResult());
+    FsResult r = WritePieces(h, pieces, count);
     CloseHandle(h);
     return r;
 }
@@ -255,3 +265,115 @@ FsResult ReadFileWhole(const std::string &path, std::vector<uint8_t> *bytes, uin
     CloseHandle(h);
     return r;
 }
+
+namespace {
+
+// The byte the holder locks: far past the end of any file, where no reader reads and a lock
+// never stops a write.
+constexpr DWORD kHeldOffsetHigh = 0x100;
+
+HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+bool LockHeldByte(HANDLE h) {
+    OVERLAPPED at = {};
+    at.OffsetHigh = kHeldOffsetHigh;
+    return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+// Opened sharing everything, so that the holder can still move the file and others read it.
+HANDLE OpenShared(const std::string &path, DWORD access, DWORD disposition) {
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+HeldFile::~HeldFile() { Close(); }
+
+bool HeldFile::IsOpen() const { return handle_ != -1; }
+
+void HeldFile::Close() {
+    if (IsOpen())
+        CloseHandle(AsHandle(handle_));
+    handle_ = -1;
+}
+
+FsResult HeldFile::Create(const std::string &path) {
+    Close();
+    static LONG made = 0;
+    char tag[64];
+    std::snprintf(tag, sizeof tag, ".%lx-%lx-%lx", GetCurrentProcessId(), static_cast<unsigned long>(InterlockedIncrement(&made)),
+                  GetTickCount());
+    const std::string own = path + tag;
+    HANDLE h = OpenShared(own, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    if (h == INVALID_HANDLE_VALUE)
+        return Explain(path, LastFsResult());
+    // The file is new and no one else can have it: the lock cannot be refused.
+    LockHeldByte(h);
+    if (!MoveFileExA(own.c_str(), path.c_str(), 0)) {
+        FsResult r = Explain(path, LastFsResult());
+        DeleteFileA(own.c_str());
+        CloseHandle(h);
+        return r;
+    }
+    handle_ = reinterpret_cast<intptr_t>(h);
+    return {};
+}
+
+FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
+    Close();
+    HANDLE h = OpenShared(path, GENERIC_READ | GENERIC_WRITE, make ? OPEN_ALWAYS : OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE)
+        return Explain(path, LastFsResult());
+    for (DWORD start = GetTickCount(); !LockHeldByte(h);) {
+        DWORD error = GetLastError();
+        // A volume without locks holds nothing: the file is had as it would be without them.
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING && error != ERROR_SHARING_VIOLATION)
+            break;
+        if (GetTickCount() - start >= waitMs) {
+            CloseHandle(h);
+            return {FsFault::InUse, ERROR_LOCK_VIOLATION};
+        }
+        Sleep(5);
+    }
+    handle_ = reinterpret_cast<intptr_t>(h);
+    return {};
+}
+
+FsResult HeldFile::Write(const FsPiece *pieces, size_t count) {
+    if (!IsOpen())
+        return {FsFault::Other, ERROR_INVALID_HANDLE};
+    HANDLE h = AsHandle(handle_);
+    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(h))
+        return LastFsResult();
+    FsResult r = WritePieces(h, pieces, count);
+    if (r.ok() && !SetEndOfFile(h))
+        r = LastFsResult();
+    return r;
+}
+
+bool IsFileHeld(const std::string &path) {
+    HANDLE h = OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE)
+        h = OpenShared(path, GENERIC_READ, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    bool held = !LockHeldByte(h) && GetLastError() == ERROR_LOCK_VIOLATION;
+    CloseHandle(h);  // closing lets a lock this test took go
+    return held;
+}
+
+bool HeldFile::IsAt(const std::string &path) const {
+    BY_HANDLE_FILE_INFORMATION held, now;
+    if (!IsOpen() || !GetFileInformationByHandle(AsHandle(handle_), &held))
+        return false;
+    HANDLE h = OpenShared(path, 0, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool same = GetFileInformationByHandle(h, &now) && now.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
+                now.nFileIndexHigh == held.nFileIndexHigh && now.nFileIndexLow == held.nFileIndexLow;
+    CloseHandle(h);
+    return same;
+}
+
+void FsPause(uint32_t ms) { Sleep(ms); }

@@ -42,6 +42,10 @@ public:
     virtual void Write(const void *source, uint32_t length, QV_ERROR *err) {}
     virtual void Read(void *destination, uint32_t length, QV_ERROR *err) {}
     virtual void Transact(RIFCall *call, QV_ERROR *err) {}
+    // Which server the link reaches now, where the transport can tell: the same value for as
+    // long as one server serves it, another once a new one has taken its place; 0 when the
+    // transport cannot tell or no server is there.
+    virtual uint32_t CurrentServer() { return 0; }
 };
 
 // A link over one block of memory shared by both sides, used from offset 0 in both directions:
@@ -142,6 +146,8 @@ public:
     RPClinkShMem(uint8_t side, uint32_t portIndex);
     int IsOpen() override;
     void Transact(RIFCall *call, QV_ERROR *err) override;
+    // The server's registered window.
+    uint32_t CurrentServer() override;
     QvRpcShMem &GetRpcShMem() { return shm; }
 
 protected:

@@ -171,6 +171,11 @@ int RPClinkShMem::IsOpen() {
     return serverWindow ? 1 : 0;
 }
 
+uint32_t RPClinkShMem::CurrentServer() {
+    IsOpen();
+    return serverWindow;
+}
+
 void RPClinkShMem::Transact(RIFCall *call, QV_ERROR *err) {
     answered = true;
     if (*err)

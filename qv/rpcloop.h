@@ -14,6 +14,8 @@ struct LoopBlocks {
     bool open = true;  // whether the server can be reached
     // False: the server takes the message but ends before it answers (the exchange fails).
     bool answers = true;
+    // Which server answers; a new value stands for another server in the old one's place.
+    uint32_t server = 1;
     std::vector<uint8_t> blocks[kRpcPortCount];
     uint8_t *Get(uint32_t portIndex, uint32_t *size);
 };
@@ -26,6 +28,7 @@ public:
 
     RPClinkLoop(std::shared_ptr<LoopBlocks> blocks, uint32_t portIndex, Handler handler);
     int IsOpen() override { return shared->open ? 1 : 0; }
+    uint32_t CurrentServer() override { return shared->open ? shared->server : 0; }
     void Transact(RIFCall *call, QV_ERROR *err) override;
     uint8_t *BlockData() { return Block(nullptr); }
 

@@ -1,5 +1,7 @@
 #include "qv/safesave.h"
 
+#include <memory>
+
 #include "qv/qvfile.h"
 #include "qv/strtools.h"
 
@@ -11,10 +13,46 @@ unsigned g_ending = 0;
 int g_endCode = 0;
 int g_endSkip = 0;
 
-// Only a file is a save's leftover: a folder of that name is the user's.
-void RemoveLeftover(const std::string &path) {
-    if (FileExists(path))
+// Saves of one file at the same time, from this program or others: each takes the first free
+// name of the numbered row "<name>.~new", "<name>.~new2", ...
+constexpr int kNames = 16;
+
+std::string Numbered(const std::string &first, int n) { return n == 1 ? first : first + std::to_string(n); }
+
+// A file at the name that no running save holds is what a killed one left. A folder of that
+// name is the user's.
+void RemoveUnheld(const std::string &path) {
+    if (FileExists(path) && !IsFileHeld(path))
         QvFile::RemoveFile(path);
+}
+
+// The names of the row that are there, found in one look at the folder.
+std::vector<std::string> PresentRow(const std::string &first) {
+    std::string drive, dir, name, ext;
+    SplitPath(first, &drive, &dir, &name, &ext);
+    const std::string folder = drive + dir, base = name + ext;
+    std::vector<std::string> present;
+    QvfsIterator it(folder, base + "*");
+    while (it.Next()) {
+        const std::string found = it.GetName();
+        if (found.size() < base.size() || !EqualNoCase(found.substr(0, base.size()), base))
+            continue;
+        const std::string number = found.substr(base.size());
+        bool inRow = number.empty();
+        if (number.size() == 1 || number.size() == 2) {
+            inRow = number.find_first_not_of("0123456789") == std::string::npos;
+            int n = inRow ? std::stoi(number) : 0;
+            inRow = inRow && n >= 2 && n <= kNames && number[0] != '0';
+        }
+        if (inRow)
+            present.push_back(folder + found);
+    }
+    return present;
+}
+
+void RemoveUnheldRow(const std::string &first) {
+    for (const std::string &path : PresentRow(first))
+        RemoveUnheld(path);
 }
 
 // A failure the test hook makes, as the platform would report a full disk.
@@ -34,10 +72,44 @@ void MaybeEnd(unsigned step) {
         EndProcessAbruptly(g_endCode);
 }
 
+// This save's new file, held from its making until it has taken the target's place or gone.
+struct NewFile {
+    std::string name;
+    HeldFile file;
+};
+
+// Makes and holds the first name of the row that no other save holds (what a killed save left
+// there goes first), passing over a number whose second name `link` is there: a save that has
+// just moved its new file may be about to keep it. Another save's file is never touched.
+FsResult ClaimName(const std::string &first, const std::string &link, HeldFile *file, std::string *name) {
+    for (int n = 1; n <= kNames; ++n) {
+        const std::string path = Numbered(first, n);
+        if (DirectoryExists(path))
+            return {FsFault::IsFolder, 0};
+        if (!link.empty() && n < kNames && FileExists(Numbered(link, n)))
+            continue;
+        if (FileExists(path)) {
+            if (IsFileHeld(path))
+                continue;
+            QvFile::RemoveFile(path);
+        }
+        FsResult r = file->Create(path);
+        if (r.ok()) {
+            *name = path;
+            return r;
+        }
+        // Another save made it first.
+        if (FileExists(path) && !DirectoryExists(path))
+            continue;
+        return r;
+    }
+    return {FsFault::InUse, 0};
+}
+
 // The old file's second name, or why there is none. None is made for a file that is its own
-// ".BAK" or when the ".BAK" is the user's (read-only); a folder in its way or a failed link
-// is a backup that could not be kept (`why`).
-bool MakeBackupLink(const std::string &target, const std::string &backup, FsResult *why) {
+// ".BAK" or when the ".BAK" is the user's (read-only); a folder in its way or a failed link is a
+// backup that could not be kept (`why`). Its name has the number of the save's new file.
+bool MakeBackupLink(const std::string &target, const std::string &backup, const std::string &link, FsResult *why) {
     if (!FileExists(target) || IsOwnBackupName(target) || (FileExists(backup) && !IsFileWritable(backup)))
         return false;
     if (DirectoryExists(backup)) {
@@ -45,9 +117,9 @@ bool MakeBackupLink(const std::string &target, const std::string &backup, FsResu
         return false;
     }
     MaybeEnd(SaveStepBackup);
-    FsResult r = Fails(SaveStepBackup) ? Injected() : MakeSecondName(target, BackupLinkName(backup));
+    FsResult r = Fails(SaveStepBackup) ? Injected() : MakeSecondName(target, link);
     if (!r.ok()) {
-        QvFile::RemoveFile(BackupLinkName(backup));
+        QvFile::RemoveFile(link);
         *why = r;
         return false;
     }
@@ -55,7 +127,7 @@ bool MakeBackupLink(const std::string &target, const std::string &backup, FsResu
 }
 
 // Writes half of the bytes and ends the process, for the hook that kills during the write.
-[[noreturn]] void EndHalfWritten(const std::string &path, const FsPiece *pieces, size_t count) {
+[[noreturn]] void EndHalfWritten(HeldFile &file, const FsPiece *pieces, size_t count) {
     size_t total = 0;
     for (size_t i = 0; i < count; ++i)
         total += pieces[i].size;
@@ -65,8 +137,70 @@ bool MakeBackupLink(const std::string &target, const std::string &backup, FsResu
         half.push_back({pieces[i].data, n});
         left -= n;
     }
-    WriteFileToDisk(path, half.data(), half.size());
+    file.Write(half.data(), half.size());
     EndProcessAbruptly(g_endCode);
+}
+
+// Writes the pieces to a new file of `target`, to the disk; a failure leaves nothing.
+FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t count, NewFile *out) {
+    const std::string link = IsOwnBackupName(target) ? "" : BackupLinkName(QvFile::MakeBackupName(target));
+    FsResult r = ClaimName(NewFileName(target), link, &out->file, &out->name);
+    if (!r.ok())
+        return r;
+    if (EndsHere(SaveStepWrite))
+        EndHalfWritten(out->file, pieces, count);
+    r = Fails(SaveStepWrite) ? Injected() : out->file.Write(pieces, count);
+    // Removed while still held: no other save can have taken the name meanwhile.
+    if (!r.ok()) {
+        QvFile::RemoveFile(out->name);
+        out->file.Close();
+        out->name.clear();
+    }
+    return r;
+}
+
+// Moves the new file, complete, to `target` (steps backup, move, keep). With `keepBackup` the
+// old file becomes its ".BAK", unless that is its own name or the ".BAK" there is
+// write-protected (then no backup is made). On failure the new file is deleted and the target
+// is as it was.
+FsResult PlaceNewFile(NewFile &newFile, const std::string &target, bool keepBackup, FsResult *backupOut) {
+    FsResult unused, &why = backupOut ? *backupOut : unused;
+    why = {};
+    const std::string backup = QvFile::MakeBackupName(target);
+    auto drop = [&newFile] {
+        QvFile::RemoveFile(newFile.name);
+        newFile.file.Close();
+    };
+    // A second name of a file another program holds open could not be removed again.
+    FsResult held = CheckNotHeldOpen(target);
+    if (!held.ok()) {
+        drop();
+        return held;
+    }
+    // "<name>.~newN" gives "<bak>.~newN".
+    const std::string link = BackupLinkName(backup) + newFile.name.substr(NewFileName(target).size());
+    bool linked = keepBackup && MakeBackupLink(target, backup, link, &why);
+    MaybeEnd(SaveStepMove);
+    FsResult r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(newFile.name, target);
+    if (!r.ok()) {
+        drop();
+        if (linked)
+            QvFile::RemoveFile(link);
+        why = {};
+        return r;
+    }
+    newFile.file.Close();
+    if (linked) {
+        MaybeEnd(SaveStepKeep);
+        FsResult kept = Fails(SaveStepKeep) ? Injected() : ReplaceFileByMove(link, backup);
+        if (!kept.ok())
+            why = kept;
+        // What did not become the ".BAK" goes (a move onto another name of the same file leaves
+        // both names on some platforms).
+        if (FileExists(link))
+            QvFile::RemoveFile(link);
+    }
+    return {};
 }
 
 }  // namespace
@@ -90,62 +224,71 @@ std::string NewFileName(const std::string &target) { return target + ".~new"; }
 
 std::string BackupLinkName(const std::string &backupName) { return backupName + ".~new"; }
 
+namespace {
 
+// Saves of one file take turns, from the sweep of what killed saves left to the keep of the
+// backup: a second name made by one save is never taken by another for a leftover.
+std::string SaveTurnName(const std::string &target) { return target + ".~turn"; }
+
+// The turn, or why there is none: another program saving the file for longer than a save takes.
+// A folder that takes no turn file saves without one (and fails for its own reason).
+FsResult TakeSaveTurn(const std::string &target, FileTurn *turn) {
+    constexpr uint32_t kWaitMs = 10000;
+    FsResult r = turn->Take(SaveTurnName(target), kWaitMs);
+    return r.fault == FsFault::InUse ? r : FsResult{};
+}
+
+// What killed saves left beside the target. Second names are removed only while no save holds
+// a new file of the target (one that does may have made its second name already).
 void RemoveSaveLeftovers(const std::string &target) {
-    RemoveLeftover(NewFileName(target));
-    if (!IsOwnBackupName(target))
-        RemoveLeftover(BackupLinkName(QvFile::MakeBackupName(target)));
+    bool saving = false;
+    for (const std::string &path : PresentRow(NewFileName(target))) {
+        if (IsFileHeld(path))
+            saving = true;
+        else
+            RemoveUnheld(path);
+    }
+    if (!saving && !IsOwnBackupName(target))
+        RemoveUnheldRow(BackupLinkName(QvFile::MakeBackupName(target)));
 }
 
-FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t count) {
-    const std::string path = NewFileName(target);
-    if (EndsHere(SaveStepWrite))
-        EndHalfWritten(path, pieces, count);
-    FsResult r = Fails(SaveStepWrite) ? Injected() : WriteFileToDisk(path, pieces, count);
-    if (!r.ok())
-        QvFile::RemoveFile(path);
-    return r;
-}
+}  // namespace
 
-FsResult PlaceNewFile(const std::string &newFile, const std::string &target, bool keepBackup, FsResult *backupOut) {
-    FsResult unused, &why = backupOut ? *backupOut : unused;
-    why = {};
-    const std::string backup = QvFile::MakeBackupName(target), link = BackupLinkName(backup);
-    // A second name of a file another program holds open could not be removed again.
-    FsResult held = CheckNotHeldOpen(target);
-    if (!held.ok()) {
-        QvFile::RemoveFile(newFile);
-        return held;
+SavedCopies RecoverSavedFile(const std::string &target, const std::function<bool(const std::string &)> &isWhole) {
+    SavedCopies saved;
+    if (FileExists(target)) {
+        const bool left = !PresentRow(NewFileName(target)).empty() ||
+                          (!IsOwnBackupName(target) && !PresentRow(BackupLinkName(QvFile::MakeBackupName(target))).empty());
+        // While another program saves the file, what is beside it is that save's.
+        FileTurn turn;
+        if (left && turn.Take(SaveTurnName(target), 0).fault != FsFault::InUse)
+            RemoveSaveLeftovers(target);
+        return saved;
     }
-    bool linked = keepBackup && MakeBackupLink(target, backup, &why);
-    MaybeEnd(SaveStepMove);
-    FsResult r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(newFile, target);
-    if (!r.ok()) {
-        QvFile::RemoveFile(newFile);
-        if (linked)
-            QvFile::RemoveFile(link);
-        why = {};
-        return r;
+    // The name is missing: what the saves left is all there is, and stays.
+    for (int n = 1; n <= kNames && saved.lastSaved.empty(); ++n) {
+        const std::string path = Numbered(NewFileName(target), n);
+        if (FileExists(path) && !IsFileHeld(path) && isWhole(path))
+            saved.lastSaved = path;
     }
-    if (linked) {
-        MaybeEnd(SaveStepKeep);
-        FsResult kept = Fails(SaveStepKeep) ? Injected() : ReplaceFileByMove(link, backup);
-        if (!kept.ok())
-            why = kept;
-        // What did not become the ".BAK" goes (a move onto another name of the same file leaves
-        // both names on some platforms).
-        RemoveLeftover(link);
-    }
-    return {};
+    const std::string backup = QvFile::MakeBackupName(target);
+    if (!IsOwnBackupName(target) && FileExists(backup))
+        saved.backup = backup;
+    return saved;
 }
 
 FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup,
                        FsResult *backup) {
     if (backup)
         *backup = {};
+    FileTurn turn;
+    FsResult waited = TakeSaveTurn(target, &turn);
+    if (!waited.ok())
+        return waited;
     RemoveSaveLeftovers(target);
-    FsResult r = WriteNewFile(target, pieces, count);
-    return r.ok() ? PlaceNewFile(NewFileName(target), target, keepBackup, backup) : r;
+    NewFile newFile;
+    FsResult r = WriteNewFile(target, pieces, count, &newFile);
+    return r.ok() ? PlaceNewFile(newFile, target, keepBackup, backup) : r;
 }
 
 FsResult SaveFileWhole(const std::string &target, const std::vector<uint8_t> &bytes, bool keepBackup) {
@@ -168,22 +311,22 @@ void PutBack(const std::vector<NewContent> &files, const std::vector<bool> &exis
     }
 }
 
-void RemoveAll(const std::vector<NewContent> &files) {
-    for (const NewContent &f : files) {
-        QvFile::RemoveFile(NewFileName(f.target));
-        QvFile::RemoveFile(OldCopyName(f.target));
-    }
-}
-
 }  // namespace
 
 FsResult ReplaceFilesTogether(const std::vector<NewContent> &files) {
     FsResult r;
     std::vector<bool> existed(files.size(), false);
+    std::vector<std::unique_ptr<NewFile>> made;
+    std::vector<std::unique_ptr<FileTurn>> turns;
     for (size_t i = 0; r.ok() && i < files.size(); ++i) {
+        turns.push_back(std::make_unique<FileTurn>());
+        r = TakeSaveTurn(files[i].target, turns.back().get());
+        if (!r.ok())
+            break;
         RemoveSaveLeftovers(files[i].target);
         FsPiece piece{files[i].bytes.data(), files[i].bytes.size()};
-        r = WriteNewFile(files[i].target, &piece, 1);
+        made.push_back(std::make_unique<NewFile>());
+        r = WriteNewFile(files[i].target, &piece, 1, made.back().get());
         existed[i] = FileExists(files[i].target);
         if (r.ok() && existed[i])
             r = MakeSecondName(files[i].target, OldCopyName(files[i].target));
@@ -191,12 +334,20 @@ FsResult ReplaceFilesTogether(const std::vector<NewContent> &files) {
     size_t moved = 0;
     for (; r.ok() && moved < files.size(); ++moved) {
         MaybeEnd(SaveStepMove);
-        r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(NewFileName(files[moved].target), files[moved].target);
+        r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(made[moved]->name, files[moved].target);
         if (!r.ok())
             break;
+        // The name is free now for another save to take.
+        made[moved]->name.clear();
+        made[moved]->file.Close();
     }
     if (!r.ok())
         PutBack(files, existed, moved);
-    RemoveAll(files);
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (!made[i]->name.empty())
+            QvFile::RemoveFile(made[i]->name);
+        made[i]->file.Close();
+        QvFile::RemoveFile(OldCopyName(files[i].target));
+    }
     return r;
 }

@@ -2,18 +2,26 @@
 // as its ".BAK". The file's own name holds a whole file at every instant, so a crash at any
 // point leaves it old or new, never missing and never cut:
 //
-//   write    the new content goes to "<name>.~new" beside the target and to the disk
-//   backup   a second name of the old file (a hard link, or a copy) is made as "<bak>.~new";
+//   write    the new content goes to a new file beside the target and to the disk
+//   backup   a second name of the old file (a hard link, or a copy) is made beside the ".BAK";
 //            the old file keeps its own name
 //   move     the new file replaces the target in one replacing move
 //   keep     the second name replaces the previous ".BAK" in one move
 //
+// Saves of one file may be made at once, in this program or in others on other machines. They
+// take turns at the file ("<name>.~turn", a FileTurn), from the removal of what killed saves
+// left to the keep. Each save's new file takes the first free name of the row "<name>.~new",
+// "<name>.~new2", ... and is held (qvfs.h) until it has been moved or removed; its second name
+// has the same number ("<bak>.~new", "<bak>.~new2", ...). A held file is another save's and is
+// never touched; a file that nobody holds is what a killed save left.
+//
 // A failed backup means a save without one (the previous ".BAK" stays). A failed write or move
 // leaves the target and its ".BAK" as they were and removes what the save made. A failed keep
-// leaves the save done and the previous ".BAK" in place. What a crash leaves beside the target
-// ("<name>.~new", "<bak>.~new") is removed by the next save, or by the next open of a view.
+// leaves the save done and the previous ".BAK" in place. What a killed save left beside the
+// target is removed by the next save, or by RecoverSavedFile.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,23 +39,30 @@ enum SaveStep : unsigned {
 // are): "mix.BAK" or "mix.bak". Such a file is never backed up, as that would delete it.
 bool IsOwnBackupName(const std::string &fileName);
 
-// The name a new file is written under before it replaces `target`.
+// The first name of the row a new file is written under before it replaces `target` (the one
+// name that older runs used).
 std::string NewFileName(const std::string &target);
-// The name the second link of the old file is made under before it becomes the ".BAK".
+// The first name of the row the second link of the old file is made under before it becomes
+// the ".BAK".
 std::string BackupLinkName(const std::string &backupName);
-// Removes what an interrupted save left beside `target`.
-void RemoveSaveLeftovers(const std::string &target);
 
-// Writes the pieces to the new-file name of `target`, to the disk.
-FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t count);
-// Moves `newFile`, complete, to `target` (steps backup, move, keep). With `keepBackup` the old
-// file becomes its ".BAK", unless that is its own name or the ".BAK" there is write-protected
-// (then no backup is made). On failure the new file is deleted and the target is as it was.
-// `backup`, when given, says why a backup that was to be kept was not (a folder in the way of
-// the ".BAK", a failed link or move); None when it was kept or none was to be.
-FsResult PlaceNewFile(const std::string &newFile, const std::string &target, bool keepBackup,
-                      FsResult *backup = nullptr);
-// All steps for content held in memory.
+// What a name can be had back from when it is missing.
+struct SavedCopies {
+    std::string lastSaved;  // a whole new file a save left: the last saved version
+    std::string backup;     // the ".BAK", the version before the last save
+};
+// Recovers `target`'s name after saves that were killed. When the file is there, what they
+// left beside it that no running save holds is removed, and nothing is returned. When it is
+// missing nothing is removed: what is left is named, `isWhole` telling a complete new file
+// from one cut short.
+SavedCopies RecoverSavedFile(const std::string &target, const std::function<bool(const std::string &)> &isWhole);
+
+// Writes the pieces to a new file, then moves it to `target` (steps write, backup, move, keep).
+// With `keepBackup` the old file becomes its ".BAK", unless that is its own name or the ".BAK"
+// there is write-protected (then no backup is made). On failure the new file is deleted and the
+// target is as it was. `backup`, when given, says why a backup that was to be kept was not (a
+// folder in the way of the ".BAK", a failed link or move); None when it was kept or none was
+// to be.
 FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup,
                        FsResult *backup = nullptr);
 FsResult SaveFileWhole(const std::string &target, const std::vector<uint8_t> &bytes, bool keepBackup);

@@ -68,8 +68,9 @@ void SimCallLog::Add(const std::string &line) {
 
 class QvdpuSim::Call {
 public:
-    Call(QvdpuSim &sim, QvdpuCall call, QV_ERROR *err, std::string args)
-        : sim_(sim), err(err ? *err : own_), engine(sim.Engine(sim.port())) {
+    // A quiet call is logged only when it leaves an error.
+    Call(QvdpuSim &sim, QvdpuCall call, QV_ERROR *err, std::string args, bool quiet = false)
+        : sim_(sim), quiet_(quiet), err(err ? *err : own_), engine(sim.Engine(sim.port())) {
         const char *name = QvdpuCallName(call);
         line_ = SimPortName(sim.port()) + " " + name + (args.empty() ? "" : " ") + args;
         engine.Advance(sim.clock());
@@ -87,7 +88,7 @@ public:
         this->err = sim.TakeFailure(name);
     }
     ~Call() {
-        if (!logged_)
+        if (!logged_ && (err || !quiet_))
             sim_.log_.Add(err ? line_ + " => " + std::to_string(err) : line_);
     }
     // Whether the engine does the call: no earlier error, no scripted fault, no death.
@@ -96,6 +97,7 @@ public:
 
 private:
     QvdpuSim &sim_;
+    bool quiet_;
     QV_ERROR own_ = 0;
     std::string line_;
     bool err_already_ = false;
@@ -405,19 +407,10 @@ uint32_t QvdpuSim::tio_write(uint32_t handle, const void *buffer, uint32_t lengt
 
 uint32_t QvdpuSim::tio_read(uint32_t handle, void *buffer, uint32_t capacity, QV_ERROR *err) {
     // Polled every 100 ms by each console: left out of the log unless it fails.
-    QV_ERROR own = 0;
-    QV_ERROR &e = err ? *err : own;
-    Engine(port_).Advance(clock());
-    if (e == 0)
-        e = TakeFailure(QvdpuCallName(QvdpuCall::tio_read));
-    if (e == 0 && !Engine(port_).HasSession(handle))
-        e = QVE_BAD_SERVER_ID;
-    if (e) {
-        log_.Add(SimPortName(port_) + " " + QvdpuCallName(QvdpuCall::tio_read) + " handle=" + Num(handle) +
-                 " => " + Num(e));
+    Call c(*this, QvdpuCall::tio_read, err, "handle=" + Num(handle), true);
+    if (!c.go() || !KnownSession(c, handle))
         return 0;
-    }
-    return Engine(port_).ReadText(handle, static_cast<uint8_t *>(buffer), buffer ? capacity : 0);
+    return c.engine.ReadText(handle, static_cast<uint8_t *>(buffer), buffer ? capacity : 0);
 }
 
 uint32_t QvdpuSim::tio_putchar(uint32_t handle, uint8_t c, QV_ERROR *err) {

@@ -2,47 +2,42 @@
 
 namespace ui {
 
-bool Menu::Append(UINT id, const char *text, UINT flags) {
-    return handle_ && AppendMenuA(handle_, MF_STRING | flags, id, text);
+WinMenu::~WinMenu() {
+    if (owned_ && handle_)
+        DestroyMenu(handle_);
 }
 
-bool Menu::AppendPopup(const Menu &popup, const char *text) {
-    return handle_ && AppendMenuA(handle_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup.Handle()), text);
+HMENU WinMenu::Release() {
+    owned_ = false;
+    return handle_;
 }
 
-bool Menu::AppendSeparator() { return handle_ && AppendMenuA(handle_, MF_SEPARATOR, 0, nullptr); }
+std::unique_ptr<Menu> WinMenu::CreatePopup() { return std::make_unique<WinMenu>(CreatePopupMenu(), true); }
 
-void Menu::Enable(UINT id, bool enable) {
-    if (handle_)
-        EnableMenuItem(handle_, id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+void WinMenu::AppendItem(int id, const std::string &text, uint32_t flags) {
+    AppendMenuA(handle_, MF_STRING | flags, static_cast<UINT_PTR>(id), text.c_str());
 }
 
-void Menu::Check(UINT id, bool check) {
-    if (handle_)
-        CheckMenuItem(handle_, id, MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED));
+void WinMenu::AppendPopup(std::unique_ptr<Menu> popup, const std::string &text, uint32_t flags) {
+    // Only a popup of this kind can be appended: CreatePopup made it.
+    HMENU sub = static_cast<WinMenu &>(*popup).Release();
+    AppendMenuA(handle_, MF_STRING | MF_POPUP | flags, reinterpret_cast<UINT_PTR>(sub), text.c_str());
 }
 
-bool Menu::IsEnabled(UINT id) const {
-    UINT s = handle_ ? GetMenuState(handle_, id, MF_BYCOMMAND) : static_cast<UINT>(-1);
-    return s != static_cast<UINT>(-1) && !(s & (MF_GRAYED | MF_DISABLED));
+void WinMenu::AppendSeparator() { AppendMenuA(handle_, MF_SEPARATOR, 0, nullptr); }
+
+void WinMenu::SetItemText(int id, const std::string &text) {
+    UINT item = static_cast<UINT>(id);
+    UINT grey = GetMenuState(handle_, item, MF_BYCOMMAND) & MF_GRAYED;
+    ModifyMenuA(handle_, item, MF_BYCOMMAND | MF_STRING | grey, static_cast<UINT_PTR>(id), text.c_str());
 }
 
-bool Menu::IsChecked(UINT id) const {
-    UINT s = handle_ ? GetMenuState(handle_, id, MF_BYCOMMAND) : static_cast<UINT>(-1);
-    return s != static_cast<UINT>(-1) && (s & MF_CHECKED);
+void WinMenu::EnableItem(int id, bool enabled) {
+    EnableMenuItem(handle_, static_cast<UINT>(id), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-void Menu::SetItemText(UINT id, const char *text) {
-    if (handle_)
-        ModifyMenuA(handle_, id, MF_BYCOMMAND | MF_STRING | (GetMenuState(handle_, id, MF_BYCOMMAND) & MF_GRAYED),
-                    id, text);
-}
-
-std::string Menu::ItemText(UINT id) const {
-    char buf[256] = "";
-    if (handle_)
-        GetMenuStringA(handle_, id, buf, sizeof buf, MF_BYCOMMAND);
-    return buf;
+void WinMenu::CheckItem(int id, bool checked) {
+    CheckMenuItem(handle_, static_cast<UINT>(id), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 }  // namespace ui

@@ -1,56 +1,38 @@
-// Menus built in code: a thin handle wrapper, plus the owner that destroys what it built.
+// The platform's menus behind ui::Menu.
 #pragma once
 #include <windows.h>
 
-#include <string>
+#include "ui/menu.h"
 
 namespace ui {
 
-class Menu {
+// A menu handle. One it owns (a bar or popup made here) is destroyed with it unless it was
+// released or appended into another menu; one it was lent is left alone.
+class WinMenu : public Menu {
 public:
-    explicit Menu(HMENU handle = nullptr) : handle_(handle) {}
-    static Menu CreateBar() { return Menu(CreateMenu()); }
-    static Menu CreatePopup() { return Menu(CreatePopupMenu()); }
+    explicit WinMenu(HMENU handle, bool owned = false) : handle_(handle), owned_(owned) {}
+    static WinMenu NewBar() { return WinMenu(CreateMenu(), true); }
+    static WinMenu NewPopup() { return WinMenu(CreatePopupMenu(), true); }
+    ~WinMenu() override;
+    WinMenu(const WinMenu &) = delete;
+    WinMenu &operator=(const WinMenu &) = delete;
+
+    std::unique_ptr<Menu> CreatePopup() override;
+    void AppendItem(int id, const std::string &text, uint32_t flags = 0) override;
+    void AppendPopup(std::unique_ptr<Menu> popup, const std::string &text, uint32_t flags = 0) override;
+    void AppendSeparator() override;
+    void SetItemText(int id, const std::string &text) override;
+    void EnableItem(int id, bool enabled) override;
+    void CheckItem(int id, bool checked) override;
 
     HMENU Handle() const { return handle_; }
-    bool Append(UINT id, const char *text, UINT flags = 0);
-    bool AppendPopup(const Menu &popup, const char *text);
-    bool AppendSeparator();
-    void Enable(UINT id, bool enable);
-    void Check(UINT id, bool check);
-    bool IsEnabled(UINT id) const;
-    bool IsChecked(UINT id) const;
-    void SetItemText(UINT id, const char *text);
-    std::string ItemText(UINT id) const;
-    int ItemCount() const { return handle_ ? GetMenuItemCount(handle_) : 0; }
-    UINT ItemId(int pos) const { return handle_ ? GetMenuItemID(handle_, pos) : 0; }
-    Menu SubMenu(int pos) const { return Menu(handle_ ? GetSubMenu(handle_, pos) : nullptr); }
+    // The handle, no longer destroyed with this object (a window that takes a menu over
+    // destroys it with itself).
+    HMENU Release();
 
 private:
     HMENU handle_;
-};
-
-// Destroys its menu (and the popups inside it) unless a window took it over.
-class OwnedMenu {
-public:
-    explicit OwnedMenu(Menu m) : menu_(m) {}
-    ~OwnedMenu() {
-        if (menu_.Handle())
-            DestroyMenu(menu_.Handle());
-    }
-    OwnedMenu(const OwnedMenu &) = delete;
-    OwnedMenu &operator=(const OwnedMenu &) = delete;
-    Menu &operator*() { return menu_; }
-    Menu *operator->() { return &menu_; }
-    // A menu set on a window is destroyed with the window.
-    HMENU Release() {
-        HMENU h = menu_.Handle();
-        menu_ = Menu();
-        return h;
-    }
-
-private:
-    Menu menu_;
+    bool owned_;
 };
 
 }  // namespace ui

@@ -1,11 +1,8 @@
 #include "shell/commands/devitems.h"
 
-#include <memory>
-#include <string>
-
-#include "devlib/devmenu.h"
 #include "devlib/devview.h"
 #include "resources/command_ids.h"
+#include "ui/menurec.h"
 
 bool IsDeviceMenuCommand(int id) {
     return (id >= CM_AGAIN_FIRST && id <= CM_OBJECT_LAST) || (id >= CM_DEVICE_FIRST && id <= CM_DEVICE_LAST);
@@ -22,23 +19,10 @@ void RunDeviceMenuCommand(int id, QvView &view) {
         AddDevice(view, id);
 }
 
-namespace {
-// Keeps what the library's enabler decided for the one item it is asked about.
-class EnableRecorder : public DevMenu {
-public:
-    std::unique_ptr<DevMenu> CreatePopup() override { return std::make_unique<EnableRecorder>(); }
-    void AppendItem(uint32_t, int, const std::string &) override {}
-    void AppendPopup(uint32_t, std::unique_ptr<DevMenu>, const std::string &) override {}
-    void AppendSeparator() override {}
-    void ModifyItem(int, const std::string &) override {}
-    void EnableItem(int, bool on) override { enabled = on; }
-    void CheckItem(int, bool) override {}
-    bool enabled = false;
-};
-}  // namespace
-
+// The library's enabler asked about one item, which stays grey unless the enabler enables it.
 bool IsDeviceMenuItemLive(int id) {
-    EnableRecorder m;
+    ui::MenuRecorder m;
+    m.AppendItem(id, "", ui::kMenuGrayed);
     if (id >= CM_AGAIN_FIRST && id <= CM_AGAIN_LAST)
         EnableRecentDeviceItem(m, id, true);
     else if (id >= CM_LIBRARY_FIRST && id <= CM_LIBRARY_LAST)
@@ -47,5 +31,5 @@ bool IsDeviceMenuItemLive(int id) {
         EnableObjectItem(m, id, true);
     else
         EnableDeviceItem(m, id, true);
-    return m.enabled;
+    return !(m.Find(id)->flags & ui::kMenuGrayed);
 }

@@ -255,16 +255,15 @@ MenuContext CurrentMenuContext() {
     return c;
 }
 
-MenuHandle MenuDescriptor::Build(int viewFlag) {
+void MenuDescriptor::Build(int viewFlag) {
     viewFlag_ = viewFlag;
     privilegeAllowed_ = true;
     windowAllowed_ = true;
     sp_ = 0;
     stack_[0] = Entry{};
-    stack_[0].menu = CreateRootMenu();
+    stack_[0].menu = &root_;
     Describe();
     QV_ENSURE(sp_ == 0, "StackPtr == 0");
-    return stack_[0].menu;
 }
 
 void MenuDescriptor::BeginPopup(const char *text) {
@@ -272,12 +271,13 @@ void MenuDescriptor::BeginPopup(const char *text) {
     Entry &e = stack_[++sp_];
     e = Entry{};
     e.text = text;
-    e.menu = sink_.CreatePopup();
+    e.popup = root_.CreatePopup();
+    e.menu = e.popup.get();
 }
 
 void MenuDescriptor::Appended(Entry &e) {
     if (e.pendingSeparator) {
-        sink_.AppendSeparator(e.menu);
+        e.menu->AppendSeparator();
         e.pendingSeparator = false;
     }
     ++e.items;
@@ -285,13 +285,12 @@ void MenuDescriptor::Appended(Entry &e) {
 
 void MenuDescriptor::EndPopup() {
     QV_REQUIRE(sp_ > 0, "StackPtr > 0");
-    Entry popup = stack_[sp_--];
+    Entry popup = std::move(stack_[sp_--]);
+    // An empty popup is destroyed with its entry.
     if (popup.items > 0) {
         Entry &parent = stack_[sp_];
         Appended(parent);
-        sink_.AppendPopup(parent.menu, popup.menu, popup.text ? popup.text : "");
-    } else {
-        sink_.Destroy(popup.menu);
+        parent.menu->AppendPopup(std::move(popup.popup), popup.text ? popup.text : "");
     }
 }
 
@@ -300,18 +299,18 @@ void MenuDescriptor::AppendItem(const char *text, int id) {
         return;
     Entry &e = stack_[sp_];
     Appended(e);
-    sink_.AppendItem(e.menu, text, id);
+    e.menu->AppendItem(id, text);
 }
 
 void MenuDescriptor::AppendSubmenu(const char *text, SubmenuBuilder builder) {
     if (!privilegeAllowed_ || !windowAllowed_ || !builder)
         return;
-    MenuHandle m = builder(sink_, context_, viewFlag_);
+    Entry &e = stack_[sp_];
+    std::unique_ptr<ui::Menu> m = builder(*e.menu, context_, viewFlag_);
     if (!m)
         return;
-    Entry &e = stack_[sp_];
     Appended(e);
-    sink_.AppendPopup(e.menu, m, text ? text : "");
+    e.menu->AppendPopup(std::move(m), text ? text : "");
 }
 
 void MenuDescriptor::Separator() {
@@ -395,94 +394,28 @@ void SolvanticMenuDescriptor::Describe() {
 void SetDeviceMenuBuilder(SubmenuBuilder builder) { g_deviceBuilder = builder; }
 void SetObjectMenuBuilder(SubmenuBuilder builder) { g_objectBuilder = builder; }
 
-MenuHandle MakeDeviceMenu(MenuSink &sink, const MenuContext &context, int viewFlag) {
-    return (g_deviceBuilder ? g_deviceBuilder : BuildDeviceSubmenu)(sink, context, viewFlag);
+std::unique_ptr<ui::Menu> MakeDeviceMenu(ui::Menu &parent, const MenuContext &context, int viewFlag) {
+    return (g_deviceBuilder ? g_deviceBuilder : BuildDeviceSubmenu)(parent, context, viewFlag);
 }
-MenuHandle MakeObjectMenu(MenuSink &sink, const MenuContext &context, int viewFlag) {
-    return (g_objectBuilder ? g_objectBuilder : BuildObjectSubmenu)(sink, context, viewFlag);
+std::unique_ptr<ui::Menu> MakeObjectMenu(ui::Menu &parent, const MenuContext &context, int viewFlag) {
+    return (g_objectBuilder ? g_objectBuilder : BuildObjectSubmenu)(parent, context, viewFlag);
 }
-MenuHandle MakeSolvanticViewMenu(MenuSink &sink, const MenuContext &context, int) {
-    return SolvanticMenuDescriptor(sink, context).Build(1);
+std::unique_ptr<ui::Menu> MakeSolvanticViewMenu(ui::Menu &parent, const MenuContext &context, int) {
+    std::unique_ptr<ui::Menu> m = parent.CreatePopup();
+    SolvanticMenuDescriptor(*m, context).Build(1);
+    return m;
 }
-MenuHandle MakeSolvanticTerminalMenu(MenuSink &sink, const MenuContext &context, int) {
-    return SolvanticMenuDescriptor(sink, context).Build(0);
+std::unique_ptr<ui::Menu> MakeSolvanticTerminalMenu(ui::Menu &parent, const MenuContext &context, int) {
+    std::unique_ptr<ui::Menu> m = parent.CreatePopup();
+    SolvanticMenuDescriptor(*m, context).Build(0);
+    return m;
 }
 
-MenuHandle BuildMenuBar(MenuSink &sink, const MenuContext &context, Edition edition, int viewFlag) {
+void BuildMenuBar(ui::Menu &bar, const MenuContext &context, Edition edition, int viewFlag) {
     if (edition == EditionCinema)
-        return SolvanticMenuDescriptor(sink, context).Build(viewFlag);
-    return MainMenuDescriptor(sink, context).Build(viewFlag);
+        SolvanticMenuDescriptor(bar, context).Build(viewFlag);
+    else
+        MainMenuDescriptor(bar, context).Build(viewFlag);
 }
 
-MenuHandle BuildViewPopupMenu(MenuSink &sink, const MenuContext &context) {
-    return PopupMenuDescriptor(sink, context).Build(1);
-}
-
-namespace {
-void RenderInto(std::string &out, const std::vector<MenuNode> &entries, int depth) {
-    for (const MenuNode &n : entries) {
-        out.append(static_cast<size_t>(depth) * 2, ' ');
-        if (n.kind == MenuNode::Separator) {
-            out += "-----\n";
-            continue;
-        }
-        for (char c : n.text) {
-            if (c == '\t')
-                out += "\\t";
-            else
-                out += c;
-        }
-        if (n.kind == MenuNode::Popup) {
-            out += " >\n";
-            RenderInto(out, n.children, depth + 1);
-        } else {
-            out += " [" + std::to_string(n.id) + "]\n";
-        }
-    }
-}
-}  // namespace
-
-std::string RenderMenuTree(const std::vector<MenuNode> &entries) {
-    std::string out;
-    RenderInto(out, entries, 0);
-    return out;
-}
-
-MenuHandle MenuTreeSink::New() {
-    slots_.push_back(Slot{});
-    slots_.back().live = true;
-    return static_cast<MenuHandle>(slots_.size());
-}
-
-void MenuTreeSink::AppendItem(MenuHandle menu, const char *text, int id) {
-    MenuNode n;
-    n.text = text;
-    n.id = id;
-    slots_.at(menu - 1).entries.push_back(n);
-}
-
-void MenuTreeSink::AppendPopup(MenuHandle menu, MenuHandle popup, const char *text) {
-    MenuNode n;
-    n.kind = MenuNode::Popup;
-    n.text = text;
-    n.children = slots_.at(popup - 1).entries;
-    slots_.at(popup - 1).live = false;
-    slots_.at(menu - 1).entries.push_back(n);
-}
-
-void MenuTreeSink::AppendSeparator(MenuHandle menu) {
-    MenuNode n;
-    n.kind = MenuNode::Separator;
-    slots_.at(menu - 1).entries.push_back(n);
-}
-
-void MenuTreeSink::Destroy(MenuHandle menu) { slots_.at(menu - 1).live = false; }
-
-const std::vector<MenuNode> &MenuTreeSink::Entries(MenuHandle menu) const { return slots_.at(menu - 1).entries; }
-
-int MenuTreeSink::LiveMenus() const {
-    int n = 0;
-    for (const Slot &s : slots_)
-        n += s.live ? 1 : 0;
-    return n;
-}
+void BuildViewPopupMenu(ui::Menu &popup, const MenuContext &context) { PopupMenuDescriptor(popup, context).Build(1); }

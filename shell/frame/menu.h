@@ -1,29 +1,15 @@
-// Menus built in code. A MenuDescriptor runs a table of menu rows against a MenuSink and
-// decides for each item, at build time, whether the current user may see it and whether it
-// belongs in the bar being built (view bar, terminal bar). Popups left empty vanish, and a
-// separator is written only before an item that follows it in the same popup.
+// Menus built in code. A MenuDescriptor runs a table of menu rows into a menu and decides for
+// each item, at build time, whether the current user may see it and whether it belongs in the
+// bar being built (view bar, terminal bar). Popups left empty vanish, and a separator is
+// written only before an item that follows it in the same popup.
 //
-// The sink is the platform's menus in the product and a plain tree in the tests.
+// The menu is the platform's in the product and a recorder in the tests.
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "qv/facts.h"
-
-using MenuHandle = uintptr_t;  // 0: none
-
-class MenuSink {
-public:
-    virtual ~MenuSink() = default;
-    virtual MenuHandle CreateBar() = 0;
-    virtual MenuHandle CreatePopup() = 0;
-    virtual void AppendItem(MenuHandle menu, const char *text, int id) = 0;
-    virtual void AppendPopup(MenuHandle menu, MenuHandle popup, const char *text) = 0;
-    virtual void AppendSeparator(MenuHandle menu) = 0;
-    virtual void Destroy(MenuHandle menu) = 0;
-};
+#include "ui/menu.h"
 
 // What a build reads besides its rows.
 struct MenuContext {
@@ -44,9 +30,9 @@ void ResetMenuSwitchesForTest();
 // The context of a build now: the current user, the develop flag and the switches.
 MenuContext CurrentMenuContext();
 
-// A submenu maker (the Device popup, the object-class popup, the cinema bars): a menu, or 0
-// for none, in which case no item is appended.
-using SubmenuBuilder = MenuHandle (*)(MenuSink &sink, const MenuContext &context, int viewFlag);
+// A submenu maker (the Device popup, the object-class popup, the cinema bars): a popup made by
+// `parent`, or null for none, in which case no item is appended.
+using SubmenuBuilder = std::unique_ptr<ui::Menu> (*)(ui::Menu &parent, const MenuContext &context, int viewFlag);
 
 enum class MenuRowKind : uint8_t { Popup, EndPopup, Item, Separator, Submenu };
 // The window rule of a row: both bars, the view bar only, the terminal bar only.
@@ -76,12 +62,13 @@ struct MenuRow {
 
 class MenuDescriptor {
 public:
-    MenuDescriptor(MenuSink &sink, const MenuContext &context) : sink_(sink), context_(context) {}
+    // `root`: the empty bar or popup to fill.
+    MenuDescriptor(ui::Menu &root, const MenuContext &context) : root_(root), context_(context) {}
     virtual ~MenuDescriptor() = default;
 
-    // The root menu with everything the current user may see in the bar of `viewFlag`
+    // Fills the root with everything the current user may see in the bar of `viewFlag`
     // (1 the view bar, 0 the terminal bar).
-    MenuHandle Build(int viewFlag);
+    void Build(int viewFlag);
 
     // The operations a description is made of.
     void BeginPopup(const char *text);
@@ -98,17 +85,17 @@ public:
 protected:
     virtual void Describe() {}
     bool everyItemShown_ = false;  // a bar without privilege rules
-    virtual MenuHandle CreateRootMenu() { return sink_.CreateBar(); }
     // Runs the rows in order, each with its own privilege and window rule.
     void DescribeRows(const MenuRow *rows, size_t count);
 
-    MenuSink &sink_;
+    ui::Menu &root_;
     MenuContext context_;
 
 private:
     struct Entry {
         const char *text = nullptr;
-        MenuHandle menu = 0;
+        ui::Menu *menu = nullptr;
+        std::unique_ptr<ui::Menu> popup;  // the menu of an open popup, until it is appended
         bool pendingSeparator = false;
         int items = 0;
     };
@@ -131,14 +118,13 @@ protected:
     void Describe() override;
 };
 
-// The view window's context menu (a popup root).
+// The view window's context menu (into a popup root).
 class PopupMenuDescriptor : public MenuDescriptor {
 public:
     using MenuDescriptor::MenuDescriptor;
 
 protected:
     void Describe() override;
-    MenuHandle CreateRootMenu() override { return sink_.CreatePopup(); }
 };
 
 // The cinema edition's bars, also the developer's cinema submenu of the console.
@@ -150,54 +136,21 @@ protected:
     void Describe() override;
 };
 
-// The Device popup and the object-class popup come from the device library, built as platform
-// menus (menubar_win.cpp); a build into any other sink, and every build natively, shows
-// neither. Tests set builders of their own; null goes back to the device library.
-MenuHandle BuildDeviceSubmenu(MenuSink &sink, const MenuContext &context, int viewFlag);
-MenuHandle BuildObjectSubmenu(MenuSink &sink, const MenuContext &context, int viewFlag);
+// The Device popup and the object-class popup come from the device library, built into
+// platform menus (menubar_win.cpp); a build into any other menu, and every build natively,
+// shows neither. Tests set builders of their own; null goes back to the device library.
+std::unique_ptr<ui::Menu> BuildDeviceSubmenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
+std::unique_ptr<ui::Menu> BuildObjectSubmenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
 void SetDeviceMenuBuilder(SubmenuBuilder builder);
 void SetObjectMenuBuilder(SubmenuBuilder builder);
-MenuHandle MakeDeviceMenu(MenuSink &sink, const MenuContext &context, int viewFlag);
-MenuHandle MakeObjectMenu(MenuSink &sink, const MenuContext &context, int viewFlag);
+std::unique_ptr<ui::Menu> MakeDeviceMenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
+std::unique_ptr<ui::Menu> MakeObjectMenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
 // A cinema bar built for the view bar (1) or the terminal bar (0), as one submenu.
-MenuHandle MakeSolvanticViewMenu(MenuSink &sink, const MenuContext &context, int viewFlag);
-MenuHandle MakeSolvanticTerminalMenu(MenuSink &sink, const MenuContext &context, int viewFlag);
+std::unique_ptr<ui::Menu> MakeSolvanticViewMenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
+std::unique_ptr<ui::Menu> MakeSolvanticTerminalMenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
 
-// The bars of the edition: EditionCinema builds the cinema bars, any other the console's.
-MenuHandle BuildMenuBar(MenuSink &sink, const MenuContext &context, Edition edition, int viewFlag);
-MenuHandle BuildViewPopupMenu(MenuSink &sink, const MenuContext &context);
-
-// A menu held as a plain tree, for tests and for comparing with menus read back from windows.
-struct MenuNode {
-    enum Kind { Item, Separator, Popup } kind = Item;
-    std::string text;
-    int id = 0;
-    std::vector<MenuNode> children;
-};
-
-// The tree as text: one line per entry, two blanks of indent per level; an item is its text
-// and its id in brackets, a popup its text followed by " >", a separator "-----"; a tab in
-// a text is written "\t".
-std::string RenderMenuTree(const std::vector<MenuNode> &entries);
-
-class MenuTreeSink : public MenuSink {
-public:
-    MenuHandle CreateBar() override { return New(); }
-    MenuHandle CreatePopup() override { return New(); }
-    void AppendItem(MenuHandle menu, const char *text, int id) override;
-    void AppendPopup(MenuHandle menu, MenuHandle popup, const char *text) override;
-    void AppendSeparator(MenuHandle menu) override;
-    void Destroy(MenuHandle menu) override;
-    // The entries of a menu made here.
-    const std::vector<MenuNode> &Entries(MenuHandle menu) const;
-    // Menus made and not yet destroyed or appended into another.
-    int LiveMenus() const;
-
-private:
-    MenuHandle New();
-    struct Slot {
-        std::vector<MenuNode> entries;
-        bool live = false;
-    };
-    std::vector<Slot> slots_;
-};
+// The bars of the edition into an empty bar: EditionCinema builds the cinema bars, any other
+// the console's.
+void BuildMenuBar(ui::Menu &bar, const MenuContext &context, Edition edition, int viewFlag);
+// The view windows' context menu into an empty popup.
+void BuildViewPopupMenu(ui::Menu &popup, const MenuContext &context);

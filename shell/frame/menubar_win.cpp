@@ -2,9 +2,10 @@
 
 #include "shell/users/usermenus.h"
 
-#include "devlib/devmenu_win.h"
+#include "devlib/devview.h"
 #include "qv/edition.h"
 #include "shell/frame/frame_win.h"
+#include "ui/menu_win.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ HMENU g_contextMenu = nullptr;
 HMENU g_trackedMenu = nullptr;
 HMENU g_retiredMenu = nullptr;
 HMENU g_emptyBar = nullptr;
-
-HMENU H(MenuHandle m) { return reinterpret_cast<HMENU>(m); }
 
 void DestroyIfMenu(HMENU &menu) {
     if (menu && IsMenu(menu))
@@ -36,8 +35,9 @@ void RetireContextMenu() {
 }
 
 HMENU BuildBar(int viewFlag) {
-    Win32MenuSink sink;
-    return H(BuildMenuBar(sink, CurrentMenuContext(), GetEdition(), viewFlag));
+    ui::WinMenu bar = ui::WinMenu::NewBar();
+    BuildMenuBar(bar, CurrentMenuContext(), GetEdition(), viewFlag);
+    return bar.Release();
 }
 
 // The popup that receives the list of open MDI windows.
@@ -63,17 +63,6 @@ void Install(QvFrameWindow &frame, HMENU bar) {
 }
 
 }  // namespace
-
-MenuHandle Win32MenuSink::CreateBar() { return reinterpret_cast<MenuHandle>(CreateMenu()); }
-MenuHandle Win32MenuSink::CreatePopup() { return reinterpret_cast<MenuHandle>(CreatePopupMenu()); }
-void Win32MenuSink::AppendItem(MenuHandle menu, const char *text, int id) {
-    AppendMenuA(H(menu), MF_STRING, static_cast<UINT_PTR>(id), text);
-}
-void Win32MenuSink::AppendPopup(MenuHandle menu, MenuHandle popup, const char *text) {
-    AppendMenuA(H(menu), MF_STRING | MF_POPUP, static_cast<UINT_PTR>(popup), text);
-}
-void Win32MenuSink::AppendSeparator(MenuHandle menu) { AppendMenuA(H(menu), MF_SEPARATOR, 0, nullptr); }
-void Win32MenuSink::Destroy(MenuHandle menu) { DestroyMenu(H(menu)); }
 
 void CreateEmptyMenuBar() {
     g_viewBar = g_terminalBar = g_currentBar = g_contextMenu = nullptr;
@@ -118,8 +107,9 @@ void RefreshMenusForDevices() { SetMenuBar(-1); }
 
 HMENU MakeViewPopupMenu() {
     if (!g_contextMenu) {
-        Win32MenuSink sink;
-        g_contextMenu = H(BuildViewPopupMenu(sink, CurrentMenuContext()));
+        ui::WinMenu popup = ui::WinMenu::NewPopup();
+        BuildViewPopupMenu(popup, CurrentMenuContext());
+        g_contextMenu = popup.Release();
     }
     return g_contextMenu;
 }
@@ -147,14 +137,18 @@ void DestroyMenuBars() {
 
 HMENU GetCurrentMenuBar() { return g_currentBar; }
 
-MenuHandle BuildDeviceSubmenu(MenuSink &sink, const MenuContext &, int) {
-    if (!dynamic_cast<Win32MenuSink *>(&sink))
-        return 0;
-    return reinterpret_cast<MenuHandle>(BuildDeviceMenuHandle());
+std::unique_ptr<ui::Menu> BuildDeviceSubmenu(ui::Menu &parent, const MenuContext &, int) {
+    if (!dynamic_cast<ui::WinMenu *>(&parent))
+        return nullptr;
+    std::unique_ptr<ui::Menu> popup = parent.CreatePopup();
+    BuildDeviceMenu(*popup);
+    return popup;
 }
 
-MenuHandle BuildObjectSubmenu(MenuSink &sink, const MenuContext &, int) {
-    if (!dynamic_cast<Win32MenuSink *>(&sink))
-        return 0;
-    return reinterpret_cast<MenuHandle>(BuildObjectMenuHandle());
+std::unique_ptr<ui::Menu> BuildObjectSubmenu(ui::Menu &parent, const MenuContext &, int) {
+    if (!dynamic_cast<ui::WinMenu *>(&parent))
+        return nullptr;
+    std::unique_ptr<ui::Menu> popup = parent.CreatePopup();
+    BuildObjectMenu(*popup);
+    return popup;
 }

@@ -6,17 +6,6 @@
 
 #include "shell/frame/menu.h"
 
-// Builds into the platform's menus.
-class Win32MenuSink : public MenuSink {
-public:
-    MenuHandle CreateBar() override;
-    MenuHandle CreatePopup() override;
-    void AppendItem(MenuHandle menu, const char *text, int id) override;
-    void AppendPopup(MenuHandle menu, MenuHandle popup, const char *text) override;
-    void AppendSeparator(MenuHandle menu) override;
-    void Destroy(MenuHandle menu) override;
-};
-
 void CreateEmptyMenuBar();
 // 0 leaves the bar, 1 the view bar, 2 the terminal bar, -1 rebuilds and keeps the kind shown.
 void SetMenuBar(int kind);

@@ -8,6 +8,10 @@
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 namespace {
 
 // The user file on disk could not be read whole: it is kept as it is and never written over.
@@ -16,6 +20,59 @@ bool g_damaged = false;
 bool Mark(ByteReader &in, uint8_t want, const char *what) { return in.U8(what) == want; }
 
 void Box(const std::string &text) { ShowMessageBox(nullptr, text.c_str(), nullptr, kMbOk | kMbIconExclamation); }
+
+// The user file as this program last read or wrote it: its bytes, and each account as its
+// record's bytes. Another console may write the file in between; its change is told from ours
+// by these.
+struct FileSeen {
+    bool known = false;
+    bool existed = false;
+    std::vector<uint8_t> bytes;
+    std::vector<std::vector<uint8_t>> accounts;
+};
+FileSeen g_seen;
+
+using Record = std::vector<uint8_t>;
+
+Record RecordOf(const QvUser &u) {
+    ByteWriter out;
+    u.saveGuts(out);
+    return out.take();
+}
+
+std::vector<Record> RecordsOf(const QvUserList &list) {
+    std::vector<Record> records;
+    for (const auto &u : list)
+        records.push_back(RecordOf(*u));
+    return records;
+}
+
+// The records of `a` that `b` does not have, counting repeats.
+std::vector<Record> Missing(const std::vector<Record> &a, const std::vector<Record> &b) {
+    std::map<Record, int> left;
+    for (const Record &r : b)
+        ++left[r];
+    std::vector<Record> out;
+    for (const Record &r : a)
+        if (left[r]-- <= 0)
+            out.push_back(r);
+    return out;
+}
+
+std::string NameOf(const Record &r) {
+    QvUser u;
+    ByteReader in(r);
+    u.restoreGuts(in);
+    return u.name();
+}
+
+FsResult ReadSeen(const std::string &path, FileSeen *seen) {
+    seen->known = true;
+    seen->existed = FileExists(path);
+    seen->bytes.clear();
+    seen->accounts.clear();
+    return seen->existed ? ReadFileWhole(path, &seen->bytes) : FsResult{};
+}
 
 // Where the accounts can be had back from, when the last save left a backup.
 std::string RestoreHint(const std::string &path) {
@@ -72,7 +129,10 @@ UserListRead DecodeUserList(ByteReader &in, QvUserList *list) {
 std::string GetUsersFilePath() { return GetModuleDirectory() + "users.sec"; }
 
 bool IsUserFileDamaged() { return g_damaged; }
-void ForgetUserFileState() { g_damaged = false; }
+void ForgetUserFileState() {
+    g_damaged = false;
+    g_seen = {};
+}
 
 void LoadUsers() {
     QvUserList &list = GetUserList();
@@ -84,6 +144,7 @@ void LoadUsers() {
     }
     std::string path = GetUsersFilePath();
     bool loaded = false;
+    ReadSeen(path, &g_seen);
     {
         QvFile file(path);
         if (ByteReader *in = file.IsValid() ? file.OpenSection(QVSEC_USERS) : nullptr) {
@@ -91,6 +152,8 @@ void LoadUsers() {
             UserListRead r = DecodeUserList(*in, &list);
             file.CloseSection();
             loaded = r.format;
+            for (auto it = std::next(list.begin(), static_cast<std::ptrdiff_t>(before)); it != list.end(); ++it)
+                g_seen.accounts.push_back(RecordOf(**it));
             if (loaded && !r.complete) {
                 g_damaged = true;
                 std::string read = r.declared ? std::to_string(list.size() - before) + " of its " +
@@ -123,6 +186,99 @@ void LoadUsers() {
     SaveUsers();
 }
 
+namespace {
+
+// The words for what another program changed: the names it added, removed or changed.
+std::string ChangeText(const std::vector<Record> &added, const std::vector<Record> &removed) {
+    std::vector<std::string> a, r, c;
+    for (const Record &x : added)
+        a.push_back(NameOf(x));
+    for (const Record &x : removed)
+        r.push_back(NameOf(x));
+    for (auto it = a.begin(); it != a.end();) {
+        auto same = std::find(r.begin(), r.end(), *it);
+        if (same == r.end()) {
+            ++it;
+            continue;
+        }
+        c.push_back(*it);
+        r.erase(same);
+        it = a.erase(it);
+    }
+    std::string text;
+    auto part = [&text](const char *what, const std::vector<std::string> &names) {
+        if (names.empty())
+            return;
+        text += text.empty() ? "" : "; ";
+        text += what;
+        for (size_t i = 0; i < names.size(); ++i)
+            text += (i ? ", \"" : " \"") + names[i] + "\"";
+    };
+    part("added", a);
+    part("removed", r);
+    part("changed", c);
+    return text;
+}
+
+// The accounts of the file as it now is, when another program rewrote it since this one read
+// it: its change is taken into the list unless it touches an account this program changed
+// too (by name), or the start-up or current user; then the box names it and false is returned.
+bool TakeOtherChange(const std::string &path) {
+    QvUserList onDisk;
+    bool read = false;
+    {
+        QvFile file(path);
+        if (ByteReader *in = file.IsValid() ? file.OpenSection(QVSEC_USERS) : nullptr) {
+            UserListRead r = DecodeUserList(*in, &onDisk);
+            file.CloseSection();
+            read = r.format && r.complete;
+        }
+    }
+    if (!read && FileExists(path)) {
+        Box("Your changes to the user accounts were not saved: the user password file " + path +
+            " was rewritten by another program since it was read, and cannot be read now.");
+        return false;
+    }
+    QvUserList &list = GetUserList();
+    const std::vector<Record> now = RecordsOf(onDisk), mine = RecordsOf(list);
+    const std::vector<Record> theyAdded = Missing(now, g_seen.accounts), theyRemoved = Missing(g_seen.accounts, now);
+    const std::vector<Record> iAdded = Missing(mine, g_seen.accounts), iRemoved = Missing(g_seen.accounts, mine);
+    std::vector<std::string> myNames;
+    for (const std::vector<Record> *v : {&iAdded, &iRemoved})
+        for (const Record &r : *v)
+            myNames.push_back(NameOf(r));
+    bool clash = false;
+    for (const std::vector<Record> *v : {&theyAdded, &theyRemoved})
+        for (const Record &r : *v)
+            clash = clash || std::find(myNames.begin(), myNames.end(), NameOf(r)) != myNames.end();
+    std::vector<QvUser *> gone;
+    for (const Record &r : theyRemoved) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto &u) {
+            return RecordOf(*u) == r && std::find(gone.begin(), gone.end(), u.get()) == gone.end();
+        });
+        if (it == list.end() || it->get() == GetStartupUser() || it->get() == GetCurrentUser())
+            clash = true;
+        else
+            gone.push_back(it->get());
+    }
+    if (clash) {
+        Box("Your changes to the user accounts were not saved: another program changed the same accounts in the "
+            "user password file " + path + " since it was read (" + ChangeText(theyAdded, theyRemoved) +
+            "). Both versions are kept: yours until the program ends, the other in the file.");
+        return false;
+    }
+    list.remove_if([&gone](const auto &u) { return std::find(gone.begin(), gone.end(), u.get()) != gone.end(); });
+    for (const Record &r : theyAdded) {
+        auto u = std::make_unique<QvUser>();
+        ByteReader in(r);
+        u->restoreGuts(in);
+        list.push_back(std::move(u));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SaveUsers() {
     if (GetEdition() == EditionCinema)
         return true;
@@ -132,6 +288,18 @@ bool SaveUsers() {
             " could not be read whole, so it is not rewritten: the changes last until the program ends.");
         return false;
     }
+    // Consoles sharing the file take turns from the look at it to the write.
+    FileTurn turn;
+    FsResult held = turn.Take(path + ".~lock", 10000);
+    if (held.fault == FsFault::InUse) {
+        Box("Cannot write to user password file " + path + " (" + FsResultText(held) + ").");
+        return false;
+    }
+    FileSeen now;
+    ReadSeen(path, &now);
+    // A file removed meanwhile holds no change to keep: the list is written as it is.
+    if (g_seen.known && now.existed && (!g_seen.existed || now.bytes != g_seen.bytes) && !TakeOtherChange(path))
+        return false;
     // Built whole in memory and moved over the old file in one step; the old file stays as
     // users.BAK, as every saved data file keeps its backup.
     QvFile file(path);
@@ -146,5 +314,7 @@ bool SaveUsers() {
         Box("Cannot write to user password file " + path + (reason.empty() ? "" : " (" + reason + ")") + ".");
         return false;
     }
+    ReadSeen(path, &g_seen);
+    g_seen.accounts = RecordsOf(GetUserList());
     return true;
 }

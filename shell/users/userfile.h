@@ -30,6 +30,10 @@ std::string GetUsersFilePath();
 void LoadUsers();
 // Rewrites the user file, keeping the previous one when the write fails. False when it was not
 // written (reported in a box). A file that could not be read whole is never written over.
+// Consoles sharing the file take turns ("users.sec.~lock"); a file another console rewrote
+// since this one read or wrote it has that console's change taken into the list first, unless
+// both changed one account (by name) or the other removed the start-up or current user: then
+// nothing is written and the box names the other change.
 bool SaveUsers();
 // True after a load that found the file unreadable or its list cut short, until the user system
 // stops: the file is then never written, and a start-up user that is not one of its accounts

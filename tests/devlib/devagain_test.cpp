@@ -41,13 +41,13 @@ TEST_F(AgainList, KeepsTheNineNewestAndDeletesTheOldestWithItsDevice) {
 
 TEST_F(AgainList, ChoosingAnItemMovesItToTheFrontAndTheTextsFollow) {
     QvdeviceCache cache;
-    DevMenuModel menu;
+    ui::MenuRecorder menu;
     DevMenuIds ids{210, 230};
     cache.AppendMenuItems(menu, ids);
     EXPECT_EQ(cache.endId, 219);
     for (int id = 210; id < 219; ++id)
         cache.UpdateMenuItem(menu, id, true);
-    EXPECT_EQ(menu.Dump(), "&1 \tIns [210] grayed\n&2  [211] grayed\n&3  [212] grayed\n&4  [213] grayed\n"
+    EXPECT_EQ(menu.Text(), "&1 \\tIns [210] grayed\n&2  [211] grayed\n&3  [212] grayed\n&4  [213] grayed\n"
                            "&5  [214] grayed\n&6  [215] grayed\n&7  [216] grayed\n&8  [217] grayed\n"
                            "&9  [218] grayed\n");
     const QvView *device = nullptr;
@@ -62,10 +62,10 @@ TEST_F(AgainList, ChoosingAnItemMovesItToTheFrontAndTheTextsFollow) {
                             "&4 |&5 |&6 |&7 |&8 |&9 |");
     for (int id = 210; id < 219; ++id)
         cache.UpdateMenuItem(menu, id, id != 211);
-    EXPECT_EQ(menu.items[0].text, "&1 Dynamics Gate Standard\tIns");
-    EXPECT_FALSE(menu.items[0].flags & kMenuGrayed);
-    EXPECT_TRUE(menu.items[1].flags & kMenuGrayed);  // not allowed
-    EXPECT_TRUE(menu.items[3].flags & kMenuGrayed);  // empty
+    EXPECT_EQ(menu.entries[0].text, "&1 Dynamics Gate Standard\tIns");
+    EXPECT_FALSE(menu.entries[0].flags & ui::kMenuGrayed);
+    EXPECT_TRUE(menu.entries[1].flags & ui::kMenuGrayed);  // not allowed
+    EXPECT_TRUE(menu.entries[3].flags & ui::kMenuGrayed);  // empty
     EXPECT_FALSE(cache.LookupMenuId(219, &device));
     EXPECT_FALSE(cache.LookupMenuId(213, &device));
 }
@@ -77,10 +77,10 @@ TEST_F(ObjectMenu, ListsNamedClassesBySortKeyAndCreatesTheChosenOne) {
     QvCollectable::RegisterClass(71, [] { return static_cast<QvCollectable *>(new TestLabel); }, "Meter 2");
     QvCollectable::RegisterClass(72, [] { return static_cast<QvCollectable *>(new QvView); }, "knob");
     QvobjectMenu objects;
-    DevMenuModel menu;
+    ui::MenuRecorder menu;
     DevMenuIds ids{250, 270};
     objects.AppendMenuItems(menu, ids);
-    EXPECT_EQ(menu.Dump(), "&Control [250]\n&Graphic [251]\n&Meter 2 [252]\nM&eter 10 [253]\n&knob [254]\n");
+    EXPECT_EQ(menu.Text(), "&Control [250]\n&Graphic [251]\n&Meter 2 [252]\nM&eter 10 [253]\n&knob [254]\n");
     std::unique_ptr<QvCollectable> object;
     ASSERT_TRUE(objects.CreateObject(252, &object));
     EXPECT_EQ(object->GetShortHand(), 10);
@@ -88,12 +88,12 @@ TEST_F(ObjectMenu, ListsNamedClassesBySortKeyAndCreatesTheChosenOne) {
     EXPECT_FALSE(object);
     EXPECT_FALSE(objects.CreateObject(249, &object));
     objects.EnableMenuItem(menu, 251, false);
-    EXPECT_TRUE(menu.items[1].flags & kMenuGrayed);
+    EXPECT_TRUE(menu.entries[1].flags & ui::kMenuGrayed);
 
     // Not a view object: nothing is placed.
     QvView view;
     PrepareObjectMenu();
-    DevMenuModel built;
+    ui::MenuRecorder built;
     BuildObjectMenu(built);
     Pane1();
     AddObject(view, 254);

@@ -125,8 +125,8 @@ TEST_F(DeviceDialogs, ASelectionDefinedIntoTheSampleLibraryJoinsTheDeviceMenu) {
     RefreshDeviceMenu(*view);
     EXPECT_EQ(CacheRecords("standard", "mixer"), 2);  // rebuilt by the scan
     std::string menu = DeviceMenuText();
-    std::string mixer = menu.substr(menu.find("&Mixer\n"));
-    EXPECT_NE(mixer.find("    &Stereo Pair ["), std::string::npos) << menu;
+    std::string mixer = menu.substr(menu.find("&Mixer >\n"));
+    EXPECT_NE(mixer.find("  &Stereo Pair ["), std::string::npos) << menu;
 }
 
 TEST_F(DeviceDialogs, RemovingTheOnlyDeviceOfALibraryTakesItsDirectoriesAlong) {
@@ -153,7 +153,7 @@ TEST_F(DeviceDialogs, RemovingTheOnlyDeviceOfALibraryTakesItsDirectoriesAlong) {
     EXPECT_TRUE(std::filesystem::exists(Path("standard", "mixer", "mixer2x2.dvc")));
     std::string menu = DeviceMenuText();
     EXPECT_EQ(menu.find("User Defined"), std::string::npos) << menu;
-    EXPECT_NE(menu.find("    &Mixer 2x2 ["), std::string::npos) << menu;
+    EXPECT_NE(menu.find("  &Mixer 2x2 ["), std::string::npos) << menu;
 }
 
 TEST_F(DeviceDialogs, AutoDefineRunsWithThePlatformCancelWindow) {

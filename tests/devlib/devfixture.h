@@ -20,6 +20,7 @@
 #endif
 #include "tests/document/configfixture.h"
 #include "tests/qv/scratch.h"
+#include "ui/menurec.h"
 
 // Questions and boxes as lines: "Ask title | text", "Box title | text".
 class RecordingDevlibUi : public DevlibUi {
@@ -139,11 +140,11 @@ protected:
             p /= file;
         return p.string();
     }
-    // The Device menu as the model dumps it.
+    // The Device menu as the recorder writes it.
     static std::string DeviceMenuText() {
-        DevMenuModel menu;
+        ui::MenuRecorder menu;
         BuildDeviceMenu(menu);
-        return menu.Dump();
+        return menu.Text();
     }
     // The catalogue of the device tree as it is on disk now.
     static std::string Catalog() {

@@ -29,19 +29,19 @@ TEST_F(DeviceTree, MenuMergesLibrariesSortsByKeyAndHandsOutOneIdPerFile) {
     MakeTree();
     // Libraries come in listing order; only the middle part of the menu is checked here.
     std::string text = DeviceMenuText();
-    std::string devices = text.substr(text.find("---\n") + 4);
-    devices = devices.substr(0, devices.find("---\n"));
+    std::string devices = text.substr(text.find("-----\n") + 6);
+    devices = devices.substr(0, devices.find("-----\n"));
     EXPECT_EQ(devices,
-              "&Delay Line\n"
-              "    &Delay 100 [1100]\n"
-              "&Mixer\n"
-              "    &De-lay [1101]\n"
-              "    D&elay [1102]\n"
-              "    &Mixer 2\n"
-              "        &Standard [1103]\n"
-              "        &User Defined [1104]\n"
-              "    M&ixer 10 [1105]\n"
-              "    &bypass [1106]\n");
+              "&Delay Line >\n"
+              "  &Delay 100 [1100]\n"
+              "&Mixer >\n"
+              "  &De-lay [1101]\n"
+              "  D&elay [1102]\n"
+              "  &Mixer 2 >\n"
+              "    &Standard [1103]\n"
+              "    &User Defined [1104]\n"
+              "  M&ixer 10 [1105]\n"
+              "  &bypass [1106]\n");
 
     QvdeviceManager &manager = *GetDeviceManager();
     QvdevicePath p;
@@ -81,10 +81,10 @@ TEST_F(DeviceTree, MenuMergesLibrariesSortsByKeyAndHandsOutOneIdPerFile) {
 TEST_F(DeviceTree, ProgressCountsEveryFileAndAnEmptyLibraryShowsNone) {
     PrepareDeviceMenu();
     EXPECT_EQ(Pane1(), (std::vector<std::string>{"Building Device Menu...", ""}));
-    EXPECT_EQ(DeviceMenuText(), "Again\n"
-                                "    &1 \tIns [210]\n    &2  [211]\n    &3  [212]\n    &4  [213]\n    &5  [214]\n"
-                                "    &6  [215]\n    &7  [216]\n    &8  [217]\n    &9  [218]\n"
-                                "---\n---\nLibraries\n");
+    EXPECT_EQ(DeviceMenuText(), "Again >\n"
+                                "  &1 \\tIns [210]\n  &2  [211]\n  &3  [212]\n  &4  [213]\n  &5  [214]\n"
+                                "  &6  [215]\n  &7  [216]\n  &8  [217]\n  &9  [218]\n"
+                                "-----\n-----\nLibraries >\n");
     Forget();
     MakeDevice("standard", "mixer", "mixer2.dvc", {"Standard", "Mixer", "Mixer 2"});
     WriteBytes(Path("standard", "mixer", "broken.dvc"), {0, 1, 2});
@@ -108,7 +108,7 @@ TEST_F(DeviceTree, ADamagedDeviceFileIsSkippedAndReportedAndTheScanGoesOn) {
     MakeDevice("standard", "mixer", "mixer8.dvc", {"Standard", "Mixer", "Mixer 8"});
     MakeDevice("standard", "router", "matrix.dvc", {"Standard", "Router", "Matrix"});
 
-    DevMenuModel menu;
+    ui::MenuRecorder menu;
     BuildDeviceMenu(menu);
     std::ostringstream dump;
     GetDeviceManager()->Dump(dump, "");
@@ -146,8 +146,8 @@ TEST_F(DeviceTree, ColumnsAreFilledEvenlyAndNeverFewerThanOne) {
                    {"Standard", "Meter", "Meter " + std::to_string(i)});
     SetMenuRowsForTest(2);
     std::string text = DeviceMenuText();
-    EXPECT_NE(text.find("    &Meter 1 [1100]\n    M&eter 2 [1101]\n    Me&ter 3 [1102] break\n"
-                        "    Mete&r 4 [1103]\n    Meter &5 [1104] break\n"),
+    EXPECT_NE(text.find("  &Meter 1 [1100]\n  M&eter 2 [1101]\n  Me&ter 3 [1102] break\n"
+                        "  Mete&r 4 [1103]\n  Meter &5 [1104] break\n"),
               std::string::npos)
         << text;
 }
@@ -159,25 +159,25 @@ TEST_F(DeviceTree, IdsStayInsideTheirRangeAndTheMenuSaysWhatItLeftOut) {
     MakeDevice("userdfnd", "mixer", "mixer3.dvc", {"User Defined", "Mixer", "Mixer 3"});
     MakeDevice("deluxe", "gate", "gate.dvc", {"Deluxe", "Gate", "Gate"});
     QvdeviceManager manager;
-    DevMenuModel menu;
+    ui::MenuRecorder menu;
     DevMenuIds ids{1100, 1103};
     manager.AppendMenu(menu, ids);
-    EXPECT_EQ(menu.Dump(), "&Gate\n"
-                           "    &Gate [1100]\n"
-                           "&Mixer\n"
-                           "    &Mixer 1 [1101]\n"
-                           "    M&ixer 2 [1102]\n"
+    EXPECT_EQ(menu.Text(), "&Gate >\n"
+                           "  &Gate [1100]\n"
+                           "&Mixer >\n"
+                           "  &Mixer 1 [1101]\n"
+                           "  M&ixer 2 [1102]\n"
                            "(2 more devices than the menu can hold) [0] grayed\n");
     QvdevicePath p;
     EXPECT_FALSE(manager.Dispatch(1103, p));
     EXPECT_EQ(ids.next, 1103);
 
     QvdeviceLibraryManager libraries;
-    DevMenuModel libraryMenu;
+    ui::MenuRecorder libraryMenu;
     DevMenuIds libraryIds{230, 232};
     libraries.AppendMenuItems(libraryMenu, libraryIds);
     EXPECT_EQ(libraries.endId, 232);
-    EXPECT_NE(libraryMenu.Dump().find("(1 more libraries than the menu can hold) [0] grayed\n"), std::string::npos);
+    EXPECT_NE(libraryMenu.Text().find("(1 more libraries than the menu can hold) [0] grayed\n"), std::string::npos);
 }
 
 TEST_F(DeviceTree, AHiddenLibraryIsNotScannedButStaysInTheLibrariesSubmenu) {
@@ -187,21 +187,21 @@ TEST_F(DeviceTree, AHiddenLibraryIsNotScannedButStaysInTheLibrariesSubmenu) {
     SetIni("HideLibraryuserdfnd", "True");
     iniKeys.push_back("HideLibrarystandard");
 
-    DevMenuModel menu;
+    ui::MenuRecorder menu;
     BuildDeviceMenu(menu);
     for (int id = kLibraryFirstId; id < GetLibraryManager()->endId; ++id)
         EnableLibraryItem(menu, id, true);
-    std::string text = menu.Dump();
-    EXPECT_NE(text.find("&Mixer\n    &Mixer 2 [1100]\n---\n"), std::string::npos) << text;
+    std::string text = menu.Text();
+    EXPECT_NE(text.find("&Mixer >\n  &Mixer 2 [1100]\n-----\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Router"), std::string::npos);
-    EXPECT_NE(text.find("    &Standard [2") , std::string::npos);
+    EXPECT_NE(text.find("  &Standard [2") , std::string::npos);
     EXPECT_NE(text.find("] checked\n"), std::string::npos);
-    DevMenuModel::Item *user = nullptr;
+    ui::MenuEntry *user = nullptr;
     for (int id = kLibraryFirstId; id < GetLibraryManager()->endId; ++id)
-        if (menu.FindItem(id)->text == "&User Defined")
-            user = menu.FindItem(id);
+        if (menu.Find(id)->text == "&User Defined")
+            user = menu.Find(id);
     ASSERT_TRUE(user);
-    EXPECT_FALSE(user->flags & kMenuChecked);
+    EXPECT_FALSE(user->flags & ui::kMenuChecked);
 
     // Showing it again rescans the tree with it.
     QvView view;
@@ -209,7 +209,7 @@ TEST_F(DeviceTree, AHiddenLibraryIsNotScannedButStaysInTheLibrariesSubmenu) {
     EXPECT_FALSE(ReadIniBool("HideLibraryuserdfnd", true));
     text = DeviceMenuText();
     EXPECT_NE(text.find("&Router"), std::string::npos);
-    EXPECT_NE(text.find("&Mixer 2\n        &Standard"), std::string::npos);
+    EXPECT_NE(text.find("&Mixer 2 >\n    &Standard"), std::string::npos);
 }
 
 }  // namespace

@@ -6,40 +6,14 @@
 // Before <windows.h>, whose CreateWindow macro would rename the configuration shell's member.
 #include "tests/devlib/devfixture.h"
 
-#include "devlib/devmenu_win.h"
 #include "document/objalg.h"
 #include "samples/sampleviews.h"
 #include "tests/devlib/samplemenu.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/livemenu_win.h"
+#include "ui/menu_win.h"
 
 namespace {
-
-// The menu read back with the platform's calls, in the form of DevMenuModel::Dump.
-std::string DumpMenuHandle(HMENU menu, const std::string &indent = "") {
-    std::string out;
-    int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        char text[256] = {};
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = sizeof text - 1;
-        GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
-        uint32_t flags = 0;
-        if (info.fState & MFS_GRAYED)
-            flags |= kMenuGrayed;
-        if (info.fState & MFS_CHECKED)
-            flags |= kMenuChecked;
-        if (info.fType & MFT_MENUBARBREAK)
-            flags |= kMenuBarBreak;
-        out += DumpMenuLine(indent, (info.fType & MFT_SEPARATOR) != 0, flags, static_cast<int>(info.wID), text,
-                            info.hSubMenu != nullptr);
-        if (info.hSubMenu)
-            out += DumpMenuHandle(info.hSubMenu, indent + "    ");
-    }
-    return out;
-}
 
 // The command id of the first item of that text, searched depth first; 0 when none.
 UINT FindMenuId(HMENU menu, const std::string &text) {
@@ -87,7 +61,9 @@ protected:
 TEST_F(SampleDeviceMenu, MenuReadBackPlacingUndoAgainAndTheDamagedFile) {
     {
         BoxAnswerer answerer(IDOK);
-        menu = BuildDeviceMenuHandle();
+        ui::WinMenu popup = ui::WinMenu::NewPopup();
+        BuildDeviceMenu(popup);
+        menu = popup.Release();
         ASSERT_TRUE(answerer.WaitFor(1, 5000));
         std::vector<SeenBox> boxes = answerer.Seen();
         ASSERT_EQ(boxes.size(), 1u);
@@ -95,10 +71,10 @@ TEST_F(SampleDeviceMenu, MenuReadBackPlacingUndoAgainAndTheDamagedFile) {
         EXPECT_NE(boxes[0].text.find("could not be read and is left out of the Device menu"), std::string::npos);
         EXPECT_NE(boxes[0].text.find("broken.dvc"), std::string::npos) << boxes[0].text;
     }
-    DevMenuWin wrapper(menu);
+    ui::WinMenu wrapper(menu);
     RunDeviceMenuEnablers(wrapper);
-    std::string text = DumpMenuHandle(menu);
-    EXPECT_EQ(text.substr(0, text.find("Libraries\n") + 10), kSampleDeviceMenu);
+    std::string text = ReadMenuText(menu, true);
+    EXPECT_EQ(UpToLibraries(text), kSampleDeviceMenu);
     EXPECT_EQ(LibraryLines(text), kSampleLibraryItems);
 
     UINT trim = FindMenuId(menu, "&Trim");

@@ -17,10 +17,10 @@ protected:
         MakeDevice("standard", "dynamics", "limiter.dvc", {"Standard", "Dynamics", "Limiter"});
     }
     int IdOf(const std::string &text) {
-        DevMenuModel menu;
+        ui::MenuRecorder menu;
         BuildDeviceMenu(menu);
         for (int id = kDeviceFirstId; id < kDeviceEndId; ++id)
-            if (DevMenuModel::Item *item = menu.FindItem(id))
+            if (ui::MenuEntry *item = menu.Find(id))
                 if (item->text == text)
                     return id;
         return 0;

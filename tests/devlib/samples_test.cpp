@@ -40,11 +40,11 @@ TEST_F(SampleLibrary, ItsDeviceMenuIsTheGoldenOne) {
     std::string failed;
     ASSERT_TRUE(WriteSampleLibrary(root.Dir(), &failed)) << failed;
     SetMenuRowsForTest(2);
-    DevMenuModel menu;
+    ui::MenuRecorder menu;
     BuildDeviceMenu(menu);
     RunDeviceMenuEnablers(menu);
-    std::string text = menu.Dump();
-    EXPECT_EQ(text.substr(0, text.find("Libraries\n") + 10), kSampleDeviceMenu);
+    std::string text = menu.Text();
+    EXPECT_EQ(UpToLibraries(text), kSampleDeviceMenu);
     EXPECT_EQ(LibraryLines(text), kSampleLibraryItems);
     EXPECT_TRUE(ui.lines.empty());
 }

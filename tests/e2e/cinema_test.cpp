@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 
 #include "qv/zipkit.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
+#include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
 #include "tests/support/wait_win.h"
 
@@ -369,6 +371,58 @@ TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     EXPECT_TRUE(WaitForStatus(frame, 1, "Not connected", 5000)) << StatusPaneText(frame, 1);
     // the settings the connect sent were never stored
     EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
+}
+
+// Connected, disconnected (the settings not saved), then the server replaced between two of the
+// console's calls by one that dies in its compile, and Connect To Processor at once: the engine
+// holds no compile of ours, so the connect compiles for real and fails with its box.
+TEST(Cinema, AConnectToAServerReplacedSinceTheCompileCompilesAgain) {
+    for (bool kill : {true, false}) {
+        const char *how = kill ? "killed" : "closed";
+        Installation inst;
+        ASSERT_TRUE(inst.ok);
+        auto server = std::make_unique<ServerProcess>("qvdpu.exe", "");
+        ASSERT_NE(server->WaitRegistered(), nullptr);
+        Process p(inst.exe, "", inst.dir.path);
+        ASSERT_TRUE(p.ok());
+        HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
+        ASSERT_NE(frame, nullptr);
+        {
+            BoxAnswerer answer(IDOK, p.pid());
+            ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1) << Boxes(answer.Seen());
+        }
+        {
+            BoxAnswerer no(IDNO, p.pid());
+            PostMessageA(frame, WM_COMMAND, 802, 0);
+            ASSERT_TRUE(WaitForStatus(frame, 1, "Not connected", 20000)) << StatusPaneText(frame, 1) << Boxes(no.Seen());
+        }
+        const std::string log = inst.dir.path + "calls.log";
+        {
+            HeldProcess hold(p.pid());
+            ASSERT_GT(hold.held(), 0u);
+            HANDLE old = RegisteredServerProcess(0);
+            ASSERT_NE(old, nullptr);
+            if (kill)
+                TerminateProcess(old, 9);
+            else
+                server->Close();
+            EXPECT_EQ(WaitForSingleObject(old, 10000), WAIT_OBJECT_0) << how;
+            CloseHandle(old);
+            server = std::make_unique<ServerProcess>("qvdpu.exe", "-die=cc_compile -log=\"" + log + "\"");
+            ASSERT_NE(server->WaitRegistered(), nullptr) << how;
+            PostMessageA(frame, WM_COMMAND, 801, 0);
+        }
+        BoxAnswerer answer(IDOK, p.pid());
+        ASSERT_TRUE(WaitForBox(answer, 60000)) << how << ": " << StatusPaneText(frame, 1) << "\n" << Joined(Calls(log));
+        std::vector<SeenBox> seen = MessageBoxes(answer);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].title, "Connect To Processor Failed") << how << ": " << Boxes(seen);
+        EXPECT_NE(StatusPaneText(frame, 1), "Connected") << how;
+        const std::vector<std::string> calls = Calls(log);
+        EXPECT_EQ(MissingInOrder(calls, {"tio_logon", "cc_compile mode=0"}), "") << how << ":\n" << Joined(calls);
+        EXPECT_NE(Joined(calls).find("=> died"), std::string::npos) << how << ":\n" << Joined(calls);
+        EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u) << how;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/e2e/e2e_win.h"
 
+#include <tlhelp32.h>
+
 #include <thread>
 #include <vector>
 
@@ -243,6 +245,31 @@ std::vector<INPUT> Chord(const std::vector<WORD> &held, WORD key) {
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         in.push_back(Key(*it, true));
     return in;
+}
+
+HeldProcess::HeldProcess(DWORD pid) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return;
+    THREADENTRY32 t{};
+    t.dwSize = sizeof t;
+    for (BOOL more = Thread32First(snapshot, &t); more; more = Thread32Next(snapshot, &t)) {
+        if (t.th32OwnerProcessID != pid)
+            continue;
+        HANDLE h = OpenThread(THREAD_SUSPEND_RESUME, FALSE, t.th32ThreadID);
+        if (h && SuspendThread(h) != static_cast<DWORD>(-1))
+            threads_.push_back(h);
+        else if (h)
+            CloseHandle(h);
+    }
+    CloseHandle(snapshot);
+}
+
+HeldProcess::~HeldProcess() {
+    for (HANDLE h : threads_) {
+        ResumeThread(h);
+        CloseHandle(h);
+    }
 }
 
 DWORD CloseAnsweringNo(Process &p, HWND frame, BoxAnswerer *answering, std::vector<SeenBox> *asked, int ms) {

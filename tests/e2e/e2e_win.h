@@ -77,6 +77,21 @@ void Send(std::vector<INPUT> inputs, int settleMs = 60);
 // `key` pressed while `held` (Ctrl, Shift, Alt...) are down; they go up in the reverse order.
 std::vector<INPUT> Chord(const std::vector<WORD> &held, WORD key);
 
+// Every thread of a process held still while the object lives: what the program would do
+// meanwhile (its timers' calls to the server among it) waits until it is let go, so a change
+// made meanwhile falls between two of its steps.
+class HeldProcess {
+public:
+    explicit HeldProcess(DWORD pid);
+    ~HeldProcess();
+    HeldProcess(const HeldProcess &) = delete;
+    HeldProcess &operator=(const HeldProcess &) = delete;
+    size_t held() const { return threads_.size(); }
+
+private:
+    std::vector<HANDLE> threads_;
+};
+
 // Closes the frame (when there is one) as a person leaving does, answering No to every box the
 // close asks (the cinema edition asks about settings it never stored). `answering`, the case's
 // answerer, is stopped first: two answerers race for a box. Returns the exit code, STILL_ACTIVE

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
 #include "tests/support/wait_win.h"
 
@@ -93,6 +96,90 @@ TEST(Terminal, TypedJournalAndEngineLinesStayApart) {
         EXPECT_FALSE(l.rfind("help", 0) == 0 && l != "help") << l;
         EXPECT_FALSE(l.find("Decompiling") != std::string::npos && l != "Decompiling") << l;
     }
+}
+
+size_t CountOfLine(const std::vector<std::string> &lines, const std::string &line) {
+    size_t n = 0;
+    for (const std::string &l : lines)
+        n += l == line;
+    return n;
+}
+
+bool Contains(const std::vector<std::string> &lines, const std::string &part) {
+    for (const std::string &l : lines)
+        if (l.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The stand-in's call log, line by line.
+std::vector<std::string> CallLog(const std::string &path) { return Lines(path); }
+
+// The server killed or closed and another started in its place between two of the console's
+// calls (the console held still meanwhile), with the mixer compiled and the terminal up: the
+// console logs on to the new server, its terminal shows the new greeting and what is typed
+// reaches the new server, for as long as the server lives.
+TEST(Terminal, AServerReplacedBetweenTwoCallsIsLoggedOnToAndTheTerminalWorks) {
+    ScratchDir dir("terminal_replaced");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    const std::string log = dir.path + "Terminal.Log";
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nCompileInitialView=" + dir.path +
+                 "mixer.qvw\r\nFileLogging=on\r\nLogFileName=" + log + "\r\nTimeStamp=off\r\n");
+    const std::string greeting = "QVDPU simulated sound engine on loc1";
+    std::string calls = dir.path + "calls0.log";
+    auto server = std::make_unique<ServerProcess>("qvdpu.exe", "-log=\"" + calls + "\"");
+    ASSERT_NE(server->WaitRegistered(), nullptr);
+    Process p(exe, "", dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
+    HWND terminal = Process::FindChild(Process::FindChild(frame, "MDIClient"), "QvTerminalWindow");
+    ASSERT_NE(terminal, nullptr);
+    WaitUntil([&] { return CountOfLine(Lines(log), greeting) >= 1; });
+    ASSERT_EQ(CountOfLine(Lines(log), greeting), 1u) << Joined(Lines(log));
+
+    const struct {
+        const char *how;
+        bool kill;
+        const char *typed;
+    } ways[] = {{"killed", true, "after-kill"}, {"closed", false, "after-close"}};
+    size_t greetings = 1;
+    int round = 0;
+    for (const auto &way : ways) {
+        calls = dir.path + "calls" + std::to_string(++round) + ".log";
+        {
+            HeldProcess hold(p.pid());
+            ASSERT_GT(hold.held(), 0u);
+            HANDLE old = RegisteredServerProcess(0);
+            ASSERT_NE(old, nullptr);
+            if (way.kill)
+                TerminateProcess(old, 9);
+            else
+                server->Close();
+            EXPECT_EQ(WaitForSingleObject(old, 10000), WAIT_OBJECT_0) << way.how;
+            CloseHandle(old);
+            server = std::make_unique<ServerProcess>("qvdpu.exe", "-log=\"" + calls + "\"");
+            ASSERT_NE(server->WaitRegistered(), nullptr) << way.how;
+        }
+        // Within a few seconds: the log-on, and the new session's greeting in the terminal.
+        ++greetings;
+        WaitUntil(
+            [&] { return Contains(CallLog(calls), " tio_logon") && CountOfLine(Lines(log), greeting) >= greetings; },
+            5000);
+        EXPECT_TRUE(Contains(CallLog(calls), " tio_logon")) << way.how << ":\n" << Joined(CallLog(calls));
+        EXPECT_EQ(CountOfLine(Lines(log), greeting), greetings) << way.how << ":\n" << Joined(Lines(log));
+        for (const char *c = way.typed; *c; ++c)
+            PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(*c), 0);
+        PostMessageA(terminal, WM_CHAR, '\r', 0);
+        WaitUntil([&] { return Has(Lines(log), way.typed); }, 5000);
+        EXPECT_TRUE(Has(Lines(log), way.typed)) << way.how << ":\n" << Joined(Lines(log));
+        EXPECT_FALSE(Contains(Lines(log), "Terminal link dead")) << way.how << ":\n" << Joined(Lines(log));
+        EXPECT_FALSE(Contains(CallLog(calls), "=> 33")) << way.how << ":\n" << Joined(CallLog(calls));
+        EXPECT_TRUE(Contains(CallLog(calls), " tio_putchar")) << way.how << ":\n" << Joined(CallLog(calls));
+        EXPECT_EQ(StatusPaneText(frame, 6), "") << way.how;
+    }
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
 }
 
 }  // namespace

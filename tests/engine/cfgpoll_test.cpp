@@ -4,7 +4,10 @@
 
 #include <functional>
 
+#include "document/cfgmgr.h"
+#include "samples/sampleviews.h"
 #include "tests/engine/cfgfixture.h"
+#include "tests/support/nullconfigshell.h"
 
 namespace {
 
@@ -172,6 +175,65 @@ TEST_F(EnginePoll, AReadErrorOnTheFollowedEngineHandsOverToTheOther) {
     GetDpuConfigEngine().Poll(*config);
     EXPECT_NE(Take().find("loc2 pcg_read handle=1 capacity=2048"), std::string::npos);
     EXPECT_EQ(p.values, std::vector<std::string>{"8:8"});
+}
+
+// Servers in the engines' place, met by the poll before it uses a change group: both links log
+// on afresh, every open configuration's old groups are neither read nor destroyed on the new
+// server, and each engine is asked anew; one that runs the program is activated with a new
+// group, a compiled one is idle (the new server holds no compile of ours).
+TEST_F(EnginePoll, AServerInTheEnginesPlaceIsAskedAnewAndGetsNewGroups) {
+    StartSampleClasses();
+    NullConfigShell shell;
+    QvConfigShell *before = GetConfigShell();
+    SetConfigShell(&shell);
+    QvConfig *open = NewConfiguration();
+    ASSERT_NE(open, nullptr);
+    const std::string name = open->GetFileName();
+    EngineA().Preload(name);
+    EngineB().Preload(name);
+    Activate(*open);
+    ProbeControl p(0x401);
+    RegisterInfo info;
+    info.table = open;
+    p.Register(info);
+    p.Show();
+    GetDpuConfigEngine().Poll(*open);
+    ASSERT_EQ(open->Engine().stateB, EngineActivated);
+
+    SimOptions o;
+    ParseSimArguments({"-preload=loc1:" + name}, &o);
+    ReplaceServer(o);
+    GetDpuConfigEngine().Poll(*open);
+    const std::string calls = Take();
+    EXPECT_EQ(calls.rfind("loc1 tio_logon -> 256; loc1 pcg_destroy all; loc2 tio_logon -> 256; loc2 pcg_destroy all; "
+                          "loc1 info_get what=0x2; loc1 pcg_create kind=0 -> 1; loc1 pcg_addparms handle=1 count=1; "
+                          "loc2 info_get what=0x2",
+                          0),
+              0u)
+        << calls;
+    EXPECT_EQ(Count(calls, "pcg_destroy handle="), 0u) << calls;
+    EXPECT_EQ(Count(calls, "=> 129"), 0u) << calls;
+    EXPECT_EQ(open->Engine().stateA, EngineActivated);
+    EXPECT_NE(open->Engine().changeGroupA, 0u);
+    EXPECT_EQ(open->Engine().stateB, EngineWaiting);
+    EXPECT_EQ(open->Engine().changeGroupB, 0u);
+    p.values.clear();
+    EngineValue(EngineA(), 0x401, 21);
+    GetDpuConfigEngine().Poll(*open);
+    EXPECT_EQ(p.values, std::vector<std::string>{"21:21"});
+
+    open->Engine().stateA = EngineCompiled;
+    ReplaceServer();
+    GetDpuConfigEngine().Poll(*open);
+    EXPECT_EQ(open->Engine().stateA, EngineIdle);
+    EXPECT_EQ(open->Engine().changeGroupA, 0u);
+    EXPECT_FALSE(open->IsCompiled());
+
+    p.Hide();
+    p.Unregister();
+    CloseConfiguration(open);
+    SetConfigShell(before);
+    StopSampleClasses();
 }
 
 TEST_F(EnginePoll, ANestedTickDoesNothing) {

@@ -141,6 +141,121 @@ TEST_F(Links, AServerThatStopsAnsweringKillsTheLinkAndThePollBringsItBack) {
     EXPECT_EQ(platform.waitCursors, platform.restoredCursors);
 }
 
+namespace {
+
+std::vector<std::string> LogLines(SimCallLog &log) { return {log.lines().begin(), log.lines().end()}; }
+
+size_t CountStarting(const std::vector<std::string> &lines, const std::string &start) {
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string &l) { return l.rfind(start, 0) == 0; }));
+}
+
+const char kGreeting[] = "\nQVDPU simulated sound engine on loc1";
+
+}  // namespace
+
+// A server started in the place of the one the link logged on to, with no call failing in
+// between: the link's next call, or its poll, logs on to the new one first, the pane saying so
+// meanwhile, and the terminal reads the new session.
+TEST_F(Links, AServerInTheOldOnesPlaceIsLoggedOnToAtTheNextCallOrPoll) {
+    enum How { ByPoll, ByCall, GoneByPoll };
+    for (How how : {ByPoll, ByCall, GoneByPoll}) {
+        SetIni("Orvel", "LinkPollTime", "200");
+        OpenDpuLinksFrom("/loc1");
+        DpuLink *a = nullptr;
+        GetDpuLinks(&a, nullptr);
+        ASSERT_TRUE(a);
+        Log().Clear();
+        bar.history.clear();
+        if (how == GoneByPoll)
+            SetServerUp(false);
+        else
+            ReplaceServer();
+        QvdpuStatus s;
+        if (how == ByCall) {
+            EXPECT_EQ(DpuStub_info_getStatus(a, &s), 0);
+        } else {
+            platform.now += 250;
+            PollTimerTick();
+        }
+        const std::vector<std::string> lines = LogLines(Log());
+        if (how == GoneByPoll) {
+            // No server is not another one: the next call finds the link lost.
+            EXPECT_TRUE(bar.history.empty()) << bar.history[0];
+            EXPECT_TRUE(lines.empty()) << lines[0];
+            EXPECT_FALSE(a->IsDead());
+            CloseDpuLinks();
+            SetServerUp(true);
+            continue;
+        }
+        ASSERT_GE(lines.size(), 2u) << how;
+        EXPECT_EQ(lines[0].rfind("loc1 tio_logon -> ", 0), 0u) << how;
+        EXPECT_EQ(lines[1], "loc1 pcg_destroy all") << how;
+        if (how == ByCall)
+            EXPECT_EQ(lines.back(), "loc1 info_getStatus");
+        EXPECT_EQ(CountStarting(lines, "loc1 tio_logoff"), 0u) << "the new server never knew the old session";
+        EXPECT_EQ(bar.history, (std::vector<std::string>{"6:loc1 Retry", "6:"})) << how;
+        EXPECT_FALSE(a->IsDead());
+        EXPECT_TRUE(Sim().Engine().HasSession(a->LogonHandle()));
+        char text[256];
+        uint32_t n = sizeof text;
+        EXPECT_EQ(DpuStub_tio_read(a, text, &n), 0);
+        EXPECT_EQ(std::string(text).rfind(kGreeting, 0), 0u) << text;
+        EXPECT_EQ(platform.waitCursors, platform.restoredCursors);
+        CloseDpuLinks();
+    }
+}
+
+// A session call answered 33 means the server no longer knows the session: a fresh log-on and
+// the call once more. 33 from any other call is the server's answer, and a server that refuses
+// the fresh session as well is not logged on to again and again.
+TEST_F(Links, ASessionTheServerForgotIsLoggedOnAfreshAndTheCallMadeAgain) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> switches;
+        bool forget;
+        int32_t readCode, putCode, statusCode;
+        size_t logons;
+    } cases[] = {
+        {"forgotten", {}, true, 0, 0, 0, 1},
+        {"every session refused", {"-fail=tio_read:33", "-fail=tio_putchar:33"}, false, 33, 33, 0, 1},
+        {"33 from a status call", {"-fail=info_getstatus:33"}, false, 0, 0, 33, 0},
+    };
+    for (const Case &k : cases) {
+        SimOptions o;
+        ParseSimArguments(k.switches, &o);
+        UseServer(o);
+        OpenDpuLinksFrom("/loc1");
+        DpuLink *a = nullptr;
+        GetDpuLinks(&a, nullptr);
+        ASSERT_TRUE(a);
+        const uint32_t first = a->LogonHandle();
+        if (k.forget)
+            Sim().Engine().Logoff(first);
+        Log().Clear();
+        char text[256];
+        for (int i = 0; i < 3; ++i) {
+            uint32_t n = sizeof text;
+            EXPECT_EQ(DpuStub_tio_read(a, text, &n), k.readCode) << k.name;
+            EXPECT_EQ(DpuStub_tio_putchar(a, 'x'), k.putCode) << k.name;
+            if (i == 0 && k.forget)
+                EXPECT_EQ(std::string(text).rfind(kGreeting, 0), 0u) << text;
+        }
+        QvdpuStatus s;
+        EXPECT_EQ(DpuStub_info_getStatus(a, &s), k.statusCode) << k.name;
+        const std::vector<std::string> lines = LogLines(Log());
+        EXPECT_EQ(CountStarting(lines, "loc1 tio_logon"), k.logons) << k.name;
+        EXPECT_FALSE(a->IsDead()) << k.name;
+        if (k.forget) {
+            EXPECT_NE(a->LogonHandle(), first);
+            EXPECT_EQ(lines[0], "loc1 tio_read handle=" + std::to_string(first) + " => 33");
+            EXPECT_EQ(CountStarting(lines, "loc1 tio_putchar handle=" + std::to_string(a->LogonHandle()) + " char=120"),
+                      3u);
+        }
+        CloseDpuLinks();
+    }
+}
+
 TEST_F(Links, ALinkWhoseServerWouldNotStartSaysSoAndIsNeitherRetriedNorClosed) {
     platform.startWorks = false;
     OpenDpuLinksFrom("/loc3");

@@ -161,12 +161,22 @@ protected:
         harness = std::make_unique<SimHarness>(std::move(options));
         platform.sim = harness.get();
     }
+    // Another server takes the running one's place on every port: the clients made so far find
+    // it registered, and it knows none of their sessions. The old one stays for their sake.
+    void ReplaceServer(SimOptions options = SimOptions()) {
+        const uint32_t next = harness->blocks->server + 1;
+        harness->blocks->server = next;
+        replaced.push_back(std::move(harness));
+        UseServer(std::move(options));
+        harness->blocks->server = next;
+    }
     SimHarness &Sim() { return *harness; }
     SimCallLog &Log() { return harness->sim.log(); }
     RecordedPane Pane(int32_t n) { return bar.panes[n]; }
 
     ScopedLinklessEngine linklessEngine;
     std::unique_ptr<SimHarness> harness = std::make_unique<SimHarness>();
+    std::vector<std::unique_ptr<SimHarness>> replaced;
     FakeDpuPlatform platform;
     ManualTimer timer{&platform};
     PaneRecorder bar;

@@ -14,6 +14,7 @@
 #include "help/helpgen.h"
 #include "qv/facts.h"
 #include "shell/frame/menu.h"
+#include "ui/menurec.h"
 
 namespace fs = std::filesystem;
 
@@ -26,15 +27,15 @@ bool HasMask(uint32_t bits) { return (g_mask & bits) != 0; }
 
 // The Device popup is the device library's (its golden text is the library tests'): its fixed
 // entries and the sample library's categories stand in for it.
-MenuHandle SampleDeviceMenu(MenuSink &sink, const MenuContext &, int) {
-    MenuHandle m = sink.CreatePopup();
-    sink.AppendPopup(m, sink.CreatePopup(), "Again");
+std::unique_ptr<ui::Menu> SampleDeviceMenu(ui::Menu &parent, const MenuContext &, int) {
+    std::unique_ptr<ui::Menu> m = parent.CreatePopup();
+    m->AppendPopup(m->CreatePopup(), "Again");
     std::set<std::string> categories;
     for (const SampleDevice &d : SampleDevices())
         categories.insert(d.names.category);
     for (const std::string &c : categories)
-        sink.AppendPopup(m, sink.CreatePopup(), c.c_str());
-    sink.AppendPopup(m, sink.CreatePopup(), "Libraries");
+        m->AppendPopup(m->CreatePopup(), c);
+    m->AppendPopup(m->CreatePopup(), "Libraries");
     return m;
 }
 
@@ -63,7 +64,7 @@ const char *SettingKey(Shown s) {
 
 // The view bar and the terminal bar side by side, as one list of popups; the platform adds the
 // open windows to the Window popup, among them the terminal window, titled "Terminal".
-std::vector<MenuNode> Bars(Edition edition, uint32_t mask, Shown shown) {
+std::vector<ui::MenuEntry> Bars(Edition edition, uint32_t mask, Shown shown) {
     g_mask = mask;
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
@@ -72,16 +73,16 @@ std::vector<MenuNode> Bars(Edition edition, uint32_t mask, Shown shown) {
     ctx.focusEnabled = shown == Shown::Focus;
     ctx.developMode = shown == Shown::Develop;
     SetDeviceMenuBuilder(SampleDeviceMenu);
-    std::vector<MenuNode> all;
+    std::vector<ui::MenuEntry> all;
     for (int viewFlag : {1, 0}) {
-        MenuTreeSink sink;
-        const std::vector<MenuNode> &bar = sink.Entries(BuildMenuBar(sink, ctx, edition, viewFlag));
-        all.insert(all.end(), bar.begin(), bar.end());
+        ui::MenuRecorder bar;
+        BuildMenuBar(bar, ctx, edition, viewFlag);
+        all.insert(all.end(), bar.entries.begin(), bar.entries.end());
     }
     SetDeviceMenuBuilder(nullptr);
-    for (MenuNode &popup : all)
+    for (ui::MenuEntry &popup : all)
         if (Plain(popup.text) == "Window")
-            popup.children.push_back({MenuNode::Item, "1 Terminal", 0, {}});
+            popup.children.push_back({ui::MenuEntry::Item, "1 Terminal", 0, 0, {}});
     return all;
 }
 
@@ -89,10 +90,10 @@ bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 
 
 // The longest entry of `entries` that `text` begins with as whole words; for a popup, followed
 // by ", " and one of its own entries as far as they go. Sets `*path` to what was matched.
-bool MatchPath(const std::vector<MenuNode> &entries, const std::string &text, std::string *path) {
-    const MenuNode *best = nullptr;
+bool MatchPath(const std::vector<ui::MenuEntry> &entries, const std::string &text, std::string *path) {
+    const ui::MenuEntry *best = nullptr;
     std::string bestText;
-    for (const MenuNode &n : entries) {
+    for (const ui::MenuEntry &n : entries) {
         std::string t = Plain(n.text);
         // The window list numbers its entries: "1 Terminal".
         if (t.size() > 2 && std::isdigit(static_cast<unsigned char>(t[0])) && t[1] == ' ')
@@ -108,7 +109,7 @@ bool MatchPath(const std::vector<MenuNode> &entries, const std::string &text, st
         return false;
     *path += bestText;
     std::string rest = text.substr(bestText.size());
-    if (best->kind == MenuNode::Popup && rest.rfind(", ", 0) == 0) {
+    if (best->kind == ui::MenuEntry::Popup && rest.rfind(", ", 0) == 0) {
         std::string deeper = *path + ", ";
         if (MatchPath(best->children, rest.substr(2), &deeper))
             *path = deeper;
@@ -120,8 +121,8 @@ struct NamedPath {
     std::string topic, text;  // the topic's id, the words from the popup's name on
 };
 
-void CollectTexts(const std::vector<MenuNode> &entries, std::set<std::string> *texts) {
-    for (const MenuNode &n : entries) {
+void CollectTexts(const std::vector<ui::MenuEntry> &entries, std::set<std::string> *texts) {
+    for (const ui::MenuEntry &n : entries) {
         texts->insert(Plain(n.text));
         CollectTexts(n.children, texts);
     }
@@ -130,9 +131,9 @@ void CollectTexts(const std::vector<MenuNode> &entries, std::set<std::string> *t
 // Every place where a topic names a top-level popup of the bars followed by ", " and a capital,
 // but not as one of a list ("Control, Wire, Edit, Paint") nor as the end of an item's text
 // ("Log to File, Log to Printer").
-std::vector<NamedPath> NamedPaths(const HelpTopic &topic, const std::vector<MenuNode> &bars) {
+std::vector<NamedPath> NamedPaths(const HelpTopic &topic, const std::vector<ui::MenuEntry> &bars) {
     std::set<std::string> popups, items;
-    for (const MenuNode &n : bars)
+    for (const ui::MenuEntry &n : bars)
         popups.insert(Plain(n.text));
     CollectTexts(bars, &items);
     std::vector<NamedPath> found;
@@ -210,10 +211,10 @@ TEST(HelpMenus, TheMenusTopicNamesTheSettingOfEveryItemASettingShows) {
         }
         return false;
     };
-    std::vector<MenuNode> plain = Bars(EditionFull, 0xFFFFFFFF, Shown::ByDefault);
+    std::vector<ui::MenuEntry> plain = Bars(EditionFull, 0xFFFFFFFF, Shown::ByDefault);
     int checked = 0;
     for (Shown s : {Shown::Activate, Shown::BreakLock, Shown::Focus, Shown::Develop}) {
-        for (const MenuNode &popup : Bars(EditionFull, 0xFFFFFFFF, s)) {
+        for (const ui::MenuEntry &popup : Bars(EditionFull, 0xFFFFFFFF, s)) {
             // The popup's paragraph: the line after its name alone on a line.
             std::string name = Plain(popup.text);
             size_t at = text.find("\n" + name + "\n");
@@ -222,11 +223,11 @@ TEST(HelpMenus, TheMenusTopicNamesTheSettingOfEveryItemASettingShows) {
             size_t begin = at + name.size() + 2;
             std::string paragraph = text.substr(begin, text.find('\n', begin) - begin);
             std::set<std::string> before;
-            for (const MenuNode &p : plain)
+            for (const ui::MenuEntry &p : plain)
                 if (p.text == popup.text)
-                    for (const MenuNode &n : p.children)
+                    for (const ui::MenuEntry &n : p.children)
                         before.insert(Plain(n.text));
-            for (const MenuNode &n : popup.children) {
+            for (const ui::MenuEntry &n : popup.children) {
                 std::string item = Plain(n.text);
                 if (item.empty() || before.count(item) || !wholeWords(paragraph, item))
                     continue;
@@ -242,7 +243,7 @@ TEST(HelpMenus, TheMenusTopicNamesTheSettingOfEveryItemASettingShows) {
 // The paths above are found by their popup's name and a comma, so a wrong path is caught as a
 // path; the finder itself, on texts of its own.
 TEST(HelpMenus, ThePathFinderTellsAPathThatIsNotThere) {
-    std::vector<MenuNode> bars = Bars(EditionFull, 0xFFFFFFFF, Shown::ByDefault);
+    std::vector<ui::MenuEntry> bars = Bars(EditionFull, 0xFFFFFFFF, Shown::ByDefault);
     struct Case {
         const char *text;
         const char *path;  // null: not in the bars

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qv/profile.h"
+#include "qv/qvfs.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/qv/inireadcases.h"
 
@@ -114,6 +115,24 @@ TEST_F(WinLocation, EditsAtOnceKeepEveryKeyAndRaiseNoBox) {
             std::string key = "Key" + std::to_string(w) + "_" + std::to_string(k);
             EXPECT_EQ(GetPrivateProfileIntA("Orvel", key.c_str(), -1, WindowsIni().c_str()), w * 1000 + k) << key;
         }
+}
+
+// Another program (on this machine or another) editing the file has its turn at the lock file
+// beside it: an edit here waits for the turn to end, then keeps its key, and no lock file stays.
+TEST_F(WinLocation, AnEditWaitsWhileAnotherProgramHasTheFilesTurn) {
+    EXPECT_EQ(LocateIniFile(), "rt450.ini");
+    ASSERT_TRUE(WriteSharedIniString("Orvel", "Before", "1"));
+    const std::string ini = WindowsIni();
+    FileTurn other;
+    ASSERT_TRUE(other.Take(ini + ".~lock", 0).ok());
+    std::thread writer([] { WriteSharedIniString("Orvel", "During", "2"); });
+    Sleep(300);  // the writer's time to write, which it must not while the turn is held
+    EXPECT_EQ(GetPrivateProfileIntA("Orvel", "During", -1, ini.c_str()), -1);
+    other.End();
+    writer.join();
+    EXPECT_EQ(GetPrivateProfileIntA("Orvel", "During", -1, ini.c_str()), 2);
+    EXPECT_EQ(GetPrivateProfileIntA("Orvel", "Before", -1, ini.c_str()), 1);
+    EXPECT_EQ(GetFileAttributesA((ini + ".~lock").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // ---- Reading values: the platform's reader, and the same answers from the kept copy ----

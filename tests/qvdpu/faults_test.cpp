@@ -145,6 +145,43 @@ TEST(SimFaults, SlowAnswersAndDeathInTheMiddleOfACall) {
     EXPECT_EQ(h.sim.log().lines().back(), "loc1 cc_start 0 => died");
 }
 
+// The terminal's read, left out of the log while it succeeds, is slowed and ended as every call is.
+TEST(SimFaults, TheTerminalReadIsSlowedAndDiesAsTheSwitchesSay) {
+    struct Case {
+        std::vector<std::string> switches;
+        uint32_t slept;
+        int deaths;
+    } cases[] = {
+        {{"-slow=tio_read:30"}, 60, 0},
+        {{"-slow=25"}, 50, 0},
+        {{"-slow=info_get:40"}, 0, 0},
+        {{"-die=tio_read:2"}, 0, 1},
+    };
+    for (const Case &k : cases) {
+        SimOptions o;
+        ParseSimArguments(k.switches, &o);
+        SimHarness h(o);
+        auto c = h.Client();
+        QV_ERROR e = 0;
+        uint32_t session = c->tio_logon(&e);
+        h.slept = 0;
+        h.sim.log().Clear();
+        char buf[64];
+        for (int i = 0; i < 2; ++i) {
+            e = 0;
+            c->tio_read(session, buf, sizeof buf, &e);
+        }
+        EXPECT_EQ(h.slept, k.slept) << k.switches[0];
+        EXPECT_EQ(h.deaths, k.deaths) << k.switches[0];
+        const std::vector<std::string> log(h.sim.log().lines().begin(), h.sim.log().lines().end());
+        if (k.deaths)
+            EXPECT_EQ(log, std::vector<std::string>{"loc1 tio_read handle=" + std::to_string(session) + " => died"});
+        else
+            EXPECT_TRUE(log.empty()) << k.switches[0] << ": " << log[0];
+        EXPECT_TRUE(o.problems.empty()) << k.switches[0];
+    }
+}
+
 TEST(SimFaults, CallLogNamesPortCallArgumentsAndErrors) {
     SimHarness h;
     auto a = h.Client(11);

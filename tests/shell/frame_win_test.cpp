@@ -39,7 +39,7 @@ const char *const kKeys[] = {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKEN
                              "AutoLoad1", "AutoLoad2", "AutoLoad3", "ShowTerminalWindow"};
 
 // The golden bars are drawn without a device library.
-MenuHandle NoLibrary(MenuSink &, const MenuContext &, int) { return 0; }
+std::unique_ptr<ui::Menu> NoLibrary(ui::Menu &, const MenuContext &, int) { return nullptr; }
 
 class FrameTest : public ::testing::Test {
 protected:

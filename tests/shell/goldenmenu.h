@@ -1,4 +1,4 @@
-// One golden text: a menu as RenderMenuTree writes it, under the name of its case.
+// One golden text: a menu as ui::MenuText writes it, under the name of its case.
 #pragma once
 
 struct GoldenMenu {

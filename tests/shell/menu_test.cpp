@@ -9,6 +9,7 @@
 #include "shell/commands/command.h"
 #include "shell/users/user.h"
 #include "tests/shell/menugolden.h"
+#include "ui/menurec.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ bool HasMask(uint32_t bits) { return (g_mask & bits) != 0; }
 
 const uint32_t kLevelMasks[] = {0, 1, 0x3FFFFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
 
-MenuHandle OneItemPopup(MenuSink &sink, int id, const char *text) {
-    MenuHandle m = sink.CreatePopup();
-    sink.AppendItem(m, text, id);
+std::unique_ptr<ui::Menu> OneItemPopup(ui::Menu &parent, int id, const char *text) {
+    std::unique_ptr<ui::Menu> m = parent.CreatePopup();
+    m->AppendItem(id, text);
     return m;
 }
-MenuHandle FakeDevices(MenuSink &s, const MenuContext &, int) { return OneItemPopup(s, 210, "Again"); }
-MenuHandle FakeClasses(MenuSink &s, const MenuContext &, int) { return OneItemPopup(s, 250, "Class"); }
+std::unique_ptr<ui::Menu> FakeDevices(ui::Menu &p, const MenuContext &, int) { return OneItemPopup(p, 210, "Again"); }
+std::unique_ptr<ui::Menu> FakeClasses(ui::Menu &p, const MenuContext &, int) { return OneItemPopup(p, 250, "Class"); }
 
 struct Case {
     const char *name;
@@ -32,7 +33,7 @@ struct Case {
     bool develop = false, switches = false, prohibit = false, library = false, context = false;
 };
 
-MenuHandle BuildRoot(const Case &c, MenuTreeSink &sink) {
+void BuildRoot(const Case &c, ui::MenuRecorder &root) {
     g_mask = kLevelMasks[c.level];
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
@@ -41,17 +42,22 @@ MenuHandle BuildRoot(const Case &c, MenuTreeSink &sink) {
     ctx.prohibitCompileEnabled = c.prohibit;
     SetDeviceMenuBuilder(c.library ? FakeDevices : nullptr);
     SetObjectMenuBuilder(c.library ? FakeClasses : nullptr);
-    MenuHandle root = c.context ? BuildViewPopupMenu(sink, ctx) : BuildMenuBar(sink, ctx, c.edition, c.viewFlag);
+    if (c.context)
+        BuildViewPopupMenu(root, ctx);
+    else
+        BuildMenuBar(root, ctx, c.edition, c.viewFlag);
     SetDeviceMenuBuilder(nullptr);
     SetObjectMenuBuilder(nullptr);
-    return root;
 }
 
-std::string Build(const Case &c, MenuTreeSink &sink) { return RenderMenuTree(sink.Entries(BuildRoot(c, sink))); }
+std::string Build(const Case &c, ui::MenuRecorder &root) {
+    BuildRoot(c, root);
+    return root.Text();
+}
 
-void CollectIds(const std::vector<MenuNode> &entries, std::set<int> &ids) {
-    for (const MenuNode &n : entries) {
-        if (n.kind == MenuNode::Item)
+void CollectIds(const std::vector<ui::MenuEntry> &entries, std::set<int> &ids) {
+    for (const ui::MenuEntry &n : entries) {
+        if (n.kind == ui::MenuEntry::Item)
             ids.insert(n.id);
         CollectIds(n.children, ids);
     }
@@ -84,18 +90,18 @@ TEST(MenuBars, MatchTheGoldenTexts) {
     for (const Case &c : cases) {
         const char *golden = GoldenMenuText(c.name);
         ASSERT_NE(golden, nullptr) << c.name;
-        MenuTreeSink sink;
-        EXPECT_EQ(Build(c, sink), golden) << c.name;
+        ui::MenuRecorder root;
+        EXPECT_EQ(Build(c, root), golden) << c.name;
         // Popups filtered away were destroyed; only the root is left to its owner.
-        EXPECT_EQ(sink.LiveMenus(), 1) << c.name;
+        EXPECT_EQ(root.LiveMenus(), 1) << c.name;
     }
 }
 
 TEST(MenuBars, TheCinemaBarsIgnoreThePrivileges) {
     for (int level = 0; level < 5; ++level)
         for (int view = 0; view < 2; ++view) {
-            MenuTreeSink sink;
-            EXPECT_EQ(Build({"", EditionCinema, view, level}, sink),
+            ui::MenuRecorder root;
+            EXPECT_EQ(Build({"", EditionCinema, view, level}, root),
                       GoldenMenuText(view ? "cinema view" : "cinema terminal"));
         }
 }
@@ -105,8 +111,9 @@ TEST(MenuBars, ShowTheOperatorsTheBitsOfTheirMask) {
     g_mask = 0x7F;
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
-    MenuTreeSink sink;
-    std::string bar = RenderMenuTree(sink.Entries(BuildMenuBar(sink, ctx, EditionFull, 0)));
+    ui::MenuRecorder root;
+    BuildMenuBar(root, ctx, EditionFull, 0);
+    std::string bar = root.Text();
     EXPECT_NE(bar.find("Te&rminal >"), std::string::npos);
     EXPECT_NE(bar.find("  S&witch... [104]\n  -----\n  E&xit [24310]\n"), std::string::npos);
     EXPECT_NE(bar.find("  Using &Help [703]\n  -----\n  &About... [704]\n"), std::string::npos);
@@ -121,8 +128,9 @@ TEST(MenuBars, EveryItemHasACommandRow) {
     for (Edition edition : {EditionFull, EditionCinema})
         for (int view = 0; view < 2; ++view)
             for (bool context : {false, true}) {
-                MenuTreeSink sink;
-                CollectIds(sink.Entries(BuildRoot({"", edition, view, 4, true, true, false, true, context}, sink)), ids);
+                ui::MenuRecorder root;
+                BuildRoot({"", edition, view, 4, true, true, false, true, context}, root);
+                CollectIds(root.entries, ids);
             }
     for (int id : {CM_SAVE, CM_CLEAR_BUFFER, CM_CONNECT_TO_PROCESSOR, CM_AGAIN_FIRST, CM_ABOUT})
         EXPECT_EQ(ids.count(id), 1u) << id;
@@ -133,8 +141,8 @@ TEST(MenuBars, EveryItemHasACommandRow) {
 // Rows that exercise the separator and empty-popup rules on their own.
 class RowsDescriptor : public MenuDescriptor {
 public:
-    RowsDescriptor(MenuSink &sink, const MenuContext &ctx, std::vector<MenuRow> rows)
-        : MenuDescriptor(sink, ctx), rows_(std::move(rows)) {}
+    RowsDescriptor(ui::Menu &root, const MenuContext &ctx, std::vector<MenuRow> rows)
+        : MenuDescriptor(root, ctx), rows_(std::move(rows)) {}
 
 protected:
     void Describe() override { DescribeRows(rows_.data(), rows_.size()); }
@@ -152,16 +160,16 @@ TEST(MenuDescriptor, SeparatorsOnlyBetweenShownItemsAndEmptyPopupsVanish) {
     g_mask = 1;
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
-    MenuTreeSink sink;
-    RowsDescriptor d(sink, ctx,
+    ui::MenuRecorder root;
+    RowsDescriptor d(root, ctx,
                      {R(K::Popup, "A"), R(K::Separator), R(K::Item, "a1", 1), R(K::Separator), R(K::Separator),
                       R(K::Item, "hidden", 2, 4), R(K::Separator), R(K::Item, "a2", 3), R(K::Separator),
                       R(K::Popup, "Empty"), R(K::Item, "hidden", 4, 4), R(K::EndPopup), R(K::Separator),
                       R(K::EndPopup), R(K::Popup, "B"), R(K::Item, "hidden", 5, 2), R(K::EndPopup),
                       R(K::Popup, "C"), R(K::Item, "c1", 6), R(K::Item, nullptr, 7), R(K::EndPopup)});
-    MenuHandle root = d.Build(1);
-    EXPECT_EQ(RenderMenuTree(sink.Entries(root)), "A >\n  a1 [1]\n  -----\n  a2 [3]\nC >\n  c1 [6]\n");
-    EXPECT_EQ(sink.LiveMenus(), 1);
+    d.Build(1);
+    EXPECT_EQ(root.Text(), "A >\n  a1 [1]\n  -----\n  a2 [3]\nC >\n  c1 [6]\n");
+    EXPECT_EQ(root.LiveMenus(), 1);
 }
 
 TEST(MenuDescriptor, NestsFiveDeepAndTheEndsMustMatch) {
@@ -174,15 +182,16 @@ TEST(MenuDescriptor, NestsFiveDeepAndTheEndsMustMatch) {
     deep.push_back(R(K::Item, "x", 1));
     for (int i = 0; i < 5; ++i)
         deep.push_back(R(K::EndPopup));
-    MenuTreeSink sink;
-    RowsDescriptor ok(sink, ctx, deep);
-    EXPECT_EQ(RenderMenuTree(sink.Entries(ok.Build(1))),
+    ui::MenuRecorder root;
+    RowsDescriptor ok(root, ctx, deep);
+    ok.Build(1);
+    EXPECT_EQ(root.Text(),
               "p >\n  p >\n    p >\n      p >\n        p >\n          x [1]\n");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            MenuTreeSink s;
-            RowsDescriptor open(s, ctx, {R(K::Popup, "p"), R(K::Item, "x", 1)});
+            ui::MenuRecorder r;
+            RowsDescriptor open(r, ctx, {R(K::Popup, "p"), R(K::Item, "x", 1)});
             open.Build(1);
         },
         "PostCondition failed: StackPtr == 0");

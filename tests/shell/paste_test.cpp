@@ -8,6 +8,7 @@
 
 #include "devlib/devview.h"
 #include "tests/document/nullviewwindow.h"
+#include "ui/menurec.h"
 
 namespace {
 
@@ -250,10 +251,10 @@ TEST_F(PasteTest, TheSetGoesToWhicheverViewGetsTheClick) {
 }
 
 TEST_F(PasteTest, AnObjectFromTheObjectMenuIsPlacedByTheClick) {
-    DevMenuModel menu;
+    ui::MenuRecorder menu;
     BuildObjectMenu(menu);
-    ASSERT_FALSE(menu.items.empty());
-    AddObject(*view, menu.items[0].id);
+    ASSERT_FALSE(menu.entries.empty());
+    AddObject(*view, menu.entries[0].id);
     ASSERT_NE(GetPasteMode().Pending(), nullptr);
     EXPECT_EQ(GetPasteMode().PendingName(), std::string("add object"));
     Click(40, 40);

@@ -2,8 +2,10 @@
 #include "tests/shell/shellfixture.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "qv/safesave.h"
+#include "shell/users/admindlg.h"
 
 namespace {
 
@@ -312,6 +314,90 @@ TEST_F(SecurityTest, CinemaEditionNeverTouchesTheFile) {
     EXPECT_EQ(GetOperatorPrivileges(), 0x73u);
     EXPECT_TRUE(SaveUsers());
     EXPECT_FALSE(std::ifstream(UsersPath()).good());
+}
+
+// Another console rewrote the file between this console's read and its save: what that console
+// did stays, and this console's change is made on top of it, unless both touched one account;
+// then the save is refused with a box that names the other change, and the file keeps it.
+TEST_F(SecurityTest, AFileRewrittenByAnotherConsoleKeepsBothChangesOrIsRefusedByName) {
+    auto fileWith = [](std::vector<std::vector<uint8_t>> users) {
+        std::vector<uint8_t> b = ListHead(2, static_cast<uint32_t>(users.size()));
+        for (const auto &u : users)
+            b.insert(b.end(), u.begin(), u.end());
+        b.push_back('}');
+        return b;
+    };
+    auto user = [](const std::string &name, const std::vector<uint8_t> &scrambled, int32_t level) {
+        std::vector<uint8_t> b;
+        PutUser(b, name, scrambled, level);
+        return b;
+    };
+    const auto bob = user("Bob Smith", kSecret1, 1), ann = user("Ann Lee", kQuorvex, 2), odd = user("Odd", kSecret1, 7);
+    struct Case {
+        const char *what;
+        std::vector<std::vector<uint8_t>> other;  // the file as the other console left it
+        std::function<void()> mine;               // this console's change
+        bool saved;
+        std::vector<std::string> names;  // the file's accounts afterwards
+        const char *box;
+    } cases[] = {
+        {"the other added an account, this one another",
+         {bob, ann, odd, user("Nina", kSecret1, 3)},
+         [] {
+             AccountEditSession s(GetUserList());
+             s.Add(std::make_unique<QvUser>("Zed", QvPassword("zzz"), LevelOperator));
+             s.Commit();
+         },
+         true, {"Bob Smith", "Ann Lee", "Odd", "Zed", "Nina"}, nullptr},
+        {"the other removed an account, this one changed another",
+         {ann, odd},
+         [] { Listed("Odd")->SetLevel(LevelSupervisor); },
+         true, {"Ann Lee", "Odd"}, nullptr},
+        {"both changed one account",
+         {user("Bob Smith", kSecret1, 3), ann, odd},
+         [] { Listed("Bob Smith")->SetPassword("mine"); },
+         false, {"Bob Smith", "Ann Lee", "Odd"}, "(changed \"Bob Smith\")"},
+        {"the other removed the start-up user",
+         {bob, odd},
+         [] { Listed("Bob Smith")->SetLevel(LevelDesigner); },
+         false, {"Bob Smith", "Odd"}, "(removed \"Ann Lee\")"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StopSecurity();
+        WriteUserFile(ThreeUsers());
+        StartSecurity();
+        WriteUserFile(fileWith(c.other));
+        const std::vector<uint8_t> theirs = ReadBytes(UsersPath());
+        Boxes().clear();
+        c.mine();
+        EXPECT_EQ(SaveUsers(), c.saved);
+        std::vector<std::string> names;
+        {
+            StopSecurity();
+            StartSecurity();
+            for (const auto &u : GetUserList())
+                names.push_back(u->name());
+        }
+        EXPECT_EQ(names, c.names);
+        if (c.box) {
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_NE(Boxes()[0].text.find(c.box), std::string::npos) << Boxes()[0].text;
+            EXPECT_EQ(ReadBytes(UsersPath()), theirs);
+        } else {
+            EXPECT_TRUE(Boxes().empty());
+        }
+    }
+    // What this console saved is what it compares with next: a second save goes through.
+    StopSecurity();
+    WriteUserFile(ThreeUsers());
+    StartSecurity();
+    Boxes().clear();
+    Listed("Odd")->SetLevel(LevelOperator);
+    ASSERT_TRUE(SaveUsers());
+    Listed("Odd")->SetLevel(LevelSupervisor);
+    EXPECT_TRUE(SaveUsers());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

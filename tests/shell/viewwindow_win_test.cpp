@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "devlib/devmenu.h"
 #include "devlib/devview.h"
 #include "document/cfgmgr.h"
 #include "document/config.h"
@@ -42,6 +41,7 @@
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
 #include "tests/shell/viewwindowfixture_win.h"
+#include "ui/menurec.h"
 
 namespace {
 
@@ -483,13 +483,12 @@ TEST_F(ViewWindows, ControlModeTypingReachesTheStandIn) {
     EXPECT_NE(calls.str().find("prm_setstring id=0x00000301 text=\"-12\""), std::string::npos) << calls.str();
 }
 
-int FirstDeviceItem(const DevMenuModel &menu) {
-    for (const auto &item : menu.items) {
-        if (item.id >= 1100 && item.id <= 1999)
+int FirstDeviceItem(const std::vector<ui::MenuEntry> &entries) {
+    for (const ui::MenuEntry &item : entries) {
+        if (item.kind == ui::MenuEntry::Item && item.id >= 1100 && item.id <= 1999)
             return item.id;
-        if (item.popup)
-            if (int id = FirstDeviceItem(*item.popup))
-                return id;
+        if (int id = FirstDeviceItem(item.children))
+            return id;
     }
     return 0;
 }
@@ -500,10 +499,10 @@ TEST_F(ViewWindows, ADeviceChosenFromTheDeviceMenuIsPlacedByTheClick) {
     QvView &view = *mixer->GetView();
     HWND h = WindowOf(&view);
     Choose(h, 602);
-    DevMenuModel menu;
+    ui::MenuRecorder menu;
     BuildDeviceMenu(menu);
-    int id = FirstDeviceItem(menu);
-    ASSERT_NE(id, 0) << menu.Dump();
+    int id = FirstDeviceItem(menu.entries);
+    ASSERT_NE(id, 0) << menu.Text();
     size_t before = view.Objects().size();
     Choose(h, id);
     ASSERT_EQ(QvView::GetMode(), MODE_PASTE);

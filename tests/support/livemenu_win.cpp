@@ -1,11 +1,15 @@
 #include "tests/support/livemenu_win.h"
 
+#include <vector>
+
+#include "ui/menurec.h"
+
 namespace {
 
 constexpr UINT kFirstChildId = 0xFF00;  // the id the frame gives its client's window list
 
-void Read(std::string &out, HMENU menu, int depth) {
-    std::string lines;
+std::vector<ui::MenuEntry> Read(HMENU menu, bool withState) {
+    std::vector<ui::MenuEntry> entries;
     int n = GetMenuItemCount(menu);
     bool pendingSeparator = false;
     bool windowList = false;
@@ -13,7 +17,7 @@ void Read(std::string &out, HMENU menu, int depth) {
         char text[256] = "";
         MENUITEMINFOA info{};
         info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
         info.dwTypeData = text;
         info.cch = sizeof text;
         if (!GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info))
@@ -26,36 +30,42 @@ void Read(std::string &out, HMENU menu, int depth) {
             windowList = true;
             continue;
         }
-        std::string indent(static_cast<size_t>(depth) * 2, ' ');
         if (pendingSeparator) {
-            lines += indent + "-----\n";
+            entries.push_back({ui::MenuEntry::Separator, "", 0, 0, {}});
             pendingSeparator = false;
         }
         if (info.fType & MFT_SEPARATOR) {
             pendingSeparator = true;
             continue;
         }
-        std::string t;
-        for (const char *p = text; *p; ++p)
-            t += *p == '\t' ? std::string("\\t") : std::string(1, *p);
-        if (info.hSubMenu) {
-            lines += indent + t + " >\n";
-            Read(lines, info.hSubMenu, depth + 1);
-        } else {
-            lines += indent + t + " [" + std::to_string(info.wID) + "]\n";
+        ui::MenuEntry e;
+        e.text = text;
+        if (withState) {
+            if (info.fState & MFS_GRAYED)
+                e.flags |= ui::kMenuGrayed;
+            if (info.fState & MFS_CHECKED)
+                e.flags |= ui::kMenuChecked;
+            if (info.fType & MFT_MENUBARBREAK)
+                e.flags |= ui::kMenuBarBreak;
         }
+        if (info.hSubMenu) {
+            e.kind = ui::MenuEntry::Popup;
+            e.children = Read(info.hSubMenu, withState);
+        } else {
+            e.id = static_cast<int>(info.wID);
+        }
+        entries.push_back(std::move(e));
     }
     // A separator at the very end is the MDI client's, before its window list.
     if (pendingSeparator && !windowList)
-        lines += std::string(static_cast<size_t>(depth) * 2, ' ') + "-----\n";
-    out += lines;
+        entries.push_back({ui::MenuEntry::Separator, "", 0, 0, {}});
+    return entries;
 }
 
 }  // namespace
 
-std::string ReadMenuText(HMENU menu) {
-    std::string out;
-    if (menu && IsMenu(menu))
-        Read(out, menu, 0);
-    return out;
+std::string ReadMenuText(HMENU menu, bool withState) {
+    if (!menu || !IsMenu(menu))
+        return "";
+    return ui::MenuText(Read(menu, withState));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/livemenu_win.h"
 #include "ui/app_win.h"
 #include "ui/cursor_win.h"
 #include "ui/dialog_win.h"
@@ -118,23 +119,19 @@ TEST(Window, TheExceptionBoxNamesWhereItFailed) {
 TEST(Window, MenuItemsAreOfferedForEnablingExceptSeparatorsAndPopups) {
     Base w;
     ASSERT_TRUE(w.Create());
-    ui::OwnedMenu popup(ui::Menu::CreatePopup());
-    ui::Menu sub = ui::Menu::CreatePopup();
-    popup->Append(100, "&One");
-    popup->AppendSeparator();
-    popup->AppendPopup(sub, "&Sub");
-    popup->Append(101, "&Two");
-    SendMessageA(w.Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup->Handle()), 0);
+    ui::WinMenu popup = ui::WinMenu::NewPopup();
+    popup.AppendItem(100, "&One");
+    popup.AppendSeparator();
+    popup.AppendPopup(popup.CreatePopup(), "&Sub");
+    popup.AppendItem(101, "&Two");
+    SendMessageA(w.Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup.Handle()), 0);
     EXPECT_EQ(w.enabled, (std::vector<UINT>{100, 101}));
 
-    popup->Enable(101, false);
-    popup->Check(100, true);
-    EXPECT_TRUE(popup->IsEnabled(100));
-    EXPECT_FALSE(popup->IsEnabled(101));
-    EXPECT_TRUE(popup->IsChecked(100));
-    popup->SetItemText(101, "&2 view.qvw");
-    EXPECT_EQ(popup->ItemText(101), "&2 view.qvw");
-    EXPECT_FALSE(popup->IsEnabled(101));  // renaming keeps it greyed
+    popup.EnableItem(101, false);
+    popup.CheckItem(100, true);
+    popup.SetItemText(101, "&2 view.qvw");
+    // Renaming keeps it greyed.
+    EXPECT_EQ(ReadMenuText(popup.Handle(), true), "&One [100] checked\n-----\n&Sub >\n&2 view.qvw [101] grayed\n");
 }
 
 class TestDialog : public ui::Dialog {

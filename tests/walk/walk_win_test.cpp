@@ -67,6 +67,8 @@ bool Walk::StartServer(const std::string &switches) {
         ++reconnects_;
     callLog_ = dir_.path + "calls" + std::to_string(++serverRound_) + ".log";
     serverSince_ = GetTickCount();
+    serverSwitches_ = switches;
+    serverStep_ = steps;
     server_ = std::make_unique<ServerProcess>("qvdpu.exe", "-log=" + callLog_ + " " + switches);
     bool registered = server_->WaitRegistered() != nullptr;
     log_.Add("server started " + switches + (registered ? "" : " (not registered)"));
@@ -77,6 +79,7 @@ bool Walk::StartServer(const std::string &switches) {
 // A server the console started itself (it launches one when it finds none) is ended too, or
 // the walk's next server would find it registered and end at once.
 void Walk::StopServer() {
+    NoteUnreachedAsItGoes();
     server_.reset();
     EndRegisteredServer();
 }
@@ -160,6 +163,7 @@ void Walk::ServerEvent() {
                                             "-slow=cc_compile:800"};
     if (Pick(2) == 0) {
         log_.Add("server killed");
+        NoteUnreachedAsItGoes();
         server_.reset();
         Sleep(500);  // a moment with no server at all: the console's calls meet none
     }
@@ -511,10 +515,17 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
     // file dialog with no name in it) gets Cancel in the end.
     std::vector<std::pair<HWND, int>> attempts;
     std::vector<std::string> seen;
+    // A connect chosen while another command's dialog was up is refused: the operator chooses it
+    // again once nothing is up.
+    DWORD tried = start;
     while ((pane = StatusPaneText(frame_, 1)) != "Connected" && GetTickCount() - start < 60000) {
         if (!Alive(why))
             break;
-        ReadAndAnswer(boxes_, GetProcessId(process_), &seen, &attempts);
+        if (!ReadAndAnswer(boxes_, GetProcessId(process_), &seen, &attempts) && GetTickCount() - tried > 6000) {
+            log_.Add("  operator connects again");
+            PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
+            tried = GetTickCount();
+        }
         Sleep(250);  // an operator's glance at the boxes and the pane between answers
     }
     boxes_.SetMood(BoxCloser::Hasty);
@@ -591,7 +602,7 @@ bool Walk::Step(std::string *why) {
     Sleep(40 + Pick(120));  // a person's pause between steps
     return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
            CheckNoAccessWrites(why) && (edition_ == EditionCinema || CheckLinkComesBack(why)) &&
-           CheckProcessorReconnects(why);
+           CheckServerReached(why) && CheckProcessorReconnects(why);
 }
 
 namespace {

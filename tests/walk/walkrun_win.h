@@ -64,6 +64,9 @@ public:
     bool CheckNoAccessWrites(std::string *why);
     // Whether a dead link came back to the running server within the retry rules.
     bool CheckLinkComesBack(std::string *why);
+    // Whether each restarted server was logged on to within a few of the link's retries of its
+    // start; false with `why` naming the one that was not, once it has been up that long.
+    bool CheckServerReached(std::string *why);
     // The cinema edition's link: a processor left unconnected while its server runs is
     // connected again as an operator would, and the connect must reach it.
     bool CheckProcessorReconnects(std::string *why);
@@ -196,6 +199,15 @@ private:
     bool Alive(std::string *why);
     // Whether the console logged on to the current server, when it is a restarted one.
     bool ReachedThisServer() const { return serverRound_ > 1 && LoggedOn(callLog_); }
+    // What is wrong with the current server when it is a restarted one, up for longer than a
+    // few retries and never logged on to; "" otherwise. Kept for the step's check as it goes.
+    std::string Unreached() const;
+    void NoteUnreached() {
+        if (unreached_.empty())
+            unreached_ = Unreached();
+    }
+    // The same as the walk ends the server: one that goes unreached sooner is named in the log.
+    void NoteUnreachedAsItGoes();
 
     uint32_t seed_;
     Edition edition_;
@@ -212,6 +224,11 @@ private:
     std::string callLog_;
     int serverRound_ = 0;
     DWORD serverSince_ = 0;
+    // The current server's switches and the step it started at; the first restarted server
+    // found unreached.
+    std::string serverSwitches_;
+    int serverStep_ = 0;
+    std::string unreached_;
     std::unique_ptr<ServerProcess> alternate_;
     std::string alternateLog_;
     int alternateRound_ = 0, alternateFaults_ = 0, preloads_ = 0, kernels_ = 0;

@@ -10,6 +10,38 @@
 #include "tests/walk/walkfaults.h"
 #include "tests/walk/walkrun_win.h"
 
+std::string Walk::Unreached() const {
+    if (serverRound_ < 2 || !server_ || server_->Wait(0) != STILL_ACTIVE || LoggedOn(callLog_))
+        return "";
+    const DWORD up = GetTickCount() - serverSince_;
+    if (up <= 5 * kLinkPollMs)
+        return "";
+    std::string why = "the server started at step " + std::to_string(serverStep_) + " with " +
+                      (serverSwitches_.empty() ? std::string("no switches") : serverSwitches_) + " (" + callLog_ +
+                      ") was up " + std::to_string(up / 1000) + " s and never logged on to; its calls:";
+    std::vector<std::string> calls = ReadCallLog(callLog_);
+    if (calls.empty())
+        why += " none";
+    for (size_t i = calls.size() > 6 ? calls.size() - 6 : 0; i < calls.size(); ++i)
+        why += "\n    " + calls[i];
+    return why;
+}
+
+void Walk::NoteUnreachedAsItGoes() {
+    NoteUnreached();
+    if (serverRound_ > 1 && server_ && server_->Wait(0) == STILL_ACTIVE && !LoggedOn(callLog_))
+        log_.Add("  the server of " + callLog_ + " goes unreached after " +
+                 std::to_string((GetTickCount() - serverSince_) / 1000) + " s");
+}
+
+bool Walk::CheckServerReached(std::string *why) {
+    NoteUnreached();
+    if (unreached_.empty())
+        return true;
+    *why = unreached_;
+    return false;
+}
+
 bool Walk::StartAlternateServer(const std::string &switches) {
     alternateLog_ = dir_.path + "alternate" + std::to_string(++alternateRound_) + ".log";
     alternate_ = std::make_unique<ServerProcess>("qvdpub.exe", "-DPUB -log=" + alternateLog_ + " " + switches, 1);
