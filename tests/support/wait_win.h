@@ -15,6 +15,6 @@ bool PumpUntil(const std::function<bool()> &condition, int ms = 20000);
 // another process has finished with it. False when it did not settle within `ms`.
 bool WaitFileSteady(const std::string &path, int ms = 10000, int steadyMs = 300);
 // Waits until a window of another thread and its shown children have no paint pending and
-// its thread has answered: WM_PAINT comes only once the posted messages before it are done,
-// so the window has taken what was posted to it (a dialog has filled its controls).
+// its thread has answered. A window just shown or changed paints only once the messages
+// posted to its thread before are done: a dialog painted has filled its controls.
 bool WaitPainted(HWND w, int ms = 5000);
