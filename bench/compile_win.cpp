@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/benchtools.h"
+#include "cinema/cfgcine.h"
 #include "document/config.h"
 #include "document/objalg.h"
 #include "document/objwire.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv) {
     StartSampleClasses();
     SetConfigShell(&shell);
     SetConfigEngine(&GetDpuConfigEngine());
+    SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
     if (!RegisteredServer() && !StartStandIn(0)) {
         std::fprintf(stderr, "qvdpu.exe did not start\n");
         return 1;

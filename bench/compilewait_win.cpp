@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/benchtools.h"
+#include "cinema/cfgcine.h"
 #include "document/config.h"
 #include "document/qvwfile.h"
 #include "document/view.h"
@@ -111,6 +112,7 @@ int main(int argc, char **argv) {
     StartSampleClasses();
     SetConfigShell(&shell);
     SetConfigEngine(&GetDpuConfigEngine());
+    SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
     SetPrivilegeTest([](uint32_t) { return true; });  // an administrator compiles
     // A box the compile would raise is answered at once rather than waited on.
     SetMessageBoxHandler([](void *, const char *text, const char *, unsigned) {

@@ -20,6 +20,7 @@
 
 #include "bench/benchtools.h"
 #include "bench/benchview.h"
+#include "cinema/cfgcine.h"
 #include "document/config.h"
 #include "document/objinfo.h"
 #include "document/objwire.h"
@@ -35,6 +36,8 @@
 #include "shell/editor/viewedit.h"
 #include "shell/editor/viewpast.h"
 #include "shell/editor/viewtype.h"
+#include "tests/document/nullviewwindow.h"
+#include "tests/support/nullconfigshell.h"
 #include "ui/gfx/recdc.h"
 
 namespace {
@@ -43,16 +46,6 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
 constexpr int kWindowW = 1280, kWindowH = 1024;
-
-class BenchConfigShell : public QvConfigShell {
-public:
-    bool HasFrameWindow() override { return true; }
-    std::unique_ptr<QvConfigWindow> CreateViewWindow(QvConfig &, QvView &) override { return nullptr; }
-    void WaitCursor() override {}
-    void RestoreCursor() override {}
-    void ShowMessage(QvConfigWindow *, const std::string &, const std::string &) override {}
-    bool AskYesNo(QvConfigWindow *, const std::string &, const std::string &) override { return false; }
-};
 
 // An engine that takes every write.
 class BenchEngine : public QvConfigEngine {
@@ -101,20 +94,6 @@ private:
 
 KeyShell g_keys;
 
-// A window that shows nothing and has no context to draw into, as a window off the screen.
-class BenchWindow : public QvViewWindow {
-public:
-    void SetCaption(const std::string &) override {}
-    void AdjustScroller() override {}
-    void SetScrollerAutoMode(bool) override {}
-    void InvalidateViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void InvalidateAll() override {}
-    void PaintViewRect(int32_t, int32_t, int32_t, int32_t) override {}
-    void Update() override {}
-    QvDC *GetViewDC() override { return nullptr; }
-    void ReleaseViewDC(QvDC *) override {}
-};
-
 // Where the floors leave what they read, so that the compiler keeps the reading.
 volatile size_t g_sink = 0;
 
@@ -133,7 +112,7 @@ public:
     explicit Bench(int count) : config_(std::make_unique<QvConfig>("bench_editing" + std::to_string(count) + ".qvw")) {
         config_->NewView();
         view_ = config_->GetView();
-        view_->AttachWindow(std::make_unique<BenchWindow>());
+        view_->AttachWindow(std::make_unique<NullViewWindow>());
         std::unique_ptr<QvView> made = GenerateBenchView(count);
         ObjectList objects;
         for (const auto &object : made->Objects())
@@ -607,8 +586,9 @@ int main(int argc, char **argv) {
     StartSampleObjectClasses();
     SetPrivilegeTest([](uint32_t) { return true; });
     WriteIniInt("UndoLevels", 10);
-    SetConfigShell(new BenchConfigShell);
+    SetConfigShell(new NullConfigShell);
     SetConfigEngine(new BenchEngine);
+    SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
     SetViewShell(&g_keys);
     QvView::InitClass();
     std::vector<std::unique_ptr<Bench>> benches;

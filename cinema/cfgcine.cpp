@@ -172,10 +172,10 @@ std::string RetrieveSettings(CinemaStepRunner &r, CinemaLink *link, const std::s
 // The settings that a New or Open brings in: unpacked, recreated, installed when on line,
 // and preset 0 loaded.
 bool ReplaceSettings(QvConfig &config, int id, bool chooseFile) {
-    if (!config.CanNewSettings())
+    if (!CanNewSettings(config))
         return false;
     Command c(config, id);
-    if (!config.ConfirmDiscardSettings())
+    if (!ConfirmDiscardSettings(config))
         return false;
     std::string archive = GetDefaultSettingsPath(config.GetFileName());
     if (chooseFile && !Ui().ChooseSettingsToOpen(config, &archive))
@@ -232,7 +232,7 @@ public:
             ProcessorOffline(link, true);
             ProcessorDisconnect(link, true);
         }
-        config.ShowConnectionStatus();
+        ShowConnectionStatus(config);
         Ui().ShowWarning(config, kConnectionBroken, "Connection Broken");
     }
     std::string Title(const QvConfig &config) override {
@@ -253,29 +253,30 @@ bool CinemaPlatform::IsEngineCompiled(QvConfig &config) { return config.IsCompil
 void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform) {
     g_ui = ui;
     g_platform = platform;
-    SetConfigCinema(ui && platform ? &g_hooks : nullptr);
 }
+
+QvConfigCinema &GetCinemaConfigHooks() { return g_hooks; }
 
 bool RunCinemaCommand(int id, QvConfig &config) {
     switch (id) {
     case 801:
-        return config.ConnectToProcessor();
+        return ConnectToProcessor(config);
     case 802:
-        return config.DisconnectFromProcessor();
+        return DisconnectFromProcessor(config);
     case 803:
-        return config.NewSettings();
+        return NewSettings(config);
     case 804:
-        return config.OpenSettings();
+        return OpenSettings(config);
     case 805:
-        return config.SaveSettingsToFile();
+        return SaveSettingsToFile(config);
     case 806:
-        return config.SaveSettingsToFileAs();
+        return SaveSettingsToFileAs(config);
     case 807:
-        return config.SaveToProcessor();
+        return SaveToProcessor(config);
     case 808:
-        return config.SerialPortSetup();
+        return SerialPortSetup(config);
     case 810:
-        return config.UpgradeFlash();
+        return UpgradeFlash(config);
     default:
         return false;
     }
@@ -284,23 +285,23 @@ bool RunCinemaCommand(int id, QvConfig &config) {
 bool IsCinemaCommandEnabled(int id, const QvConfig &config) {
     switch (id) {
     case 801:
-        return config.CanConnectToProcessor();
+        return CanConnectToProcessor(config);
     case 802:
-        return config.CanDisconnectFromProcessor();
+        return CanDisconnectFromProcessor(config);
     case 803:
-        return config.CanNewSettings();
+        return CanNewSettings(config);
     case 804:
-        return config.CanOpenSettings();
+        return CanOpenSettings(config);
     case 805:
-        return config.CanSaveSettingsToFile();
+        return CanSaveSettingsToFile(config);
     case 806:
-        return config.CanSaveSettingsToFileAs();
+        return CanSaveSettingsToFileAs(config);
     case 807:
-        return config.CanSaveToProcessor();
+        return CanSaveToProcessor(config);
     case 808:
-        return config.CanSerialPortSetup();
+        return CanSerialPortSetup(config);
     case 810:
-        return config.CanUpgradeFlash();
+        return CanUpgradeFlash(config);
     default:
         return false;
     }
@@ -308,19 +309,29 @@ bool IsCinemaCommandEnabled(int id, const QvConfig &config) {
 
 // ---- Words, questions and the port ----
 
-bool QvConfig::ConfirmDiscardSettings() {
-    if (IsNoSave() || !IsCompiled() || !SettingsChanged())
+bool CanConnectToProcessor(const QvConfig &config) { return !config.IsConnected(); }
+bool CanDisconnectFromProcessor(const QvConfig &config) { return config.IsConnected(); }
+bool CanNewSettings(const QvConfig &config) { return config.IsCompiled(); }
+bool CanOpenSettings(const QvConfig &config) { return config.IsCompiled(); }
+bool CanSaveSettingsToFile(const QvConfig &config) { return config.IsCompiled() && !config.IsNoSave(); }
+bool CanSaveSettingsToFileAs(const QvConfig &config) { return CanSaveSettingsToFile(config); }
+bool CanSaveToProcessor(const QvConfig &config) { return CanSaveSettingsToFile(config); }
+bool CanSerialPortSetup(const QvConfig &) { return true; }
+bool CanUpgradeFlash(const QvConfig &) { return true; }
+
+bool ConfirmDiscardSettings(QvConfig &config) {
+    if (config.IsNoSave() || !config.IsCompiled() || !config.SettingsChanged())
         return true;
-    return Ui().AskYesNo(*this, kDiscardQuestion, "Discard Settings?") == kIdYes;
+    return Ui().AskYesNo(config, kDiscardQuestion, "Discard Settings?") == kIdYes;
 }
 
-void QvConfig::ShowConnectionStatus() {
-    SetStatusText(kCinemaConnectionPane, IsConnected() ? "Connected" : "Not connected", 0);
+void ShowConnectionStatus(const QvConfig &config) {
+    SetStatusText(kCinemaConnectionPane, config.IsConnected() ? "Connected" : "Not connected", 0);
 }
 
-bool QvConfig::CheckSerialPort(std::string *portName, void *parent) {
+bool CheckSerialPort(QvConfig &config, std::string *portName, void *parent) {
     std::string port = Platform().ReadPort();
-    if (!Platform().CheckPort(*this, Platform().Link(*this), parent, &port))
+    if (!Platform().CheckPort(config, Platform().Link(config), parent, &port))
         return false;
     Platform().WritePort(port);
     *portName = port;
@@ -347,7 +358,7 @@ std::string PortOrWorkOffline(QvConfig &config, CinemaStepRunner &r, CinemaLink 
                               const std::string &defaults) {
     r.Step("Port check");
     std::string port;
-    if (!config.CheckSerialPort(&port, r.progress()->OwnerWindow())) {
+    if (!CheckSerialPort(config, &port, r.progress()->OwnerWindow())) {
         // No processor: work off line on the default settings.
         r.Step("Unpack settings");
         UnpackSettingsArchive(config.GetFileName(), defaults);
@@ -405,29 +416,30 @@ void ReconfigureProcessor(CinemaStepRunner &r, CinemaLink *link, const std::stri
 
 }  // namespace
 
-bool QvConfig::ConnectToProcessor() {
-    if (IsConnected())
+bool ConnectToProcessor(QvConfig &config) {
+    if (config.IsConnected())
         return true;
-    Command c(*this, 801);
-    CinemaLink *link = Platform().Link(*this);
-    const std::string name = GetFileBaseName(fileName_);
-    const std::string defaults = GetDefaultSettingsPath(fileName_);
+    Command c(config, 801);
+    CinemaLink *link = Platform().Link(config);
+    const std::string &path = config.GetFileName();
+    const std::string name = GetFileBaseName(path);
+    const std::string defaults = GetDefaultSettingsPath(path);
     bool reconfigure = false;
     bool ok = c.runner.Run(
         [&](CinemaStepRunner &r) {
-            CompileBeforeConnect(*this, r);
+            CompileBeforeConnect(config, r);
             r.Step("Changed settings alert");
-            if (!ConfirmDiscardSettings())
+            if (!ConfirmDiscardSettings(config))
                 Stop();
-            std::string port = PortOrWorkOffline(*this, r, link, defaults);
+            std::string port = PortOrWorkOffline(config, r, link, defaults);
             r.Step("Connect");
             ProcessorConnect(link, port);
-            reconfigure = MustReconfigure(r, link, fileName_, name);
+            reconfigure = MustReconfigure(r, link, path, name);
             if (!reconfigure) {
                 r.Step("Sync");
                 ProcessorSync(link);
             } else {
-                ReconfigureProcessor(r, link, fileName_, defaults);
+                ReconfigureProcessor(r, link, path, defaults);
             }
             r.Step("Online");
             ProcessorOnline(link);
@@ -437,67 +449,67 @@ bool QvConfig::ConnectToProcessor() {
             ProcessorDisconnect(link, true);
         });
     if (!ok) {
-        ShowConnectionStatus();  // a failed or cancelled connect says so too
+        ShowConnectionStatus(config);  // a failed or cancelled connect says so too
         return false;
     }
-    cinemaWords.connected = 1;
-    ShowConnectionStatus();
-    cinemaWords.settingsChanged = 0;
-    cinemaWords.changedWhileConnected = reconfigure ? 1 : 0;
-    settingsFileName.clear();
-    UpdateTitle();
+    config.cinemaWords.connected = 1;
+    ShowConnectionStatus(config);
+    config.cinemaWords.settingsChanged = 0;
+    config.cinemaWords.changedWhileConnected = reconfigure ? 1 : 0;
+    config.settingsFileName.clear();
+    config.UpdateTitle();
     return true;
 }
 
-bool QvConfig::DisconnectFromProcessor() {
-    if (!IsConnected())
+bool DisconnectFromProcessor(QvConfig &config) {
+    if (!config.IsConnected())
         return true;
     CinemaCommandFrame frame(FindCinemaCommand(802)->name);
-    if (ChangedWhileConnected() && !IsNoSave()) {
-        int answer = Ui().AskYesNoCancel(*this, kDisconnectQuestion, "Disconnect From Processor");
+    if (config.ChangedWhileConnected() && !config.IsNoSave()) {
+        int answer = Ui().AskYesNoCancel(config, kDisconnectQuestion, "Disconnect From Processor");
         if (answer == kIdYes) {
-            if (!SaveToProcessor())
-                return !IsConnected();
+            if (!SaveToProcessor(config))
+                return !config.IsConnected();
         } else if (answer != kIdNo) {
-            return !IsConnected();
+            return !config.IsConnected();
         }
     }
     {
         CinemaWaitCursor wait;
-        CinemaLink *link = Platform().Link(*this);
+        CinemaLink *link = Platform().Link(config);
         ProcessorOffline(link, true);
         ProcessorDisconnect(link, true);
     }
-    cinemaWords.connected = cinemaWords.changedWhileConnected = 0;
-    ShowConnectionStatus();
-    return !IsConnected();
+    config.cinemaWords.connected = config.cinemaWords.changedWhileConnected = 0;
+    ShowConnectionStatus(config);
+    return !config.IsConnected();
 }
 
-bool QvConfig::SerialPortSetup() {
+bool SerialPortSetup(QvConfig &config) {
     const char *name = FindCinemaCommand(808)->name;
     CinemaCommandFrame frame(name);
-    if (IsConnected()) {
-        if (Ui().AskYesNo(*this, kPortSetupDisconnect, name) != kIdYes)
+    if (config.IsConnected()) {
+        if (Ui().AskYesNo(config, kPortSetupDisconnect, name) != kIdYes)
             return false;
-        if (!DisconnectFromProcessor())
+        if (!DisconnectFromProcessor(config))
             return false;
     }
     std::string choice = Platform().ReadPort();
-    if (!Platform().ChoosePort(*this, Platform().Link(*this), &choice))
+    if (!Platform().ChoosePort(config, Platform().Link(config), &choice))
         return false;
     if (Platform().ReadPort() == choice)
         return false;
     Platform().WritePort(choice);
-    Ui().ShowInformation(*this, PortChosen(choice), name);
+    Ui().ShowInformation(config, PortChosen(choice), name);
     return true;
 }
 
-bool QvConfig::UpgradeFlash() {
+bool UpgradeFlash(QvConfig &config) {
     const char *name = FindCinemaCommand(810)->name;
     CinemaCommandFrame frame(name);
-    CinemaLink *link = Platform().Link(*this);
-    if (IsConnected()) {
-        if (Ui().AskYesNo(*this, kFlashDisconnect, name) != kIdYes)
+    CinemaLink *link = Platform().Link(config);
+    if (config.IsConnected()) {
+        if (Ui().AskYesNo(config, kFlashDisconnect, name) != kIdYes)
             return false;
         {
             CinemaWaitCursor wait;
@@ -505,70 +517,71 @@ bool QvConfig::UpgradeFlash() {
             ProcessorDisengage(link, true);
             ProcessorDisconnect(link, true);
         }
-        cinemaWords.connected = cinemaWords.changedWhileConnected = 0;
-        ShowConnectionStatus();
+        config.cinemaWords.connected = config.cinemaWords.changedWhileConnected = 0;
+        ShowConnectionStatus(config);
     }
-    return Platform().UpgradeFlash(*this, link, Platform().ReadPort());
+    return Platform().UpgradeFlash(config, link, Platform().ReadPort());
 }
 
 // ---- Settings files ----
 
-bool QvConfig::NewSettings() { return ReplaceSettings(*this, 803, false); }
+bool NewSettings(QvConfig &config) { return ReplaceSettings(config, 803, false); }
 
-bool QvConfig::OpenSettings() { return ReplaceSettings(*this, 804, true); }
+bool OpenSettings(QvConfig &config) { return ReplaceSettings(config, 804, true); }
 
-bool QvConfig::SaveSettingsToFile() {
+bool SaveSettingsToFile(QvConfig &config) {
     {
-        std::optional<Command> c(std::in_place, *this, 805);
-        if (!CanSaveSettingsToFile())
+        std::optional<Command> c(std::in_place, config, 805);
+        if (!CanSaveSettingsToFile(config))
             return false;
-        if (!settingsFileName.empty() && !PathContainsDirectory(settingsFileName, GetSystemFilesDirectory())) {
-            if (!WriteSettings(*this, c->runner, settingsFileName))
+        const std::string &file = config.settingsFileName;
+        if (!file.empty() && !PathContainsDirectory(file, GetSystemFilesDirectory())) {
+            if (!WriteSettings(config, c->runner, file))
                 return false;
-            cinemaWords.settingsChanged = 0;
+            config.cinemaWords.settingsChanged = 0;
             return true;
         }
     }
-    return SaveSettingsToFileAs();
+    return SaveSettingsToFileAs(config);
 }
 
-bool QvConfig::SaveSettingsToFileAs() {
-    Command c(*this, 806);
-    if (!CanSaveSettingsToFileAs())
+bool SaveSettingsToFileAs(QvConfig &config) {
+    Command c(config, 806);
+    if (!CanSaveSettingsToFileAs(config))
         return false;
     std::string path;
     for (;;) {
-        if (!Ui().ChooseSettingsToSave(*this, settingsFileName, &path))
+        if (!Ui().ChooseSettingsToSave(config, config.settingsFileName, &path))
             return false;
         std::string system = GetSystemFilesDirectory();
         if (!PathContainsDirectory(path, system))
             break;
-        if (Ui().AskOkCancel(*this, InvalidDirectory(system), "Invalid Directory") != kIdOk)
+        if (Ui().AskOkCancel(config, InvalidDirectory(system), "Invalid Directory") != kIdOk)
             return false;
     }
-    if (!WriteSettings(*this, c.runner, path))
+    if (!WriteSettings(config, c.runner, path))
         return false;
-    settingsFileName = path;
-    UpdateTitle();
-    cinemaWords.settingsChanged = 0;
+    config.settingsFileName = path;
+    config.UpdateTitle();
+    config.cinemaWords.settingsChanged = 0;
     return true;
 }
 
-bool QvConfig::SaveToProcessor() {
-    if (!CanSaveToProcessor())
+bool SaveToProcessor(QvConfig &config) {
+    if (!CanSaveToProcessor(config))
         return false;
     // The processor is always given the file just written.
-    if (!SaveSettingsToFile())
+    if (!SaveSettingsToFile(config))
         return false;
-    Command c(*this, 807);
-    CinemaLink *link = Platform().Link(*this);
+    Command c(config, 807);
+    CinemaLink *link = Platform().Link(config);
     bool connectedHere = false;
     bool ok = c.runner.Run(
         [&](CinemaStepRunner &r) {
-            if (!IsConnected()) {
+            if (!config.IsConnected()) {
                 r.Step("Check serial port");
                 std::string port;
-                if (!CheckSerialPort(&port, r.progress()->OwnerWindow()))
+                if (!CheckSerialPort(config, &port, r.progress()->OwnerWindow()))
                     Stop();
                 r.Step("Connect");
                 ProcessorConnect(link, port);
@@ -590,11 +603,11 @@ bool QvConfig::SaveToProcessor() {
                 }
                 r.Step("Online");
                 ProcessorOnline(link);
-                cinemaWords.connected = 1;
-                ShowConnectionStatus();
+                config.cinemaWords.connected = 1;
+                ShowConnectionStatus(config);
             }
             r.Step("Download file");
-            ProcessorDownloadFile(link, settingsFileName, kSettingsIdentity);
+            ProcessorDownloadFile(link, config.settingsFileName, kSettingsIdentity);
             r.Step("Install bootable");
             ProcessorInstallBootable(link);
         },
@@ -604,24 +617,24 @@ bool QvConfig::SaveToProcessor() {
         });
     if (!ok)
         return false;
-    cinemaWords.changedWhileConnected = 0;
-    Ui().ShowInformation(*this, kSavedToProcessor, std::string(c.info.name) + " Succeeded");
+    config.cinemaWords.changedWhileConnected = 0;
+    Ui().ShowInformation(config, kSavedToProcessor, std::string(c.info.name) + " Succeeded");
     return true;
 }
 
 // ---- The close prompt ----
 
-bool QvConfig::CinemaCanClose() {
-    if (IsNoSave() || (!SettingsChanged() && !ChangedWhileConnected()))
+bool CinemaCanClose(QvConfig &config) {
+    if (config.IsNoSave() || (!config.SettingsChanged() && !config.ChangedWhileConnected()))
         return true;
-    bool offer = ChangedWhileConnected() && IsConnected() && CanSaveToProcessor();
-    switch (Ui().AskCanClose(*this, offer)) {
+    bool offer = config.ChangedWhileConnected() && config.IsConnected() && CanSaveToProcessor(config);
+    switch (Ui().AskCanClose(config, offer)) {
     case kIdNo:
         return true;
     case kCloseSaveToFile:
-        return SaveSettingsToFile();
+        return SaveSettingsToFile(config);
     case kCloseSaveToProcessor:
-        return offer && SaveToProcessor();
+        return offer && SaveToProcessor(config);
     default:
         return false;
     }

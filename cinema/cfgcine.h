@@ -1,7 +1,10 @@
 // The cinema edition's commands of a configuration (connect and disconnect, the settings files,
 // Save To Processor, the serial port and the Flash, the close prompt) and the link check of its
-// poll. The logic is here; what it needs of the windows (CinemaUi) and of the platform and the
-// neighbouring modules (CinemaPlatform) is installed by InstallCinemaCommands.
+// poll. They are free functions over the configuration, whose words they read and set: the
+// configuration knows nothing of them. What it asks of the edition (the poll's link check, the
+// title) it asks through QvConfigCinema, implemented here and installed by the shell. What the
+// commands need of the windows (CinemaUi) and of the platform and the neighbouring modules
+// (CinemaPlatform) is installed by InstallCinemaCommands.
 #pragma once
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 
 class CinemaLink;
 class QvConfig;
+class QvConfigCinema;
 
 // Results of the close prompt: its buttons' ids, kIdNo and kIdCancel besides these.
 enum CanCloseChoice : int { kCloseSaveToFile = 110, kCloseSaveToProcessor = 111 };
@@ -70,12 +74,45 @@ public:
     virtual std::string MakeTempFile(const std::string &directory, const char *prefix) = 0;
 };
 
-// Installs the commands' windows and platform and the configuration's cinema hooks (the link
-// check of every poll and the window title); null for both takes them away.
+// Installs the commands' windows and platform; null for both takes them away.
 void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform);
 
-// The view window's cinema commands by id (801-808, 810): the command's method and its
-// predicate; other ids run nothing (false) and are not enabled.
+// The configuration's way down to the edition (SetConfigCinema): the link check of every
+// poll and the window title, through the commands' windows and platform.
+QvConfigCinema &GetCinemaConfigHooks();
+
+// The commands; each answers true when it was carried out.
+bool ConnectToProcessor(QvConfig &config);
+bool DisconnectFromProcessor(QvConfig &config);
+bool NewSettings(QvConfig &config);
+bool OpenSettings(QvConfig &config);
+bool SaveSettingsToFile(QvConfig &config);
+bool SaveSettingsToFileAs(QvConfig &config);
+bool SaveToProcessor(QvConfig &config);
+bool SerialPortSetup(QvConfig &config);
+bool UpgradeFlash(QvConfig &config);
+// Whether each may run, by the configuration's words and its compile.
+bool CanConnectToProcessor(const QvConfig &config);
+bool CanDisconnectFromProcessor(const QvConfig &config);
+bool CanNewSettings(const QvConfig &config);
+bool CanOpenSettings(const QvConfig &config);
+bool CanSaveSettingsToFile(const QvConfig &config);
+bool CanSaveSettingsToFileAs(const QvConfig &config);
+bool CanSaveToProcessor(const QvConfig &config);
+bool CanSerialPortSetup(const QvConfig &config);
+bool CanUpgradeFlash(const QvConfig &config);
+// The close prompt of the cinema edition's window; true when it may close.
+bool CinemaCanClose(QvConfig &config);
+// True when a command may overwrite the settings on screen (asks when they changed).
+bool ConfirmDiscardSettings(QvConfig &config);
+// "Connected" or "Not connected" in the cinema connection pane.
+void ShowConnectionStatus(const QvConfig &config);
+// The stored port, checked (a dialog when no processor answers there); `parent` null means the
+// view window. True with the port settled on, which is stored.
+bool CheckSerialPort(QvConfig &config, std::string *portName, void *parent);
+
+// The view window's cinema commands by id (801-808, 810): the command and its predicate;
+// other ids run nothing (false) and are not enabled.
 bool RunCinemaCommand(int id, QvConfig &config);
 bool IsCinemaCommandEnabled(int id, const QvConfig &config);
 

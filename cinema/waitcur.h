@@ -1,5 +1,5 @@
 // The hourglass of the processor calls and cinema commands, for the length of a scope; the
-// cursor that was there comes back on every way out. The depth counts the scopes alive.
+// cursor that was there comes back on every way out.
 #pragma once
 
 class CinemaWaitCursor {
@@ -8,8 +8,6 @@ public:
     ~CinemaWaitCursor();
     CinemaWaitCursor(const CinemaWaitCursor &) = delete;
     CinemaWaitCursor &operator=(const CinemaWaitCursor &) = delete;
-
-    static int Depth();
 
 private:
     [[maybe_unused]] void *previous_ = nullptr;

@@ -1,5 +1,6 @@
 // No cursor natively: the depth is kept, as the cinema tests read it, and nothing is shown.
 #include "cinema/waitcur.h"
+#include "cinema/waitcur_testhooks.h"
 
 namespace {
 int g_depth = 0;
@@ -9,4 +10,4 @@ CinemaWaitCursor::CinemaWaitCursor() { ++g_depth; }
 
 CinemaWaitCursor::~CinemaWaitCursor() { --g_depth; }
 
-int CinemaWaitCursor::Depth() { return g_depth; }
+int CinemaWaitCursorDepthForTest() { return g_depth; }

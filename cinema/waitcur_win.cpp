@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "cinema/waitcur.h"
+#include "cinema/waitcur_testhooks.h"
 
 namespace {
 int g_depth = 0;
@@ -13,4 +14,4 @@ CinemaWaitCursor::~CinemaWaitCursor() {
     SetCursor(static_cast<HCURSOR>(previous_));
 }
 
-int CinemaWaitCursor::Depth() { return g_depth; }
+int CinemaWaitCursorDepthForTest() { return g_depth; }

@@ -69,7 +69,7 @@ void Run::Scan() {
         current = object;
         if (object->Query(QueryIsNode) || object->Query(QueryIsWire))
             continue;
-        const std::string text = GetObjectText(*object);
+        const std::string text = object->ReadText();
         const QvRect r = object->GetBounds();
         const AnnotationKind kind = ClassifyAnnotation(text);
         switch (kind) {
@@ -137,7 +137,7 @@ std::string Run::OneName(const NamedRegionList &list, const QvRect &r, std::stri
 void Run::FormDevice(QvObject *candidate) {
     current = candidate;
     QvRect rect = candidate->GetBounds();
-    std::string name = GetObjectText(*candidate);
+    std::string name = candidate->ReadText();
     bool byRegion = false;
     if (FindRegion(a_.exclusions, rect))
         return;
@@ -288,13 +288,6 @@ const NamedRegion *FindRegion(const NamedRegionList &list, const QvRect &r) {
 int CountRegions(const NamedRegionList &list, const QvRect &r) {
     return static_cast<int>(std::count_if(list.begin(), list.end(),
                                           [&r](const NamedRegion &region) { return RectInside(r, region.rect); }));
-}
-
-std::string GetObjectText(QvObject &object) {
-    ChangeStringInfo info;
-    info.op = ChangeStringInfo::Get;
-    object.AccessText(info);
-    return info.text;
 }
 
 namespace {

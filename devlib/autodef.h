@@ -69,5 +69,3 @@ using NamedRegionList = std::vector<NamedRegion>;
 bool RectInside(const QvRect &r, const QvRect &region);
 const NamedRegion *FindRegion(const NamedRegionList &list, const QvRect &r);
 int CountRegions(const NamedRegionList &list, const QvRect &r);
-
-std::string GetObjectText(QvObject &object);

@@ -121,7 +121,7 @@ void NumberObjects(QvView &view, AutoNumberState &state) {
     SortObjectsByPosition(objects, 1, [](QvObject *o) { return o->GetBounds(); });
     for (QvObject *object : objects) {
         state.current = object;
-        Expand(state, GetObjectText(*object), StoreText, *object);
+        Expand(state, object->ReadText(), StoreText, *object);
         if (auto *alg = dynamic_cast<QvAlgorithmObject *>(object))
             Expand(state, alg->GetAlgorithmString(), StoreAlgorithm, *object);
         if (auto *block = dynamic_cast<QvParentObject *>(object)) {

@@ -1,4 +1,5 @@
 #include "devlib/devmenu.h"
+#include "devlib/devmenu_testhooks.h"
 
 namespace {
 int g_rows = 0;

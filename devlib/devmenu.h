@@ -10,7 +10,5 @@ int ComputeMenuRows(int screenHeight, int checkMarkHeight);
 unsigned ItemsPerColumn(unsigned rows, unsigned n);
 // Rows of the screen this run; measured at the first call and kept.
 int MenuRowsPerColumn();
-// Replaces the kept value (0 measures again at the next call).
-void SetMenuRowsForTest(int rows);
 // The platform's measurement: screen height and check-mark height.
 void MeasureMenuScreen(int *screenHeight, int *checkMarkHeight);

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <memory>
 
+#include "document/cfgmgr_testhooks.h"
 #include "document/config.h"
+#include "document/docsettings.h"
 #include "foundation/settings.h"
 #include "qv/precond.h"
 #include "qv/qvfs.h"
@@ -59,7 +61,10 @@ std::unique_ptr<QvConfig> Leave(QvConfig *config) {
 
 }  // namespace
 
-void InitConfigManager() { LoadFileHistory(g_history); }
+void InitConfigManager() {
+    ReadDocumentSettings();
+    LoadFileHistory(g_history);
+}
 
 void TermConfigManager() {
     SaveFileHistory(g_history);

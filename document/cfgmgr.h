@@ -19,6 +19,7 @@ class QvConfigWindow;
 
 using FileHistoryList = std::vector<std::string>;
 
+// The start: the document settings (docsettings.h), then the recent files.
 void InitConfigManager();
 void TermConfigManager();
 
@@ -61,5 +62,3 @@ using RemovableDriveTest = bool (*)(const std::string &path);
 void SetRemovableDriveTest(RemovableDriveTest test);
 bool IsOnRemovableDrive(const std::string &path);
 
-// A fresh start for tests: no configurations, counter 0, no recent files, none remembered.
-void ResetConfigManagerForTest();

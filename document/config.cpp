@@ -33,6 +33,11 @@ QvConfigShell &Shell() {
     return *g_shell;
 }
 
+QvConfigCinema &Cinema() {
+    QV_REQUIRE(g_cinema != nullptr, "the cinema edition (SetConfigCinema)");
+    return *g_cinema;
+}
+
 const char *StateText(int32_t state) {
     static const char *const texts[] = {"(Idle)", "(Compiled)", "(Activated)", "(Waiting)"};
     return state >= 0 && state <= 3 ? texts[state] : "";
@@ -400,17 +405,9 @@ void QvConfig::MarkSettingsChanged() {
 void QvConfig::CheckProcessorConnection() {
     // Inside an operation or under a box its "Connection Broken" would come up over the other:
     // a later poll checks once that has ended.
-    if (!IsConnected() || !g_cinema || IsBusy())
+    if (!IsConnected() || IsBusy())
         return;
-    g_cinema->CheckConnection(*this);
+    Cinema().CheckConnection(*this);
 }
 
-void QvConfig::GetCinemaTitle(std::string &title) const {
-    if (g_cinema) {
-        title = g_cinema->Title(*this);
-        return;
-    }
-    std::string name;
-    SplitPath(fileName_, nullptr, nullptr, &name, nullptr);
-    title = name + " - " + (settingsFileName.empty() ? std::string("no name") : settingsFileName);
-}
+void QvConfig::GetCinemaTitle(std::string &title) const { title = Cinema().Title(*this); }

@@ -5,8 +5,9 @@
 //
 // What the configuration needs of the layers around it comes through interfaces they install:
 // the shell's view window and boxes (QvConfigShell), the sound-engine layer's links, engine
-// choice, compile and poll (QvConfigEngine), and the cinema edition's processor connection
-// (QvConfigCinema). Without an engine layer a configuration has no links.
+// choice, compile and poll (QvConfigEngine), and the cinema edition's processor check and
+// title (QvConfigCinema). Without an engine layer a configuration has no links. The cinema
+// edition's commands are not the configuration's: they live in cinema/ and take it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,8 @@ enum EngineState : int32_t { EngineIdle = 0, EngineCompiled = 1, EngineActivated
 // answers its own questions from it (IsCompiled, HasChangeGroup); the sound-engine layer
 // (engine/) keeps it, through QvConfig::Engine().
 struct ConfigEngineState {
+    // Not owned: the links outlive every configuration (TermConfigManager runs before
+    // CloseDpuLinks).
     DpuLink *linkA = nullptr;
     DpuLink *linkB = nullptr;
     int32_t stateA = EngineIdle;
@@ -129,7 +132,9 @@ public:
 void SetConfigEngine(QvConfigEngine *engine);
 QvConfigEngine &GetConfigEngine();
 
-// What the cinema edition supplies; null puts back the one that is never connected.
+// The one way from a configuration down to the cinema edition (cinema/ implements it, the shell
+// installs it). Only a connected configuration is checked, and the title is asked for only in the
+// cinema edition and the developer's mode; reaching it unset is a defect of the caller.
 class QvConfigCinema {
 public:
     virtual ~QvConfigCinema();
@@ -138,8 +143,6 @@ public:
     // The window title of the cinema edition.
     virtual std::string Title(const QvConfig &config) = 0;
 };
-// Set by the cinema edition's commands; none in the full edition, whose configurations have no
-// processor to check and keep their plain title.
 void SetConfigCinema(QvConfigCinema *cinema);
 
 class QvConfig : public QvRegTable, public QvLiveConfig {
@@ -212,41 +215,11 @@ public:
     static int32_t PollTimerAction(void *config);
     TimerAction *GetPollTask() const { return pollTask_; }
 
-    // The cinema edition's words and methods that every edition calls.
+    // The cinema edition's words as every edition keeps them (live writes mark the settings
+    // changed); the poll's processor check and the cinema title, asked through QvConfigCinema.
     void MarkSettingsChanged();
     void CheckProcessorConnection();
-    // The configuration's name, " - " and the settings file name, or "no name".
     void GetCinemaTitle(std::string &title) const;
-
-    // The cinema commands; each answers true when it was carried out. They live with the
-    // cinema edition (cinema/cfgcine.cpp), which only its callers link.
-    bool ConnectToProcessor();
-    bool DisconnectFromProcessor();
-    bool NewSettings();
-    bool OpenSettings();
-    bool SaveSettingsToFile();
-    bool SaveSettingsToFileAs();
-    bool SaveToProcessor();
-    bool SerialPortSetup();
-    bool UpgradeFlash();
-    bool CanConnectToProcessor() const { return !IsConnected(); }
-    bool CanDisconnectFromProcessor() const { return IsConnected(); }
-    bool CanNewSettings() const { return IsCompiled(); }
-    bool CanOpenSettings() const { return IsCompiled(); }
-    bool CanSaveSettingsToFile() const { return IsCompiled() && !IsNoSave(); }
-    bool CanSaveSettingsToFileAs() const { return CanSaveSettingsToFile(); }
-    bool CanSaveToProcessor() const { return CanSaveSettingsToFile(); }
-    bool CanSerialPortSetup() const { return true; }
-    bool CanUpgradeFlash() const { return true; }
-    // The close prompt of the cinema edition's window; true when it may close.
-    bool CinemaCanClose();
-    // True when a command may overwrite the settings on screen (asks when they changed).
-    bool ConfirmDiscardSettings();
-    // "Connected" or "Not connected" in the cinema connection pane.
-    void ShowConnectionStatus();
-    // The stored port, checked (a dialog when no processor answers there); `parent` null means
-    // the view window. True with the port settled on, which is stored.
-    bool CheckSerialPort(std::string *portName, void *parent);
 
     // The words by name.
     bool SettingsChanged() const { return cinemaWords.settingsChanged != 0; }

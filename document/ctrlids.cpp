@@ -2,25 +2,13 @@
 
 #include <algorithm>
 
-#include "foundation/settings.h"
-
-namespace {
-
-int g_useAlgId = -1;
-
-}  // namespace
+#include "document/docsettings.h"
 
 uint32_t HashLongId(uint32_t id) {
     return static_cast<uint32_t>(static_cast<int32_t>(id) >> 16) ^ id;
 }
 
-bool UseAlgIdInChangeGroup() {
-    if (g_useAlgId < 0)
-        g_useAlgId = ReadIniBool("UseAlgIdInChangeGroup", true) ? 1 : 0;
-    return g_useAlgId != 0;
-}
-
-void ResetUseAlgIdInChangeGroupForTest() { g_useAlgId = -1; }
+bool UseAlgIdInChangeGroup() { return GetDocumentSettings().useAlgIdInChangeGroup; }
 
 ControlIdTable::ControlIdTable() = default;
 ControlIdTable::~ControlIdTable() = default;

@@ -18,9 +18,8 @@ struct IdHash {
 };
 using IdHashSet = std::unordered_set<uint32_t, IdHash>;
 
-// [Orvel] UseAlgIdInChangeGroup (True): read on the first use, kept for the rest of the run.
+// [Orvel] UseAlgIdInChangeGroup (True), of the document settings (docsettings.h).
 bool UseAlgIdInChangeGroup();
-void ResetUseAlgIdInChangeGroupForTest();
 
 struct ControlIdItem {
     QV_POOLED_CLASS

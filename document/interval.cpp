@@ -217,39 +217,29 @@ void QvBlockInterval::Paint(const IntervalPaintInfo &info) {
 
 // ---- needle and pie
 
+namespace {
+
+// Where the needle pivots along one side of the face (lo to hi), and how far it reaches from there.
+void PivotOnSide(uint32_t align, uint32_t center, uint32_t far, int32_t lo, int32_t hi, int32_t &pivot,
+                 int32_t &reach) {
+    if (align == center) {
+        pivot = (lo + hi) / 2;
+        reach = (hi - lo) / 2;
+        return;
+    }
+    pivot = align == far ? hi : lo;  // the near edge, and both bits, on lo
+    reach = hi - lo;
+}
+
+}  // namespace
+
 QvNeedleInterval::QvNeedleInterval(int16_t lo, int16_t hi, uint32_t style, const QvSize &face, int32_t angleLo,
                                    int32_t angleHi, int32_t m, QvColor color)
     : QvInterval(lo, hi, style, color), angleLo(angleLo), angleHi(angleHi) {
     const QvRect r{m, m, face.cx - m, face.cy - m};
     int32_t reachX, reachY;
-    switch (style & kIvHorzMask) {
-    case kIvHorzCenter:
-        pivot.x = (r.left + r.right) / 2;
-        reachX = (r.right - r.left) / 2;
-        break;
-    case kIvRight:
-        pivot.x = r.right;
-        reachX = r.right - r.left;
-        break;
-    default:  // left, and both bits
-        pivot.x = r.left;
-        reachX = r.right - r.left;
-        break;
-    }
-    switch (style & kIvVertMask) {
-    case kIvVertCenter:
-        pivot.y = (r.top + r.bottom) / 2;
-        reachY = (r.bottom - r.top) / 2;
-        break;
-    case kIvBottom:
-        pivot.y = r.bottom;
-        reachY = r.bottom - r.top;
-        break;
-    default:
-        pivot.y = r.top;
-        reachY = r.bottom - r.top;
-        break;
-    }
+    PivotOnSide(style & kIvHorzMask, kIvHorzCenter, kIvRight, r.left, r.right, pivot.x, reachX);
+    PivotOnSide(style & kIvVertMask, kIvVertCenter, kIvBottom, r.top, r.bottom, pivot.y, reachY);
     length = std::min(reachX, reachY);
 }
 

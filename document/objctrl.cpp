@@ -5,6 +5,7 @@
 
 #include "document/contable.h"
 #include "document/liveconfig.h"
+#include "document/docsettings.h"
 #include "document/objhost.h"
 #include "document/style.h"
 #include "foundation/polltimer.h"
@@ -13,12 +14,6 @@
 #include "qv/strtools.h"
 
 namespace {
-
-// Read on the first press that starts a repeat, kept for the rest of the run.
-bool g_repeatRead = false;
-uint32_t g_repeatDelay = 500, g_repeatPeriod = 100;
-
-uint32_t NonNegative(int v) { return v < 0 ? 0u : static_cast<uint32_t>(v); }
 
 enum : int {
     kEditSet = 102,
@@ -432,15 +427,9 @@ void QvControlObject::Gesture(const GestureInfo &info) {
 void QvControlObject::StartRepeat() {
     if (repeatAction_)
         return;
-    if (!g_repeatRead) {
-        g_repeatDelay = NonNegative(ReadIniInt("ControlRepeatDelay", 500));
-        g_repeatPeriod = NonNegative(ReadIniInt("ControRepeatPeriod", 100));
-        g_repeatRead = true;
-    }
-    repeatAction_ = AddTimerAction(RepeatTick, this, g_repeatDelay, g_repeatPeriod);
+    const DocumentSettings &s = GetDocumentSettings();
+    repeatAction_ = AddTimerAction(RepeatTick, this, s.controlRepeatDelay, s.controlRepeatPeriod);
 }
-
-void QvControlObject::ResetRepeatSettingsForTest() { g_repeatRead = false; }
 
 void QvControlObject::StopRepeat() {
     if (!repeatAction_)

@@ -82,8 +82,6 @@ public:
     // The control class ("Control", id 60).
     static void InitClass();
     static void TermClass() {}
-    // The repeat delay and period are read again on the next press that starts a repeat.
-    static void ResetRepeatSettingsForTest();
 
     int16_t value = 0;
     std::string valueText;

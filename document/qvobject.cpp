@@ -42,6 +42,14 @@ QvObject &QvObject::CopyTo(QvObject &other) const {
 
 void QvObject::RequireCopyTarget(bool ok) { QV_REQUIRE(ok, "other"); }
 
+std::string QvObject::ReadText(int32_t selector) {
+    ChangeStringInfo info;
+    info.selector = selector;
+    info.op = ChangeStringInfo::Get;
+    AccessText(info);
+    return info.text;
+}
+
 std::unique_ptr<QvObject> QvObject::Clone() const {
     std::unique_ptr<QvObject> copy = NewInstance();
     CopyTo(*copy);
@@ -124,4 +132,11 @@ void QvObject::SetStateBit(uint8_t bit, bool on, void (QvObject::*propagate)(boo
     QV_REQUIRE(g_host != nullptr, "host != NULL");
     if (QvObject *owner = g_host->GetOwnerObject(view_))
         (owner->*propagate)(true);
+}
+
+void DeleteAll(std::vector<QvObject *> &list) {
+    std::vector<QvObject *> doomed;
+    doomed.swap(list);
+    for (QvObject *object : doomed)
+        delete object;
 }

@@ -79,6 +79,8 @@ public:
     // Objects that must go along when this one is deleted or moved (a parent's nodes).
     virtual void CollectDependents(std::vector<QvObject *> &list) {}
     virtual void AccessText(ChangeStringInfo &info) {}
+    // The label or the value text (ChangeStringInfo's selectors), as AccessText reads it.
+    std::string ReadText(int32_t selector = ChangeStringInfo::Label);
     virtual void AccessId(IdInfo &info) {}
 
     virtual void SetSelected(bool on);
@@ -122,3 +124,6 @@ private:
     int16_t layer_ = 0;
     uint8_t state_ = 0;
 };
+
+// Deletes the objects the list holds, and leaves it empty before the first goes.
+void DeleteAll(std::vector<QvObject *> &list);

@@ -14,13 +14,6 @@ std::vector<UndoList *> &LiveLists() {
     return lists;
 }
 
-void DeleteAll(ObjectList &objects) {
-    ObjectList doomed;
-    doomed.swap(objects);
-    for (QvObject *object : doomed)
-        delete object;
-}
-
 bool AnyIn(const ObjectList &list, const ObjectSet &objects) {
     for (const QvObject *o : list)
         if (objects.contains(o))

@@ -137,7 +137,7 @@ namespace {
 // may be as large as an int, and the sum must not overflow.
 int32_t RoundToStep(int32_t c, int32_t step, int32_t add) {
     int64_t v = (static_cast<int64_t>(c) + add) / step * step;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return Clamp32(v);
 }
 }  // namespace
 
@@ -147,7 +147,7 @@ namespace {
 int32_t NearestStep(int32_t c, int32_t step) {
     int64_t v = c;
     int64_t m = ((v < 0 ? -v : v) + step / 2) / step * step;
-    return static_cast<int32_t>(std::clamp<int64_t>(v < 0 ? -m : m, INT32_MIN, INT32_MAX));
+    return Clamp32(v < 0 ? -m : m);
 }
 }  // namespace
 
@@ -483,6 +483,16 @@ const ObjectList &QvView::GetEligibleList(int layer) const {
 
 // ---- Registration and visibility ----
 
+RegisterInfo QvView::ObjectRegistration() {
+    RegisterInfo info;
+    info.table = config_;
+    info.view = this;
+    info.setId = setId_;
+    info.channel = channel_;
+    info.algId = algId_;
+    return info;
+}
+
 void QvView::Register(const RegisterInfo *info) {
     QV_REQUIRE(info != nullptr, "info != NULL");
     config_ = info->table;
@@ -490,12 +500,7 @@ void QvView::Register(const RegisterInfo *info) {
     setId_ = info->setId;
     channel_ = info->channel;
     algId_ = info->algId;
-    RegisterInfo each;
-    each.table = config_;
-    each.view = this;
-    each.setId = setId_;
-    each.channel = channel_;
-    each.algId = algId_;
+    const RegisterInfo each = ObjectRegistration();
     EachInOrder(objects_, [&](QvObject *object) { object->Register(each); });
 }
 

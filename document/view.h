@@ -380,6 +380,15 @@ public:
 
 private:
     QvPoint ClampToSize(int32_t x, int32_t y) const;
+    // What the view's objects are registered with: this view, and the set, channel and
+    // algorithm a parent handed down.
+    RegisterInfo ObjectRegistration();
+    // Gathers the ids the objects own into scratch, a fresh one wherever an object owns id 0.
+    QvConfig &NumberForInsert(const ObjectList &list, QvRegTable &scratch);
+    // Erases the band where it shows and moves its free corner to the point, kept in the view.
+    void MoveRubberBandEnd(int32_t x, int32_t y);
+    // Leaves band mode: no band, and the scroller back to what the mode wants.
+    void DropRubberBand();
     bool IsSelectedHere(QvObject *object) const { return selected_.contains(object); }
     // Takes every listed object out of the selection in one pass over it.
     void DeselectAll(const ObjectList &list);

@@ -15,8 +15,6 @@ namespace {
 
 QvView *hasfocus = nullptr;
 
-// The platform's R2_NOT: drawing the band twice erases it.
-constexpr uint8_t kMixNot = 6;
 constexpr size_t kStatusTextMax = 16;
 
 QvViewShell &Shell() {
@@ -335,14 +333,25 @@ void QvView::BeginRubberBand(int32_t x, int32_t y, bool extend, bool toggle) {
     band_->toggle = toggle;
 }
 
-void QvView::DragRubberBand(int32_t x, int32_t y) {
-    if (!band_)
-        return;
+void QvView::MoveRubberBandEnd(int32_t x, int32_t y) {
     if (band_->drawn)
         DrawRubberBand(nullptr);
     QvPoint p = ClampToSize(x, y);
     band_->endX = p.x;
     band_->endY = p.y;
+}
+
+void QvView::DropRubberBand() {
+    rubberBand_ = false;
+    band_.reset();
+    if (window_)
+        window_->SetScrollerAutoMode(ModeAutoScrolls());
+}
+
+void QvView::DragRubberBand(int32_t x, int32_t y) {
+    if (!band_)
+        return;
+    MoveRubberBandEnd(x, y);
     DrawRubberBand(nullptr);
 }
 
@@ -363,28 +372,18 @@ void CollectMet(QvObject *object, void *arg) {
 void QvView::EndRubberBand(int32_t x, int32_t y) {
     if (!band_)
         return;
-    if (band_->drawn)
-        DrawRubberBand(nullptr);
-    QvPoint p = ClampToSize(x, y);
-    band_->endX = p.x;
-    band_->endY = p.y;
+    MoveRubberBandEnd(x, y);
     EndBoxStruct box;
     box.rect = band_->Normalized();
     ForEachEligible(CollectMet, &box);
     SelectObjects(box.objects, band_->toggle);
-    rubberBand_ = false;
-    band_.reset();
-    if (window_)
-        window_->SetScrollerAutoMode(ModeAutoScrolls());
+    DropRubberBand();
 }
 
 void QvView::CancelRubberBand() {
     if (band_ && band_->drawn)
         DrawRubberBand(nullptr);
-    rubberBand_ = false;
-    band_.reset();
-    if (window_)
-        window_->SetScrollerAutoMode(ModeAutoScrolls());
+    DropRubberBand();
 }
 
 void QvView::DrawRubberBand(QvDC *dc) {
@@ -421,15 +420,10 @@ void QvView::ShowStatusObject() {
         SetStatusText(13, "");
         return;
     }
-    ChangeStringInfo info;
-    info.selector = ChangeStringInfo::ValueText;
-    info.op = ChangeStringInfo::Get;
-    statusObject_->AccessText(info);
-    if (info.text.empty()) {
-        info.selector = ChangeStringInfo::Label;
-        statusObject_->AccessText(info);
-    }
-    std::string shown = StatusText(info.text);
+    std::string text = statusObject_->ReadText(ChangeStringInfo::ValueText);
+    if (text.empty())
+        text = statusObject_->ReadText(ChangeStringInfo::Label);
+    std::string shown = StatusText(text);
     SetStatusText(4, shown.c_str());
     SetStatusText(-3, shown.c_str());
     if (GetMode() != MODE_EDIT)

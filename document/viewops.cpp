@@ -13,17 +13,6 @@
 #include "document/view.h"
 #include "qv/precond.h"
 
-namespace {
-
-void DeleteAll(ObjectList &list) {
-    ObjectList doomed;
-    doomed.swap(list);
-    for (QvObject *object : doomed)
-        delete object;
-}
-
-}  // namespace
-
 QvConfig *QvView::GetConfiguration() const { return dynamic_cast<QvConfig *>(config_); }
 
 void QvView::OpenWindow() {
@@ -41,12 +30,7 @@ uint32_t QvView::InsertObjects(const ObjectList &list) {
         objects_.emplace_back(object);
     }
     if (config_) {
-        RegisterInfo info;
-        info.table = config_;
-        info.view = this;
-        info.setId = setId_;
-        info.channel = channel_;
-        info.algId = algId_;
+        const RegisterInfo info = ObjectRegistration();
         for (QvObject *object : list)
             object->Register(info);
     }
@@ -59,24 +43,24 @@ uint32_t QvView::InsertObjects(const ObjectList &list) {
 }
 
 uint32_t QvView::InsertAndNumberAll(const ObjectList &list) {
-    QvConfig *config = GetConfiguration();
-    QV_REQUIRE(config != nullptr, "config != NULL");
     QvRegTable scratch;
-    for (QvObject *object : list)
-        object->RegisterIds(scratch);
-    config->NumberUnassigned(&scratch);
-    config->RenumberOwned(&scratch);
+    NumberForInsert(list, scratch).RenumberOwned(&scratch);
     return InsertObjects(list);
 }
 
 uint32_t QvView::InsertAndNumber(const ObjectList &list) {
+    QvRegTable scratch;
+    NumberForInsert(list, scratch);
+    return InsertObjects(list);
+}
+
+QvConfig &QvView::NumberForInsert(const ObjectList &list, QvRegTable &scratch) {
     QvConfig *config = GetConfiguration();
     QV_REQUIRE(config != nullptr, "config != NULL");
-    QvRegTable scratch;
     for (QvObject *object : list)
         object->RegisterIds(scratch);
     config->NumberUnassigned(&scratch);
-    return InsertObjects(list);
+    return *config;
 }
 
 uint32_t QvView::RemoveObjects(ObjectList &list) {

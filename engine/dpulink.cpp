@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/cfgdpu.h"
+#include "engine/dpulink_testhooks.h"
 #include "engine/dpuport.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
@@ -18,17 +20,26 @@
 
 namespace {
 
-DpuLink *g_primary = nullptr;
-DpuLink *g_secondary = nullptr;
+// The links are owned here. A configuration keeps its link as a plain pointer: the
+// configurations are deleted before the links close (TermConfigManager, then CloseDpuLinks).
+// The holder itself is never destroyed: links still open at the process's end are left to it,
+// as their server, timers and panes may already be gone.
+struct Links {
+    std::unique_ptr<DpuLink> primary;
+    std::unique_ptr<DpuLink> secondary;
+};
+Links &L() {
+    static Links *links = new Links;
+    return *links;
+}
+
+DpuLinkSettings g_settings;
 
 // The call guard's process-wide values.
 int g_depth = 0;
-uint32_t g_hourglassDelay = 0;
 uint32_t g_startTick = GetDpuPlatform().TickCount();
 void *g_savedCursor = nullptr;
 bool g_cursorSaved = false;
-
-int32_t g_pollBufferSize = 0;
 
 bool IsLinkLoss(int32_t code) {
     return code == QVE_NOT_RESPONDING || code == QVE_INTERFACE_DISABLED || code == QVE_NO_SERVER;
@@ -50,7 +61,7 @@ std::string DeadLinkText(const DpuLink &link) { return link.Name() + " Dead"; }
 std::string RetryLinkText(const DpuLink &link) { return link.Name() + " Retry"; }
 std::string UnlaunchedLinkText(const DpuLink &link) { return link.Name() + " Not Started"; }
 
-DpuLink::DpuLink(const std::string &name) : name_(name) {
+DpuLink::DpuLink(const std::string &name) : name_(name), pane_(GetDpuLinkStatusPane(this)) {
     Open(1);
     if (launchFailed_) {
         // No retry and no server close for a server that would not start; the pane says so
@@ -77,25 +88,23 @@ DpuLink::~DpuLink() {
         }
         logon_ = 0;
     }
-    delete client_;
-    client_ = nullptr;
+    client_.reset();
     if (!launchFailed_) {
         try {
             AutoCloseDpuServer(nullptr, name_);
         } catch (...) {
         }
-        SetStatusText(GetDpuLinkStatusPane(this), "", 0);
+        SetStatusText(pane_, "", 0);
     }
 }
 
 void DpuLink::ShowState() {
-    int pane = GetDpuLinkStatusPane(this);
     if (!dead_)
-        SetStatusText(pane, "", 0);
+        SetStatusText(pane_, "", 0);
     else if (launchFailed_)
-        SetStatusText(pane, UnlaunchedLinkText(*this).c_str(), 1);
+        SetStatusText(pane_, UnlaunchedLinkText(*this).c_str(), 1);
     else
-        SetStatusText(pane, DeadLinkText(*this).c_str(), 1);
+        SetStatusText(pane_, DeadLinkText(*this).c_str(), 1);
 }
 
 void DpuLink::ReleaseClient(bool logOff) {
@@ -106,8 +115,7 @@ void DpuLink::ReleaseClient(bool logOff) {
         } catch (...) {
         }
     }
-    delete client_;
-    client_ = nullptr;
+    client_.reset();
     logon_ = 0;
 }
 
@@ -127,15 +135,15 @@ int DpuLink::Open(int launch) {
         if (launch && ReadSharedIniBool("Orvel", "qvdpu_open", 1))
             StartDpuServer(name_);
         launchFailed_ = 0;
-        QvdpuClient *client = CreateDpuClient(name_, name_, &DpuWaitCallback);
-        // Never over a live client: it would leak with its session logged on.
+        std::unique_ptr<QvdpuClient> client(CreateDpuClient(name_, name_, &DpuWaitCallback));
+        // Never over a live client: its session would stay logged on.
         ReleaseClient(true);
-        client_ = client;
+        client_ = std::move(client);
         if (!client_) {
             // The "????" row passes the name check but names no transport.
             QV_THROW(Qverror(QVE_BAD_CONNECTION, name_));
         }
-        SetTimeouts(client_, IniMs("communications", "retrytimeout", 5000));
+        SetTimeouts(client_.get(), IniMs("communications", "retrytimeout", 5000));
         QV_ERROR err = 0;
         logon_ = client_->tio_logon(&err);
         if (err)
@@ -143,7 +151,7 @@ int DpuLink::Open(int launch) {
         client_->pcg_destroy(0xFFFFFFFFu, &err);
         if (err)
             QV_THROW(Qverror(static_cast<int32_t>(err)));
-        SetTimeouts(client_, IniMs("communications", "timeout", 5000));
+        SetTimeouts(client_.get(), IniMs("communications", "timeout", 5000));
         if (RPClink *link = client_->Link())
             server_ = link->CurrentServer();
     } catch (const Qverror &e) {
@@ -165,7 +173,7 @@ int32_t DpuLink::HandleError(int32_t code) {
     dead_ = 1;
     if (client_)
         client_->SetPendingError(QVE_INTERFACE_DISABLED);
-    SetStatusText(GetDpuLinkStatusPane(this), DeadLinkText(*this).c_str(), 1);
+    SetStatusText(pane_, DeadLinkText(*this).c_str(), 1);
     GetDpuPlatform().Beep();
     return code;
 }
@@ -174,7 +182,7 @@ QvdpuClient *DpuLink::GetClient() {
     CheckServer();
     if (dead_ || !client_ || client_->PendingError())
         QV_THROW(Qverror(QVE_INTERFACE_DISABLED));
-    return client_;
+    return client_.get();
 }
 
 bool DpuLink::ServerReplaced() const {
@@ -195,7 +203,7 @@ int DpuLink::CheckServer() {
 int DpuLink::Reopen(int launch) {
     DpuPlatform &p = GetDpuPlatform();
     void *previous = p.ShowWaitCursor();
-    SetStatusText(GetDpuLinkStatusPane(this), RetryLinkText(*this).c_str(), 1);
+    SetStatusText(pane_, RetryLinkText(*this).c_str(), 1);
     ReleaseClient(false);
     Open(launch);
     ShowState();
@@ -247,10 +255,7 @@ int32_t DpuLink::PollTimerAction(void *link) {
 
 // ---- the links ---------------------------------------------------------------------------
 
-void ClearDpuLinks() {
-    g_primary = nullptr;
-    g_secondary = nullptr;
-}
+void ClearDpuLinks() { CloseDpuLinks(); }
 
 void OpenDpuLinks() { OpenDpuLinksFrom(GetDpuPlatform().CommandLine()); }
 
@@ -264,51 +269,50 @@ void OpenDpuLinksFrom(const std::string &commandLine) {
             std::string name = arg.substr(1);
             FindPortIndex(name);
             named = true;
-            if (!g_primary)
-                g_primary = new DpuLink(name);
-            else if (!g_secondary)
-                g_secondary = new DpuLink(name);
+            if (!L().primary)
+                L().primary = std::make_unique<DpuLink>(name);
+            else if (!L().secondary)
+                L().secondary = std::make_unique<DpuLink>(name);
         } catch (...) {
         }
     }
-    if (!g_primary && !named) {
+    if (!L().primary && !named) {
         try {
-            g_primary = new DpuLink("Loc1");
+            L().primary = std::make_unique<DpuLink>("Loc1");
         } catch (...) {
         }
     }
 }
 
 void CloseDpuLinks() {
-    // The pointers stay until both are gone, so the secondary link still finds its own pane.
-    delete g_primary;
-    delete g_secondary;
-    g_primary = nullptr;
-    g_secondary = nullptr;
+    // The primary logs off first; each link clears the pane it was given when it was made.
+    L().primary.reset();
+    L().secondary.reset();
 }
 
 void GetDpuLinks(DpuLink **primary, DpuLink **secondary) {
     if (primary)
-        *primary = g_primary;
+        *primary = L().primary.get();
     if (secondary)
-        *secondary = g_secondary;
+        *secondary = L().secondary.get();
 }
 
 std::string LinkErrorText(int32_t code) {
-    if (code == QVE_INTERFACE_DISABLED && g_primary && !g_primary->RefusedText().empty())
-        return g_primary->RefusedText();
+    if (code == QVE_INTERFACE_DISABLED && L().primary && !L().primary->RefusedText().empty())
+        return L().primary->RefusedText();
     return GetErrorText(code);
 }
 
-int GetDpuLinkStatusPane(const DpuLink *link) { return !g_primary || link == g_primary ? 6 : 7; }
+int GetDpuLinkStatusPane(const DpuLink *link) { return !L().primary || link == L().primary.get() ? 6 : 7; }
 
-int32_t GetPollBufferSize() {
-    if (!g_pollBufferSize)
-        g_pollBufferSize = std::min(16384, std::max(16, ReadIniInt("PollBufferSize", 2048)));
-    return g_pollBufferSize;
+void ReadDpuLinkSettings() {
+    g_settings.pollBufferSize = std::min(16384, std::max(16, ReadIniInt("PollBufferSize", 2048)));
+    g_settings.hourglassDelay = static_cast<uint32_t>(std::max(0, ReadIniInt("WaitTimeBeforeHourglass", 500)));
 }
 
-void ResetPollBufferSizeForTest() { g_pollBufferSize = 0; }
+const DpuLinkSettings &GetDpuLinkSettings() { return g_settings; }
+
+int32_t GetPollBufferSize() { return g_settings.pollBufferSize; }
 
 int32_t ReadSharedIniLong(const char *section, const char *key, int32_t fallback) {
     return ReadSharedIniInt(section, key, fallback);
@@ -328,8 +332,6 @@ int32_t ReadPrivateIniLong(const char *section, const char *key, int32_t fallbac
 // ---- the call guard ----------------------------------------------------------------------
 
 DpuCall::DpuCall() {
-    if (!g_hourglassDelay)
-        g_hourglassDelay = static_cast<uint32_t>(std::max(0, ReadIniInt("WaitTimeBeforeHourglass", 500)));
     if (g_depth == 0)
         g_startTick = GetDpuPlatform().TickCount();
     ++g_depth;
@@ -343,11 +345,10 @@ DpuCall::~DpuCall() {
     }
 }
 
-int DpuCall::Depth() { return g_depth; }
+int DpuCallDepthForTest() { return g_depth; }
 
-void DpuCall::ResetForTest() {
+void ResetDpuCallForTest() {
     g_depth = 0;
-    g_hourglassDelay = 0;
     g_savedCursor = nullptr;
     g_cursorSaved = false;
 }
@@ -355,7 +356,7 @@ void DpuCall::ResetForTest() {
 void ShowDpuWaitCursor() {
     if (g_depth == 0 || g_cursorSaved)
         return;
-    if (GetDpuPlatform().TickCount() - g_startTick < g_hourglassDelay)
+    if (GetDpuPlatform().TickCount() - g_startTick < g_settings.hourglassDelay)
         return;
     g_savedCursor = GetDpuPlatform().ShowWaitCursor();
     g_cursorSaved = true;

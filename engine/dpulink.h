@@ -10,6 +10,7 @@
 // hourglass when a (serial) call waits longer than WaitTimeBeforeHourglass.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct TimerAction;
@@ -68,7 +69,9 @@ private:
     void ReleaseClient(bool logOff);
 
     std::string name_;
-    QvdpuClient *client_ = nullptr;
+    // The status pane, decided when the link is made (GetDpuLinkStatusPane).
+    int pane_;
+    std::unique_ptr<QvdpuClient> client_;
     uint32_t logon_ = 0;
     // The server the log-on reached, as the transport names it (0: it cannot tell).
     uint32_t server_ = 0;
@@ -87,23 +90,32 @@ std::string DeadLinkText(const DpuLink &link);
 std::string RetryLinkText(const DpuLink &link);
 std::string UnlaunchedLinkText(const DpuLink &link);
 
+// Closes the links left, as CloseDpuLinks: a start with no links.
 void ClearDpuLinks();
 // Creates the links named by the application's command line and opens them.
 void OpenDpuLinks();
 // The same over a given command line: "/" or "-" and a port name, the first two that the
 // port table knows; "Loc1" when none is named.
 void OpenDpuLinksFrom(const std::string &commandLine);
+// The primary link closes first, then the secondary.
 void CloseDpuLinks();
 void GetDpuLinks(DpuLink **primary, DpuLink **secondary);
 // An error code's text for a user: a lost link (19) while the primary link's last open was
 // refused reads as the refusal, which names why.
 std::string LinkErrorText(int32_t code);
 
-// 6 for the primary link (or when there is none), 7 otherwise.
+// 6 for the primary link (or when there is none), 7 otherwise. A link asks when it is made,
+// before it is kept as the primary or the secondary, and keeps the answer.
 int GetDpuLinkStatusPane(const DpuLink *link);
-// [Orvel] PollBufferSize (2048) clamped to 16..16384, read on the first call.
+// The links' settings from [Orvel], read by ReadDpuLinkSettings (the console's start-up runs it
+// in DpuStubStartup); until then the defaults.
+struct DpuLinkSettings {
+    int32_t pollBufferSize = 2048;   // PollBufferSize, clamped to 16..16384
+    uint32_t hourglassDelay = 500;   // WaitTimeBeforeHourglass in ms, negative as 0
+};
+void ReadDpuLinkSettings();
+const DpuLinkSettings &GetDpuLinkSettings();
 int32_t GetPollBufferSize();
-void ResetPollBufferSizeForTest();
 
 int32_t ReadSharedIniLong(const char *section, const char *key, int32_t fallback);
 int32_t ReadPrivateIniLong(const char *section, const char *key, int32_t fallback,
@@ -115,9 +127,6 @@ public:
     ~DpuCall();
     DpuCall(const DpuCall &) = delete;
     DpuCall &operator=(const DpuCall &) = delete;
-
-    static int Depth();
-    static void ResetForTest();
 };
 
 void ShowDpuWaitCursor();

@@ -107,6 +107,7 @@ int32_t IdsStub(DpuLink *link, uint32_t handle, const uint32_t *ids, uint32_t co
 
 void DpuStubStartup() {
     ClearDpuLinks();
+    ReadDpuLinkSettings();
     g_ignoreAB = ReadIniBool("SetValueIgnoreAB", false);
 }
 

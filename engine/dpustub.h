@@ -13,7 +13,7 @@ class DpuLink;
 // A value as the engine reports it: its id, the 16-bit value and the value's text.
 using DpuValueCallback = void (*)(uint32_t id, int16_t value, const char *text, void *arg);
 
-// Start-up and termination hooks of the link layer.
+// Start-up and termination hooks of the link layer; the start-up reads the links' settings.
 void DpuStubStartup();
 void DpuStubOpenLinks();
 void DpuStubCloseLinks();

@@ -11,13 +11,14 @@
 #include "foundation/filebrowser_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
+#include "foundation/settings_win.h"
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
 #include "qv/facts.h"
 #include "qv/msgbox_win.h"
 #include "qv/precond.h"
-#include "ui/gdiselect_win.h"
 #include "ui/gfx/gdidc_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 namespace {
 
@@ -183,12 +184,7 @@ void QvTerminalWindow::GetWindowClass(WNDCLASSEXA &wc) {
 }
 
 void QvTerminalWindow::LoadSettings() {
-    WindowAttr pos{attr.x, attr.y, attr.w, attr.h};
-    ReadIniPosition("TerminalPosition", &pos);
-    attr.x = pos.x;
-    attr.y = pos.y;
-    attr.w = pos.w;
-    attr.h = pos.h;
+    ReadWindowPosition("TerminalPosition", attr);
     text_.timeStamp = ReadIniBool("TimeStamp", true);
     autoWrap_ = ReadIniBool("AutoWrap", false);
     g_look.text = ReadIniColor("TerminalFontColor", MakeQvColor(0, 0, 0));
@@ -216,7 +212,7 @@ void QvTerminalWindow::SaveSettings() {
         RECT r;
         GetWindowRect(hwnd_, &r);
         MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT *>(&r), 2);
-        WriteIniPosition("TerminalPosition", {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        WriteWindowPosition("TerminalPosition", r);
     }
     WriteIniBool("TimeStamp", text_.timeStamp);
     WriteIniBool("AutoWrap", autoWrap_);

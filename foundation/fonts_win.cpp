@@ -4,8 +4,8 @@
 
 #include "foundation/fonts_platform.h"
 #include "qv/appctx.h"
-#include "ui/gdiselect_win.h"
 #include "ui/gfx/gdidc_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "ui/gdiselect_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 // Made on the first call and kept for the run.
 HPALETTE GetAppPalette();

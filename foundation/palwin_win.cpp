@@ -2,6 +2,7 @@
 
 #include "foundation/palette_win.h"
 #include "foundation/palwin.h"
+#include "foundation/settings_win.h"
 #include "qv/appctx_win.h"
 #include "ui/gfx/gdidc_win.h"
 
@@ -76,7 +77,7 @@ void QvPaletteWindow::SetupWindow() {
 void QvPaletteWindow::CleanupWindow() {
     RECT r;
     if (GetWindowRect(hwnd_, &r))
-        WriteIniPosition("PalettePosition", WindowAttr{r.left, r.top, r.right - r.left, r.bottom - r.top});
+        WriteWindowPosition("PalettePosition", r);
 }
 
 bool QvPaletteWindow::OnPick(ui::Message &m) {

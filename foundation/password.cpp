@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "foundation/password_testhooks.h"
 #include "foundation/settings.h"
 
 namespace {

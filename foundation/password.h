@@ -23,7 +23,6 @@ private:
 // passwords depend on it, so it changes only together with every file that holds one.
 constexpr uint32_t kDefaultScrambleSeed = 790345269u;
 uint32_t GetScrambleSeed();
-void ResetScrambleSeedForTest();
 
 class QvPassword : public std::string {
 public:

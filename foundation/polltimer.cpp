@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/polltimer_testhooks.h"
 #include "foundation/settings.h"
 #include "qv/busy.h"
 

@@ -83,5 +83,3 @@ struct PollTimerState {
     bool inTick;
 };
 PollTimerState GetPollTimerState();
-// Stops the timer, deletes every action and restores the initial periods.
-void ResetPollTimerForTest();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/settings_testhooks.h"
 #include "qv/profile.h"
 #include "qv/strtools.h"
 

@@ -46,7 +46,6 @@ void AddAutoLoadFile(const char *name);
 
 // [Orvel] DevelopSolvantic, read once.
 bool IsDevelopMode();
-void ResetDevelopModeForTest();
 
 std::string GetLogoFileName();
 
@@ -56,4 +55,3 @@ int GetBitmapPath(char *buf, int size);
 int GetViewPath(char *buf, int size);
 std::string GetBitmapPath();
 std::string GetViewPath();
-void ResetPathsForTest();

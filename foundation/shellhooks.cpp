@@ -6,7 +6,6 @@ namespace {
 UserPrivilegeTest g_privilege = nullptr;
 HelpHandler g_help = nullptr;
 MessageBoxHandler g_box = nullptr;
-CommandProbe g_probe = nullptr;
 }  // namespace
 
 void SetPrivilegeTest(UserPrivilegeTest test) { g_privilege = test; }
@@ -14,9 +13,6 @@ bool CurrentUserHasPrivilege(uint32_t bits) {
     QV_REQUIRE(g_privilege != nullptr, "the shell's privilege test (SetPrivilegeTest)");
     return g_privilege(bits);
 }
-
-void SetCommandProbe(CommandProbe probe) { g_probe = probe; }
-bool CommandProceeds(int id) { return !g_probe || g_probe(id); }
 
 void SetHelpHandler(HelpHandler handler) { g_help = handler; }
 void ShowHelpTopic(const char *keyword) {

@@ -16,13 +16,6 @@ void SetPrivilegeTest(UserPrivilegeTest test);
 // True when the current user has any of the bits.
 bool CurrentUserHasPrivilege(uint32_t bits);
 
-// Told of each command a window is about to carry out, once the command's own tests let it
-// run; the handler is skipped when it answers false. A test installs one to see which commands
-// reach their handlers without running them; without one every command goes on.
-using CommandProbe = bool (*)(int id);
-void SetCommandProbe(CommandProbe probe);
-bool CommandProceeds(int id);
-
 void SetHelpHandler(HelpHandler handler);
 void ShowHelpTopic(const char *keyword);
 

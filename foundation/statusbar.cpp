@@ -1,6 +1,7 @@
 #include "foundation/statusbar.h"
 
 #include "foundation/settings.h"
+#include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
 
 namespace {

@@ -60,7 +60,6 @@ StatusSink *GetStatusSink();
 void SetStatusText(int32_t pane, const char *text, int32_t highlight = 0);
 // Decided at the first SetStatusText and kept.
 bool IsStatusComplemented();
-void ResetStatusComplementForTest();
 
 void SetStatusPaneOwner(int32_t pane, void *owner);
 void *GetStatusPaneOwner(int32_t pane);

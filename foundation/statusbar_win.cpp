@@ -1,6 +1,6 @@
 #include "foundation/statusbar_win.h"
 
-#include "ui/gdiselect_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 namespace {
 

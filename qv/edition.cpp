@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "qv/appctx.h"
+#include "qv/edition_testhooks.h"
 
 namespace {
 

@@ -10,7 +10,6 @@ Edition EditionFromProgramName(const std::string &path);
 
 // Cached once decided; an unknown name is tested again on every call.
 Edition GetEdition();
-void ResetEditionForTest(Edition edition = EditionUnknown);
 
 // "Halcyra" for the full console, "Solvantic" otherwise.
 const char *GetProductLineName();

@@ -72,6 +72,10 @@ echo '#include "shell/users/user.h"' >> "$scratch/src/foundation/settings.h"
 expect "a folder below the shell includes a shell header" "a folder below the shell includes a shell header"
 
 fresh
+echo '#include "ui/window_win.h"' >> "$scratch/src/ui/gfx/dc.h"
+expect "a folder below the shell includes a folder it does not use" "ui/gfx/dc.h:.* includes ui/window_win.h, and ui/gfx/CMakeLists.txt does not use ui/"
+
+fresh
 sed -i 's/^# uses: base$/# uses: base options/' "$scratch/src/shell/users/CMakeLists.txt"
 expect "declared uses in a circle" "use each other in a circle"
 
@@ -96,6 +100,10 @@ expect "a folder below the shell links to a folder it does not use" "qv/ links t
 fresh
 sed -i 's/^# uses: nothing$/# uses: document/' "$scratch/src/qv/CMakeLists.txt"
 expect "the folders below the shell declared in a circle" "the folders below the shell use each other in a circle"
+
+fresh
+echo '#include "engine/dpulink_testhooks.h"' >> "$scratch/src/engine/dpustub.cpp"
+expect "a product file includes another's test hooks" "dpustub.cpp:.* includes engine/dpulink_testhooks.h"
 
 [ "$failures" = 0 ] && echo "layout-faults: every planted fault was caught"
 exit $((failures > 0))

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The tree's shape rules: no folder below the shell includes a shell header; each room of the
-# shell includes only itself and the rooms its CMakeLists.txt declares ("# uses: a b", or
-# "# uses: nothing"), and the declared uses form no circle; no source file grows past 800
-# lines. Exit status non-zero, with the offenders listed, when one is broken.
+# shell, and each folder below it, includes only itself and the rooms or folders its
+# CMakeLists.txt declares ("# uses: a b", or "# uses: nothing"), and the declared uses form no
+# circle; no source file grows past 800 lines. Exit status non-zero, with the offenders listed, when one is broken.
 #
 # With --links BUILD... it also reads the arrows only the linker sees, from each built tree's
 # objects: a room's or a folder's undefined symbols against those the others define. A room's
@@ -90,6 +90,33 @@ done < <(find "${below[@]}" -name CMakeLists.txt | sort)
 if ! printf '%s' "$folderdecl" | tsort >/dev/null 2>"$tsortout"; then
   echo "layout: the folders below the shell use each other in a circle:"
   cat "$tsortout"
+  status=1
+fi
+# Their includes: a file of a folder includes headers of its own folder and of those it uses
+# only (a header-only arrow leaves no symbol for --links to see). A file's folder is the deepest
+# one declaring uses that holds it: ui/gfx/ is not ui/.
+folderlist=$(printf '%s\n' "${!folderuses[@]}" | awk '{ print length($0), $0 }' | sort -rn | cut -d' ' -f2-)
+folderpairs=$(for f in "${!folderuses[@]}"; do printf '%s=%s;' "$f" "${folderuses[$f]}"; done)
+if hits=$(grep -rnoE --include='*.h' --include='*.cpp' '#include "[A-Za-z0-9_./-]+"' "${below[@]}" |
+          awk -v folders="$folderlist" -v pairs="$folderpairs" '
+  BEGIN {
+    n = split(folders, fl, "\n")
+    m = split(pairs, pl, ";")
+    for (i = 1; i <= m; i++) if ((eq = index(pl[i], "=")) > 0) uses[substr(pl[i], 1, eq - 1)] = substr(pl[i], eq + 1)
+  }
+  function owner(path,   i) {
+    for (i = 1; i <= n; i++) if (index(path, fl[i] "/") == 1) return fl[i]
+    return ""
+  }
+  {
+    split($0, part, ":")
+    inc = $0; sub(/^[^:]*:[^:]*:#include "/, "", inc); sub(/"$/, "", inc)
+    from = owner(part[1]); to = owner(inc)
+    if (from == "" || to == "" || from == to || index(uses[from], " " to " ")) next
+    print part[1] ":" part[2] " includes " inc ", and " from "/CMakeLists.txt does not use " to "/"
+  }'); [ -n "$hits" ]; then
+  echo "layout: a folder below the shell includes a header of a folder it does not use:"
+  echo "$hits"
   status=1
 fi
 
@@ -190,6 +217,17 @@ for tree in "${trees[@]}"; do
     status=1
   fi
 done
+
+# A header of test hooks (x_testhooks.h beside x.h) is for tests, and for the halves of x that
+# define its hooks; no other product file includes one.
+while IFS=: read -r file line inc; do
+  hooks=$(sed -n 's/.*#include "\(.*\)_testhooks\.h".*/\1/p' <<< "$inc")
+  base=${file%.cpp}; base=${base%_win}; base=${base%_native}
+  if [ "$base" != "$hooks" ]; then
+    echo "layout: $file:$line includes ${hooks}_testhooks.h, which only tests and ${hooks}'s own halves may"
+    status=1
+  fi
+done < <(grep -rn --include='*.h' --include='*.cpp' '#include ".*_testhooks\.h"' "${below[@]}" shell || true)
 
 while read -r lines file; do
   if [ "$file" != total ] && [ "$lines" -gt 800 ]; then

@@ -84,34 +84,44 @@ void Canvas::Arrow(int l, int t, int r, int b, char dir, Rgb c) {
         }
 }
 
+namespace {
+
+// Little-endian fields appended to a file's bytes.
+struct LeWriter {
+    std::vector<uint8_t> &out;
+    void u16(uint32_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    void u32(uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+};
+
+}  // namespace
+
 std::vector<uint8_t> Canvas::EncodeBmp() const {
     const uint32_t stride = (static_cast<uint32_t>(w_) * 3 + 3) & ~3u;
     const uint32_t image = stride * static_cast<uint32_t>(h_);
     std::vector<uint8_t> out;
-    auto u16 = [&](uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto u32 = [&](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
+    LeWriter le{out};
     out.push_back('B');
     out.push_back('M');
-    u32(54 + image);
-    u32(0);
-    u32(54);
-    u32(40);
-    u32(static_cast<uint32_t>(w_));
-    u32(static_cast<uint32_t>(h_));
-    u16(1);
-    u16(24);
-    u32(0);
-    u32(image);
-    u32(2835);
-    u32(2835);
-    u32(0);
-    u32(0);
+    le.u32(54 + image);
+    le.u32(0);
+    le.u32(54);
+    le.u32(40);
+    le.u32(static_cast<uint32_t>(w_));
+    le.u32(static_cast<uint32_t>(h_));
+    le.u16(1);
+    le.u16(24);
+    le.u32(0);
+    le.u32(image);
+    le.u32(2835);
+    le.u32(2835);
+    le.u32(0);
+    le.u32(0);
     for (int y = h_ - 1; y >= 0; --y) {
         size_t start = out.size();
         for (int x = 0; x < w_; ++x) {
@@ -139,25 +149,18 @@ std::vector<uint8_t> Canvas::EncodeIco() const {
     }
     image.resize(image.size() + maskStride * static_cast<size_t>(h_), 0);
     std::vector<uint8_t> out;
-    auto u16 = [&](uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto u32 = [&](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    u16(0);
-    u16(1);  // an icon
-    u16(1);  // one image
+    LeWriter le{out};
+    le.u16(0);
+    le.u16(1);  // an icon
+    le.u16(1);  // one image
     out.push_back(static_cast<uint8_t>(w_));
     out.push_back(static_cast<uint8_t>(h_));
     out.push_back(0);
     out.push_back(0);
-    u16(1);
-    u16(24);
-    u32(static_cast<uint32_t>(image.size()));
-    u32(22);
+    le.u16(1);
+    le.u16(24);
+    le.u32(static_cast<uint32_t>(image.size()));
+    le.u32(22);
     out.insert(out.end(), image.begin(), image.end());
     return out;
 }

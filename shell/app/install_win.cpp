@@ -69,6 +69,7 @@ int ShellBox(void *owner, const char *text, const char *title, unsigned flags) {
 
 void InstallShell() {
     InstallCinemaCommands(&GetWinCinemaUi(), &GetWinCinemaPlatform());  // cinema commands' windows
+    SetConfigCinema(&GetCinemaConfigHooks());                           // configurations: the cinema's check and title
     SetPrivilegeTest(HasPrivilege);                                     // privileges: the current user's
     SetHelpHandler(ShowHelp);                                           // help: the frame's help window
     SetMessageBoxHandler(ShellBox);                                     // boxes: the shell's message box

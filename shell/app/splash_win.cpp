@@ -7,8 +7,8 @@
 #include "qv/edition.h"
 #include "shell/app/splash.h"
 #include "shell/commands/cmdhandlers.h"
-#include "ui/gdiselect_win.h"
 #include "ui/gfx/gdidc_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 namespace {
 

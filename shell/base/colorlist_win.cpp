@@ -2,7 +2,7 @@
 
 #include "foundation/palette.h"
 #include "foundation/palette_win.h"
-#include "ui/gdiselect_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 void FillColorList(HWND combo) {
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);

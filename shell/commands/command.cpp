@@ -1,12 +1,14 @@
 #include "shell/commands/command.h"
 
 #include "document/view.h"
-#include "foundation/shellhooks.h"
 #include "qv/busy.h"
 #include "qv/edition.h"
+#include "shell/commands/command_testhooks.h"
 #include "shell/users/user.h"
 
 namespace {
+CommandProbe g_probe = nullptr;
+
 bool RowIsOfEdition(const Command &c, Edition edition) {
     return (c.editions & (edition == EditionCinema ? EditionBitCinema : EditionBitFull)) != 0;
 }
@@ -56,7 +58,7 @@ bool IsCommandChecked(int id, const CommandContext &c) {
 bool MayRunCommand(int id, const CommandContext &c) {
     switch (JudgeCommand(id, c)) {
     case Verdict::Run:
-        return CommandProceeds(id);
+        return !g_probe || g_probe(id);
     case Verdict::Refuse:
         ReportInsufficientPrivilege();
         return false;
@@ -74,6 +76,8 @@ bool RunCommand(int id, CommandContext &c) {
     row.run(c, id);
     return true;
 }
+
+void SetCommandProbe(CommandProbe probe) { g_probe = probe; }
 
 bool IsTerminalCommandEnabled(int id) { return IsCommandEnabled(id, CurrentCommandContext()); }
 

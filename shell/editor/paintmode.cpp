@@ -1,4 +1,5 @@
 #include "shell/editor/paintmode.h"
+#include "shell/editor/paintmode_testhooks.h"
 
 #include "foundation/palwin.h"
 #include "shell/base/beep.h"

@@ -41,6 +41,3 @@ public:
 private:
     QvColor previous_;
 };
-
-// Whether the mode has asked for the palette window (entered and not left since).
-bool IsPaletteShownForTest();

@@ -24,8 +24,6 @@ const AlignRow kRows[align_last] = {
     {"pack right", true, 0, 1, 1, 0, 0, 1},   {"pack bottom", false, 1, 0, 0, 1, 1, 0},
 };
 
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // One unit: its objects and their joint bounds at the start, not updated as they move.
 struct CompositeObject {
     ObjectList objects;
@@ -127,11 +125,7 @@ void UndoAlign(QvView &view, std::vector<UndoAlignItem> &items, int32_t mode) {
     view.PrepareUndo(mode);
     ObjectList moved;
     for (const UndoAlignItem &item : items) {
-        MoveInfo info;
-        info.mode = MoveInfo::Absolute;
-        info.x = item.left;
-        info.y = item.top;
-        item.object->Move(info);
+        item.object->Move(MoveInfo{MoveInfo::Absolute, item.left, item.top});
         moved.push_back(item.object);
     }
     items.clear();

@@ -24,13 +24,6 @@ bool AnySelectedHasValue(const QvView &view) {
     return false;
 }
 
-void DeleteAll(ObjectList &list) {
-    ObjectList doomed;
-    doomed.swap(list);
-    for (QvObject *object : doomed)
-        delete object;
-}
-
 // What a view file would hold of the object.
 std::vector<uint8_t> RecordOf(const QvObject &object) {
     ByteWriter out;
@@ -53,14 +46,6 @@ bool SameAsOriginals(const ObjectList &originals, const ObjectList &copies) {
     return true;
 }
 
-std::string ReadValue(QvObject *object) {
-    ChangeStringInfo info;
-    info.selector = ChangeStringInfo::ValueText;
-    info.op = ChangeStringInfo::Get;
-    object->AccessText(info);
-    return info.text;
-}
-
 void WriteValue(QvObject *object, const std::string &text) {
     ChangeStringInfo info;
     info.selector = ChangeStringInfo::ValueText;
@@ -78,7 +63,7 @@ bool CopyValues(QvView &view, bool cut) {
     for (QvObject *object : ObjectList(view.GetSelection())) {
         if (!object->Query(QueryHasValue))
             continue;
-        g_clipboardValues->push_back(ReadValue(object));
+        g_clipboardValues->push_back(object->ReadText(ChangeStringInfo::ValueText));
         if (cut)
             WriteValue(object, "");
     }

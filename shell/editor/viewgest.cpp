@@ -53,11 +53,8 @@ void ControlGestureHandler::GestureMove(QvView &view, int32_t x, int32_t y) {
         stepX /= d->scale;
         stepY /= d->scale;
     }
-    auto add = [](int32_t total, int64_t step) {
-        return static_cast<int32_t>(std::clamp<int64_t>(total + step, INT32_MIN, INT32_MAX));
-    };
-    d->dx = add(d->dx, stepX);
-    d->dy = add(d->dy, stepY);
+    d->dx = Clamp32(d->dx + stepX);
+    d->dy = Clamp32(d->dy + stepY);
     d->lastX = x;
     d->lastY = y;
     Send(d->objects, GestureInfo::Drag, d->dx, d->dy, d->scale);

@@ -12,18 +12,6 @@
 
 namespace {
 
-// The platform's R2_NOT: the outline drawn twice at one place is gone.
-constexpr uint8_t kMixNot = 6;
-
-void MoveTo(QvObject *object, int32_t x, int32_t y) {
-    MoveInfo info;
-    info.mode = MoveInfo::Absolute;
-    info.x = x;
-    info.y = y;
-    object->Move(info);
-}
-
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 int32_t Add(int32_t a, int32_t b) { return Clamp32(int64_t{a} + b); }
 
 }  // namespace
@@ -118,7 +106,7 @@ int32_t EditMoveHandler::MoveDelayAction(void *data) { return ApplyMove(*static_
 
 int32_t EditMoveHandler::ApplyMove(MoveModeData &d) {
     for (const CollRect &r : d.rects)
-        MoveTo(r.object, Add(r.rect.left, d.dx), Add(r.rect.top, d.dy));
+        r.object->Move(MoveInfo{MoveInfo::Absolute, Add(r.rect.left, d.dx), Add(r.rect.top, d.dy)});
     d.movedLive = true;
     d.inStep = true;
     d.delayAction = nullptr;  // the poll timer removes it on our 0
@@ -154,7 +142,7 @@ void EditMoveHandler::MoveCancel(QvView &view) {
     if (MoveModeData *d = Data(view)) {
         if (d->movedLive)
             for (const CollRect &r : d->rects)
-                MoveTo(r.object, r.rect.left, r.rect.top);
+                r.object->Move(MoveInfo{MoveInfo::Absolute, r.rect.left, r.rect.top});
         if (d->drawn)
             DrawMoveFeedback(view, nullptr);
         Finish(view);

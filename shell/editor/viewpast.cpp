@@ -15,15 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kMixNot = 6;
-
-void DeleteAll(ObjectList &list) {
-    ObjectList doomed;
-    doomed.swap(list);
-    for (QvObject *object : doomed)
-        delete object;
-}
-
 void MoveAll(const ObjectList &list, int32_t dx, int32_t dy) {
     MoveInfo info;
     info.mode = MoveInfo::Offset;
@@ -98,14 +89,6 @@ void PasteMode::DrawFeedback(QvView &view, QvDC &dc) {
 PasteMode &GetPasteMode() {
     static PasteMode mode;
     return mode;
-}
-
-std::string ObjectText(QvObject *object) {
-    ChangeStringInfo info;
-    info.selector = ChangeStringInfo::Label;
-    info.op = ChangeStringInfo::Get;
-    object->AccessText(info);
-    return info.text;
 }
 
 QvObject *FindSoleParentWithNodes(const ObjectList &list) {
@@ -188,7 +171,7 @@ void PasteMode::PasteAtPoint(QvView &view, int32_t x, int32_t y) {
     }
     view.ClearSelection();
     view.SelectObjects(group, true);
-    std::string text = "Do you want to replace \"" + ObjectText(oldBlock) + "\" with \"" + ObjectText(newBlock) + "\" ?";
+    std::string text = "Do you want to replace \"" + oldBlock->ReadText() + "\" with \"" + newBlock->ReadText() + "\" ?";
     std::string shown;
     for (char c : text)
         if (c == '\n')

@@ -57,7 +57,5 @@ private:
 
 PasteMode &GetPasteMode();
 
-// The object's text (a block's label), as AccessText reads it.
-std::string ObjectText(QvObject *object);
 // The one object of the list that is a block with nodes; null for none or several.
 QvObject *FindSoleParentWithNodes(const ObjectList &list);

@@ -67,11 +67,7 @@ void StartTyping(QvView &view) {
     for (QvObject *object : view.GetSelection()) {
         if (!object->Query(query))
             continue;
-        ChangeStringInfo text;
-        text.selector = info->selector;
-        text.op = ChangeStringInfo::Get;
-        object->AccessText(text);
-        info->items.push_back({object, text.text, std::string()});
+        info->items.push_back({object, object->ReadText(info->selector), std::string()});
     }
     if (info->items.empty())
         return;

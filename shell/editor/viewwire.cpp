@@ -16,11 +16,6 @@
 
 namespace {
 
-// The platform's R2_NOT: drawing a line twice erases it.
-constexpr uint8_t kMixNot = 6;
-
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 int64_t Distance(int32_t a, int32_t b) {
     int64_t d = static_cast<int64_t>(a) - b;
     return d < 0 ? -d : d;

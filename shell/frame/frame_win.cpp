@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "cinema/cfgcine.h"
 #include "cinema/cfgsv.h"
 #include "cinema/dpucinlink.h"
 
@@ -20,6 +21,7 @@
 #include "foundation/palette_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
+#include "foundation/settings_win.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
@@ -90,16 +92,16 @@ public:
 class FirstConfigurationCycle : public ConnectCycleTarget {
 public:
     explicit FirstConfigurationCycle(QvConfig *config) : id_(GetConfigurationId(config)) {}
-    bool ConnectToProcessor() override { return Step(&QvConfig::ConnectToProcessor, true); }
-    bool DisconnectFromProcessor() override { return Step(&QvConfig::DisconnectFromProcessor, false); }
+    bool ConnectToProcessor() override { return Step(::ConnectToProcessor, true); }
+    bool DisconnectFromProcessor() override { return Step(::DisconnectFromProcessor, false); }
 
 private:
     // Asked for by number before and after each step: the step's boxes may see it closed.
-    bool Step(bool (QvConfig::*step)(), bool connected) {
+    bool Step(bool (*step)(QvConfig &), bool connected) {
         QvConfig *config = FindConfigurationById(id_);
         if (!config)
             return false;
-        (config->*step)();
+        step(*config);
         config = FindConfigurationById(id_);
         return config && config->IsConnected() == connected;
     }
@@ -282,12 +284,7 @@ void QvFrameWindow::GetWindowClass(WNDCLASSEXA &wc) {
 }
 
 bool QvFrameWindow::Create() {
-    WindowAttr pos{attr.x, attr.y, attr.w, attr.h};
-    ReadIniPosition("FramePosition", &pos);
-    attr.x = pos.x;
-    attr.y = pos.y;
-    attr.w = pos.w;
-    attr.h = pos.h;
+    ReadWindowPosition("FramePosition", attr);
     return ui::MdiFrame::Create();
 }
 
@@ -414,8 +411,7 @@ bool QvFrameWindow::CanClose() {
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
     GetWindowPlacement(hwnd_, &wp);
-    const RECT &r = wp.rcNormalPosition;
-    WriteIniPosition("FramePosition", {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    WriteWindowPosition("FramePosition", wp.rcNormalPosition);
     WriteIniBool("MaximizeView", IsViewMaximized());
     WriteIniBool("MaximizeFrame", IsZoomed(hwnd_) != FALSE);
     ClearAutoLoadList();
@@ -596,7 +592,7 @@ void QvFrameWindow::CmStartSolvantic() {
     }
     if (line.noSave)
         config->SetNoSave();
-    config->ConnectToProcessor();
+    ConnectToProcessor(*config);
     StartPollTimer();
     starting_ = 0;
 }

@@ -1,4 +1,5 @@
 #include "shell/frame/menu.h"
+#include "shell/frame/menu_testhooks.h"
 
 #include "foundation/settings.h"
 #include "qv/precond.h"

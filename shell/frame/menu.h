@@ -26,7 +26,6 @@ struct MenuSwitches {
     bool activate, breakLock, focus, prohibitCompile;
 };
 const MenuSwitches &GetMenuSwitches();
-void ResetMenuSwitchesForTest();
 // The context of a build now: the current user, the develop flag and the switches.
 MenuContext CurrentMenuContext();
 

@@ -7,6 +7,7 @@
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
 #include "shell/base/beep.h"
+#include "shell/users/user_testhooks.h"
 #include "shell/users/userfile.h"
 #include "qv/strtools.h"
 

@@ -17,7 +17,6 @@ constexpr uint16_t kQvUserClassId = 250;
 const std::string &GetDefaultPassword();
 // [Orvel] PasswordCaseSensitive (default true), read on first use and kept.
 bool IsPasswordCaseSensitive();
-void ResetUserSettingsForTest();
 
 class QvUser {
 public:

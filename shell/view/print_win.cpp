@@ -10,8 +10,8 @@
 #include "qv/appctx_win.h"
 #include "qv/busy.h"
 #include "qv/facts.h"
-#include "ui/gdiselect_win.h"
 #include "ui/gfx/gdidc_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 namespace {
 

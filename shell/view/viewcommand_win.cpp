@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "cinema/cfgcine.h"
 #include "document/objparnt.h"
 #include "engine/cfgdpu.h"
 #include "foundation/filebrowser_win.h"
@@ -180,7 +181,7 @@ bool ViewCore::CanClose() {
     WindowPrompts prompts(Hwnd());
     CloseRules rules;
     rules.cinema = GetEdition() == EditionCinema;
-    rules.cinemaCanClose = [](QvConfig &config) { return config.CinemaCanClose(); };
+    rules.cinemaCanClose = CinemaCanClose;
     QvFrameWindow *frame = GetFrameWindow();
     rules.applicationClosing = frame && frame->IsClosing();
     rules.mayCloseView = HasPrivilege(PrivilegeCloseView);

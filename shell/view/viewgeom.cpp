@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/settings.h"
+#include "shell/view/viewgeom_testhooks.h"
 
 const ZoomRow kZoomRows[kZoomRowCount] = {
     {625, 200, 2, 1, 12, "&200%"}, {626, 175, 7, 4, 14, "175%"},        {627, 150, 3, 2, 12, "150%"},

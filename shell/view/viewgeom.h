@@ -35,7 +35,6 @@ const ZoomRow *ZoomRowForCommand(int id);
 const Zoom &CurrentZoom();
 // Makes the row current and writes ZoomPercent.
 void SetCurrentZoom(const ZoomRow &row);
-void ResetZoomForTest();
 
 // Conversions. `offset` is the scroll offset in window pixels.
 QvPoint WindowToViewPoint(const Zoom &z, QvPoint offset, QvPoint p);

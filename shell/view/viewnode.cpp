@@ -21,18 +21,10 @@ struct SideRun {
     int32_t x, y, dx, dy;
 };
 
-void MoveTo(QvObject *node, int32_t x, int32_t y) {
-    MoveInfo m;
-    m.mode = MoveInfo::Absolute;
-    m.x = x;
-    m.y = y;
-    node->Move(m);
-}
-
 QvObject *Make(SideRun &run) {
     QvObject *node = run.maker().release();
     run.created.push_back(node);
-    MoveTo(node, run.x, run.y);
+    node->Move(MoveInfo{MoveInfo::Absolute, run.x, run.y});
     run.x += run.dx;
     run.y += run.dy;
     return node;

@@ -8,7 +8,7 @@
 #include "foundation/palette_win.h"
 #include "shell/view/viewcore_win.h"
 #include "shell/view/viewwin.h"
-#include "ui/gdiselect_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 namespace viewwindow {
 namespace {

@@ -16,8 +16,11 @@
 #include "cinema/procdev.h"
 #include "document/config.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "foundation/statusbar.h"
+#include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/qvfs.h"
 #include "qv/zipkit.h"
 #include "tests/qv/scratch.h"
@@ -160,10 +163,12 @@ protected:
         SetStatusSink(&screen);
         ResetPollTimerForTest();
         InstallCinemaCommands(&screen, &platform);
+        SetConfigCinema(&GetCinemaConfigHooks());
         configPath = dir.Path("RT450.cfg");
     }
     void TearDown() override {
         InstallCinemaCommands(nullptr, nullptr);
+        SetConfigCinema(nullptr);
         GetProcessorWaitHooks() = ProcessorWaitHooks();
         SetStatusSink(nullptr);
         ResetEditionForTest();
@@ -256,7 +261,7 @@ protected:
 TEST_F(CinemaCommandsTest, FirstConnectCompilesAndReconfiguresAnUnconfiguredProcessor) {
     Start();
     config->cinemaWords.settingsChanged = 1;
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     std::vector<std::string> lines = screen.Take();
     EXPECT_EQ(lines.front(), "open Connect To Processor | Please wait while connection with the cinema "
                              "processor is established.");
@@ -275,13 +280,13 @@ TEST_F(CinemaCommandsTest, FirstConnectCompilesAndReconfiguresAnUnconfiguredProc
     EXPECT_TRUE(h->sim.processor().online());
 
     // Connected already: nothing at all.
-    EXPECT_TRUE(config->ConnectToProcessor());
+    EXPECT_TRUE(ConnectToProcessor(*config));
     EXPECT_TRUE(screen.Take().empty());
     EXPECT_EQ(Ops(), "");
 
     // The unstored defaults are offered for saving; No disconnects.
     screen.answers = {kIdNo};
-    EXPECT_TRUE(config->DisconnectFromProcessor());
+    EXPECT_TRUE(DisconnectFromProcessor(*config));
     lines = screen.Take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], std::string("ask Disconnect From Processor | ") + cinematext::kDisconnectQuestion);
@@ -293,13 +298,13 @@ TEST_F(CinemaCommandsTest, FirstConnectCompilesAndReconfiguresAnUnconfiguredProc
 
 TEST_F(CinemaCommandsTest, SavedSettingsComeBackFromTheProcessorOnTheNextConnect) {
     Start();
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     std::string show = dir.Path("show.scn");
     screen.files = {show};
     config->MarkSettingsChanged();
     screen.Take();
     Ops();
-    ASSERT_TRUE(config->SaveToProcessor());
+    ASSERT_TRUE(SaveToProcessor(*config));
     std::vector<std::string> lines = screen.Take();
     EXPECT_EQ(Steps(lines), (std::vector<std::string>{"Save preset", "Pack presets", "Download file",
                                                       "Install bootable"}));
@@ -312,11 +317,11 @@ TEST_F(CinemaCommandsTest, SavedSettingsComeBackFromTheProcessorOnTheNextConnect
     EXPECT_TRUE(FileExists(show));
 
     // Nothing left to store: no question.
-    EXPECT_TRUE(config->DisconnectFromProcessor());
+    EXPECT_TRUE(DisconnectFromProcessor(*config));
     EXPECT_TRUE(screen.Take().empty());
     Ops();
 
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     lines = screen.Take();
     EXPECT_EQ(Steps(lines), (std::vector<std::string>{"Changed settings alert", "Port check", "Connect",
                                                       "Platform configured?", "Retrieve configuration name",
@@ -349,7 +354,7 @@ TEST_F(CinemaCommandsTest, ReconcilingQuestionsStopWithoutABoxOrReconfigureOnCon
         Start(c.switches);
         Compile();
         screen.answers = {kStop};
-        EXPECT_FALSE(config->ConnectToProcessor());
+        EXPECT_FALSE(ConnectToProcessor(*config));
         std::vector<std::string> lines = screen.Take();
         EXPECT_TRUE(Saw(lines, c.question)) << lines.size();
         EXPECT_FALSE(Saw(lines, "warning"));  // a stop is not reported
@@ -358,7 +363,7 @@ TEST_F(CinemaCommandsTest, ReconcilingQuestionsStopWithoutABoxOrReconfigureOnCon
         EXPECT_FALSE(AnyTempFile());
 
         screen.answers = {kContinue};
-        EXPECT_TRUE(config->ConnectToProcessor());
+        EXPECT_TRUE(ConnectToProcessor(*config));
         lines = screen.Take();
         EXPECT_TRUE(Saw(lines, "step Install code"));
         EXPECT_TRUE(config->ChangedWhileConnected());
@@ -369,7 +374,7 @@ TEST_F(CinemaCommandsTest, ReconcilingQuestionsStopWithoutABoxOrReconfigureOnCon
 TEST_F(CinemaCommandsTest, ANameDifferingOnlyInCaseMatches) {
     Start({"-rt450=config:C:\\System\\rt450.CFG"});
     Compile();
-    config->ConnectToProcessor();
+    ConnectToProcessor(*config);
     EXPECT_FALSE(Saw(screen.Take(), "continue? Configuration Mismatch"));
 }
 
@@ -377,7 +382,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     // A compile that fails: the failure box, the processor untouched but for the quiet calls.
     Start();
     platform.compileWorks = false;
-    EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_FALSE(ConnectToProcessor(*config));
     EXPECT_EQ(screen.panes[1], "Not connected");
     std::vector<std::string> lines = screen.Take();
     EXPECT_EQ(lines.back(), "warning Connect To Processor Failed | Connect To Processor failed: Could not "
@@ -387,7 +392,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     // A processor that stops answering: the status text of the connect.
     Start({"-rt450=silent:0"});
     Compile();
-    EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_FALSE(ConnectToProcessor(*config));
     EXPECT_EQ(screen.panes[1], "Not connected");
     lines = screen.Take();
     EXPECT_EQ(lines.back(), "warning Connect To Processor Failed | Connect To Processor failed: Port timeout.");
@@ -397,7 +402,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Start();
     Compile();
     platform.portWorks = false;
-    EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_FALSE(ConnectToProcessor(*config));
     EXPECT_EQ(screen.panes[1], "Not connected");
     lines = screen.Take();
     EXPECT_EQ(Steps(lines), (std::vector<std::string>{"Changed settings alert", "Port check", "Unpack settings",
@@ -413,31 +418,31 @@ TEST_F(CinemaCommandsTest, TheDiscardQuestionGuardsTheSettingsOnScreen) {
     Compile();
     config->MarkSettingsChanged();
     screen.answers = {kIdNo};
-    EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_FALSE(ConnectToProcessor(*config));
     std::vector<std::string> lines = screen.Take();
     EXPECT_TRUE(Saw(lines, std::string("ask Discard Settings? | ") + cinematext::kDiscardQuestion));
     EXPECT_FALSE(Saw(lines, "warning"));
-    EXPECT_FALSE(config->NewSettings());  // No again (the default answer)
+    EXPECT_FALSE(NewSettings(*config));  // No again (the default answer)
     EXPECT_FALSE(Saw(screen.Take(), "open"));
 
     // With the no-save flag nothing is asked, and nothing may be saved.
     config->SetNoSave();
-    EXPECT_FALSE(config->CanSaveSettingsToFile());
-    EXPECT_FALSE(config->CanSaveToProcessor());
-    EXPECT_FALSE(config->SaveSettingsToFile());
-    EXPECT_FALSE(config->SaveToProcessor());
-    EXPECT_TRUE(config->CinemaCanClose());
-    EXPECT_TRUE(config->NewSettings());
+    EXPECT_FALSE(CanSaveSettingsToFile(*config));
+    EXPECT_FALSE(CanSaveToProcessor(*config));
+    EXPECT_FALSE(SaveSettingsToFile(*config));
+    EXPECT_FALSE(SaveToProcessor(*config));
+    EXPECT_TRUE(CinemaCanClose(*config));
+    EXPECT_TRUE(NewSettings(*config));
     EXPECT_FALSE(Saw(screen.Take(), "ask"));
 }
 
 TEST_F(CinemaCommandsTest, NewAndOpenBringInSettingsAndTheTitleFollows) {
     Start();
-    EXPECT_FALSE(config->NewSettings());  // not compiled
-    EXPECT_FALSE(config->OpenSettings());
+    EXPECT_FALSE(NewSettings(*config));  // not compiled
+    EXPECT_FALSE(OpenSettings(*config));
     EXPECT_TRUE(screen.Take().empty());
     Compile();
-    ASSERT_TRUE(config->NewSettings());
+    ASSERT_TRUE(NewSettings(*config));
     EXPECT_EQ(Steps(screen.Take()), (std::vector<std::string>{"Unpack presets", "Recreate presets", "Online?",
                                                               "Load preset"}));
     EXPECT_EQ(Ops(), "2.4 2.2");
@@ -446,13 +451,13 @@ TEST_F(CinemaCommandsTest, NewAndOpenBringInSettingsAndTheTitleFollows) {
     std::string show = dir.Path("Show One.scn");
     WriteBytes(dir.Path("x"), defaultS);
     ASSERT_EQ(CreateZipArchive(show, {{dir.Path("x"), "rt450.07p"}}), ZipStatus::Ok);
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     config->MarkSettingsChanged();
     screen.Take();
     Ops();
     screen.answers = {kIdYes};
     screen.files = {show};
-    ASSERT_TRUE(config->OpenSettings());
+    ASSERT_TRUE(OpenSettings(*config));
     std::vector<std::string> lines = screen.Take();
     EXPECT_TRUE(Saw(lines, "ask Discard Settings?"));
     EXPECT_EQ(Steps(lines), (std::vector<std::string>{"Unpack presets", "Recreate presets", "Online?",
@@ -465,7 +470,7 @@ TEST_F(CinemaCommandsTest, NewAndOpenBringInSettingsAndTheTitleFollows) {
     // A chosen file that went away: the reason names it.
     std::filesystem::remove(show);
     screen.files = {show};
-    EXPECT_FALSE(config->OpenSettings());
+    EXPECT_FALSE(OpenSettings(*config));
     EXPECT_EQ(screen.Take().back(), "warning Open Settings Failed | Open Settings failed: Cannot find " + show + ".");
 }
 
@@ -481,7 +486,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     screen.files = {refused, show};
     screen.answers = {kIdOk};
     config->MarkSettingsChanged();
-    ASSERT_TRUE(config->SaveSettingsToFile());
+    ASSERT_TRUE(SaveSettingsToFile(*config));
     std::vector<std::string> lines = screen.Take();
     EXPECT_TRUE(Saw(lines, "save dialog at \"\""));
     EXPECT_TRUE(Saw(lines, "ask Invalid Directory | " + cinematext::InvalidDirectory(system)));
@@ -496,7 +501,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     EXPECT_EQ(members[1].name, "RT450.00p");
 
     // With a path: straight to the steps; a good rewrite leaves no previous version.
-    ASSERT_TRUE(config->SaveSettingsToFile());
+    ASSERT_TRUE(SaveSettingsToFile(*config));
     lines = screen.Take();
     EXPECT_TRUE(Saw(lines, "open Save Settings To File | Please wait while the settings are saved to a file."));
     EXPECT_FALSE(Saw(lines, "save dialog"));
@@ -506,7 +511,7 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     // A rewrite that fails keeps the archive and its previous version beside it.
     std::filesystem::create_directories(show + ".~new");
     config->MarkSettingsChanged();
-    EXPECT_FALSE(config->SaveSettingsToFile());
+    EXPECT_FALSE(SaveSettingsToFile(*config));
     EXPECT_EQ(screen.Take().back(), "warning Save Settings To File Failed | Save Settings To File failed: " +
                                         std::string(ZipStatusText(ZipStatus::CannotCreate)) + ".");
     EXPECT_EQ(ReadBytes(show), good);
@@ -517,19 +522,19 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     // Save As cancelled in the refusal ends without saving.
     screen.files = {system + "y.scn"};
     screen.answers = {kIdCancel};
-    EXPECT_FALSE(config->SaveSettingsToFileAs());
+    EXPECT_FALSE(SaveSettingsToFileAs(*config));
     EXPECT_EQ(config->settingsFileName, show);
 }
 
 TEST_F(CinemaCommandsTest, SaveToProcessorConnectsByItselfAndSkipsTheInstallWhenAllMatch) {
     Start();
-    ASSERT_TRUE(config->ConnectToProcessor());  // reconfigured with this configuration
+    ASSERT_TRUE(ConnectToProcessor(*config));  // reconfigured with this configuration
     screen.answers = {kIdNo};
-    ASSERT_TRUE(config->DisconnectFromProcessor());
+    ASSERT_TRUE(DisconnectFromProcessor(*config));
     screen.files = {dir.Path("show.scn")};
     screen.Take();
     Ops();
-    ASSERT_TRUE(config->SaveToProcessor());
+    ASSERT_TRUE(SaveToProcessor(*config));
     std::vector<std::string> lines = screen.Take();
     EXPECT_EQ(Steps(lines), (std::vector<std::string>{"Save preset", "Pack presets", "Check serial port",
                                                       "Connect", "Configured?", "Online", "Download file",
@@ -542,7 +547,7 @@ TEST_F(CinemaCommandsTest, SaveToProcessorConnectsByItselfAndSkipsTheInstallWhen
     Start({"-rt450=config:RT450", "-rt450=presetsmismatch", "-rt450=silent:5"});
     Compile();
     config->settingsFileName = dir.Path("show.scn");
-    EXPECT_FALSE(config->SaveToProcessor());
+    EXPECT_FALSE(SaveToProcessor(*config));
     lines = screen.Take();
     EXPECT_TRUE(Saw(lines, "step Install code"));
     EXPECT_EQ(lines.back().rfind("warning Save To Processor Failed | Save To Processor failed: ", 0), 0u);
@@ -551,7 +556,7 @@ TEST_F(CinemaCommandsTest, SaveToProcessorConnectsByItselfAndSkipsTheInstallWhen
 
 TEST_F(CinemaCommandsTest, TheLinkCheckReportsABrokenConnectionOnce) {
     Start({"-rt450=drop:2"});
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     screen.Take();
     config->CheckProcessorConnection();
     EXPECT_TRUE(config->IsConnected());
@@ -570,27 +575,27 @@ TEST_F(CinemaCommandsTest, TheLinkCheckReportsABrokenConnectionOnce) {
 
 TEST_F(CinemaCommandsTest, TheClosePromptOffersWhatCanBeStored) {
     Start();
-    EXPECT_TRUE(config->CinemaCanClose());  // nothing changed: no prompt
+    EXPECT_TRUE(CinemaCanClose(*config));  // nothing changed: no prompt
     EXPECT_TRUE(screen.Take().empty());
     Compile();
     config->MarkSettingsChanged();
     screen.answers = {kIdCancel};
-    EXPECT_FALSE(config->CinemaCanClose());
+    EXPECT_FALSE(CinemaCanClose(*config));
     EXPECT_EQ(screen.Take(), (std::vector<std::string>{"close prompt"}));
     // Yes, Save To File without a file: Save As, whose cancel keeps the window.
     screen.answers = {kCloseSaveToFile};
-    EXPECT_FALSE(config->CinemaCanClose());
+    EXPECT_FALSE(CinemaCanClose(*config));
     EXPECT_TRUE(Saw(screen.Take(), "save dialog"));
     screen.answers = {kIdNo};
-    EXPECT_TRUE(config->CinemaCanClose());
+    EXPECT_TRUE(CinemaCanClose(*config));
 
     screen.answers = {kIdYes};  // the settings on screen may go
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     config->MarkSettingsChanged();
     screen.Take();
     screen.answers = {kCloseSaveToProcessor};
     screen.files = {dir.Path("show.scn")};
-    EXPECT_TRUE(config->CinemaCanClose());
+    EXPECT_TRUE(CinemaCanClose(*config));
     std::vector<std::string> lines = screen.Take();
     EXPECT_EQ(lines[0], "close prompt offering the processor");
     EXPECT_TRUE(Saw(lines, "information Save To Processor Succeeded"));
@@ -598,45 +603,45 @@ TEST_F(CinemaCommandsTest, TheClosePromptOffersWhatCanBeStored) {
 
 TEST_F(CinemaCommandsTest, YesToTheDisconnectQuestionStaysConnectedWhenTheSaveFails) {
     Start();
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     screen.Take();
     screen.answers = {kIdYes};  // and then no file is chosen
-    EXPECT_FALSE(config->DisconnectFromProcessor());
+    EXPECT_FALSE(DisconnectFromProcessor(*config));
     EXPECT_TRUE(config->IsConnected());
     screen.answers = {kIdCancel};
-    EXPECT_FALSE(config->DisconnectFromProcessor());
+    EXPECT_FALSE(DisconnectFromProcessor(*config));
     EXPECT_TRUE(config->IsConnected());
 }
 
 TEST_F(CinemaCommandsTest, SerialPortSetupAndFlashDisconnectFirst) {
     Start();
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     screen.Take();
     // Refused disconnect: nothing changes.
     screen.answers = {kIdNo};
-    EXPECT_FALSE(config->SerialPortSetup());
+    EXPECT_FALSE(SerialPortSetup(*config));
     EXPECT_TRUE(config->IsConnected());
     EXPECT_EQ(screen.Take(), (std::vector<std::string>{"ask Serial Port Setup | " +
                                                        std::string(cinematext::kPortSetupDisconnect)}));
     // The same port: no message.
     screen.answers = {kIdYes, kIdNo};
     platform.chosenPort = "COM1";
-    EXPECT_FALSE(config->SerialPortSetup());
+    EXPECT_FALSE(SerialPortSetup(*config));
     EXPECT_FALSE(config->IsConnected());
     screen.Take();
     platform.chosenPort = "COM3";
-    EXPECT_TRUE(config->SerialPortSetup());
+    EXPECT_TRUE(SerialPortSetup(*config));
     EXPECT_EQ(screen.Take(), (std::vector<std::string>{"information Serial Port Setup | " +
                                                        cinematext::PortChosen("COM3")}));
     EXPECT_EQ(platform.port, "COM3");
 
     platform.port = "COM1";
     screen.answers = {kContinue};  // it holds no settings yet
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     screen.Take();
     Ops();
     screen.answers = {kIdYes};
-    EXPECT_TRUE(config->UpgradeFlash());
+    EXPECT_TRUE(UpgradeFlash(*config));
     EXPECT_EQ(Ops(), "3.4 3.2 1.12");
     EXPECT_FALSE(config->IsConnected());
     EXPECT_FALSE(config->ChangedWhileConnected());
@@ -671,7 +676,7 @@ TEST_F(CinemaCommandsTest, SavedSettingsTestCleanWithUnzipAndAZipToolArchiveOpen
     Compile();
     std::string show = dir.Path("show.scn");
     config->settingsFileName = show;
-    ASSERT_TRUE(config->SaveSettingsToFile());
+    ASSERT_TRUE(SaveSettingsToFile(*config));
     EXPECT_EQ(shell("unzip -t '" + show + "'"), 0);
     EXPECT_EQ(shell("unzip -l '" + show + "' | grep -q RT450.00p"), 0);
 
@@ -684,7 +689,7 @@ TEST_F(CinemaCommandsTest, SavedSettingsTestCleanWithUnzipAndAZipToolArchiveOpen
               0);
     std::filesystem::remove(dir.Path("RT450.00p"));
     screen.files = {theirs};
-    ASSERT_TRUE(config->OpenSettings());
+    ASSERT_TRUE(OpenSettings(*config));
     EXPECT_EQ(ReadBytes(dir.Path("RT450.00p")), defaultP);
     EXPECT_EQ(config->settingsFileName, theirs);
 }

@@ -62,6 +62,7 @@ protected:
         config = std::make_unique<QvConfig>(configPath);
         config->Engine().linkA = link.get();
         InstallCinemaCommands(&GetWinCinemaUi(), &GetWinCinemaPlatform());
+        SetConfigCinema(&GetCinemaConfigHooks());
         // The commands' own paths, without the serial port's check and dialogs: the stored port
         // is taken as it stands.
         GetCinemaPlugins() = {[](HWND, CinemaLink *, std::string *port) { return !port->empty(); },
@@ -76,6 +77,7 @@ protected:
     }
     void TearDown() override {
         InstallCinemaCommands(nullptr, nullptr);
+        SetConfigCinema(nullptr);
         GetCinemaPlugins() = PlatformCinemaPlugins();
         config.reset();
         link.reset();
@@ -104,16 +106,16 @@ protected:
 TEST_F(CinemaOnWine, ConnectNewSaveAndSaveToProcessorRunTheirSteps) {
     Start("");
     BoxAnswerer boxes(IDOK);
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     EXPECT_TRUE(config->IsConnected());
     EXPECT_TRUE(config->ChangedWhileConnected());
-    ASSERT_TRUE(config->NewSettings());
+    ASSERT_TRUE(NewSettings(*config));
 
     std::string show = dir + "show.scn";
     DeleteFileA(show.c_str());
     config->settingsFileName = show;
     config->MarkSettingsChanged();
-    ASSERT_TRUE(config->SaveSettingsToFile());
+    ASSERT_TRUE(SaveSettingsToFile(*config));
     std::vector<ZipMember> members;
     ASSERT_EQ(ReadZipDirectory(show, &members), ZipStatus::Ok);
     ASSERT_EQ(members.size(), 2u);
@@ -121,7 +123,7 @@ TEST_F(CinemaOnWine, ConnectNewSaveAndSaveToProcessorRunTheirSteps) {
     EXPECT_EQ(members[1].name, "RT450.00p");
     EXPECT_FALSE(FileExists(dir + "show.old"));
 
-    ASSERT_TRUE(config->SaveToProcessor());
+    ASSERT_TRUE(SaveToProcessor(*config));
     ASSERT_TRUE(WaitForBox(boxes));
     std::vector<SeenBox> seen = MessageBoxes(boxes);
     ASSERT_EQ(seen.size(), 1u);
@@ -130,8 +132,8 @@ TEST_F(CinemaOnWine, ConnectNewSaveAndSaveToProcessorRunTheirSteps) {
     EXPECT_FALSE(config->ChangedWhileConnected());
 
     // The next connect takes the settings back from the processor.
-    ASSERT_TRUE(config->DisconnectFromProcessor());
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(DisconnectFromProcessor(*config));
+    ASSERT_TRUE(ConnectToProcessor(*config));
     EXPECT_FALSE(config->ChangedWhileConnected());
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((dir + "scn*.tmp").c_str(), &found);
@@ -149,7 +151,7 @@ TEST_F(CinemaOnWine, SaveAsAndOpenGoThroughTheirFileDialogs) {
     DeleteFileA(asked.c_str());
     bool answered = false;
     std::thread person([&] { answered = AnswerFileDialog("Save Settings To File", asked); });
-    EXPECT_TRUE(config->SaveSettingsToFile());  // no file yet: the Save As form
+    EXPECT_TRUE(SaveSettingsToFile(*config));  // no file yet: the Save As form
     person.join();
     ASSERT_TRUE(answered);
     EXPECT_EQ(lstrcmpiA(config->settingsFileName.c_str(), asked.c_str()), 0) << config->settingsFileName;
@@ -157,7 +159,7 @@ TEST_F(CinemaOnWine, SaveAsAndOpenGoThroughTheirFileDialogs) {
 
     DeleteFileA((dir + "RT450.00p").c_str());
     person = std::thread([&] { answered = AnswerFileDialog("Open Settings", asked); });
-    EXPECT_TRUE(config->OpenSettings());
+    EXPECT_TRUE(OpenSettings(*config));
     person.join();
     ASSERT_TRUE(answered);
     EXPECT_TRUE(FileExists(dir + "RT450.00p"));
@@ -166,7 +168,7 @@ TEST_F(CinemaOnWine, SaveAsAndOpenGoThroughTheirFileDialogs) {
 TEST_F(CinemaOnWine, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
     Start("-rt450=silent:0");
     BoxAnswerer boxes(IDOK);
-    EXPECT_FALSE(config->ConnectToProcessor());
+    EXPECT_FALSE(ConnectToProcessor(*config));
     ASSERT_TRUE(WaitForBox(boxes));
     std::vector<SeenBox> seen = MessageBoxes(boxes);
     ASSERT_EQ(seen.size(), 1u);
@@ -178,7 +180,7 @@ TEST_F(CinemaOnWine, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
 TEST_F(CinemaOnWine, ABrokenConnectionIsReportedOnce) {
     Start("-rt450=drop:1");
     BoxAnswerer boxes(IDOK);
-    ASSERT_TRUE(config->ConnectToProcessor());
+    ASSERT_TRUE(ConnectToProcessor(*config));
     for (int i = 0; i < 3; ++i)
         config->CheckProcessorConnection();
     ASSERT_TRUE(WaitForBox(boxes));

@@ -9,6 +9,7 @@
 
 #include "cinema/cinlink.h"
 #include "cinema/waitcur.h"
+#include "cinema/waitcur_testhooks.h"
 
 struct FakeCall {
     std::string kind;  // "devctl", "state", "status"
@@ -32,7 +33,7 @@ class FakeLink : public CinemaLink {
 public:
     int32_t Devctl(uint32_t device, uint32_t op, uint32_t inLength, const void *in, uint32_t outLength,
                    void *out, uint32_t *returned) override {
-        FakeCall c{"devctl", device, op, {}, outLength, CinemaWaitCursor::Depth()};
+        FakeCall c{"devctl", device, op, {}, outLength, CinemaWaitCursorDepthForTest()};
         if (in)
             c.in.assign(static_cast<const uint8_t *>(in), static_cast<const uint8_t *>(in) + inLength);
         calls.push_back(c);
@@ -47,7 +48,7 @@ public:
         return r.code;
     }
     int32_t GetState(QvdpuInfoHead *head) override {
-        calls.push_back({"state", 0, 0, {}, 0, CinemaWaitCursor::Depth()});
+        calls.push_back({"state", 0, 0, {}, 0, CinemaWaitCursorDepthForTest()});
         if (states.empty())
             return 0;
         QvdpuInfoHead h = states.front();
@@ -59,7 +60,7 @@ public:
         return 0;
     }
     int32_t GetStatus(QvdpuStatus *status) override {
-        calls.push_back({"status", 0, 0, {}, 0, CinemaWaitCursor::Depth()});
+        calls.push_back({"status", 0, 0, {}, 0, CinemaWaitCursorDepthForTest()});
         if (statusCode)
             return statusCode;
         *status = statusBytes;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cinema/procdev.h"
+#include "cinema/waitcur_testhooks.h"
 #include "fakelink.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(ProcessorCalls, EachCallSendsItsDeviceOperationAndBlock) {
         EXPECT_EQ(k.in, c.in) << c.what;
         EXPECT_EQ(k.outLength, c.outLength) << c.what;
         EXPECT_EQ(k.cursorDepth > 0, c.hourglass) << c.what;
-        EXPECT_EQ(CinemaWaitCursor::Depth(), 0) << c.what;
+        EXPECT_EQ(CinemaWaitCursorDepthForTest(), 0) << c.what;
         // The preset calls then wait out the server: one look at its state.
         EXPECT_EQ(link.calls.size(), c.device == 2 && c.op != 4 ? 2u : 1u) << c.what;
     }
@@ -109,7 +110,7 @@ TEST(ProcessorCalls, StatusWordsAndRepliesWithoutData) {
         FakeLink link;
         link.devctl = [&](const FakeCall &) { return c.reply; };
         EXPECT_EQ(Outcome([&] { c.call(&link); }), c.outcome);
-        EXPECT_EQ(CinemaWaitCursor::Depth(), 0) << c.outcome;  // put back on the way out
+        EXPECT_EQ(CinemaWaitCursorDepthForTest(), 0) << c.outcome;  // put back on the way out
     }
     const char *texts[] = {"Ok", "Port not available", "Running from ROM", "ROM version mismatch",
                            "Port timeout", "Something unusual", "Cold-started and ready to upgrade",
@@ -207,7 +208,7 @@ TEST_F(BusyWait, IsBoundedAndCanBeCancelled) {
     EXPECT_EQ(Outcome([&] { ProcessorWaitWhileBusy(&link); }), "code 38");
     EXPECT_EQ(looks, 3);
     EXPECT_EQ(paused.size(), 2u);
-    EXPECT_EQ(CinemaWaitCursor::Depth(), 0);
+    EXPECT_EQ(CinemaWaitCursorDepthForTest(), 0);
 }
 
 TEST(ProcessorCalls, OnLineIsBitSevenOfTheFirstStatusByte) {

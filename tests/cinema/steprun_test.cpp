@@ -8,9 +8,13 @@
 #include "cinema/procdev.h"
 #include "cinema/steprun.h"
 #include "cinema/waitcur.h"
+#include "cinema/waitcur_testhooks.h"
 #include "fakelink.h"
+#include "foundation/polltimer_testhooks.h"
 #include "foundation/statusbar.h"
+#include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 
 namespace {
 
@@ -21,7 +25,7 @@ struct Screen : CinemaCommandUi, StatusSink {
         explicit Dialog(Screen &s) : s(s) {}
         ~Dialog() override { s.Log("close dialog"); }
         void SetStep(const std::string &name) override {
-            s.Log("step " + CinemaStepLine(name) + (CinemaWaitCursor::Depth() ? " (hourglass)" : ""));
+            s.Log("step " + CinemaStepLine(name) + (CinemaWaitCursorDepthForTest() ? " (hourglass)" : ""));
         }
         bool CancelRequested() override { return s.cancel; }
         void *OwnerWindow() override { return this; }
@@ -31,7 +35,7 @@ struct Screen : CinemaCommandUi, StatusSink {
         return std::make_unique<Dialog>(*this);
     }
     void ShowFailure(const std::string &text, const std::string &title) override {
-        Log("box \"" + title + "\" \"" + text + "\"" + (CinemaWaitCursor::Depth() ? " (hourglass)" : ""));
+        Log("box \"" + title + "\" \"" + text + "\"" + (CinemaWaitCursorDepthForTest() ? " (hourglass)" : ""));
     }
     void SetPaneText(int32_t pane, const char *text, int32_t) override {
         Log("pane " + std::to_string(pane) + " \"" + text + "\"");
@@ -105,7 +109,7 @@ TEST_F(StepRunnerTest, StepsRunInTheirDialogAndTheFrameIsUndoneAtTheEnd) {
                                 "close dialog",
                                 "pane 0 \"\"",
                             }));
-    EXPECT_EQ(CinemaWaitCursor::Depth(), 0);
+    EXPECT_EQ(CinemaWaitCursorDepthForTest(), 0);
 }
 
 TEST_F(StepRunnerTest, FailuresCloseTheDialogUndoAndShowOneBox) {
@@ -145,7 +149,7 @@ TEST_F(StepRunnerTest, FailuresCloseTheDialogUndoAndShowOneBox) {
         want.push_back("pane 0 \"\"");
         EXPECT_EQ(tail, want) << c.id;
         EXPECT_EQ(GetPollTimerState().slowDownCount, 0);
-        EXPECT_EQ(CinemaWaitCursor::Depth(), 0);
+        EXPECT_EQ(CinemaWaitCursorDepthForTest(), 0);
     }
 }
 

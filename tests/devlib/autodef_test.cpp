@@ -6,6 +6,7 @@
 
 #include "devlib/autoall.h"
 #include "devlib/autodef.h"
+#include "document/cfgmgr_testhooks.h"
 #include "document/objprety.h"
 #include "samples/sampleviews.h"
 #include "tests/devlib/devfixture.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devlib/autonum.h"
+#include "document/cfgmgr_testhooks.h"
 #include "document/objctrl.h"
 #include "document/objparnt.h"
 #include "document/objprety.h"

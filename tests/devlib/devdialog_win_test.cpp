@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 // Before <windows.h>, whose CreateWindow macro would rename the configuration shell's member.
+#include "document/cfgmgr_testhooks.h"
 #include "tests/devlib/devfixture.h"
 
 #include <atomic>

@@ -11,6 +11,7 @@
 #include "devlib/devlib.h"
 #include "devlib/devlibhc.h"
 #include "devlib/devmenu.h"
+#include "devlib/devmenu_testhooks.h"
 #include "devlib/devname.h"
 #include "devlib/devview.h"
 #include "document/undo.h"

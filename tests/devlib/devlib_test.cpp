@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "devlib/devmenu_testhooks.h"
 #include "tests/devlib/devfixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 // Before <windows.h>, whose CreateWindow macro would rename the configuration shell's member.
+#include "devlib/devmenu_testhooks.h"
 #include "tests/devlib/devfixture.h"
 
 #include "document/objalg.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "devlib/devgen/sampledevices.h"
+#include "devlib/devmenu_testhooks.h"
 #include "tests/devlib/devfixture.h"
 #include "samples/sampleviews.h"
 #include "tests/devlib/samplemenu.h"

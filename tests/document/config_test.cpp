@@ -425,13 +425,8 @@ TEST_F(Configuration, CinemaWordsFollowTheEditionsRules) {
     config.MarkSettingsChanged();
     EXPECT_EQ(config.cinemaWords.changedWhileConnected, 1);
     EXPECT_TRUE(config.IsConnected());
-    std::string title;
-    config.GetCinemaTitle(title);
-    EXPECT_EQ(title, "cin - no name");
-    config.settingsFileName = "hall.sv";
-    config.GetCinemaTitle(title);
-    EXPECT_EQ(title, "cin - hall.sv");
-    config.CheckProcessorConnection();  // no cinema edition installed: nothing to ask
+    config.cinemaWords.connected = 0;
+    config.CheckProcessorConnection();  // not connected: the cinema edition is not asked
 }
 
 }  // namespace

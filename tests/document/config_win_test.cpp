@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "document/cfgmgr_testhooks.h"
 #include "qv/qvfs.h"
 #include "samples/sampleviews.h"
 #include "tests/document/configfixture.h"

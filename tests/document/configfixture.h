@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "document/cfgmgr.h"
+#include "document/cfgmgr_testhooks.h"
 #include "document/config.h"
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "tests/document/parentfixture.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"
+#include "tests/support/takelines.h"
 
 // A view window of a configuration. Like the shell's, it reports its end to the configuration
 // once, whether the view deletes it or it closes by itself.
@@ -172,11 +175,7 @@ protected:
     }
     // The log since the last call, joined.
     std::string Take() {
-        std::string s;
-        for (const std::string &line : log)
-            s += (s.empty() ? "" : "; ") + line;
-        log.clear();
-        return s;
+        return TakeLines(log);
     }
 
     CallLog log;

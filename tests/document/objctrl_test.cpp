@@ -5,12 +5,15 @@
 
 #include "document/liveconfig.h"
 #include "document/objctrl.h"
+#include "document/docsettings.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "tests/document/fieldeditor.h"
 #include "tests/document/recordbytes.h"
 #include "tests/document/stylefixture.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"
+#include "tests/support/takelines.h"
 
 namespace {
 
@@ -22,11 +25,7 @@ public:
     void AddToChangeGroup(uint32_t id) override { Note("add", id, ""); }
     void RemoveFromChangeGroup(uint32_t id) override { Note("remove", id, ""); }
     std::string Take() {
-        std::string s;
-        for (const std::string &line : log)
-            s += (s.empty() ? "" : "; ") + line;
-        log.clear();
-        return s;
+        return TakeLines(log);
     }
     std::vector<std::string> log;
 
@@ -205,7 +204,7 @@ TEST_F(Control, ButtonTextsAndAutoRepeat) {
 TEST_F(Control, RepeatTimesFromTheSettingsAsSpelled) {
     WriteIniInt("ControlRepeatDelay", 300);
     WriteIniInt("ControRepeatPeriod", 40);
-    QvControlObject::ResetRepeatSettingsForTest();
+    ReadDocumentSettings();
     c.options = QvControlObject::OptButton;
     c.repeatText = "again";
     Shown();
@@ -227,7 +226,7 @@ TEST_F(Control, RepeatTimesFromTheSettingsAsSpelled) {
     G(GestureInfo::Release);
     WriteIniInt("ControlRepeatDelay", 500);
     WriteIniInt("ControRepeatPeriod", 100);
-    QvControlObject::ResetRepeatSettingsForTest();
+    ReadDocumentSettings();
 }
 
 TEST_F(Control, RepeatThatEndsItselfIsForgotten) {

@@ -10,6 +10,7 @@
 #include "document/objparnt.h"
 #include "tests/document/nodefixture.h"
 #include "tests/document/nullviewwindow.h"
+#include "tests/support/takelines.h"
 
 // The owner of a view is the block whose child view it is.
 class ViewOwnerHost : public QvObjectHost {
@@ -113,11 +114,7 @@ protected:
         ObjectClasses::TearDown();
     }
     std::string TakeLog() {
-        std::string s;
-        for (const std::string &line : shell.log)
-            s += (s.empty() ? "" : "; ") + line;
-        shell.log.clear();
-        return s;
+        return TakeLines(shell.log);
     }
 
     ViewOwnerHost owners;

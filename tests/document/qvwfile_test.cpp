@@ -7,6 +7,7 @@
 
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
 #include "qv/safesave.h"

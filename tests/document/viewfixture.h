@@ -14,8 +14,11 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
+#include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "tests/support/linklessengine.h"
+#include "tests/support/takelines.h"
 #include "ui/gfx/recdc.h"
 
 // Every call made to the shell, one line each: "Control.Press 5,6", "Paint.Enter".
@@ -256,11 +259,7 @@ protected:
     }
     // The shell's log since the last call, joined.
     std::string TakeLog() {
-        std::string s;
-        for (const std::string &line : shell.log)
-            s += (s.empty() ? "" : "; ") + line;
-        shell.log.clear();
-        return s;
+        return TakeLines(shell.log);
     }
 
     RecordingShell shell;

@@ -1,6 +1,8 @@
 // Mouse input into a view, scripted against recording mode handlers: hits by layer, plain,
 // Shift and Control presses, groups, the rubber band, hover selection, privileges, and the
 // object texts in the status panes.
+#include "foundation/statusbar_testhooks.h"
+#include "qv/edition_testhooks.h"
 #include "qv/facts.h"
 #include "tests/document/viewfixture.h"
 

@@ -47,4 +47,13 @@ TEST_F(ViewPreconditions, EditingDefects) {
         "FrameWindow != NULL, file config,");
 }
 
+// The cinema edition's processor check and title come only through its seam.
+TEST_F(ViewPreconditions, TheCinemaEditionUnset) {
+    QvConfig config("cin.qvw");
+    config.cinemaWords.connected = 1;
+    EXPECT_DEATH(config.CheckProcessorConnection(), "the cinema edition \\(SetConfigCinema\\), file config,");
+    std::string title;
+    EXPECT_DEATH(config.GetCinemaTitle(title), "the cinema edition \\(SetConfigCinema\\), file config,");
+}
+
 }  // namespace

@@ -218,6 +218,15 @@ protected:
         v.AppendObject(std::move(w));
         return raw;
     }
+    // The code the step fails with; 0 when it runs through.
+    int32_t StepError() {
+        try {
+            CreateDevicesStep(config, step);
+        } catch (const Qverror &e) {
+            return e.code;
+        }
+        return 0;
+    }
     uint32_t InnerNode(QvView &v, bool source) {
         for (const auto &o : v.Objects())
             if (o->Query(QueryIsInternalNode) && o->Query(source ? QueryIsSourceNode : QueryIsSinkNode))
@@ -333,12 +342,7 @@ TEST_F(DeviceCreation, ProgressCountsInstancesEveryHalfSecond) {
 TEST_F(DeviceCreation, ARefusedAlgorithmIsMarkedAndItsCodeFailsTheStep) {
     BuildFixture();
     sim.refuse = 0x40800300;  // alg 3 on channel 2
-    try {
-        CreateDevicesStep(config, step);
-        FAIL() << "no error";
-    } catch (const Qverror &e) {
-        EXPECT_EQ(e.code, 257);
-    }
+    EXPECT_EQ(StepError(), 257);
     EXPECT_EQ(sim.created.back().id, 0x40800300u);
     QvObject *eq = config.FindMember(IdAlgorithm, 3);
     EXPECT_TRUE(eq->HasErrorMark());
@@ -353,12 +357,7 @@ TEST_F(DeviceCreation, AnUntraceablePathMarksEveryObjectOnItAndFailsWith259) {
     view->Unregister();
     QvWireObject *extra = Wire(*view, PinId(*in, QvParentWithNodesObject::Right, 3), PinId(*out, QvParentWithNodesObject::Left, 0));
     Register();
-    try {
-        CreateDevicesStep(config, step);
-        FAIL() << "no error";
-    } catch (const Qverror &e) {
-        EXPECT_EQ(e.code, 259);
-    }
+    EXPECT_EQ(StepError(), 259);
     EXPECT_EQ(sim.created.back().id, 0x100u);  // the output was never sent
     EXPECT_TRUE(out->HasErrorMark());
     EXPECT_TRUE(out->GetNodes(QvParentWithNodesObject::Left)[0]->HasErrorMark());
@@ -403,12 +402,7 @@ TEST_F(DeviceCreation, ABlockWhoseOutputFeedsItsOwnInputEndsTheTraceAsALoop) {
     QvAlgorithmObject *alg = Alg(*view, 1, "LEVEL 1", 1, 0, 0);
     Wire(*view, out, PinId(*alg, QvParentWithNodesObject::Left, 0));
     Register();
-    try {
-        CreateDevicesStep(config, step);
-        FAIL() << "no error";
-    } catch (const Qverror &e) {
-        EXPECT_EQ(e.code, 259);
-    }
+    EXPECT_EQ(StepError(), 259);
     EXPECT_TRUE(sim.created.empty());
     EXPECT_TRUE(block->GetNodes(QvParentWithNodesObject::Right)[0]->HasErrorMark());
 }
@@ -417,12 +411,7 @@ TEST_F(DeviceCreation, IdsBeyondTheirFieldsAndBadNumbersFailInsteadOfBleeding) {
     view = std::make_unique<QvView>();
     QvAlgorithmObject *big = Alg(*view, 0x4000, "BIG", 0, 0, 0);
     Register();
-    try {
-        CreateDevicesStep(config, step);
-        FAIL() << "no error";
-    } catch (const Qverror &e) {
-        EXPECT_EQ(e.code, 268);
-    }
+    EXPECT_EQ(StepError(), 268);
     EXPECT_TRUE(big->HasErrorMark());
     EXPECT_TRUE(sim.created.empty());
 
@@ -436,12 +425,7 @@ TEST_F(DeviceCreation, IdsBeyondTheirFieldsAndBadNumbersFailInsteadOfBleeding) {
     set->RectifyNodes();
     QvAlgorithmObject *wide = Alg(*set->GetChildView(), 8, "WIDE {ch}", 0, 0, 0);
     Register();
-    try {
-        CreateDevicesStep(config, step);
-        FAIL() << "no error";
-    } catch (const Qverror &e) {
-        EXPECT_EQ(e.code, 268);
-    }
+    EXPECT_EQ(StepError(), 268);
     EXPECT_TRUE(wide->HasErrorMark());
     EXPECT_EQ(sim.created.back().id, 0x40000000u | 255u << 22 | 8u << 8);
     EXPECT_EQ(sim.created.back().text, "WIDE 255");
@@ -455,12 +439,7 @@ TEST_F(DeviceCreation, ANumberBeyond32BitsInAnArgumentIsRefused) {
     set->RectifyNodes();
     QvAlgorithmObject *wide = Alg(*set->GetChildView(), 8, "WIDE {ch+2147483648}", 0, 0, 0);
     Register();
-    try {
-        CreateDevicesStep(config, step);
-        FAIL() << "no error";
-    } catch (const Qverror &e) {
-        EXPECT_EQ(e.code, 286);
-    }
+    EXPECT_EQ(StepError(), 286);
     EXPECT_TRUE(wide->HasErrorMark());
     EXPECT_EQ(sim.created.back().kind, 16u);  // the template went; its group is dropped
 }

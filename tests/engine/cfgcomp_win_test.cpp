@@ -90,6 +90,13 @@ private:
     std::thread thread_;
 };
 
+// The lines of the box that `act` raises, as a person read them before pressing OK.
+std::vector<std::string> LinesOfBox(const char *caption, const char *shot, const std::function<void()> &act) {
+    Person person(caption, nullptr, shot);
+    act();
+    return person.lines;
+}
+
 class StandInCompile : public EngineTest {
 protected:
     void SetUp() override {
@@ -131,12 +138,8 @@ protected:
 
 TEST_F(StandInCompile, ASampleViewCompilesAndTheResultsShowTheSameLines) {
     Start("-busy=compile:400");
-    std::vector<std::string> shown;
-    {
-        Person person("Compiling Configuration", nullptr, "compile_successful.bmp");
-        CompileConfig(*config);
-        shown = person.lines;
-    }
+    std::vector<std::string> shown =
+        LinesOfBox("Compiling Configuration", "compile_successful.bmp", [&] { CompileConfig(*config); });
     ASSERT_EQ(shown.size(), 16u);
     EXPECT_EQ(shown[0], "Compile successful");
     // The engine's lines are those of the finished program, none of a phase under way.
@@ -148,12 +151,7 @@ TEST_F(StandInCompile, ASampleViewCompilesAndTheResultsShowTheSameLines) {
     EXPECT_FALSE(config->Engine().inCompile);
     ASSERT_TRUE(HasCompileResults(*config));
 
-    std::vector<std::string> again;
-    {
-        Person person("Compile Results");
-        ShowCompileResults(*config);
-        again = person.lines;
-    }
+    std::vector<std::string> again = LinesOfBox("Compile Results", nullptr, [&] { ShowCompileResults(*config); });
     // Everything but the elapsed time, which the results keep as it was last written.
     ASSERT_EQ(again.size(), 16u);
     for (int n = 0; n < 15; ++n)
@@ -162,12 +160,8 @@ TEST_F(StandInCompile, ASampleViewCompilesAndTheResultsShowTheSameLines) {
 
 TEST_F(StandInCompile, AnEngineErrorMarksTheAlgorithmAndFailsTheCompile) {
     Start("-compileerror=269:768");  // 0x300: the mixer, algorithm 3
-    std::vector<std::string> shown;
-    {
-        Person person("Compiling Configuration", nullptr, "compile_failed.bmp");
-        CompileConfig(*config);
-        shown = person.lines;
-    }
+    std::vector<std::string> shown =
+        LinesOfBox("Compiling Configuration", "compile_failed.bmp", [&] { CompileConfig(*config); });
     ASSERT_EQ(shown.size(), 16u);
     EXPECT_EQ(shown[0], "Compile failed because:");
     EXPECT_EQ(shown[1], "    the circuit has feedback");

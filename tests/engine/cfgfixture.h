@@ -53,7 +53,6 @@ class CfgEngineTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ResetUseAlgIdInChangeGroupForTest();
         SetConfigEngine(&GetDpuConfigEngine());
         OpenDpuLinksFrom(links);
         config = std::make_unique<QvConfig>("C:\\views\\mix.qvw");
@@ -67,7 +66,6 @@ protected:
         config.reset();
         SetConfigEngine(nullptr);
         SetEngineUi(nullptr);
-        ResetUseAlgIdInChangeGroupForTest();
         EngineTest::TearDown();
     }
     // A fresh server with the switches and new links and configuration on it.

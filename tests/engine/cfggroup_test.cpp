@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "document/docsettings.h"
 #include "document/objalg.h"
 #include "document/objctrl.h"
 #include "document/objparnt.h"
@@ -56,7 +57,7 @@ TEST_F(ChangeGroups, ControlsOfOneInstanceShareAnIdWhileTheSettingIsOn) {
     } cases[] = {{"", 1, 2}, {"False", 2, 1}};
     for (auto &k : cases) {
         SetIni("Orvel", "UseAlgIdInChangeGroup", k.setting);
-        ResetUseAlgIdInChangeGroupForTest();
+        ReadDocumentSettings();
         RestartWith({});
         ActivateBoth();
         ProbeControl &p1 = Probe(0x301);

@@ -296,7 +296,7 @@ TEST_F(EnginePoll, ATickChecksTheProcessorOnceInsideThePollsGuard) {
 
 TEST_F(EnginePoll, UpdatingShowsWhileMoreChangesWait) {
     SetIni("Orvel", "PollBufferSize", "64");
-    ResetPollBufferSizeForTest();
+    ReadDpuLinkSettings();
     RestartWith({});
     config->ClaimStatusPanes();
     EngineA().Preload("mix.qvw");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/dpulink.h"
+#include "engine/dpulink_testhooks.h"
 #include "engine/dpustub.h"
 #include "qv/rpcdpu.h"
 #include "tests/engine/enginefixture.h"
@@ -73,6 +74,18 @@ TEST_F(Links, OpeningLogsOnAndClearsTheServersGroupsThenClosingLogsOffAndAsksThe
     EXPECT_EQ(platform.closed, (std::vector<uint8_t>{0, 0}));
     EXPECT_EQ(Pane(6).text, "");
     EXPECT_EQ(Pane(7).text, "");
+    EXPECT_EQ(GetPollTimerState().actionCount, 0);
+}
+
+TEST_F(Links, TheStartClosesLinksLeftOpen) {
+    OpenDpuLinksFrom("/loc1 /loc2");
+    Log().Clear();
+    DpuStubStartup();
+    DpuLink *a = nullptr, *b = nullptr;
+    GetDpuLinks(&a, &b);
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(platform.closed.size(), 2u) << "each link asked its server to close";
     EXPECT_EQ(GetPollTimerState().actionCount, 0);
 }
 
@@ -363,8 +376,8 @@ TEST_F(Links, PollBufferSizeIsClampedAndReadOnce) {
         int32_t size;
     } cases[] = {{"", 2048}, {"8", 16}, {"100000", 16384}, {"500", 500}, {"-3", 16}};
     for (const Case &c : cases) {
-        ResetPollBufferSizeForTest();
         SetIni("Orvel", "PollBufferSize", c.value);
+        DpuStubStartup();  // the start-up reads it
         EXPECT_EQ(GetPollBufferSize(), c.size) << c.value;
     }
     SetIni("Orvel", "PollBufferSize", "64");
@@ -373,6 +386,7 @@ TEST_F(Links, PollBufferSizeIsClampedAndReadOnce) {
 
 TEST_F(Links, TheHourglassComesAfterTheDelayAndGoesWithTheOutermostGuard) {
     SetIni("Orvel", "WaitTimeBeforeHourglass", "300");
+    ReadDpuLinkSettings();
     DpuWaitCallback();
     EXPECT_EQ(platform.waitCursors, 0) << "no call in progress";
     {
@@ -388,14 +402,15 @@ TEST_F(Links, TheHourglassComesAfterTheDelayAndGoesWithTheOutermostGuard) {
             EXPECT_EQ(platform.waitCursors, 1);
         }
         EXPECT_EQ(platform.restoredCursors, 0);
-        EXPECT_EQ(DpuCall::Depth(), 1);
+        EXPECT_EQ(DpuCallDepthForTest(), 1);
     }
     EXPECT_EQ(platform.restoredCursors, 1);
-    EXPECT_EQ(DpuCall::Depth(), 0);
+    EXPECT_EQ(DpuCallDepthForTest(), 0);
 }
 
 TEST_F(Links, ZeroHourglassDelayShowsItAtTheFirstIdleCall) {
     SetIni("Orvel", "WaitTimeBeforeHourglass", "0");
+    ReadDpuLinkSettings();
     DpuCall guard;
     DpuWaitCallback();
     EXPECT_EQ(platform.waitCursors, 1);

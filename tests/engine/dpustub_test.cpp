@@ -222,6 +222,7 @@ protected:
         loop = std::make_unique<RpcLoopback>(&server);
         platform.makeClient = [this](uint32_t port) { return loop->NewClient(port).release(); };
         SetIni("Orvel", "PollBufferSize", "64");
+        ReadDpuLinkSettings();
         link = OpenLink();
     }
     ScriptedReads server;

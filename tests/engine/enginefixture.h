@@ -13,14 +13,18 @@
 #include "engine/dpulink.h"
 #include "engine/dpuport.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "foundation/statusbar.h"
+#include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 #ifndef _WIN32
 #include "qv/profile_native.h"
 #endif
 #include "tests/qvdpu/simharness.h"
 #include "tests/support/linklessengine.h"
+#include "tests/support/settingsreset.h"
 
 struct RecordedPane {
     std::string text;
@@ -123,10 +127,8 @@ protected:
 #endif
         FreeIniLocations();
         ResetEditionForTest(EditionFull);
-        ResetStatusComplementForTest();
+        ResetEngineSettings();
         ResetPollTimerForTest();
-        ResetPollBufferSizeForTest();
-        DpuCall::ResetForTest();
         platform.sim = harness.get();
         SetDpuPlatform(&platform);
         SetPollTimerBackend(&timer);
@@ -140,10 +142,10 @@ protected:
         SetPollTimerBackend(nullptr);
         SetDpuPlatform(nullptr);
         ResetEditionForTest();
-        ResetStatusComplementForTest();
         // An empty value reads as the default.
         for (auto &k : iniKeys)
             WriteSharedIniString(k.first.c_str(), k.second.c_str(), "");
+        ResetEngineSettings();
 #ifndef _WIN32
         native_profile::Reset();
 #endif

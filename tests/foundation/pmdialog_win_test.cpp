@@ -4,6 +4,7 @@
 
 #include "foundation/pmdialog_win.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "foundation/settings.h"
 #include "qv/appctx_win.h"
 #include "qv/facts.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "qv/busy.h"
 #include "qv/profile.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "foundation/settings.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/settings.h"
+#include "foundation/settings_testhooks.h"
 #include "qv/profile.h"
 
 namespace {

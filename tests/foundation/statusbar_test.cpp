@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "foundation/settings.h"
+#include "foundation/settings_testhooks.h"
 #include "foundation/statusbar.h"
+#include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
+#include "tests/support/settingsreset.h"
 
 namespace {
 
@@ -98,8 +102,7 @@ TEST(StatusText, ComplementSwitchByEditionAndDevelopFlag) {
     for (auto &c : cases) {
         ResetEditionForTest(c.edition);
         WriteSharedIniString("Orvel", "DevelopSolvantic", c.develop);
-        ResetDevelopModeForTest();
-        ResetStatusComplementForTest();
+        ResetFoundationSettings();
         RecordingSink sink;
         SetStatusText(0, "before the bar");  // no bar: nothing, but the switch is decided
         SetStatusSink(&sink);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/pmdialog_win.h"
+#include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"

@@ -6,6 +6,7 @@
 
 #include "foundation/bitmap.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "foundation/settings.h"
 #include "tests/gfx/bmpmake.h"
 #include "ui/gfx/image.h"

@@ -7,6 +7,7 @@
 
 #include "foundation/bitmap.h"
 #include "foundation/settings.h"
+#include "foundation/settings_testhooks.h"
 #include "qv/profile.h"
 #include "tests/gfx/bmpmake.h"
 #include "tests/support/surface_win.h"

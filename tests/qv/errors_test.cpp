@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/qverror.h"
 #include "qv/strtable.h"
 

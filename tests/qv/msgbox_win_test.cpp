@@ -3,6 +3,7 @@
 
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/msgbox_win.h"
 #include "tests/support/boxwatch_win.h"
 

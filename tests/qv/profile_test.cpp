@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 #include "qv/profile_platform.h"
 

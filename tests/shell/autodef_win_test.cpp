@@ -11,6 +11,7 @@
 #include "document/config.h"
 #include "document/view.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 #include "shell/commands/command.h"
 #include "tests/shell/viewwindowfixture_win.h"

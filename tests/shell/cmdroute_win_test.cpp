@@ -22,8 +22,10 @@
 #include "foundation/shellhooks.h"
 #include "qv/busy.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 #include "shell/commands/command.h"
+#include "shell/commands/command_testhooks.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
 #include "shell/frame/menubar_win.h"
@@ -31,6 +33,7 @@
 #include "shell/users/user.h"
 #include "tests/shell/viewwindowfixture_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/settingsreset.h"
 
 namespace {
 
@@ -108,8 +111,7 @@ protected:
         // Every switch on, so the bars hold every item they can.
         for (const char *key : {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})
             WriteIniBool(key, true);
-        ResetDevelopModeForTest();
-        ResetMenuSwitchesForTest();
+        ResetShellSettings();
         ResetEditionForTest(EditionFull);
         StartFrame("qvcmdroute", true, "-log=" + LogPath());
         // The cinema edition is taken on after the start: its own start needs its processor.
@@ -122,8 +124,7 @@ protected:
         ViewWindowFixture::TearDownTestSuite();
         for (const char *key : {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})
             DeleteSharedIniKey("Orvel", key);
-        ResetDevelopModeForTest();
-        ResetMenuSwitchesForTest();
+        ResetShellSettings();
         ResetEditionForTest(EditionFull);
     }
 

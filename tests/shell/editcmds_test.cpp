@@ -40,7 +40,7 @@ TEST_F(EditCommands, CutOfABlockTakesItsWiresAndOneUndoBringsAllThreeBack) {
     EXPECT_EQ(UndoText(), "&Undo cut \tCtrl+Z");
     ASSERT_NE(GetClipboardView(), nullptr);
     ASSERT_EQ(GetClipboardView()->Objects().size(), 1u) << "the block alone: its wires end outside the copy";
-    EXPECT_EQ(ObjectText(GetClipboardView()->Objects()[0].get()), "Middle");
+    EXPECT_EQ(GetClipboardView()->Objects()[0]->ReadText(), "Middle");
 
     config->Undo();
     EXPECT_TRUE(InView(middle) && InView(in) && InView(out));
@@ -309,13 +309,13 @@ TEST_F(EditCommands, SelectionListAndSelectedBitsAgreeAfterEveryKindOfChange) {
         s.step();
         const ObjectList &selection = view->GetSelection();
         for (QvObject *o : selection) {
-            EXPECT_TRUE(InView(o)) << ObjectText(o);
-            EXPECT_TRUE(o->IsSelected()) << ObjectText(o);
-            EXPECT_EQ(std::count(selection.begin(), selection.end(), o), 1) << ObjectText(o);
+            EXPECT_TRUE(InView(o)) << o->ReadText();
+            EXPECT_TRUE(o->IsSelected()) << o->ReadText();
+            EXPECT_EQ(std::count(selection.begin(), selection.end(), o), 1) << o->ReadText();
         }
         for (const auto &o : view->Objects()) {
             bool listed = std::find(selection.begin(), selection.end(), o.get()) != selection.end();
-            EXPECT_EQ(o->IsSelected(), listed) << ObjectText(o.get());
+            EXPECT_EQ(o->IsSelected(), listed) << o->ReadText();
         }
     }
     EXPECT_EQ(view->Objects().size(), 8u) << "every change undone";

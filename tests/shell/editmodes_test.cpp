@@ -6,6 +6,7 @@
 #include "document/objctrl.h"
 #include "document/objprety.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "shell/editor/editmodes.h"
 #include "shell/editor/editorshell.h"
 #include "shell/editor/modekeys.h"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "cinema/cfgcine.h"
 #include "document/config.h"
 #include "document/objctrl.h"
 #include "document/objprety.h"
@@ -83,6 +84,7 @@ protected:
         SetPrivilegeTest([](uint32_t) { return true; });
         SetConfigShell(&shell);
         SetConfigEngine(&GetDpuConfigEngine());
+        SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
         // A compile as at start-up: the status box closes by itself once the compile succeeded.
         SetStartupTest([] { return true; });
         WriteIniInt("SnapX", 3);
@@ -97,6 +99,7 @@ protected:
         CloseDpuLinks();
         server.reset();
         SetStartupTest(nullptr);
+        SetConfigCinema(nullptr);
         SetConfigEngine(nullptr);
         SetConfigShell(nullptr);
         SetPrivilegeTest(nullptr);

@@ -8,17 +8,22 @@
 #include "cinema/cfgcine.h"
 #include "devlib/devview.h"
 #include "document/cfgmgr.h"
+#include "document/cfgmgr_testhooks.h"
 #include "document/config.h"
 #include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
 #include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "foundation/settings.h"
+#include "foundation/settings_testhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 #include "shell/app/app_win.h"
 #include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
+#include "shell/frame/menu_testhooks.h"
 #include "shell/frame/menubar_win.h"
 #include "shell/options/prefsdlg.h"
 #include "shell/users/security.h"
@@ -30,6 +35,7 @@
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/linklessengine.h"
 #include "tests/support/livemenu_win.h"
+#include "tests/support/settingsreset.h"
 #include "tests/support/wait_win.h"
 
 namespace {
@@ -51,8 +57,7 @@ protected:
             DeleteSharedIniKey("Orvel", k);
         }
         ResetEditionForTest(EditionFull);
-        ResetDevelopModeForTest();
-        ResetMenuSwitchesForTest();
+        ResetShellSettings();
         for (int level = 0; level < 5; ++level)
             users_[level].SetLevel(level);
         SetOperatorPrivileges(PrivilegeControlMode);
@@ -74,8 +79,7 @@ protected:
         SetObjectMenuBuilder(nullptr);
         SetCurrentUserPointer(nullptr);
         ResetEditionForTest();
-        ResetDevelopModeForTest();
-        ResetMenuSwitchesForTest();
+        ResetShellSettings();
         ResetPollTimerForTest();
         for (size_t i = 0; i < saved_.size(); ++i) {
             if (saved_[i] == "\x01")
@@ -523,6 +527,7 @@ TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
     ASSERT_EQ(GetConfigurations().size(), 2u);
     LoopCinema cinema;
     InstallCinemaCommands(&cinema, &cinema);
+    SetConfigCinema(&GetCinemaConfigHooks());
     // Both connected: the first cycle's connect has nothing to do and its disconnect goes to the
     // processor; the second cycle's connect compiles first, and the compile fails.
     first->cinemaWords.connected = second->cinemaWords.connected = 1;
@@ -547,6 +552,7 @@ TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
         EXPECT_EQ(config, first);
     EXPECT_EQ(cinema.compiled, std::vector<QvConfig *>{first});
     InstallCinemaCommands(nullptr, nullptr);
+    SetConfigCinema(nullptr);
     ResetConfigManagerForTest();
     PumpPosted();
     QvView::TermClass();

@@ -3,6 +3,7 @@
 #include "foundation/palwin.h"
 #include "tests/support/shell/beeps.h"
 #include "shell/editor/paintmode.h"
+#include "shell/editor/paintmode_testhooks.h"
 #include "tests/shell/modefixture.h"
 
 namespace {

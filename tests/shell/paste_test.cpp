@@ -222,7 +222,7 @@ TEST_F(PasteTest, EscapeDropsThePendingSetAndASecondChoiceReplacesTheFirst) {
     GetPasteMode().StartPaste(*view, Device("First", 1, 1), "add device");
     GetPasteMode().StartPaste(*view, Device("Second", 1, 1), "add device");
     ASSERT_NE(GetPasteMode().Pending(), nullptr);
-    EXPECT_EQ(ObjectText(GetPasteMode().Pending()->Objects()[0].get()), "Second");
+    EXPECT_EQ(GetPasteMode().Pending()->Objects()[0]->ReadText(), "Second");
     GetPasteMode().StartPaste(*view, std::make_unique<QvView>(), "add device");  // empty: ignored
     EXPECT_NE(GetPasteMode().Pending(), nullptr);
 

@@ -7,6 +7,7 @@
 
 #include "cinema/cinlink.h"
 #include "foundation/settings.h"
+#include "foundation/settings_testhooks.h"
 #include "qv/profile.h"
 #include "qv/rpcdpu.h"
 #include "shell/options/prefsdlg_win.h"

@@ -1,4 +1,5 @@
 // Log-on, log-off, the journal, password rules and the lock passwords of blocks.
+#include "foundation/statusbar_testhooks.h"
 #include "tests/shell/shellfixture.h"
 
 #include <map>

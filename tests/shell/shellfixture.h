@@ -13,12 +13,14 @@
 #include "foundation/password.h"
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/facts.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "shell/users/security.h"
 #include "shell/users/userfile.h"
 #include "tests/qv/scratch.h"
+#include "tests/support/settingsreset.h"
 #ifdef _WIN32
 #include <windows.h>
 
@@ -82,8 +84,7 @@ protected:
             MoveFileExA(UsersPath().c_str(), (UsersPath() + ".keep").c_str(), MOVEFILE_REPLACE_EXISTING);
 #endif
         ResetEditionForTest(EditionFull);
-        ResetUserSettingsForTest();
-        ResetScrambleSeedForTest();
+        ResetShellSettings();
         RemoveUserFiles();
         Boxes().clear();
         Journal().clear();
@@ -114,8 +115,7 @@ protected:
 
     static void SetKey(const char *key, const char *value) {
         WriteSharedIniString("Orvel", key, value);
-        ResetUserSettingsForTest();
-        ResetScrambleSeedForTest();
+        ResetShellSettings();
     }
     static std::string UsersPath() { return GetUsersFilePath(); }
     static std::string BackupPath() { return QvFile::MakeBackupName(GetUsersFilePath()); }

@@ -6,6 +6,7 @@
 #include "foundation/bitmap.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 #include "shell/app/splash.h"
 #include "shell/app/splash_win.h"

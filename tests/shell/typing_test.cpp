@@ -11,7 +11,7 @@ protected:
         for (char k : keys)
             GetTyping().TypeChar(*view, static_cast<unsigned char>(k));
     }
-    static std::string Label(QvObject *o) { return ObjectText(o); }
+    static std::string Label(QvObject *o) { return o->ReadText(); }
 };
 
 TEST_F(TypingTest, KeySequencesOnALabel) {

@@ -1,4 +1,5 @@
 // Levels, their masks and the log-on match of names and passwords.
+#include "qv/edition_testhooks.h"
 #include "tests/shell/shellfixture.h"
 
 #include "foundation/statusbar.h"

@@ -1,4 +1,5 @@
 // The user file on disk: its bytes, its creation and the saves that fail.
+#include "qv/edition_testhooks.h"
 #include "tests/shell/shellfixture.h"
 
 #include <filesystem>

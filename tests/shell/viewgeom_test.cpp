@@ -3,6 +3,7 @@
 
 #include "foundation/settings.h"
 #include "shell/view/viewgeom.h"
+#include "shell/view/viewgeom_testhooks.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "document/objprety.h"
 #include "engine/cfgdpu.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/view/viewwindow_win.h"

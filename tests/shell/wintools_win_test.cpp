@@ -19,6 +19,7 @@
 #include "foundation/statusbar.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 #include "shell/app/app_win.h"
 #include "shell/app/splash_win.h"

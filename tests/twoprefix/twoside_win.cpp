@@ -23,6 +23,7 @@
 #include "document/view.h"
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
+#include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 #include "qv/qvfs.h"
 #include "samples/sampleviews.h"

@@ -12,7 +12,7 @@
 #include "ui/app_win.h"
 #include "ui/cursor_win.h"
 #include "ui/dialog_win.h"
-#include "ui/gdiselect_win.h"
+#include "ui/gfx/gdiselect_win.h"
 #include "ui/mdi_win.h"
 #include "ui/menu_win.h"
 #include "ui/scroller_win.h"

@@ -9,8 +9,9 @@
 // Dash and Dot are the platform's pen styles 1 and 2 (drawn 1 pixel wide).
 enum class QvPenStyle : uint8_t { Solid, InsideFrame, Null, Dash, Dot };
 
-// Line mix modes (values of the platform's binary raster operations).
-enum : uint8_t { kMixCopyPen = 13, kMixNotXorPen = 10, kMixXorPen = 7 };
+// Line mix modes (values of the platform's binary raster operations). kMixNot inverts what is
+// there, so an outline drawn twice at one place is gone.
+enum : uint8_t { kMixCopyPen = 13, kMixNotXorPen = 10, kMixXorPen = 7, kMixNot = 6 };
 
 struct QvPen {
     QvPenStyle style = QvPenStyle::Solid;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ui/gdiselect_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "ui/gdiselect_win.h"
 #include "ui/gfx/dib.h"
 #include "ui/gfx/gdidc_win.h"
+#include "ui/gfx/gdiselect_win.h"
 
 namespace {
 

@@ -2,6 +2,11 @@
 #pragma once
 #include <cstdint>
 
+// A coordinate worked in 64 bits, so that a sum cannot overflow, brought back into 32, saturating.
+inline int32_t Clamp32(int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
+
 struct QvPoint {
     int32_t x = 0;
     int32_t y = 0;

@@ -1,0 +1,10 @@
+// Window positions stored under a key of the console's section, as the windows hold them.
+#pragma once
+#include <windows.h>
+
+#include "ui/window_win.h"
+
+// The position and size a window is created at; kept unless all four numbers are stored.
+void ReadWindowPosition(const char *key, ui::CreateArgs &attr);
+// A window's rectangle, stored as its position and size.
+void WriteWindowPosition(const char *key, const RECT &r);
