@@ -22,6 +22,7 @@
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/linklessengine.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ std::vector<SeenBox> MessageBoxes(BoxAnswerer &boxes) {
 
 // Waits for the first message box.
 bool WaitForBox(BoxAnswerer &boxes) {
-    for (int i = 0; i < 250 && MessageBoxes(boxes).empty(); ++i)
-        PumpMessagesFor(20);
-    return !MessageBoxes(boxes).empty();
+    return PumpUntil([&] { return !MessageBoxes(boxes).empty(); }, 5000);
 }
 
 class CinemaOnWine : public ::testing::Test {
@@ -88,15 +87,13 @@ protected:
     bool Compile(QvConfig &c) {
         if (DpuStub_cc_compile(link.get(), 0, c.GetFileName().c_str()) != 0)
             return false;
-        for (int i = 0; i < 500; ++i) {
-            QvdpuInfo info(0);
-            if (DpuStub_info_get(link.get(), 0, &info) == 0 && info.status.IsConfigured() && !(info.more & 1)) {
-                c.Engine().stateA = EngineCompiled;
-                return true;
-            }
-            Sleep(20);
-        }
-        return false;
+        if (!WaitUntil([&] {
+                QvdpuInfo info(0);
+                return DpuStub_info_get(link.get(), 0, &info) == 0 && info.status.IsConfigured() && !(info.more & 1);
+            }))
+            return false;
+        c.Engine().stateA = EngineCompiled;
+        return true;
     }
 
     ScopedLinklessEngine engine;  // the test gives the configuration its link itself
@@ -206,19 +203,15 @@ struct DialogSeen {
 
 DialogSeen PressWhenShown(const char *title, int button) {
     DialogSeen seen;
-    for (int i = 0; i < 500; ++i) {
-        HWND d = FindWindowA("#32770", title);
-        if (d && IsWindowVisible(d)) {
-            char text[600] = {};
-            GetDlgItemTextA(d, 100, text, sizeof text);
-            seen.text = text;
-            HWND b = GetDlgItem(d, 111);
-            seen.processorEnabled = b && IsWindowEnabled(b);
-            PostMessageA(d, WM_COMMAND, button, 0);
-            return seen;
-        }
-        Sleep(20);
-    }
+    HWND d = nullptr;
+    if (!WaitUntil([&] { return (d = FindWindowA("#32770", title)) && IsWindowVisible(d); }))
+        return seen;
+    char text[600] = {};
+    GetDlgItemTextA(d, 100, text, sizeof text);
+    seen.text = text;
+    HWND b = GetDlgItem(d, 111);
+    seen.processorEnabled = b && IsWindowEnabled(b);
+    PostMessageA(d, WM_COMMAND, button, 0);
     return seen;
 }
 

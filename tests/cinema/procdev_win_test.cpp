@@ -11,6 +11,7 @@
 #include "qv/rif.h"
 #include "qv/rpcdpu.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ TEST(ProcessorOverSharedMemory, SessionWithBusyWaitAndAProcessorThatDropsOffLine
         ClientCinemaLink link(&client);
         QV_ERROR e = 0;
         client.cc_compile(0, config.c_str(), &e);
-        for (int i = 0; i < 200 && !client.info_getStatus(&e).IsConfigured(); ++i)
-            Sleep(10);
+        WaitUntil([&] { return client.info_getStatus(&e).IsConfigured(); }, 2000);
         ASSERT_EQ(e, 0u);
 
         EXPECT_EQ(Outcome([](CinemaLink *l) { ProcessorConnect(l, "COM1"); }, &link), "ok");

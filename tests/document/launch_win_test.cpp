@@ -9,6 +9,7 @@
 #include "document/launch.h"
 #include "document/objprog.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ int Reports(const std::string &dir) {
 
 // Waits for the started program to finish its report; the program takes its own time.
 bool WaitForReports(const std::string &dir, int n) {
-    for (int i = 0; i < 600 && Reports(dir) < n; ++i)
-        Sleep(50);
-    return Reports(dir) >= n;
+    return WaitUntil([&] { return Reports(dir) >= n; }, 30000);
 }
 
 void RemoveAll(const std::string &dir) {

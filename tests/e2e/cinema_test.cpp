@@ -16,6 +16,7 @@
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ std::vector<SeenBox> MessageBoxes(BoxAnswerer &answer) {
 }
 
 bool WaitForBox(BoxAnswerer &answer, int ms) {
-    for (int waited = 0; waited < ms && MessageBoxes(answer).empty(); waited += 50)
-        Sleep(50);
-    return !MessageBoxes(answer).empty();
+    return WaitUntil([&] { return !MessageBoxes(answer).empty(); }, ms);
 }
 
 // The title of the configuration's window in the frame.
@@ -131,8 +130,7 @@ struct Installation {
 struct StandIn {
     explicit StandIn(const std::string &switches, const std::string &dir)
         : process(BinDir() + "qvdpu.exe", switches, dir) {
-        for (int i = 0; i < 300 && !FindWindowA("DPUmainWindow", nullptr); ++i)
-            Sleep(50);
+        WaitUntil([] { return FindWindowA("DPUmainWindow", nullptr) != nullptr; }, 15000);
     }
     ~StandIn() {
         if (HWND w = FindWindowA("DPUmainWindow", nullptr))
@@ -177,7 +175,8 @@ TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
     ASSERT_NE(frame, nullptr);
     // While the engine compiles, the connect's progress dialog shows the step "Compiling".
     std::set<std::string> stepsWhileCompiling;
-    for (int i = 0; i < 600 && StatusPaneText(frame, 1) != "Connected"; ++i, Sleep(50)) {
+    // Looked at until connected: the step shows only while the engine compiles.
+    WaitUntil([&] {
         std::vector<std::string> sofar = Calls(log);
         size_t compiling = NextCall(sofar, "cc_compile mode=0", 0);
         HWND dialog = FindWindowA("#32770", "Connect To Processor");
@@ -186,7 +185,8 @@ TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
             GetDlgItemTextA(dialog, 101, step, sizeof step);
             stepsWhileCompiling.insert(step);
         }
-    }
+        return StatusPaneText(frame, 1) == "Connected";
+    }, 30000);
     ASSERT_EQ(StatusPaneText(frame, 1), "Connected") << Boxes(answer.Seen());
     EXPECT_EQ(stepsWhileCompiling, std::set<std::string>{"Status: Compiling"});
     std::vector<std::string> calls = Calls(log);
@@ -197,8 +197,7 @@ TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
 
     ASSERT_TRUE(MoveAControl(inst.dir.path));
     std::vector<std::string> writes;
-    for (int i = 0; i < 50 && writes.empty(); ++i, Sleep(100))
-        writes = LiveWrites(Calls(log), connected);
+    WaitUntil([&] { return !(writes = LiveWrites(Calls(log), connected)).empty(); }, 5000);
     ASSERT_FALSE(writes.empty()) << Joined(Calls(log));
     for (const std::string &w : writes)
         EXPECT_EQ(w.find(" => "), std::string::npos) << w;
@@ -288,10 +287,8 @@ TEST(Cinema, SaveAsOfAPlainNameWritesIntoUserFilesTheFirstTime) {
     PostMessageA(frame, WM_COMMAND, 806, 0);
     ASSERT_TRUE(AnswerFileDialog("Save Settings To File", "mine"));
     BoxAnswerer answer(IDOK, p.pid());
-    for (int i = 0; i < 300 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-        Sleep(100);
-    EXPECT_NE(GetFileAttributesA(saved.c_str()), INVALID_FILE_ATTRIBUTES);
-    Sleep(500);
+    // Written to its end; a box of the save would follow at once.
+    EXPECT_TRUE(WaitFileSteady(saved, 30000, 500));
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
     EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
     DeleteFileA(saved.c_str());
@@ -318,7 +315,12 @@ TEST(Cinema, SaveSettingsOntoAWriteProtectedArchiveIsRefusedAndKeepsIt) {
     // dialog under the question is left alone, as a person cannot reach it.
     BoxAnswerer answer(IDYES, p.pid(), chooser);
     ASSERT_TRUE(WaitForBox(answer, 30000));
-    Sleep(500);
+    WaitUntil([&] {
+        for (const SeenBox &b : MessageBoxes(answer))
+            if (b.text.find("write protected") != std::string::npos)
+                return true;
+        return false;
+    });
     std::string refusal;
     for (const SeenBox &b : MessageBoxes(answer))
         if (b.text.find("write protected") != std::string::npos)
@@ -360,7 +362,8 @@ TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(WaitForBox(answer, 60000));
-    // The polls that follow find the configuration off line and ask nothing more.
+    // The polls that follow find the configuration off line and ask nothing more: what is
+    // checked is that no box came in a few of them.
     Sleep(2000);
     std::vector<SeenBox> seen = MessageBoxes(answer);
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
@@ -456,8 +459,7 @@ TEST(RunFolder, TheCinemaEditionConnectsWithoutADialogAndItsControlsAreLive) {
         EXPECT_EQ(MissingInOrder(calls, kCompileThenConnect, &connected), "") << Joined(calls);
         ASSERT_TRUE(MoveAControl(dir));
         std::vector<std::string> writes;
-        for (int i = 0; i < 50 && writes.empty(); ++i, Sleep(100))
-            writes = LiveWrites(Calls(log), connected);
+        WaitUntil([&] { return !(writes = LiveWrites(Calls(log), connected)).empty(); }, 5000);
         ASSERT_FALSE(writes.empty()) << Joined(Calls(log));
         for (const std::string &w : writes)
             EXPECT_EQ(w.find(" => "), std::string::npos) << w;

@@ -13,6 +13,7 @@
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -148,8 +149,7 @@ TEST(Console, SettingsThatNameLongPathsAreReadWhole) {
     ASSERT_EQ(views.size(), 1u) << Boxes(answer.Seen());
     EXPECT_NE(Lower(views[0]).find("restored.qvw"), std::string::npos) << views[0];
     PostMessageA(frame, WM_COMMAND, CM_RECENT_FILE1 + 1, 0);  // the restored view is now the first
-    for (int i = 0; i < 100 && ViewTitles(frame).size() < 2; ++i)
-        Sleep(100);
+    WaitUntil([&] { return ViewTitles(frame).size() >= 2; });
     views = ViewTitles(frame);
     ASSERT_EQ(views.size(), 2u) << Boxes(answer.Seen());
     EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
@@ -157,7 +157,7 @@ TEST(Console, SettingsThatNameLongPathsAreReadWhole) {
     ASSERT_NE(terminal, nullptr);
     for (char c : std::string("help\r"))
         PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(c), 0);
-    Sleep(500);
+    WaitUntil([&] { return ReadText(log).find("help") != std::string::npos; });
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
     std::ifstream in(log);
@@ -240,13 +240,11 @@ TEST(Console, CompileInitialViewComesUpCompiledAndLiveWithoutAnyBox) {
         EXPECT_NE(Lower(views[0]).find("mixer.qvw"), std::string::npos) << views[0];
         // The poll reads the values back from the running program.
         std::vector<std::string> calls;
-        for (int i = 0; i < 100; ++i) {
+        WaitUntil([&] {
             calls = GoodCalls(log);
             size_t start = FirstCall(calls, "cc_start");
-            if (start != std::string::npos && FirstCall(calls, "pcg_read", start) != std::string::npos)
-                break;
-            Sleep(100);
-        }
+            return start != std::string::npos && FirstCall(calls, "pcg_read", start) != std::string::npos;
+        });
         size_t compile = FirstCall(calls, "cc_compile");
         size_t start = FirstCall(calls, "cc_start");
         ASSERT_NE(compile, std::string::npos);
@@ -266,8 +264,7 @@ std::vector<std::string> CompileBoxLines(HWND frame, DWORD pid) {
     HWND box = WaitForTopWindow(pid, "#32770", "Compiling Configuration", 30000);
     if (!box)
         return {"no compile box"};
-    for (int i = 0; i < 1500 && !IsWindowVisible(GetDlgItem(box, IDOK)); ++i)
-        Sleep(20);
+    WaitUntil([&] { return IsWindowVisible(GetDlgItem(box, IDOK)) != FALSE; }, 30000);
     std::vector<std::string> lines;
     for (int n = 0; n < 2; ++n) {
         char text[256] = "";
@@ -275,8 +272,7 @@ std::vector<std::string> CompileBoxLines(HWND frame, DWORD pid) {
         lines.push_back(text);
     }
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 250 && IsWindow(box) && IsWindowVisible(box); ++i)
-        Sleep(20);
+    WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
     return lines;
 }
 
@@ -314,8 +310,7 @@ TEST(Console, CompileWhileAnotherConsoleHoldsThePortSaysSoAndWorksOnceItIsFree) 
             << box.text;
         cancel.Stop();
         PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
-        for (int i = 0; i < 250 && IsWindow(diagnostics); ++i)
-            Sleep(20);
+        WaitUntil([&] { return !IsWindow(diagnostics); }, 5000);
     }
 
     PostMessageA(firstFrame, WM_CLOSE, 0, 0);
@@ -364,8 +359,7 @@ TEST(Console, DiagnosticsThatCannotBeginAfterTheDecompileSayYouMustRecompile) {
         GetDlgItemTextA(diagnostics, id, b, sizeof b);
         return std::string(b);
     };
-    for (int i = 0; i < 250 && item(200) != "Untested"; ++i)
-        Sleep(20);
+    WaitUntil([&] { return item(200) == "Untested"; }, 5000);
     // Yes to the question; the problem box has no Yes and closes as Cancel; the last box as OK.
     BoxAnswerer answer(IDYES, p.pid(), diagnostics);
     PostMessageA(diagnostics, WM_COMMAND, 95, 0);  // Start
@@ -377,10 +371,9 @@ TEST(Console, DiagnosticsThatCannotBeginAfterTheDecompileSayYouMustRecompile) {
                                                 "You Must Recompile"}))
         << Boxes(answer.Seen());
     answer.Stop();
-    for (int i = 0; i < 250 && IsWindow(diagnostics); ++i) {
-        if (i % 50 == 0)
-            PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
-        Sleep(20);
+    for (int i = 0; i < 5 && IsWindow(diagnostics); ++i) {
+        PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
+        WaitUntil([&] { return !IsWindow(diagnostics); }, 1000);
     }
     std::vector<std::string> calls = AllCalls(log);
     EXPECT_NE(FirstCall(calls, "cc_decompile"), std::string::npos);
@@ -403,10 +396,7 @@ TEST(Console, AReconnectAfterRefusedReadsLeavesACompiledViewIdleAndAnActivatedOn
     ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
     BoxAnswerer answer(IDOK, p.pid());
     auto waitFor = [&](const std::function<bool(const std::vector<std::string> &)> &done) {
-        for (int i = 0; i < 200; ++i, Sleep(100))
-            if (done(AllCalls(log)))
-                return true;
-        return false;
+        return WaitUntil([&] { return done(AllCalls(log)); }, 20000);
     };
 
     // The compiled view's first read is refused; the link comes back on its own (a second log-on
@@ -422,7 +412,7 @@ TEST(Console, AReconnectAfterRefusedReadsLeavesACompiledViewIdleAndAnActivatedOn
     // A compiled program whose link failed is not the view's any more until it is compiled or
     // activated again: no group is made and nothing is read for it.
     EXPECT_TRUE(WaitForStatus(frame, 5, "Loc1(Idle)", 5000)) << StatusPaneText(frame, 5);
-    Sleep(1000);
+    Sleep(1000);  // a poll's time after: what is checked is that no group or read came
     std::vector<std::string> calls = AllCalls(log);
     EXPECT_LT(LastCall(calls, "pcg_create"), refused);
     EXPECT_EQ(LastCall(calls, "pcg_read"), refused);

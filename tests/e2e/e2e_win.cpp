@@ -2,7 +2,6 @@
 
 #include <tlhelp32.h>
 
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -116,15 +115,11 @@ Process::~Process() {
 }
 
 DWORD Process::Wait(int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (WaitForSingleObject(info_.hProcess, 10) == WAIT_TIMEOUT) {
-        PumpMessagesFor(5);
-        if (std::chrono::steady_clock::now() > end) {
-            if (job_)
-                TerminateJobObject(job_, 99);
-            TerminateProcess(info_.hProcess, 99);
-            return STILL_ACTIVE;
-        }
+    if (!PumpUntil([&] { return WaitForSingleObject(info_.hProcess, 0) != WAIT_TIMEOUT; }, ms)) {
+        if (job_)
+            TerminateJobObject(job_, 99);
+        TerminateProcess(info_.hProcess, 99);
+        return STILL_ACTIVE;
     }
     DWORD code = 0;
     GetExitCodeProcess(info_.hProcess, &code);
@@ -132,13 +127,9 @@ DWORD Process::Wait(int ms) {
 }
 
 HWND Process::WaitForWindow(const char *cls, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-        if (HWND w = TopWindowOf(info_.dwProcessId, cls))
-            return w;
-        PumpMessagesFor(50);
-    } while (std::chrono::steady_clock::now() < end);
-    return nullptr;
+    HWND w = nullptr;
+    PumpUntil([&] { return (w = TopWindowOf(info_.dwProcessId, cls)) != nullptr; }, ms);
+    return w;
 }
 
 namespace {
@@ -180,13 +171,7 @@ std::string StatusPaneText(HWND frame, int pane) {
 }
 
 bool WaitForStatus(HWND frame, int pane, const std::string &text, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-        if (StatusPaneText(frame, pane) == text)
-            return true;
-        PumpMessagesFor(50);
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
+    return PumpUntil([&] { return StatusPaneText(frame, pane) == text; }, ms);
 }
 
 HWND ActiveView(HWND frame) {
@@ -246,6 +231,8 @@ INPUT Key(WORD vk, bool up) {
 
 void Send(std::vector<INPUT> inputs, int settleMs) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // A person's pace between keys: the system queue gives no word when the foreground window
+    // has taken them.
     Sleep(settleMs);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"  // BinDir: where the built programs are
+#include "tests/support/wait_win.h"
 
 // A fresh directory under the Windows temp folder, removed with its files at the end.
 struct ScratchDir {

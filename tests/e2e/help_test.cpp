@@ -41,7 +41,7 @@ TEST(Help, TheLogOnDialogsHelpButtonOpensItsTopicAndTheHelpMenuReusesTheWindow) 
     EXPECT_EQ(GetWindow(help, GW_OWNER), frame);
     SetWindowPos(help, HWND_TOP, 200, 150, 760, 540, SWP_SHOWWINDOW);
     UpdateWindow(help);
-    Sleep(300);
+    WaitDrawn(help);
     EXPECT_TRUE(SaveScreenshot("help-logon.png"));
     PostMessageA(logOn, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(logOn); }, 5000));

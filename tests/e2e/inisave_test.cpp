@@ -20,6 +20,7 @@
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -314,8 +315,7 @@ TEST(FullDisk, AUserFileSaveOnAPartlyFullDiskKeepsTheFileAndSaysTheDiskIsFull) {
             ASSERT_NE(props, nullptr);
             SendMessageA(GetDlgItem(props, 104), CB_SETCURSEL, 1, 0);  // Operator
             ASSERT_EQ(FillAndOk(p, "Account Properties", {{101, "Nina Newcomer"}}), props);
-            for (int i = 0; i < 250 && IsWindow(props); ++i)
-                Sleep(20);
+            WaitUntil([&] { return !IsWindow(props); }, 5000);
             PostMessageA(admin, WM_COMMAND, IDOK, 0);
             last = admin;
         } else {
@@ -347,9 +347,7 @@ TEST(FullDisk, TheCinemaEditionsPortChoiceKeepsTheIniAsItWasAndSaysTheDiskIsFull
     Process gen(BinDir() + "samplegen.exe", "-cinema RT450 \"" + dir + "System\"", dir);
     ASSERT_TRUE(gen.ok() && gen.Wait(30000) == 0);
     Process server(BinDir() + "qvdpu.exe", "-rt450=port:2", dir);
-    for (int i = 0; i < 300 && !FindWindowA("DPUmainWindow", nullptr); ++i)
-        Sleep(50);
-    ASSERT_NE(FindWindowA("DPUmainWindow", nullptr), nullptr);
+    ASSERT_TRUE(WaitUntil([] { return FindWindowA("DPUmainWindow", nullptr) != nullptr; }, 15000));
     Process p(dir + "rt450.exe", "", dir);
     ASSERT_TRUE(p.ok());
     HWND setup = WaitForTopWindow(p.pid(), "#32770", "Serial Port Setup", 30000);
@@ -360,10 +358,14 @@ TEST(FullDisk, TheCinemaEditionsPortChoiceKeepsTheIniAsItWasAndSaysTheDiskIsFull
     SendMessageA(GetDlgItem(setup, 101), BM_CLICK, 0, 0);  // COM2
     PostMessageA(setup, WM_COMMAND, IDOK, 0);
     std::string text;
-    for (int i = 0; i < 400 && text.empty(); ++i, Sleep(50))
-        for (const SeenBox &b : answer.Seen())
-            if (text.empty() && !b.text.empty())
-                text = b.text;
+    WaitUntil(
+        [&] {
+            for (const SeenBox &b : answer.Seen())
+                if (text.empty() && !b.text.empty())
+                    text = b.text;
+            return !text.empty();
+        },
+        20000);
     EXPECT_EQ(text, "QV.INI error: " + ini + " could not be written because the disk is full.");
     EXPECT_TRUE(ReadAll(ini) == before) << ReadAll(ini);
     p.Wait(0);

@@ -52,14 +52,20 @@ TEST(Looks, TheHelpWindowTakesTheKeyboardAndBothItAndTheTerminalCarryThePrograms
     HWND help = WaitForTopWindow(p.pid(), "QvHelpWindow", nullptr, 10000);
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == help; }, 5000)) << "the help is not in front";
-    Sleep(300);
+    // Typed once the keyword box has the focus, as a person types after looking.
+    WaitUntil([&] {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(help, nullptr), &gui) &&
+               gui.hwndFocus == GetDlgItem(help, kHelpSearchEdit);
+    }, 5000);
     // Typed as a person types: the keys reach the keyword box.
     Send({Key('L', false), Key('L', true), Key('O', false), Key('O', true), Key('G', false), Key('G', true)}, 300);
     EXPECT_EQ(ItemText(help, kHelpSearchEdit), "log");
 
     // Below the terminal's caption, which shows its icon.
     SetWindowPos(help, HWND_TOP, 400, 380, 560, 360, SWP_SHOWWINDOW);
-    Sleep(500);
+    WaitDrawn(help);
     ScreenPixels shot;
     ASSERT_TRUE(SaveScreenshot("looks-help.png", &shot));
     EXPECT_GT(IconPixelsInCaption(shot, help), 20) << "the help's caption has not the program's icon";
@@ -103,24 +109,28 @@ TEST(Looks, AViewSwitchedToFromTheMaximisedTerminalIsPaintedWhole) {
     PostMessageA(frame, WM_COMMAND, CM_SHOW_TERMINAL, 0);
     ASSERT_TRUE(WaitUntil([&] { return ActiveView(frame) == terminal; }, 5000));
     PostMessageA(frame, WM_COMMAND, 24361, 0);  // Window, Cascade: the view comes out of its maximised state
-    Sleep(500);
+    WaitUntil([&] { return !IsZoomed(terminal) && !IsZoomed(view); }, 5000);
+    WaitDrawn(frame);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         // The terminal's maximise button, then Ctrl+F6 to the view.
         PostMessageA(terminal, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         ASSERT_TRUE(WaitUntil([&] { return IsZoomed(terminal) != FALSE; }, 5000));
-        Sleep(500);
+        WaitDrawn(frame);
         SetForegroundWindow(frame);
-        Send(Chord({VK_CONTROL}, VK_F6), 1000);
+        WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000);
+        Send(Chord({VK_CONTROL}, VK_F6));
+        WaitUntil([&] { return ActiveView(frame) == view; }, 5000);
         ASSERT_EQ(ActiveView(frame), view);
+        WaitDrawn(frame);
         ScreenPixels shown, repainted;
         ASSERT_TRUE(SaveScreenshot("looks-switch.png", &shown));
         RECT r;
         GetClientRect(view, &r);
         MapWindowPoints(view, nullptr, reinterpret_cast<POINT *>(&r), 2);
         RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Sleep(500);
+        WaitDrawn(view);
         ASSERT_TRUE(SaveScreenshot("looks-switch-repainted.png", &repainted));
         EXPECT_EQ(LeftOverWhite(shown, repainted, r), 0);
         // Back to the terminal for the next round.
@@ -134,7 +144,7 @@ TEST(Looks, AViewSwitchedToFromTheMaximisedTerminalIsPaintedWhole) {
 
 void Mouse(HWND w, UINT message, WPARAM keys, int x, int y) {
     PostMessageA(w, message, keys, MAKELPARAM(x, y));
-    Sleep(150);
+    Sleep(150);  // a hand's pace: the view's drags are timed as a person makes them
 }
 
 // Exit chosen from the File menu while the terminal lies maximised over a changed view: the
@@ -148,8 +158,7 @@ TEST(Looks, TheMainWindowStaysPaintedWhileTheSaveQuestionIsUp) {
     Process p(exe, dir.path + "mixer.qvw", dir.path);
     HWND frame = nullptr, view = nullptr;
     ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
-    PostMessageA(frame, WM_COMMAND, CM_EDIT_MODE, 0);
-    Sleep(300);
+    PostMessageA(frame, WM_COMMAND, CM_EDIT_MODE, 0);  // taken before the mouse, in the one queue
     // The Input block, (24, 40) 72 x 48, dragged to the right.
     Mouse(view, WM_MOUSEMOVE, 0, 50, 70);
     Mouse(view, WM_LBUTTONDOWN, MK_LBUTTON, 50, 70);
@@ -165,16 +174,18 @@ TEST(Looks, TheMainWindowStaysPaintedWhileTheSaveQuestionIsUp) {
     ASSERT_TRUE(WaitUntil([&] { return IsZoomed(terminal) != FALSE; }, 5000));
 
     SetForegroundWindow(frame);
-    Sleep(200);
-    Send(Chord({VK_MENU}, 'F'), 500);
-    Send({Key('X', false), Key('X', true)}, 300);
+    WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000);
+    Send(Chord({VK_MENU}, 'F'));
+    WaitForTopWindow(p.pid(), "#32768", nullptr, 5000);  // the File menu
+    Send({Key('X', false), Key('X', true)});
     HWND box = WaitForTopWindow(p.pid(), "#32770", "Save View", 10000);
     ASSERT_NE(box, nullptr);
-    Sleep(1000);
+    WaitDrawn(box);
+    WaitDrawn(frame);
     ScreenPixels shown, repainted;
     ASSERT_TRUE(SaveScreenshot("looks-save-question.png", &shown));
     RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(500);
+    WaitDrawn(frame);
     ASSERT_TRUE(SaveScreenshot("looks-save-question-repainted.png", &repainted));
     RECT r, b;
     GetClientRect(view, &r);
@@ -217,7 +228,7 @@ TEST(Looks, TheCinemaCloseQuestionsButtonsHoldTheirCaptions) {
     PostMessageA(frame, WM_CLOSE, 0, 0);
     HWND box = WaitForTopWindow(p.pid(), "#32770", "Save Settings Before Closing?", 10000);
     ASSERT_NE(box, nullptr);
-    Sleep(500);
+    WaitDrawn(box);
     ScreenPixels shot;
     ASSERT_TRUE(SaveScreenshot("looks-cinema-close.png", &shot));
     for (int id : {110, 111, IDNO, IDCANCEL}) {

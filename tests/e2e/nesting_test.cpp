@@ -18,6 +18,7 @@
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -35,15 +36,17 @@ bool Alive(DWORD pid) {
 
 // Waits until no box of the process is up; then the frame must be enabled again.
 bool WaitForNoBox(DWORD pid, int ms) {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (VisibleBoxes(pid).empty()) {
-            Sleep(300);
-            if (VisibleBoxes(pid).empty())
-                return true;
-        }
-        Sleep(100);
-    }
-    return false;
+    DWORD noneSince = 0;
+    return WaitUntil(
+        [&] {
+            if (!VisibleBoxes(pid).empty())
+                return (noneSince = 0) != 0;
+            if (!noneSince)
+                noneSince = GetTickCount();
+            // none for a while: a box that follows another comes within this
+            return GetTickCount() - noneSince >= 300;
+        },
+        ms);
 }
 
 // The console on the sample mixer, the stand-in's compile slowed so that it lasts.
@@ -63,12 +66,7 @@ struct SlowConsole {
 
 // Waits until the log holds `n` of `what`.
 bool WaitForCalls(const std::string &log, const std::string &what, size_t n, int ms) {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (CountOf(ReadText(log), what) >= n)
-            return true;
-        Sleep(100);
-    }
-    return false;
+    return WaitUntil([&] { return CountOf(ReadText(log), what) >= n; }, ms);
 }
 
 // Every id of the console's own commands (the device library's items aside), posted to the
@@ -103,21 +101,21 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     // The edit: everything selected and duplicated in the edit mode.
     for (int id : {CM_EDIT_MODE, CM_SELECT_ALL, CM_DUPLICATE})
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
-    Sleep(500);
     size_t before = CountOf(ReadText(c.log), " cc_compile ");
+    size_t created = CountOf(ReadText(c.log), " cc_createAlg");
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
-    Sleep(400);
+    // The second once the first waits for the stand-in, which logs a call once answered.
+    ASSERT_TRUE(WaitForCalls(c.log, " cc_createAlg", created + 1, 20000));
     PostMessageA(view, WM_COMMAND, CM_COMPILE, 0);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_start", 1, 30000));
-    Sleep(4000);  // long enough for a second compile to have begun
+    Sleep(4000);  // a second compile would have begun by now: what is checked is that none did
     EXPECT_TRUE(Alive(p.pid()));
     EXPECT_EQ(CountOf(ReadText(c.log), " cc_compile "), before + 1);
     EXPECT_EQ(CountOf(ReadText(c.log), " cc_start"), 1u);
     ASSERT_TRUE(WaitForNoBox(p.pid(), 20000));
     EXPECT_TRUE(IsWindowEnabled(frame));
     PostMessageA(frame, WM_COMMAND, CM_SAVE, 0);
-    for (int i = 0; i < 100 && ReadText(c.mixer) == original; ++i)
-        Sleep(100);
+    WaitUntil([&] { return ReadText(c.mixer) != original; });
     EXPECT_TRUE(ReadText(c.mixer) != original) << "the edit was lost";
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
@@ -143,7 +141,7 @@ TEST(Nesting, EveryCommandDuringACompileIsRefusedAndItsClosesWaitForItsEnd) {
     ASSERT_TRUE(WaitForCalls(c.log, " cc_createAlg", created + 1, 20000));
     size_t calls = ReadText(c.log).size();
     PostEveryCommandAndTheCloses(frame, view);
-    Sleep(1500);
+    Sleep(1500);  // the sweep taken inside the compile: what is checked is that nothing closed
     ASSERT_TRUE(Alive(p.pid())) << "closed inside the compile";
     EXPECT_EQ(ViewCount(frame), 1u);
     ASSERT_TRUE(WaitForCalls(c.log, " cc_start", 1, 30000));
@@ -183,12 +181,12 @@ TEST(Nesting, EveryCommandUnderADialogIsRefusedAndItsClosesWaitForItsEnd) {
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(k.command), 0);
         HWND dialog = WaitForTopWindow(p.pid(), "#32770", k.title, 10000);
         ASSERT_NE(dialog, nullptr) << "no dialog; the box up: " << WindowText(TopWindowOf(p.pid(), "#32770"));
-        Sleep(500);
+        ASSERT_TRUE(WaitPainted(dialog, 10000));
         // About and Help only show something: their boxes are answered; the dialog is not.
         BoxAnswerer answer(IDOK, p.pid(), dialog);
         size_t calls = ReadText(c.log).size();
         PostEveryCommandAndTheCloses(frame, view);
-        Sleep(3000);
+        Sleep(3000);  // the sweep taken under the dialog: what is checked is that nothing began
         ASSERT_TRUE(Alive(p.pid())) << "ended under the dialog, with " << p.Wait(100) << "\n"
                                     << ReadText(c.log).substr(calls);
         EXPECT_EQ(ViewCount(frame), 1u);
@@ -221,15 +219,16 @@ TEST(Nesting, TheFramesSystemMenuOverTheTerminalKeepsItsClose) {
     ASSERT_NE(terminal, nullptr);
     SetForegroundWindow(frame);
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(terminal), 0);
-    Sleep(300);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView(frame) == terminal && GetForegroundWindow() == frame; }, 5000));
+    auto menuUp = [&] { return TopWindowOf(p.pid(), "#32768") != nullptr; };
     Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, kMenuSettleMs);
-    Sleep(500);
+    EXPECT_TRUE(WaitUntil(menuUp, 5000)) << "no system menu";
     Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
     Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
-    Sleep(300);
+    EXPECT_TRUE(WaitUntil([&] { return !menuUp(); }, 5000));
     EXPECT_EQ(ActiveView(frame), terminal);
     Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, kMenuSettleMs);
-    Sleep(500);
+    EXPECT_TRUE(WaitUntil(menuUp, 5000)) << "no system menu";
     Send({Key('C', false), Key('C', true)}, kMenuSettleMs);
     EXPECT_EQ(p.Wait(20000), 0u) << "the frame's Close did nothing";
     EXPECT_TRUE(answer.Seen().empty());
@@ -266,7 +265,7 @@ struct SlowAnswerer {
                 PostMessageA(b, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                              reinterpret_cast<LPARAM>(GetDlgItem(b, button)));
             }
-            Sleep(100);
+            Sleep(100);  // a look each tenth of a second: the boxes' ages are counted in looks
         }
     }
     DWORD pid;
@@ -285,8 +284,7 @@ TEST(Nesting, ATimersBoxNeverComesOverTheFailedSaveToProcessor) {
     dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\n");
     ASSERT_TRUE(dir.WriteSystemConfiguration("RT450"));
     Process server(BinDir() + "qvdpu.exe", "-rt450=silent:20", dir.path);
-    for (int i = 0; i < 300 && !FindWindowA("DPUmainWindow", nullptr); ++i)
-        Sleep(50);
+    WaitUntil([] { return FindWindowA("DPUmainWindow", nullptr) != nullptr; }, 15000);
     Process p(exe, "", dir.path);
     HWND frame = nullptr;
     ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));

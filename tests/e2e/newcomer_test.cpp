@@ -67,7 +67,7 @@ TEST(Newcomer, ThePaletteShowsAboveTheFrameAndAPickedColourPaintsABlock) {
     PostMessageA(view, WM_COMMAND, 603, 0);
     HWND palette = WaitForTopWindow(p.pid(), "QvPaletteWindow", nullptr, 10000);
     ASSERT_NE(palette, nullptr);
-    Sleep(500);
+    WaitDrawn(palette);
 
     // The screen shows the palette's pure blue swatch where the palette lies.
     ScreenPixels shot;
@@ -84,15 +84,20 @@ TEST(Newcomer, ThePaletteShowsAboveTheFrameAndAPickedColourPaintsABlock) {
         ScreenToClient(palette, &swatch);
         PostMessageA(palette, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(swatch.x + 2, swatch.y + 2));
         PostMessageA(palette, WM_LBUTTONUP, 0, MAKELPARAM(swatch.x + 2, swatch.y + 2));
-        Sleep(300);
+        // The pick is taken before the click: the palette and the view share one queue.
         PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(40, 80));
         PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 80));
         PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(40, 80));
-        Sleep(800);
-        EXPECT_TRUE(SaveScreenshot("palette_painted.png", &shot));
         POINT tl{30, 70}, br{60, 84};
         ClientToScreen(view, &tl);
         ClientToScreen(view, &br);
+        // Until the block shows blue, or the painting's deadline passed.
+        WaitUntil([&] {
+            SaveScreenshot("", &shot);
+            return CountIn(shot, RECT{tl.x, tl.y, br.x, br.y}, kBlue) > 100;
+        }, 5000);
+        WaitDrawn(view);
+        EXPECT_TRUE(SaveScreenshot("palette_painted.png", &shot));
         EXPECT_GT(CountIn(shot, RECT{tl.x, tl.y, br.x, br.y}, kBlue), 100) << "the block is not painted blue";
     }
     EXPECT_TRUE(answer.Seen().empty());

@@ -157,7 +157,7 @@ TEST_F(PrintFromTheView, CancelInPleaseWaitLeavesNoJobAndNoBox) {
                 PostMessageA(wait, WM_COMMAND, IDCANCEL, 0);
                 pressed = true;
             }
-            Sleep(1);
+            Sleep(1);  // looks as fast as it can: the box may show only a moment
         }
     });
     Choose(kCmPrint);

@@ -14,6 +14,7 @@
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -84,8 +85,7 @@ std::string WorkTheLiveMixerAs(int level) {
         return {};
     EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
     // Live: the poll reads the values back.
-    for (int i = 0; i < 100 && ReadText(log).find("pcg_read") == std::string::npos; ++i)
-        Sleep(100);
+    WaitUntil([&] { return ReadText(log).find("pcg_read") != std::string::npos; });
     HWND view = ActiveView(frame);
     EXPECT_NE(view, nullptr);
     SetForegroundWindow(frame);
@@ -103,7 +103,7 @@ std::string WorkTheLiveMixerAs(int level) {
     for (int y = r.top + 150; y < r.top + 420 && y < r.bottom; y += 40)
         for (int x = r.left + 30; x < r.left + 280 && x < r.right; x += 40)
             Drag({x, y});
-    Sleep(500);
+    Sleep(500);  // the last drag's time to reach the engine: what is checked is that none did
     std::string during = ReadText(log).substr(before);
     SaveScreenshot(("rights-level" + std::to_string(level) + ".png").c_str());
     return during;
@@ -175,9 +175,10 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptGrantsNothingAndLetsTheProgramClose)
 // Long enough for the frame's system menu to open or close between keys.
 constexpr int kMenuSettleMs = 150;
 
-void AltSpace() {
+// Alt+Space to the process's frame; whether its system menu came up.
+bool AltSpace(DWORD pid) {
     Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, kMenuSettleMs);
-    Sleep(500);
+    return WaitForTopWindow(pid, "#32768", nullptr, 5000) != nullptr;
 }
 
 // The caption's close button of `frame`, in screen coordinates, as its hit test finds it.
@@ -222,14 +223,14 @@ TEST(Rights, AUserFileThatCannotBeReadLeavesTheFramesSystemCloseAfterItsMenuOpen
         ASSERT_TRUE(WaitUntilReady(p, &frame));
         ASSERT_EQ(answer.Seen().size(), 1u);
         SetForegroundWindow(frame);
-        Sleep(300);
-        AltSpace();
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000));
+        EXPECT_TRUE(AltSpace(p.pid())) << "no system menu";
         if (c.by == By::MenuClose) {
             Send({Key('C', false), Key('C', true)}, kMenuSettleMs);
         } else {
             Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
             Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
-            Sleep(300);
+            EXPECT_TRUE(WaitUntil([&] { return !TopWindowOf(p.pid(), "#32768"); }, 5000));
             POINT at{};
             ASSERT_TRUE(FindCloseButton(frame, &at));
             Send({Mouse(at, 0), Mouse(at, MOUSEEVENTF_LEFTDOWN)}, kMenuSettleMs);
@@ -271,8 +272,7 @@ TEST(Rights, AUserChangeWhileAViewsContextMenuIsOpenLeavesThatMenuToItsLoop) {
     SetDlgItemTextA(logOn, 101, "op");
     SetDlgItemTextA(logOn, 100, "pw1");
     PostMessageA(logOn, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100 && IsWindow(logOn); ++i)
-        Sleep(50);
+    WaitUntil([&] { return !IsWindow(logOn); }, 5000);
     ASSERT_FALSE(IsWindow(logOn));
     for (int round = 0; round < 2; ++round) {
         SetForegroundWindow(frame);
@@ -282,12 +282,11 @@ TEST(Rights, AUserChangeWhileAViewsContextMenuIsOpenLeavesThatMenuToItsLoop) {
         if (round == 0) {
             // The operator logs off under the menu: the start-up designer's bars are built.
             PostMessageA(frame, WM_COMMAND, CM_LOG_OFF, 0);
-            Sleep(1000);
+            Sleep(1000);  // the log-off's time: what is checked is that the menu did not go
             EXPECT_NE(TopWindowOf(p.pid(), "#32768"), nullptr) << "the user change took the open menu away";
         }
         Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
-        for (int i = 0; i < 100 && TopWindowOf(p.pid(), "#32768"); ++i)
-            Sleep(50);
+        WaitUntil([&] { return !TopWindowOf(p.pid(), "#32768"); }, 5000);
         EXPECT_EQ(TopWindowOf(p.pid(), "#32768"), nullptr) << "round " << round;
         ASSERT_TRUE(IsWindow(frame)) << "the console's frame went after round " << round;
     }

@@ -13,6 +13,7 @@
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -38,12 +39,19 @@ size_t FindLine(const std::vector<std::string> &lines, const std::vector<std::st
 
 size_t WaitForLine(const std::string &log, const std::vector<std::string> &parts, size_t from = 0,
                    int ms = 10000) {
-    for (int waited = 0;; waited += 100) {
-        size_t at = FindLine(LogLines(log), parts, from);
-        if (at != std::string::npos || waited >= ms)
-            return at;
-        Sleep(100);
-    }
+    size_t at = std::string::npos;
+    WaitUntil([&] { return (at = FindLine(LogLines(log), parts, from)) != std::string::npos; }, ms);
+    return at;
+}
+
+// Waits for `count` more reads of the poll after the log's end now: the engine has answered
+// every call before them, and a refusal of the poll would be among them.
+bool PollsGoOn(const std::string &log, size_t count = 4, int ms = 20000) {
+    size_t at = LogLines(log).size();
+    for (size_t i = 0; i < count; ++i, ++at)
+        if ((at = WaitForLine(log, {"pcg_read"}, at, ms)) == std::string::npos)
+            return false;
+    return true;
 }
 
 std::string Refusals(const std::vector<std::string> &lines, const std::string &call) {
@@ -86,16 +94,20 @@ std::vector<HWND> WindowsOf(DWORD pid) {
 HWND WaitForView(HWND frame, const std::string &title, int ms = 10000) {
     DWORD pid = 0;
     GetWindowThreadProcessId(frame, &pid);
-    for (int waited = 0; waited <= ms; waited += 100) {
-        for (HWND w : WindowsOf(pid)) {
-            char cls[64] = "";
-            GetClassNameA(w, cls, sizeof cls);
-            if (lstrcmpiA(cls, "QvWindow") == 0 && IsWindowVisible(w) && WindowText(w).find(title) != std::string::npos)
-                return w;
-        }
-        Sleep(100);
-    }
-    return nullptr;
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND w : WindowsOf(pid)) {
+                char cls[64] = "";
+                GetClassNameA(w, cls, sizeof cls);
+                if (lstrcmpiA(cls, "QvWindow") == 0 && IsWindowVisible(w) &&
+                    WindowText(w).find(title) != std::string::npos)
+                    return (found = w) != nullptr;
+            }
+            return false;
+        },
+        ms);
+    return found;
 }
 
 std::string Boxes(const std::vector<SeenBox> &seen) {
@@ -107,7 +119,7 @@ std::string Boxes(const std::vector<SeenBox> &seen) {
 
 void Mouse(HWND w, UINT message, WPARAM keys, int x, int y) {
     PostMessageA(w, message, keys, MAKELPARAM(x, y));
-    Sleep(150);
+    Sleep(150);  // a hand's pace: the view's drags and presses are timed as a person makes them
 }
 
 void DoubleClick(HWND w, int x, int y) {
@@ -203,7 +215,8 @@ TEST(Samples, TheMixerCompilesWithItsShownValuesAndItsMutesWriteOnAndOff) {
     size_t restart = WaitForLine(c.log, {"cc_start"}, again, 30000);
     ASSERT_NE(restart, std::string::npos);
     EXPECT_NE(WaitForLine(c.log, {"pcg_read"}, restart), std::string::npos);
-    Sleep(1000);
+    EXPECT_NE(WaitForLine(c.log, {"prm_setstring", "id=0x00000303 text=\"off\""}, again), std::string::npos);
+    EXPECT_TRUE(PollsGoOn(c.log));
     lines = LogLines(c.log);
     EXPECT_NE(FindLine(lines, {"prm_setstring", "id=0x00000303 text=\"off\""}, again), std::string::npos);
     EXPECT_EQ(Refusals(lines, "pcg_"), "");
@@ -219,7 +232,7 @@ bool Moves(HWND w, RECT r) {
     if (!SaveScreenshot("strip_meter_a.png", &first))
         return false;
     for (int i = 0; i < 10; ++i) {
-        Sleep(300);
+        Sleep(300);  // the meter's poll: each look a poll or more after the last
         ScreenPixels next;
         if (!SaveScreenshot("strip_meter_b.png", &next))
             return false;
@@ -251,7 +264,7 @@ TEST(Samples, TheChannelStripInsideTheSetWritesAndItsMeterMoves) {
     EXPECT_NE(WaitForLine(c.log, {"prm_setvalue", "id=0x40000302"}, before), std::string::npos);
     DragUp(strip, 116, 132, 30);  // the knob, (96, 112) 40 x 40
     EXPECT_NE(WaitForLine(c.log, {"prm_setvalue", "id=0x40000301"}, before), std::string::npos);
-    Sleep(500);
+    EXPECT_TRUE(PollsGoOn(c.log, 1));
     EXPECT_EQ(Refusals(LogLines(c.log), "prm_set"), "");
     EXPECT_EQ(Refusals(LogLines(c.log), "pcg_addparms"), "");
     EXPECT_TRUE(Moves(strip, RECT{192, 112, 204, 292})) << "the strip's meter";
@@ -265,8 +278,8 @@ HWND WaitForProcessWindow(DWORD pid, const char *caption, int ms = 10000) {
         const char *caption;
         HWND found;
     };
-    for (int waited = 0; waited <= ms; waited += 100) {
-        Find f{pid, caption, nullptr};
+    Find f{pid, caption, nullptr};
+    WaitUntil([&] {
         EnumWindows(
             [](HWND h, LPARAM lp) -> BOOL {
                 auto *f = reinterpret_cast<Find *>(lp);
@@ -279,20 +292,13 @@ HWND WaitForProcessWindow(DWORD pid, const char *caption, int ms = 10000) {
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&f));
-        if (f.found)
-            return f.found;
-        Sleep(100);
-    }
-    return nullptr;
+        return f.found != nullptr;
+    }, ms);
+    return f.found;
 }
 
 bool WaitForFrameTitle(HWND frame, const std::string &part, int ms = 10000) {
-    for (int waited = 0; waited <= ms; waited += 100) {
-        if (WindowText(frame).find(part) != std::string::npos)
-            return true;
-        Sleep(100);
-    }
-    return false;
+    return WaitUntil([&] { return WindowText(frame).find(part) != std::string::npos; }, ms);
 }
 
 // Two views compiled in turn into the one engine, each opened and compiled from the File menu:
@@ -330,11 +336,9 @@ TEST(Samples, ViewsCompiledInTurnNeverCallTheChangeGroupTheEngineDropped) {
         // The polls of both views go on a while after the compile.
         EXPECT_NE(WaitForLine(c.log, {"pcg_read"}, created + 1), std::string::npos);
         EXPECT_TRUE(WaitForStatus(c.frame, 5, "Loc1(Compiled)", 10000)) << StatusPaneText(c.frame, 5);
-        Sleep(1500);
+        EXPECT_TRUE(PollsGoOn(c.log));
         // The compile's box goes before the next open, which it would refuse.
-        for (int waited = 0; WaitForProcessWindow(c.p.pid(), "Compiling Configuration", 0) && waited < 20000;
-             waited += 100)
-            Sleep(100);
+        WaitUntil([&] { return !WaitForProcessWindow(c.p.pid(), "Compiling Configuration", 0); }, 20000);
         answer.Stop();
         EXPECT_EQ(Refusals(LogLines(c.log), "pcg_"), "");
     }

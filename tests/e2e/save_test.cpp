@@ -15,6 +15,7 @@
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -170,14 +171,14 @@ std::vector<std::string> ViewTitles(HWND frame) {
 // Waits until the frame's active view window's title holds `name`.
 bool WaitForActiveView(HWND frame, const char *name, int ms = 10000) {
     HWND client = Process::FindChild(frame, "MDIClient");
-    for (int waited = 0; client && waited <= ms; waited += 100) {
-        char title[300] = "";
-        GetWindowTextA(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), title, sizeof title);
-        if (std::strstr(title, name))
-            return true;
-        Sleep(100);
-    }
-    return false;
+    return client && WaitUntil(
+                         [&] {
+                             char title[300] = "";
+                             GetWindowTextA(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)),
+                                            title, sizeof title);
+                             return std::strstr(title, name) != nullptr;
+                         },
+                         ms);
 }
 
 // A view named relatively on the command line is the file of that name in the folder the console
@@ -208,8 +209,7 @@ TEST(Save, AViewNamedRelativelyAtStartStaysItsFileAfterADialogMovesTheCurrentFol
 
     BoxAnswerer answer(IDOK, p.pid());
     PostMessageA(frame, WM_COMMAND, kCmSave, 0);
-    for (int waited = 0; !Exists(dir.path + "nested.BAK") && waited < 10000; waited += 100)
-        Sleep(100);
+    WaitUntil([&] { return Exists(dir.path + "nested.BAK"); });
     EXPECT_TRUE(Exists(dir.path + "nested.BAK"));
     EXPECT_FALSE(Exists(dir.path + "System\\nested.qvw"));
     answer.Stop();
@@ -217,6 +217,7 @@ TEST(Save, AViewNamedRelativelyAtStartStaysItsFileAfterADialogMovesTheCurrentFol
 
     PostMessageA(frame, WM_COMMAND, kCmOpen, 0);
     ASSERT_TRUE(AnswerFileDialog("Open View", dir.path + "nested.qvw"));
+    // The open's time: what is checked is that no second window came for the view.
     Sleep(1000);
     std::vector<std::string> titles = ViewTitles(frame);
     EXPECT_EQ(std::count_if(titles.begin(), titles.end(),

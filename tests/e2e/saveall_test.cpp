@@ -10,6 +10,7 @@
 
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ void RunBurst(const Burst &b) {
         PostMessageA(frame, WM_COMMAND, kCmNew, 0);
         // As long as the start's own waits: on a loaded machine the console may first sit out
         // a poll call to a slow server (5-s time-outs) before it makes the view.
-        for (int i = 0; i < 600 && Views(frame).size() < before.size() + 1; ++i)
-            Sleep(50);
+        WaitUntil([&] { return Views(frame).size() >= before.size() + 1; }, 30000);
         for (HWND w : Views(frame))
             if (std::find(before.begin(), before.end(), w) == before.end())
                 untitled.push_back(w);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -57,33 +60,24 @@ TEST(Terminal, TypedJournalAndEngineLinesStayApart) {
 
     // A failed log-on's journal line, a typed line, then a recompile's engine lines.
     PostMessageA(frame, WM_COMMAND, CM_LOG_ON, 0);
-    HWND logon = nullptr;
-    for (int i = 0; i < 100 && !logon; ++i, Sleep(100)) {
-        HWND w = FindWindowA(nullptr, "Log On");
-        DWORD owner = 0;
-        if (w && GetWindowThreadProcessId(w, &owner) && owner == p.pid())
-            logon = w;
-    }
+    HWND logon = WaitForTopWindow(p.pid(), "#32770", "Log On", 10000);
     ASSERT_NE(logon, nullptr);
     SendMessageA(GetDlgItem(logon, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("nobody"));
     SendMessageA(GetDlgItem(logon, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("wrong"));
     PostMessageA(logon, WM_COMMAND, IDOK, 0);
-    Sleep(1000);
+    EXPECT_TRUE(WaitUntil([&] { return Has(Lines(log), "Failed log on attempt!"); })) << Joined(Lines(log));
     for (char c : std::string("help\r"))
         PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(c), 0);
-    Sleep(500);
+    EXPECT_TRUE(WaitUntil([&] { return Has(Lines(log), "help"); })) << Joined(Lines(log));
     BoxAnswerer answer(IDOK, p.pid());
     PostMessageA(frame, WM_COMMAND, CM_COMPILE, 0);
     std::vector<std::string> lines;
-    for (int i = 0; i < 300; ++i) {
-        lines = Lines(log);
-        int running = 0;
-        for (const std::string &l : lines)
-            running += l == "Sound engine running";
-        if (running == 2)
-            break;
-        Sleep(100);
-    }
+    WaitUntil(
+        [&] {
+            lines = Lines(log);
+            return std::count(lines.begin(), lines.end(), "Sound engine running") == 2;
+        },
+        30000);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
     lines = Lines(log);
@@ -141,8 +135,7 @@ TEST(Terminal, AServerReplacedBetweenTwoCallsIsLoggedOnToAndTheTerminalWorks) {
     ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
     HWND terminal = Process::FindChild(Process::FindChild(frame, "MDIClient"), "QvTerminalWindow");
     ASSERT_NE(terminal, nullptr);
-    for (int i = 0; i < 100 && CountOfLine(Lines(log), greeting) < 1; ++i)
-        Sleep(100);
+    WaitUntil([&] { return CountOfLine(Lines(log), greeting) >= 1; });
     ASSERT_EQ(CountOfLine(Lines(log), greeting), 1u) << Joined(Lines(log));
 
     const struct {
@@ -170,16 +163,15 @@ TEST(Terminal, AServerReplacedBetweenTwoCallsIsLoggedOnToAndTheTerminalWorks) {
         }
         // Within a few seconds: the log-on, and the new session's greeting in the terminal.
         ++greetings;
-        for (int i = 0; i < 50 && (!Contains(CallLog(calls), " tio_logon") || CountOfLine(Lines(log), greeting) < greetings);
-             ++i)
-            Sleep(100);
+        WaitUntil(
+            [&] { return Contains(CallLog(calls), " tio_logon") && CountOfLine(Lines(log), greeting) >= greetings; },
+            5000);
         EXPECT_TRUE(Contains(CallLog(calls), " tio_logon")) << way.how << ":\n" << Joined(CallLog(calls));
         EXPECT_EQ(CountOfLine(Lines(log), greeting), greetings) << way.how << ":\n" << Joined(Lines(log));
         for (const char *c = way.typed; *c; ++c)
             PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(*c), 0);
         PostMessageA(terminal, WM_CHAR, '\r', 0);
-        for (int i = 0; i < 50 && !Has(Lines(log), way.typed); ++i)
-            Sleep(100);
+        WaitUntil([&] { return Has(Lines(log), way.typed); }, 5000);
         EXPECT_TRUE(Has(Lines(log), way.typed)) << way.how << ":\n" << Joined(Lines(log));
         EXPECT_FALSE(Contains(Lines(log), "Terminal link dead")) << way.how << ":\n" << Joined(Lines(log));
         EXPECT_FALSE(Contains(CallLog(calls), "=> 33")) << way.how << ":\n" << Joined(CallLog(calls));

@@ -21,6 +21,7 @@
 #include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/nullconfigshell.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -70,14 +71,11 @@ public:
     Person(const char *caption, std::function<void(HWND)> during = nullptr, const char *shot = nullptr)
         : thread_([=] {
               HWND box = nullptr;
-              for (int i = 0; i < 1500 && !box; ++i, Sleep(20))
-                  box = FindBox(caption);
-              if (!box)
+              if (!WaitUntil([&] { return (box = FindBox(caption)) != nullptr; }, 30000))
                   return;
               if (during)
                   during(box);
-              for (int i = 0; i < 1500 && !OkShown(box); ++i)
-                  Sleep(20);
+              WaitUntil([&] { return OkShown(box); }, 30000);
               lines = Lines(box);
               if (shot)
                   SaveScreenshot(shot);
@@ -178,8 +176,7 @@ TEST_F(StandInCompile, CancelWhileCompilingStopsCleanly) {
     {
         // Cancel once the engine reports that it compiles.
         Person person("Compiling Configuration", [](HWND box) {
-            for (int i = 0; i < 1500 && Line(box, 0).find("ompil") == std::string::npos; ++i)
-                Sleep(20);
+            WaitUntil([&] { return Line(box, 0).find("ompil") != std::string::npos; }, 30000);
             PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
         });
         CompileConfig(*config);
@@ -260,10 +257,13 @@ TEST_F(WindowedCompile, TheHardwareFailureAndBreakLockBoxesBelongToTheConfigurat
     std::vector<SeenBox> seen;
     {
         BoxAnswerer cancel(IDCANCEL);
-        for (int i = 0; i < 200 && cancel.Seen().empty(); ++i) {
-            Sleep(20);
-            GetDpuConfigEngine().Poll(*config);
-        }
+        // The engine's poll run by hand, as its timer would.
+        WaitUntil(
+            [&] {
+                GetDpuConfigEngine().Poll(*config);
+                return !cancel.Seen().empty();
+            },
+            4000, 20);
         seen = cancel.Seen();
     }
     ASSERT_EQ(seen.size(), 1u);

@@ -25,6 +25,7 @@
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -225,32 +226,25 @@ TEST_F(StandInWindows, DiagnosticsRunThreeTestsAndCancelStopsTheFourth) {
     std::atomic<bool> over{false};
     std::thread user([&] {
         HWND dlg = nullptr;
-        for (int i = 0; i < 500 && !dlg; ++i, Sleep(20))
-            dlg = FindWindowA(nullptr, "Hardware Diagnostics");
-        if (!dlg)
+        if (!WaitUntil([&] { return (dlg = FindWindowA(nullptr, "Hardware Diagnostics")) != nullptr; }))
             return;
         auto item = [&](int id) {
             char b[64] = "";
             GetDlgItemTextA(dlg, id, b, sizeof b);
             return std::string(b);
         };
-        for (int i = 0; i < 500 && item(200) != "Untested"; ++i)
-            Sleep(20);
+        WaitUntil([&] { return item(200) == "Untested"; });
         seen.startWasEnabled = IsWindowEnabled(GetDlgItem(dlg, 95)) != FALSE;
         seen.name5 = item(104);
         PostMessageA(dlg, WM_COMMAND, 95, 0);
-        for (int i = 0; i < 1000 && item(202) != "Not applicable"; ++i)
-            Sleep(20);
-        Sleep(100);
+        WaitUntil([&] { return item(202) == "Not applicable" && item(203) == "Testing"; }, 20000);
         PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);  // Escape while a test runs: Stop
-        for (int i = 0; i < 1000 && item(203) != "Canceled"; ++i)
-            Sleep(20);
+        WaitUntil([&] { return item(203) == "Canceled"; }, 20000);
         for (int i = 0; i < 4; ++i)
             seen.results[i] = item(200 + i);
         seen.pass1 = item(300);
         seen.fail2 = item(401);
-        for (int i = 0; i < 500 && !IsWindowEnabled(GetDlgItem(dlg, 97)); ++i)
-            Sleep(20);
+        WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dlg, 97)) != FALSE; });
         PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);  // Escape while idle: Done
         over = true;
     });
@@ -310,11 +304,11 @@ private:
             HWND h = nullptr;
             EnumWindows(Each, reinterpret_cast<LPARAM>(&h));
             if (!h || h == seen) {
-                Sleep(50);
+                Sleep(50);  // the watcher's look for a new box
                 continue;
             }
             seen = h;
-            Sleep(300);
+            WaitPainted(h);  // the dialog fills its controls after it shows
             const std::string title = Text(h, -1);
             if (GetDlgItem(h, IDNO)) {
                 questions.push_back(title + " | " + Text(h, 0xFFFF));
@@ -403,7 +397,7 @@ TEST_F(StandInWindows, TextFontKeepsTheHeightAndTheStyleChosen) {
             HWND sizes = GetDlgItem(d, 0x472);
             SetWindowTextA(sizes, "15");
             SendMessageA(d, WM_COMMAND, MAKEWPARAM(0x472, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(sizes));
-            Sleep(200);
+            WaitPainted(d);  // its sample shows the choice
         };
     };
     for (int round = 0; round < 3; ++round) {
@@ -448,14 +442,11 @@ TEST_F(StandInWindows, SavedSelectedTestsOpenWithTheNamedBoxesEnabled) {
     std::string enabled, ticked;
     std::thread user([&] {
         HWND dlg = nullptr;
-        for (int i = 0; i < 500 && !dlg; ++i, Sleep(20))
-            dlg = FindWindowA(nullptr, "Hardware Diagnostics");
-        if (!dlg)
+        if (!WaitUntil([&] { return (dlg = FindWindowA(nullptr, "Hardware Diagnostics")) != nullptr; }))
             return;
         // The description comes after the names and the idle state that follows them.
         char b[64] = "";
-        for (int i = 0; i < 500 && !b[0]; ++i, Sleep(20))
-            GetDlgItemTextA(dlg, 98, b, sizeof b);
+        WaitUntil([&] { return GetDlgItemTextA(dlg, 98, b, sizeof b) > 0; });
         for (int id = 100; id < 108; ++id) {
             enabled += IsWindowEnabled(GetDlgItem(dlg, id)) ? '1' : '0';
             ticked += IsDlgButtonChecked(dlg, id) == BST_CHECKED ? '1' : '0';

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <thread>
 
 #include "foundation/filebrowser_win.h"
 #include "foundation/settings.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -126,13 +128,15 @@ TEST(FileBrowserDialog, OneIsUpAtATimeAndTheNextWorksAfterIt) {
         // A person who cancels an inner dialog, should one come.
         std::atomic<bool> stop{false}, innerShown{false};
         std::thread person([&] {
-            while (!stop) {
-                if (HWND box = FindOwnBox("Inner")) {
-                    innerShown = true;
-                    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-                }
-                Sleep(20);
-            }
+            WaitUntil(
+                [&] {
+                    if (HWND box = FindOwnBox("Inner")) {
+                        innerShown = true;
+                        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+                    }
+                    return stop.load();
+                },
+                INT_MAX, 20);
         });
         UINT_PTR timer = SetTimer(nullptr, 0, 50, AskFromTheDialogLoop);
         EXPECT_FALSE(outerSaves ? outer.ShowSaveDialog() : outer.ShowOpenDialog());

@@ -10,6 +10,7 @@
 #include "qv/facts.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -170,7 +171,8 @@ struct PumpingAction {
 int32_t PumpInside(void *arg) {
     auto *p = static_cast<PumpingAction *>(arg);
     ++p->runs;
-    // A timer message waiting now is dispatched inside this tick; it must run nothing.
+    // A timer message waiting now is dispatched inside this tick; it must run nothing. The
+    // sleep outlasts the timer's period, so one is waiting.
     Sleep(60);
     p->dialog->PumpMessages();
     return 1;
@@ -186,10 +188,14 @@ TEST_F(ProgressDialogTest, TimerTicksInThePumpButANestedTickRunsNothing) {
     AddTimerAction(PumpInside, &pumping, 0, 0);
     WriteIniInt("FastPollTime", 20);
     StartPollTimer();
-    for (int i = 0; i < 400 && pumping.runs < 3; ++i) {
-        d.CancelPressed();
-        Sleep(5);
-    }
+    WaitUntil(
+        [&] {
+            if (pumping.runs >= 3)
+                return true;
+            d.CancelPressed();  // the dialog's loop, and with it the timer
+            return false;
+        },
+        2000, 5);
     StopPollTimer();
     ResetPollTimerForTest();
     WriteIniString("FastPollTime", "");

@@ -155,7 +155,7 @@ TEST(StatusBox, WaitForOkEndsOnlyWithOk) {
     std::atomic<bool> okSent{false};
     std::thread user([&] {
         PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-        Sleep(300);
+        Sleep(300);  // the close's time to end the wait, which it must not
         okSent = true;
         PostMessageA(h, WM_COMMAND, IDOK, 0);
     });
@@ -177,7 +177,7 @@ TEST(StatusBox, EnterDuringTheCompileDoesNotConfirmTheResults) {
     EXPECT_FALSE(sb.CancelPressed());
     std::atomic<bool> okSent{false};
     std::thread user([&] {
-        Sleep(300);
+        Sleep(300);  // a press once the wait is under way, which gives no sign of it
         okSent = true;
         PostMessageA(h, WM_COMMAND, IDOK, 0);
     });
@@ -195,7 +195,7 @@ TEST(StatusBox, EnterOrEscapeOnOkEndsTheWait) {
         HWND ok = GetDlgItem(h, IDOK);
         std::atomic<bool> keySent{false};
         std::thread user([&] {
-            Sleep(300);
+            Sleep(300);  // keys once the wait is under way, which gives no sign of it
             keySent = true;
             PostMessageA(ok, WM_KEYDOWN, key, 0);
             PostMessageA(ok, WM_KEYUP, key, 0xC0000000);

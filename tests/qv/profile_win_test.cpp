@@ -126,7 +126,7 @@ TEST_F(WinLocation, AnEditWaitsWhileAnotherProgramHasTheFilesTurn) {
     FileTurn other;
     ASSERT_TRUE(other.Take(ini + ".~lock", 0).ok());
     std::thread writer([] { WriteSharedIniString("Orvel", "During", "2"); });
-    Sleep(300);
+    Sleep(300);  // the writer's time to write, which it must not while the turn is held
     EXPECT_EQ(GetPrivateProfileIntA("Orvel", "During", -1, ini.c_str()), -1);
     other.End();
     writer.join();

@@ -12,6 +12,7 @@
 #include "qv/rif.h"
 #include "qv/rpcdpu.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -23,15 +24,16 @@ std::string TempPath(const char *name) {
 
 // Polls progress until the engine is idle; false after the time-out.
 bool WaitIdle(QvdpuClient &c, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        QvdpuInfoHead head;
-        QV_ERROR e = 0;
-        c.info_get(1, &head, &e);
-        if (e || (!(head.status[1] & 0x50) && !(head.more & 1)))
-            return e == 0;
-        Sleep(10);
-    }
-    return false;
+    QV_ERROR e = 0;
+    return WaitUntil(
+               [&] {
+                   QvdpuInfoHead head;
+                   e = 0;
+                   c.info_get(1, &head, &e);
+                   return e || (!(head.status[1] & 0x50) && !(head.more & 1));
+               },
+               ms) &&
+           e == 0;
 }
 
 std::vector<std::string> LogLines(const std::string &path) {
@@ -201,9 +203,8 @@ TEST(QvdpuServer, ScriptedFailuresArriveAsTheErrorsTheConsoleExpects) {
     EXPECT_EQ(c.devctl(2, 4, 0, nullptr, 0, nullptr, nullptr), 45);
     e = 0;
     c.cc_compile(0, "x.qvw", &e);
-    Sleep(50);
     QvdpuInfoHead head;
-    c.info_get(1, &head, &e);
+    WaitUntil([&] { return c.info_get(1, &head, &e), head.error != 0; }, 5000);  // the compile's end
     EXPECT_EQ(head.error, 194u);
     EXPECT_EQ(head.errorId, 512u);
     c.info_getStatus(&e);

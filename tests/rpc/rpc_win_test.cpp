@@ -12,6 +12,7 @@
 #include "qv/rpcdpu.h"
 #include "qv/sport.h"
 #include "rpctest.h"
+#include "tests/support/wait_win.h"
 #include "testserver/testimpl.h"
 
 namespace {
@@ -69,8 +70,7 @@ protected:
     void StartServer() {
         server = Start("");
         ASSERT_NE(server, nullptr) << ServerExe();
-        for (int i = 0; i < 200 && !IsWindow(RegisteredServer()); ++i)
-            Sleep(50);
+        WaitUntil([] { return IsWindow(RegisteredServer()) != FALSE; }, 10000);
         ASSERT_TRUE(IsWindow(RegisteredServer())) << "the test server did not register";
     }
     void StopServer() {

@@ -9,6 +9,7 @@
 #include "shell/users/passworddlg_win.h"
 #include "shell/options/sysini.h"
 #include "tests/shell/dialogdriver_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -130,10 +131,8 @@ TEST_F(BootDialogTest, ANonViewFileKeepsTheDialogOpenWithTheBox) {
         SendMessageA(GetDlgItem(dlg, ViewLoad), BM_CLICK, 0, 0);
         Type(dlg, 112, bad.c_str());
         Press(dlg, IDOK);
-        for (int i = 0; i < 500 && Boxes().empty(); ++i)
-            Sleep(10);
-        Sleep(50);
-        if (IsWindowVisible(dlg))
+        WaitUntil([] { return !Boxes().empty(); }, 5000);
+        if (IsWindowVisible(dlg))  // Cancel queues behind the rest of OK's work
             Press(dlg, IDCANCEL);
     });
     RunStartupOptionsDialog(nullptr, kPath);

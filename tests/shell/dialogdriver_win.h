@@ -8,6 +8,7 @@
 #include "tests/support/dialogdriver_win.h"  // DialogDriver
 #include "tests/support/screenshot_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace dialog_driver {
 
@@ -17,17 +18,13 @@ inline HWND FindShown(const std::string &caption) {
 
 // Waits (up to ten seconds) for the dialog to show; null when it did not.
 inline HWND WaitFor(const std::string &caption) {
-    for (int i = 0; i < 1000; ++i) {
-        if (HWND w = FindShown(caption))
-            return w;
-        Sleep(10);
-    }
-    return nullptr;
+    HWND w = nullptr;
+    WaitUntil([&] { return (w = FindShown(caption)) != nullptr; });
+    return w;
 }
 
 inline void WaitGone(HWND w) {
-    for (int i = 0; i < 1000 && IsWindow(w) && IsWindowVisible(w); ++i)
-        Sleep(10);
+    WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); });
 }
 
 inline void Type(HWND dialog, int id, const char *text) {
@@ -45,7 +42,7 @@ inline std::string Text(HWND dialog, int id) {
 // A screenshot of the dialog as a person sees it, once it has painted.
 inline void Snap(HWND dialog, const char *name) {
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-    Sleep(200);
+    WaitDrawn(dialog);
     SaveScreenshot(name);
 }
 

@@ -3,6 +3,7 @@
 
 #include "shell/users/passworddlg_win.h"
 #include "tests/shell/dialogdriver_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ TEST_F(Dialogs, ChangePasswordRefusesAShortOneAndRetryClearsTheEntries) {
         Type(dlg, IDC_PASSWORD_ENTRY, "a");
         Type(dlg, IDC_PASSWORD_REPEAT, "a");
         Press(dlg, IDOK);
-        for (int i = 0; i < 500 && Text(dlg, IDC_PASSWORD_ENTRY) == "a"; ++i)
-            Sleep(10);
+        WaitUntil([&] { return Text(dlg, IDC_PASSWORD_ENTRY) != "a"; }, 5000);
         cleared = Text(dlg, IDC_PASSWORD_ENTRY).empty() && Text(dlg, IDC_PASSWORD_REPEAT).empty();
         Type(dlg, IDC_PASSWORD_ENTRY, "abcdefghijklmnopqrst");
         Type(dlg, IDC_PASSWORD_REPEAT, "abcdefghijklmnopqrst");
@@ -120,8 +120,7 @@ TEST_F(Dialogs, MismatchRetriedStartsAgainInTheNewPasswordField) {
         SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(repeat), TRUE);
         TypeKeys(dlg, "Secret");
         Press(dlg, IDOK);
-        for (int i = 0; i < 500 && !Text(dlg, IDC_PASSWORD_REPEAT).empty(); ++i)
-            Sleep(10);
+        WaitUntil([&] { return Text(dlg, IDC_PASSWORD_REPEAT).empty(); }, 5000);
         focused = FocusOf(dlg) == GetDlgItem(dlg, IDC_PASSWORD_ENTRY);
         if (!focused)
             return Press(dlg, IDCANCEL);  // typing on would mismatch again, and again
@@ -181,10 +180,11 @@ TEST_F(Dialogs, EnterPasswordTypedAfterHelpGoesToThePassword) {
         helpFocused = FocusOf(dlg) == help;
         SendMessageA(help, WM_KEYDOWN, VK_SPACE, 0);
         SendMessageA(help, WM_KEYUP, VK_SPACE, 0xC0000000);
-        Sleep(200);
+        // The activation back from the help, and with it the focus.
+        WaitUntil([&] { return FocusOf(dlg) == GetDlgItem(dlg, IDC_PASSWORD_ENTRY); }, 2000);
         TypeKeys(dlg, "mix");
         PostMessageA(FocusOf(dlg), WM_KEYDOWN, VK_RETURN, 0);
-        Sleep(500);
+        WaitUntil([&] { return !IsWindow(dlg); }, 5000);
         if (IsWindow(dlg))
             Press(dlg, IDCANCEL);
     });

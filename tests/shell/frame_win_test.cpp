@@ -36,6 +36,7 @@
 #include "tests/support/linklessengine.h"
 #include "tests/support/livemenu_win.h"
 #include "tests/support/settingsreset.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -322,8 +323,10 @@ TEST_F(FrameTest, TheSystemMenusCloseFollowsExitForEveryLevel) {
         SetForegroundWindow(frame);
         // Escape twice, once the menu loop runs: the popup closes, then the menu mode ends.
         std::thread keys([frame] {
+            const auto popup = [] { return TopWindowOf(GetCurrentProcessId(), "#32768") != nullptr; };
             for (int i = 0; i < 2; ++i) {
-                Sleep(300);
+                // First once the popup is up, then once it has gone.
+                WaitUntil([&] { return popup() == (i == 0); }, 5000);
                 PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
                 PostMessageA(frame, WM_KEYUP, VK_ESCAPE, 0xC0000001);
             }

@@ -5,6 +5,7 @@
 #include "shell/users/authdlg.h"
 #include "shell/users/passworddlg_win.h"
 #include "tests/shell/dialogdriver_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -99,8 +100,7 @@ TEST_F(AdminDialogs, EscapeAndTheCloseBoxKeepTheOldAccounts) {
             HWND list = GetDlgItem(admin, 101);
             SendMessageA(list, LB_SETCURSEL, 1, 0);  // Olga Operator
             Press(admin, 103);
-            for (int i = 0; i < 500 && SendMessageA(list, LB_GETCOUNT, 0, 0) != 1; ++i)
-                Sleep(10);
+            WaitUntil([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) == 1; }, 5000);
             if (escape) {
                 SetForegroundWindow(admin);
                 PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 0);

@@ -20,6 +20,7 @@
 #include "shell/view/viewwindow_win.h"
 #include "tests/shell/viewwindowfixture_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -53,13 +54,10 @@ public:
     explicit Person(const char *caption, int button = IDOK)
         : thread_([this, caption, button] {
               HWND box = nullptr;
-              for (int i = 0; i < 1500 && !box; ++i, Sleep(20))
-                  box = FindDialog(caption);
-              if (!box)
+              if (!WaitUntil([&] { return (box = FindDialog(caption)) != nullptr; }, 30000))
                   return;
               if (button == IDOK)
-                  for (int i = 0; i < 1500 && !IsWindowVisible(GetDlgItem(box, IDOK)); ++i)
-                      Sleep(20);
+                  WaitUntil([&] { return IsWindowVisible(GetDlgItem(box, IDOK)) != FALSE; }, 30000);
               char text[256] = "";
               GetDlgItemTextA(box, 100, text, sizeof text);
               firstLine = text;

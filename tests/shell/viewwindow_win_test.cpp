@@ -38,6 +38,7 @@
 #include "foundation/statusbar_win.h"
 #include "shell/editor/paintmode.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/wait_win.h"
 #include "ui/app_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
@@ -210,11 +211,11 @@ private:
             EnumWindows(Each, reinterpret_cast<LPARAM>(this));
             HWND h = found_;
             if (!h || h == seen) {
-                Sleep(50);
+                Sleep(50);  // the watcher's look for a new box
                 continue;
             }
             seen = h;
-            Sleep(300);
+            WaitPainted(h);  // the dialog fills its controls after it shows
             if (GetDlgItem(h, IDNO)) {
                 char text[512] = {};
                 GetDlgItemTextA(h, 0xFFFF, text, sizeof text);
@@ -444,13 +445,14 @@ TEST_F(ViewWindows, ControlModeTypingReachesTheStandIn) {
     {
         // Presses OK on the compile's box once it offers it.
         std::thread person([] {
-            for (int i = 0; i < 1500; ++i, Sleep(20)) {
-                HWND box = FindWindowA(nullptr, "Compiling Configuration");
-                if (box && IsWindowVisible(GetDlgItem(box, IDOK))) {
-                    PostMessageA(box, WM_COMMAND, IDOK, 0);
-                    return;
-                }
-            }
+            HWND box = nullptr;
+            if (WaitUntil(
+                    [&] {
+                        box = FindWindowA(nullptr, "Compiling Configuration");
+                        return box && IsWindowVisible(GetDlgItem(box, IDOK));
+                    },
+                    30000))
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
         });
         CompileConfig(*mixer);
         person.join();
@@ -575,13 +577,15 @@ class CompileBoxCloser {
 public:
     CompileBoxCloser()
         : thread_([this] {
-              for (int i = 0; i < 3000 && !stop_; ++i, Sleep(20)) {
-                  HWND box = FindWindowA(nullptr, "Compiling Configuration");
-                  if (box && IsWindowVisible(GetDlgItem(box, IDOK))) {
-                      PostMessageA(box, WM_COMMAND, IDOK, 0);
-                      return;
-                  }
-              }
+              HWND box = nullptr;
+              WaitUntil(
+                  [&] {
+                      box = FindWindowA(nullptr, "Compiling Configuration");
+                      return stop_ || (box && IsWindowVisible(GetDlgItem(box, IDOK)));
+                  },
+                  60000);
+              if (!stop_ && box)
+                  PostMessageA(box, WM_COMMAND, IDOK, 0);
           }) {}
     ~CompileBoxCloser() {
         stop_ = true;

@@ -1,6 +1,7 @@
 #include "tests/support/boxwatch_win.h"
 
 #include <chrono>
+#include <climits>
 
 #include "foundation/pmdialog_win.h"
 #include "tests/support/topwindows_win.h"
@@ -45,24 +46,24 @@ void BoxAnswerer::Stop() {
 }
 
 void BoxAnswerer::Run() {
-    while (!stop_) {
-        if (HWND found = FindBox(pid_, button_, ignored_)) {
-            char title[256] = "";
-            GetWindowTextA(found, title, sizeof title);
-            {
-                std::lock_guard<std::mutex> lock(mu_);
-                seen_.push_back({title, BoxText(found), GetWindow(found, GW_OWNER)});
-            }
-            HWND b = GetDlgItem(found, button_);
-            if (b)
-                PostMessageA(found, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(b));
-            else
-                PostMessageA(found, WM_CLOSE, 0, 0);
-            // wait for it to go before looking again
-            for (int i = 0; i < 200 && IsWindow(found) && IsWindowVisible(found); ++i)
-                Sleep(10);
+    for (;;) {
+        HWND found = nullptr;
+        WaitUntil([&] { return stop_ || (found = FindBox(pid_, button_, ignored_)); }, INT_MAX);
+        if (stop_)
+            return;
+        char title[256] = "";
+        GetWindowTextA(found, title, sizeof title);
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            seen_.push_back({title, BoxText(found), GetWindow(found, GW_OWNER)});
         }
-        Sleep(20);
+        HWND b = GetDlgItem(found, button_);
+        if (b)
+            PostMessageA(found, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+        else
+            PostMessageA(found, WM_CLOSE, 0, 0);
+        // wait for it to go before looking again
+        WaitUntil([&] { return !IsWindow(found) || !IsWindowVisible(found); }, 2000);
     }
 }
 
@@ -72,13 +73,7 @@ std::vector<SeenBox> BoxAnswerer::Seen() {
 }
 
 bool BoxAnswerer::WaitFor(size_t count, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (Seen().size() >= count)
-            return true;
-        PumpMessagesFor(20);
-    }
-    return Seen().size() >= count;
+    return PumpUntil([&] { return Seen().size() >= count; }, ms);
 }
 
 void PumpMessagesFor(int ms) {
@@ -89,6 +84,6 @@ void PumpMessagesFor(int ms) {
             TranslateMessage(&m);
             DispatchMessageA(&m);
         }
-        Sleep(5);
+        Sleep(5);  // a time's pump is what is asked for: PumpUntil when there is a sign
     } while (std::chrono::steady_clock::now() < end);
 }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/wait_win.h"  // PumpUntil
+
 struct SeenBox {
     std::string title;
     std::string text;
@@ -44,11 +46,3 @@ private:
 
 // Pumps this thread's messages for about `ms` milliseconds.
 void PumpMessagesFor(int ms);
-// Runs this thread's message loop (and with it its timers) until the condition holds, 20 s at
-// most; whether it held.
-template <typename Cond>
-bool PumpUntil(Cond cond) {
-    for (int i = 0; i < 1000 && !cond(); ++i)
-        PumpMessagesFor(20);
-    return cond();
-}

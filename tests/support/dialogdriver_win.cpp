@@ -1,18 +1,6 @@
 #include "tests/support/dialogdriver_win.h"
 
-#include <chrono>
-
 #include "tests/support/topwindows_win.h"
-
-bool WaitUntil(const std::function<bool()> &condition, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        Sleep(10);
-    }
-    return true;
-}
 
 HWND WaitForDialog(const char *caption, int ms) {
     HWND found = nullptr;
@@ -53,15 +41,33 @@ std::string AnswerBox(const char *title, int button, int ms) {
 }
 
 bool AnswerFileDialog(const char *title, const std::string &path) {
-    for (int i = 0; i < 1000; ++i) {
-        HWND d = FindWindowA("#32770", title);
-        if (d && IsWindowVisible(d)) {
-            Sleep(300);  // the dialog fills its controls after it shows
-            SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
-            PostMessageA(d, WM_COMMAND, IDOK, 0);
-            return true;
-        }
-        Sleep(20);
-    }
-    return false;
+    HWND d = nullptr;
+    return WaitUntil([&] { return (d = FindWindowA("#32770", title)) && IsWindowVisible(d); }, 20000) &&
+           TypeFileName(d, path);
+}
+
+namespace {
+BOOL CALLBACK IsFolderList(HWND w, LPARAM lp) {
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (lstrcmpiA(cls, "SHELLDLL_DefView") != 0)
+        return TRUE;
+    *reinterpret_cast<bool *>(lp) = true;
+    return FALSE;
+}
+}  // namespace
+
+bool TypeFileName(HWND d, const std::string &path) {
+    // The dialog fills its controls after it shows (its folder's list last); a name typed before
+    // would be replaced.
+    auto listed = [&] {
+        bool found = false;
+        EnumChildWindows(d, IsFolderList, reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    if (GetDlgItem(d, 1148) && !(WaitUntil(listed, 10000) && WaitPainted(d, 10000)))
+        return false;
+    SetDlgItemTextA(d, 1148, path.c_str());  // the file name box
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 // A visible dialog of this process with the caption, or null after `ms`.
 HWND WaitForDialog(const char *caption, int ms = 10000);
@@ -20,8 +21,6 @@ bool ButtonChecked(HWND dialog, int id);
 void ClickButton(HWND dialog, int id);
 // A click on the control itself (a radio button checks itself).
 void ClickControl(HWND dialog, int id);
-// Polls the condition every few milliseconds; false when `ms` passed without it.
-bool WaitUntil(const std::function<bool()> &condition, int ms = 10000);
 // Waits for the control to show the text.
 bool WaitForText(HWND dialog, int id, const std::string &text, int ms = 10000);
 // The text of the message box with the title, answered with `button`; empty when none came.
@@ -29,19 +28,19 @@ std::string AnswerBox(const char *title, int button, int ms = 10000);
 // Types a path into the file dialog titled `title` (of any process) once it is up, and
 // presses OK; false when none came within 20 seconds.
 bool AnswerFileDialog(const char *title, const std::string &path);
+// Types a path into the file dialog `d` (of another thread) once it has filled its controls,
+// and presses OK; false when it never did. A box of the same title, without the file name box,
+// is only pressed OK.
+bool TypeFileName(HWND d, const std::string &path);
 
 // Waits on another thread for this process's dialog of that caption and hands it to `act`.
 class DialogDriver {
 public:
     DialogDriver(const char *caption, std::function<void(HWND)> act)
         : thread_([this, caption = std::string(caption), act] {
-              for (int i = 0; i < 1000 && !stop_; ++i) {
-                  if (HWND w = TopWindowOf(GetCurrentProcessId(), "#32770", caption.c_str())) {
-                      act(w);
-                      return;
-                  }
-                  Sleep(10);
-              }
+              HWND w = nullptr;
+              if (WaitUntil([&] { return stop_ || (w = TopWindowOf(GetCurrentProcessId(), "#32770", caption.c_str())); }) && w)
+                  act(w);
           }) {}
     ~DialogDriver() {
         stop_ = true;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/qv/scratch.h"
+#include "tests/support/wait_win.h"
 
 const char kNoPdfPrinter[] =
     "no PDF printer for this run: scripts/wine-session.sh starts one when it runs as root with the packages "
@@ -34,15 +35,7 @@ std::string DosPath(const std::string &unixPath) {
     return buf;
 }
 
-bool WaitFor(const std::function<bool()> &done, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
+bool WaitFor(const std::function<bool()> &done, int ms) { return WaitUntil(done, ms); }
 
 }  // namespace
 

@@ -1,11 +1,30 @@
 #include "tests/support/screenshot_win.h"
 
+#include "tests/support/wait_win.h"
+
 int ScreenPixels::Count(const RECT &r, uint32_t colour) const {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
             n += At(x, y) == colour;
     return n;
+}
+
+bool WaitDrawn(HWND w, int ms) {
+    DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    if (!WaitPainted(w, ms))
+        return false;
+    ScreenPixels before, now;
+    SaveScreenshot("", &before);
+    for (;;) {
+        Sleep(100);  // the span the screen must stay the same for
+        SaveScreenshot("", &now);
+        if (now.rgb == before.rgb)
+            return true;
+        if (static_cast<int>(end - GetTickCount()) <= 0)
+            return false;
+        before.rgb.swap(now.rgb);
+    }
 }
 
 bool SaveScreenshot(const std::string &name, ScreenPixels *shot) {
@@ -40,13 +59,13 @@ bool SaveScreenshot(const std::string &name, ScreenPixels *shot) {
     fh.bfType = 0x4D42;
     fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
     fh.bfSize = fh.bfOffBits + size;
-    bool ok = false;
+    bool ok = name.empty();
     char exe[MAX_PATH];
     DWORD len = GetModuleFileNameA(nullptr, exe, sizeof exe);
     std::string path(exe, len);
     path = path.substr(0, path.find_last_of('\\') + 1) + "..\\screenshots\\";
     CreateDirectoryA(path.c_str(), nullptr);
-    HANDLE f = CreateFileA((path + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE f = name.empty() ? INVALID_HANDLE_VALUE : CreateFileA((path + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (f != INVALID_HANDLE_VALUE) {
         DWORD wrote;
         ok = WriteFile(f, &fh, sizeof fh, &wrote, nullptr) &&

@@ -17,5 +17,10 @@ struct ScreenPixels {
     int Count(const RECT &r, uint32_t colour) const;
 };
 
-// Saves the whole screen as build/<dir>/screenshots/<name>; `shot` receives what was saved.
+// Saves the whole screen as build/<dir>/screenshots/<name> (with no name, saves no file);
+// `shot` receives what was saved.
 bool SaveScreenshot(const std::string &name, ScreenPixels *shot = nullptr);
+// Waits until `w` (of any process) and its children have painted what is pending and the
+// screen has stayed the same for a tenth of a second, as it is when a person looks; false
+// after `ms`. A screenshot taken then shows the paint, not the moment before it.
+bool WaitDrawn(HWND w, int ms = 5000);

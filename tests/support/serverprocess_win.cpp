@@ -1,6 +1,7 @@
 #include "tests/support/serverprocess_win.h"
 
 #include "qv/rif.h"
+#include "tests/support/wait_win.h"
 
 std::string BinDir() {
     char path[MAX_PATH];
@@ -42,7 +43,5 @@ bool StartUnownedServer(const std::string &args) {
         return false;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    for (int i = 0; i < 750 && !RegisteredServer(0); ++i)
-        Sleep(20);
-    return RegisteredServer(0) != nullptr;
+    return WaitUntil([] { return RegisteredServer(0) != nullptr; }, 15000);
 }

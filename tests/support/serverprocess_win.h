@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/wait_win.h"
+
 // The directory of the running test program, with its trailing backslash.
 std::string BinDir();
 
@@ -41,16 +43,18 @@ public:
     }
     // Waits until this process's window is in the register.
     HWND WaitRegistered(int ms = 15000) {
-        for (int waited = 0; waited < ms; waited += 20) {
-            HWND w = RegisteredServer(side_);
-            DWORD pid = 0;
-            if (w && GetWindowThreadProcessId(w, &pid) && pid == pi_.dwProcessId)
-                return w;
-            if (Wait(0) != STILL_ACTIVE)
-                return nullptr;
-            Sleep(20);
-        }
-        return nullptr;
+        HWND w = nullptr;
+        WaitUntil(
+            [&] {
+                w = RegisteredServer(side_);
+                DWORD pid = 0;
+                if (w && GetWindowThreadProcessId(w, &pid) && pid == pi_.dwProcessId)
+                    return true;
+                w = nullptr;
+                return Wait(0) != STILL_ACTIVE;
+            },
+            ms);
+        return w;
     }
     void Close() {
         if (HWND w = RegisteredServer(side_))

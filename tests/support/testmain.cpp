@@ -12,7 +12,7 @@ int main(int argc, char **argv) {
     if (const char *s = std::getenv("QV_TEST_TIMEOUT"))
         seconds = std::atoi(s) > 0 ? std::atoi(s) : seconds;
     std::thread([seconds] {
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));  // the whole program's deadline
         std::fprintf(stderr, "test program timed out after %d s\n", seconds);
         std::fflush(stderr);
         std::_Exit(124);

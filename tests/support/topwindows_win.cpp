@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "tests/support/wait_win.h"
+
 namespace {
 
 struct Search {
@@ -50,14 +52,9 @@ std::vector<HWND> TopWindowsOf(DWORD pid, const char *cls, const char *caption) 
 }
 
 HWND WaitForTopWindow(DWORD pid, const char *cls, const char *caption, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        if (HWND w = TopWindowOf(pid, cls, caption))
-            return w;
-        if (std::chrono::steady_clock::now() >= end)
-            return nullptr;
-        Sleep(20);
-    }
+    HWND w = nullptr;
+    WaitUntil([&] { return (w = TopWindowOf(pid, cls, caption)) != nullptr; }, ms);
+    return w;
 }
 
 std::vector<HWND> VisibleBoxes(DWORD pid) { return TopWindowsOf(pid, "#32770"); }

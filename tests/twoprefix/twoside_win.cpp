@@ -116,7 +116,7 @@ void SaveViews(const std::string &side, int count) {
             Fail("open after save " + std::to_string(i) + " of " + side + " failed: " + boxes);
         else if (!IsSidesTitle(again->GetTitle()))
             Fail("open after save " + std::to_string(i) + " found the view \"" + again->GetTitle() + "\"");
-        Sleep(static_cast<DWORD>((GetCurrentProcessId() + i * 7) % 5));
+        Sleep(static_cast<DWORD>((GetCurrentProcessId() + i * 7) % 5));  // the two sides' saves staggered
     }
 }
 

@@ -6,6 +6,7 @@
 #include "qv/qvfile.h"
 #include "shell/users/userfile.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 #include "tests/walk/walkdialogs.h"
 
 void WalkLog::Add(const std::string &event) {
@@ -160,7 +161,7 @@ bool BoxCloser::CloseAll(int ms, std::string *stuck) {
         }
         // A box still up after its answer gets another a little later (it may be busy).
         Answer(box, attempts[i]++);
-        Sleep(attempts[i] < 3 ? 150 : 500);
+        WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, attempts[i] < 3 ? 150 : 500);
     }
 }
 

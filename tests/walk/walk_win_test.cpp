@@ -17,6 +17,7 @@
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 #include "tests/walk/walkfaults.h"
 #include "tests/walk/walkfiles.h"
 #include "tests/walk/walkkeys.h"
@@ -138,7 +139,7 @@ void Walk::Nested() {
     log_.Add("operation " + std::to_string(operation) + ", then while it runs:");
     PostMessageA(frame_, WM_COMMAND, operation, 0);
     for (int n = 1 + Pick(3); n > 0; --n) {
-        Sleep(50 + Pick(400));
+        Sleep(50 + Pick(400));  // a person's random moment into the operation
         int what = Pick(6);
         if (what == 0 && view && edition_ != EditionCinema) {
             log_.Add("  close the active view");
@@ -164,7 +165,7 @@ void Walk::ServerEvent() {
         log_.Add("server killed");
         NoteUnreachedAsItGoes();
         server_.reset();
-        Sleep(500);
+        Sleep(500);  // a moment with no server at all: the console's calls meet none
     }
     StopServer();
     StartServer(kSwitches[Pick(5)]);
@@ -205,12 +206,14 @@ bool Walk::DiagnosticsRun(std::string *why) {
             }
     };
     const auto waitFor = [&](const std::function<bool()> &done, DWORD ms) {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(200)) {
-            if (done())
-                return true;
-            answerOthers();
-        }
-        return done();
+        return WaitUntil(
+            [&] {
+                if (done())
+                    return true;
+                answerOthers();
+                return false;
+            },
+            static_cast<int>(ms), 200);
     };
     // The server's tests are named once the dialog has asked it.
     if (!waitFor([&] { return ItemText(box, kFirst) == "Untested"; }, 20000)) {
@@ -288,8 +291,7 @@ bool Walk::Fault(std::string *why) {
                            log_.Add("open " + name);
                            PostMessageA(frame_, WM_COMMAND, kCmOpen, 0);
                            AnswerFileDialog("Open View", dir_.path + name);
-                           for (int i = 0; i < 50 && WindowText(ActiveView()).find(name) == std::string::npos; ++i)
-                               Sleep(100);
+                           WaitUntil([&] { return WindowText(ActiveView()).find(name) != std::string::npos; }, 5000);
                        }
                    },
                    [this](std::string *why) { return Alive(why); },
@@ -307,7 +309,7 @@ void Walk::OperatorLogOn() {
     noAccess_ = false;
     PostMessageA(frame_, WM_COMMAND, kCmLogOff, 0);
     std::string answered;
-    Sleep(300);
+    Sleep(300);  // the log-off's boxes, if it asks any, are up by now for CloseAll to answer
     boxes_.CloseAll(5000, &answered);
     LogOn(4, false);
 }
@@ -376,11 +378,10 @@ bool Walk::Exit(std::string *why) {
         return false;
     }
     // The console closes the local server it was linked to as it goes.
-    for (DWORD start = GetTickCount(); RegisteredServer(0); Sleep(100))
-        if (GetTickCount() - start > kExitWaitMs) {
-            *why = "the server was still up " + std::to_string(kExitWaitMs / 1000) + " s after the console ended";
-            return false;
-        }
+    if (!WaitUntil([] { return !RegisteredServer(0); }, kExitWaitMs)) {
+        *why = "the server was still up " + std::to_string(kExitWaitMs / 1000) + " s after the console ended";
+        return false;
+    }
     return ViewFilesReadBack(why);
 }
 
@@ -402,11 +403,11 @@ bool Walk::SaveAllAndReadBack(std::string *why) {
     PostMessageA(frame_, WM_COMMAND, kCmSaveAll, 0);
     if (!CloseBoxes(15000, "a box stayed up after Save All: ", why))
         return false;
-    Sleep(300);
     for (const char *name : {"mixer.qvw", "channels.qvw", "nested.qvw"}) {
         std::string path = dir_.path + name;
         if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
             continue;
+        WaitFileSteady(path, 5000);  // written to its end
         if (!ViewReadsBack(path, "after Save All", why))
             return false;
     }
@@ -525,7 +526,7 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
             PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
             tried = GetTickCount();
         }
-        Sleep(250);
+        Sleep(250);  // an operator's glance at the boxes and the pane between answers
     }
     boxes_.SetMood(BoxCloser::Hasty);
     if (!why->empty())
@@ -598,7 +599,7 @@ bool Walk::Step(std::string *why) {
             return false;
     } else if (!Files(why))
         return false;
-    Sleep(40 + Pick(120));
+    Sleep(40 + Pick(120));  // a person's pause between steps
     return CloseBoxes(10000, "a modal box stayed up that nothing answered: ", why) && Alive(why) &&
            CheckNoAccessWrites(why) && (edition_ == EditionCinema || CheckLinkComesBack(why)) &&
            CheckServerReached(why) && CheckProcessorReconnects(why);

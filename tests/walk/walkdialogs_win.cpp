@@ -79,6 +79,5 @@ bool FillDialog(HWND box, std::mt19937 &random, WalkLog &log) {
     if (did.empty())
         return false;
     log.Add("fill \"" + caption + "\":" + did);
-    Sleep(100);
-    return true;
+    return true;  // the notices are posted ahead of the answer, in the box's one queue
 }

@@ -42,10 +42,7 @@ inline bool Logged(const std::string &callLog, const char *call) {
 
 // Waits up to `ms` for the frame's status pane to say its link is dead; whether it did.
 inline bool WaitPaneDead(HWND frame, int pane, DWORD ms) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100))
-        if (EndsWith(StatusPaneText(frame, pane), " Dead"))
-            return true;
-    return EndsWith(StatusPaneText(frame, pane), " Dead");
+    return WaitUntil([&] { return EndsWith(StatusPaneText(frame, pane), " Dead"); }, static_cast<int>(ms), 100);
 }
 
 // A box as one line: its caption, then its shown controls' texts.

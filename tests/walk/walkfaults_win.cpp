@@ -249,7 +249,7 @@ bool Watch(FaultWalk &walk, const WalkFault &fault, DWORD ms, FaultSeen *seen, c
             tried = GetTickCount();
         }
         GiveUpOnStuckBoxes(walk, &upSince);
-        Sleep(150);
+        Sleep(150);  // an operator's glance at the boxes and the panes between answers
     }
     walk.boxes.SetMood(BoxCloser::Hasty);
     return ok;

@@ -9,6 +9,7 @@
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 #include "tests/walk/walkfaults.h"
 
 namespace {
@@ -88,15 +89,16 @@ private:
 bool FileEvents::FillFileDialog(const char *dialog, const std::string &path, std::vector<std::pair<HWND, int>> *attempts,
                                 HWND *filled, std::string *why) {
     const DWORD pid = GetProcessId(walk_.process);
+    // Looked for, the questions before it answered at a person's pace.
     for (DWORD start = GetTickCount(); GetTickCount() - start < kFileMs; Sleep(100)) {
         if (!walk_.alive(why))
             return false;
         if (HWND d = TopWindowOf(pid, "#32770", dialog)) {
-            Sleep(300);  // the dialog fills its controls after it shows
-            SetDlgItemTextA(d, 1148, path.c_str());
-            PostMessageA(d, WM_COMMAND, IDOK, 0);
-            *filled = d;
-            return true;
+            if (TypeFileName(d, path)) {
+                *filled = d;
+                return true;
+            }
+            continue;  // gone before it was filled: asked again as it comes
         }
         // A question the command asks first (a change to keep) is answered as one who wants on.
         size_t known = seen_.size();
@@ -143,14 +145,14 @@ bool FileEvents::Through(int command, const char *dialog, const std::string &pat
             for (size_t i = known; i < seen_.size(); ++i)
                 walk_.log.Add("  box up: " + seen_[i]);
         } else if (done()) {
-            Sleep(500);  // the file is there; its last bytes follow
+            WaitFileSteady(path, 5000);  // the file is there; its last bytes follow
             break;
         } else if (quiet && GetTickCount() - quiet > quietMs) {
             break;  // nothing up for a while after the answers
         } else if (!quiet) {
             quiet = GetTickCount();
         }
-        Sleep(150);
+        Sleep(150);  // a look at the boxes each glance: the quiet spell is counted in them
     }
     walk_.boxes.SetMood(BoxCloser::Hasty);
     return ok;
@@ -184,8 +186,9 @@ bool FileEvents::SaveAsAndReadBack(bool untitled, std::string *why) {
     if (untitled || !ViewInFront()) {
         untitled = true;
         walk_.log.Add("file: new view");
+        HWND before = ActiveView(walk_.frame);
         PostMessageA(walk_.frame, WM_COMMAND, CM_NEW, 0);
-        Sleep(500);
+        WaitUntil([&] { return ActiveView(walk_.frame) != before && ViewInFront(); }, 5000);
     }
     std::string path = Name(untitled ? "untitled" : "saved", ".qvw");
     if (!Through(CM_SAVE_AS, "Save View", path, [&] { return Exists(path); }, why))
@@ -217,7 +220,7 @@ bool FileEvents::SaveOverReadOnly(bool settings, std::string *why) {
     if (!settings && !ViewInFront()) {
         walk_.log.Add("file: new view");
         PostMessageA(walk_.frame, WM_COMMAND, CM_NEW, 0);
-        Sleep(500);
+        WaitUntil([&] { return ViewInFront(); }, 5000);
     }
     bool ok = settings ? Refusing(CM_SAVE_TO_FILE_AS, "Save Settings To File", path, why)
                        : Refusing(CM_SAVE_AS, "Save View", path, why);
@@ -323,8 +326,7 @@ bool FileEvents::Chosen(std::string *why) {
     walk_.prepare();
     // A user meets the File menu only once the console takes input again: while a modal window
     // the walk does not answer is up (a print under way), the frame is disabled and waits.
-    for (DWORD start = GetTickCount(); !IsWindowEnabled(walk_.frame) && GetTickCount() - start < 30000;)
-        Sleep(200);
+    WaitUntil([&] { return IsWindowEnabled(walk_.frame) != FALSE; }, 30000);
     if (!IsWindowEnabled(walk_.frame)) {
         walk_.log.Add("file event left: the frame takes no input; up:" + VisibleWindowsOf(GetProcessId(walk_.process)));
         return walk_.alive(why);

@@ -5,6 +5,7 @@
 
 #include "resources/cinema_ids.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 #include "tests/walk/walkfaults.h"
 #include "tests/walk/walkrun_win.h"
 
@@ -48,10 +49,7 @@ bool Walk::RestartServer(const std::string &switches, std::string *why) {
 
 bool Walk::ReachesServer() {
     // The link comes back within a few of its retries once the console calls.
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 5 * kLinkPollMs; Sleep(200))
-        if (LoggedOn(callLog_))
-            return true;
-    return false;
+    return WaitUntil([&] { return LoggedOn(callLog_); }, 5 * kLinkPollMs);
 }
 
 bool Walk::ConnectAgain(std::vector<std::string> *seen, std::string *why) {
@@ -68,7 +66,7 @@ bool Walk::ConnectAgain(std::vector<std::string> *seen, std::string *why) {
             PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
             tried = GetTickCount();
         }
-        Sleep(200);
+        Sleep(200);  // an operator's glance at the boxes and the pane between answers
     }
     boxes_.SetMood(BoxCloser::Hasty);
     if (!why->empty())
@@ -91,6 +89,7 @@ HWND Walk::ChooseForDialog(int command, const char *caption, std::string *why) {
     for (int i = 0; i < 3; ++i) {
         log_.Add("menu command " + std::to_string(command));
         PostMessageA(frame_, WM_COMMAND, command, 0);
+        // Looked for, the boxes before it answered at an operator's pace.
         for (DWORD start = GetTickCount(); GetTickCount() - start < 8000; Sleep(150)) {
             if (HWND box = TopWindowOf(pid, "#32770", caption))
                 return box;
@@ -150,8 +149,9 @@ bool Walk::FlashRound(std::string *why) {
             last.clear();
         }
         const std::string text = ItemText(dialog, IDC_FLASH_TEXT);
+        const auto changes = [&] { return !IsWindow(dialog) || ItemText(dialog, IDC_FLASH_TEXT) != text; };
         if (text == last && GetTickCount() - lastSince < 30000) {
-            Sleep(150);
+            WaitUntil(changes, 1000);
             continue;
         }
         // A text the walk already answered that stays up is answered again; a new one once.
@@ -159,7 +159,7 @@ bool Walk::FlashRound(std::string *why) {
             lastSince = GetTickCount();
         last = text;
         if (text.empty() || StartsWith(text, "Please turn the unit off") || StartsWith(text, "Programming the flash")) {
-            Sleep(150);
+            WaitUntil(changes, 1000);
             continue;
         }
         log_.Add("  Program Flash: \"" + text.substr(0, 60) + "\"");
@@ -194,7 +194,7 @@ bool Walk::FlashRound(std::string *why) {
             button = known->status == 5 ? IDC_FLASH_RETRY : IDCANCEL;
         }
         Press(dialog, button);
-        Sleep(300);
+        WaitUntil(changes, 2000);
     }
     if (!WaitGone(dialog, 10000)) {
         *why = "Program Flash stayed up after Cancel";
@@ -216,12 +216,11 @@ bool Walk::FlashRound(std::string *why) {
     HWND setup = ChooseForDialog(kCmSerialPortSetup, "Serial Port Setup", why);
     if (!setup)
         return false;
-    Sleep(300);
+    WaitPainted(setup);  // the dialog sets its controls as it shows
     log_.Add("  Serial Port Setup: Test COM1");
     Press(setup, IDC_SERIAL_TEST1);
     std::string found;
-    for (DWORD t = GetTickCount(); GetTickCount() - t < 20000 && !StartsWith(found, "Processor found."); Sleep(200))
-        found = ItemText(setup, IDC_SERIAL_TEXT1);
+    WaitUntil([&] { return StartsWith(found = ItemText(setup, IDC_SERIAL_TEXT1), "Processor found."); }, 20000);
     const std::string expected = "Flash version " + version + ".";
     Press(setup, IDCANCEL);
     if (!WaitGone(setup, 10000)) {
@@ -245,6 +244,7 @@ bool Walk::OnlineRound(std::string *why) {
         PostMessageA(frame_, WM_COMMAND, kCmDisconnectFromProcessor, 0);
         // Its settings are not kept: No to the save, OK to whatever else it says.
         const DWORD pid = GetProcessId(process_);
+        // Each look answers the boxes up, at an operator's pace.
         for (DWORD t = GetTickCount(); GetTickCount() - t < 20000 && StatusPaneText(frame_, 1) == "Connected";
              Sleep(200))
             for (HWND b : VisibleBoxes(pid)) {

@@ -61,7 +61,7 @@ void PressWalkKey(HWND frame, HWND view, std::mt19937 &random, WalkLog &log, Men
     Send(Chord(held, k.vk), 0);
     // F10 and the Alt keys may leave the bar in its menu mode, which would take the next keys.
     if (k.vk == VK_F10 || (k.held & Alt)) {
-        Sleep(100);
+        Sleep(100);  // the bar's time to take its menu mode, which it may not: no sign to wait for
         menus.CloseMenus();
     }
 }

@@ -84,6 +84,8 @@ private:
     bool BoxUp() const;
     // Whether the console's thread is in a menu's or a move's loop (GUI_INMENUMODE, GUI_INMOVESIZE).
     bool InLoop(DWORD flags) const;
+    // The open menus read once the submenu of entry `popup` shows (or after a few seconds).
+    std::vector<ConsoleMenuEntry> SubmenuOpen(size_t popup);
 
     WalkLog &log_;
     std::mt19937 &random_;

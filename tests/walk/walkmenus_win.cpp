@@ -8,6 +8,7 @@
 #include "shell/commands/command.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -75,9 +76,12 @@ bool MoveMouse(int x, int y) {
     in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &in, sizeof in);
-    Sleep(60);
-    POINT p{};
-    return GetCursorPos(&p) && std::abs(p.x - x) <= 1 && std::abs(p.y - y) <= 1;
+    return WaitUntil(
+        [&] {
+            POINT p{};
+            return GetCursorPos(&p) && std::abs(p.x - x) <= 1 && std::abs(p.y - y) <= 1;
+        },
+        500);
 }
 
 void ClickMouse() {
@@ -86,7 +90,7 @@ void ClickMouse() {
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, in, sizeof *in);
-    Sleep(80);
+    Sleep(80);  // a hand's pace after a click: the queue gives no word when it was taken
 }
 
 // Whether an entry may be chosen: Exit ends the walk, not the console's fault, and the system
@@ -138,9 +142,8 @@ bool ConsoleMenus::Attach(DWORD pid, std::string *why) {
         *why = "the menu probe " + dll + " did not load into the console";
         return false;
     }
-    for (int i = 0; i < 50; ++i, Sleep(100))
-        if (!Ask("commands").empty())
-            return true;
+    if (WaitUntil([&] { return !Ask("commands").empty(); }, 5000))
+        return true;
     *why = "the menu probe loaded into the console does not answer";
     return false;
 }
@@ -193,6 +196,20 @@ bool MenuWalker::BarChanged(const std::vector<ConsoleMenuEntry> &before) {
 }
 
 bool MenuWalker::MenuOpen() const { return TopWindowOf(pid_, "#32768") != nullptr; }
+
+std::vector<ConsoleMenuEntry> MenuWalker::SubmenuOpen(size_t popup) {
+    std::vector<ConsoleMenuEntry> open;
+    WaitUntil(
+        [&] {
+            open = menus_.Read("open");
+            for (size_t i : Children(open, popup, false))
+                if (Shown(open[i].rect))
+                    return true;
+            return false;
+        },
+        3000, 50);
+    return open;
+}
 
 bool MenuWalker::InLoop(DWORD flags) const {
     GUITHREADINFO info{};
@@ -270,11 +287,14 @@ bool MenuWalker::LevelZeroBarGreyed(std::string *why) const {
 
 MenuWalker::Opening MenuWalker::WaitOpen(const std::vector<ConsoleMenuEntry> &bar, size_t p, bool sameTitle,
                                          std::vector<ConsoleMenuEntry> *open) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(50)) {
-        *open = menus_.Read("open");
-        if (MenuOpen() && p < open->size() && (*open)[p].hilite && (!sameTitle || (*open)[p].text == bar[p].text))
-            return Opening::Open;
-    }
+    if (WaitUntil(
+            [&] {
+                *open = menus_.Read("open");
+                return MenuOpen() && p < open->size() && (*open)[p].hilite &&
+                       (!sameTitle || (*open)[p].text == bar[p].text);
+            },
+            3000, 50))
+        return Opening::Open;
     if (BoxUp() || BarChanged(bar))
         return Opening::PassedBy;
     CloseMenus();
@@ -310,9 +330,14 @@ bool MenuWalker::Chosen(const ConsoleMenuEntry &e, const std::string &how, std::
         return c.first == kind && (e.system ? (c.second & 0xFFF0) == (e.id & 0xFFF0) : c.second == e.id);
     };
     bool came = false;
-    for (DWORD start = GetTickCount(); !came && GetTickCount() - start < (e.greyed ? 600u : 5000u); Sleep(50))
-        for (const auto &c : menus_.Commands())
-            came = came || matches(c);
+    // A greyed item's wait is shorter: it is the absence of the command that is looked for.
+    WaitUntil(
+        [&] {
+            for (const auto &c : menus_.Commands())
+                came = came || matches(c);
+            return came;
+        },
+        e.greyed ? 600 : 5000, 50);
     userChanged = userChanged || (came && !e.system && (e.id == kCmLogOn || e.id == kCmLogOff));
     cinemaCommands += came && !e.system && e.id >= kCmConnectToProcessor && e.id <= kCmUpgradeFlash;
     std::string item = "\"" + e.text + "\" (" + std::to_string(e.id) + ")";
@@ -393,8 +418,7 @@ bool MenuWalker::ByKeyboard(std::string *why) {
             return Chosen(e, "by the arrows and Enter", why);
         }
         Press({}, VK_RIGHT);
-        Sleep(100);
-        open = menus_.Read("open");
+        open = SubmenuOpen(target);
         parent = target;
     }
     CloseMenus();
@@ -448,8 +472,7 @@ bool MenuWalker::ByMouse(std::string *why) {
             return Chosen(e, "by mouse", why);
         }
         // A submenu opens under the pointer after a moment.
-        Sleep(500);
-        open = menus_.Read("open");
+        open = SubmenuOpen(target);
         parent = target;
     }
     CloseMenus();
@@ -463,8 +486,7 @@ bool MenuWalker::FromSystemMenu(std::string *why) {
     SetForegroundWindow(frame_);
     Press({VK_MENU}, VK_SPACE);
     std::vector<ConsoleMenuEntry> open;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000 && !MenuOpen(); Sleep(50)) {
-    }
+    WaitUntil([&] { return MenuOpen(); }, 3000);
     if (!MenuOpen() && BoxUp())
         return true;
     if (!MenuOpen()) {
@@ -489,8 +511,7 @@ bool MenuWalker::FromSystemMenu(std::string *why) {
     int sc = e.id & 0xFFF0;
     if (!e.greyed && (sc == SC_MOVE || sc == SC_SIZE)) {
         // Moving or sizing by keys: a few arrows, then Enter to keep it or Escape to undo it.
-        for (DWORD start = GetTickCount(); !InLoop(GUI_INMOVESIZE) && GetTickCount() - start < 2000;)
-            Sleep(50);
+        WaitUntil([&] { return InLoop(GUI_INMOVESIZE); }, 2000);
         static const WORD kArrows[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
         for (int n = 1 + Pick(3); n > 0; --n)
             Press({}, kArrows[Pick(4)]);

@@ -1,6 +1,7 @@
 // The walk's options: User Interface Options changed and kept with OK, then read back from the
 // console's ini, where its next start finds them.
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 #include "tests/walk/walkrun_win.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool Walk::OptionsRound(std::string *why) {
     HWND box = WaitForTopWindow(GetProcessId(process_), "#32770", "User Interface Options", 5000);
     if (!box)
         return CloseBoxes(10000, "a box stayed up after User Interface Options: ", why);
-    Sleep(300);  // the dialog sets its controls as it shows
+    WaitPainted(box);  // the dialog sets its controls as it shows
     for (int id : {kCloseChildWindows, kStrictZOrder})
         if (Pick(2))
             SendMessageTimeoutA(GetDlgItem(box, id), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
@@ -38,20 +39,21 @@ bool Walk::OptionsRound(std::string *why) {
     log_.Add("user interface options: overlap " + std::to_string(strict) + ", close children " +
              std::to_string(closeChild) + ", undo \"" + undo + "\", OK");
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-    for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < 10000;)
-        Sleep(100);
+    WaitUntil([&] { return !IsWindow(box); }, 10000);
     if (!CloseBoxes(10000, "a box stayed up after User Interface Options: ", why))
         return false;
     const auto word = [](bool on) { return std::string(on ? "True" : "False"); };
     const std::string wantUndo = valid ? undo : undoBefore;
     std::string got;
     // What OK wrote is in the file once the dialog is gone; a moment more for a slow disk.
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(200)) {
-        got = IniText(ini, "StrictZOrder") + " " + IniText(ini, "CloseChildWindows") + " " +
-              IniText(ini, "UndoLevels");
-        if (got == word(strict) + " " + word(closeChild) + " " + wantUndo)
-            return true;
-    }
+    if (WaitUntil(
+            [&] {
+                got = IniText(ini, "StrictZOrder") + " " + IniText(ini, "CloseChildWindows") + " " +
+                      IniText(ini, "UndoLevels");
+                return got == word(strict) + " " + word(closeChild) + " " + wantUndo;
+            },
+            3000, 200))
+        return true;
     *why = "User Interface Options kept with OK (overlap " + word(strict) + ", close children " + word(closeChild) +
            ", undo \"" + undo + "\") read back from the ini as \"" + got + "\", not \"" + word(strict) + " " +
            word(closeChild) + " " + wantUndo + "\"";

@@ -46,9 +46,7 @@ inline std::string ItemText(HWND box, int id) {
 
 // Whether the window went within `ms`.
 inline bool WaitGone(HWND box, DWORD ms) {
-    for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < ms;)
-        Sleep(100);
-    return !IsWindow(box);
+    return WaitUntil([&] { return !IsWindow(box); }, static_cast<int>(ms));
 }
 
 class Walk {

@@ -6,6 +6,7 @@
 
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 #include "tests/walk/walkfaults.h"
 #include "tests/walk/walkrun_win.h"
 
@@ -65,8 +66,7 @@ bool Walk::PreloadRun(std::string *why) {
     PostMessageA(frame_, WM_COMMAND, kCmOpen, 0);
     AnswerFileDialog("Open View", dir_.path + name);
     HWND view = nullptr;
-    for (int i = 0; i < 100 && WindowText(view = ActiveView()).find(name) == std::string::npos; ++i)
-        Sleep(100);
+    WaitUntil([&] { return WindowText(view = ActiveView()).find(name) != std::string::npos; });
     if (WindowText(view).find(name) == std::string::npos) {
         *why = name + ", chosen in Open View, is not the active view (\"" + WindowText(view) + "\" is)";
         return false;
@@ -88,19 +88,23 @@ bool Walk::PreloadRun(std::string *why) {
     };
     std::string pane;
     DWORD askedAt = 0;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(200)) {
-        if (!Alive(why))
-            return false;
-        std::string stuck;
-        boxes_.CloseAll(1000, &stuck);
-        pane = StatusPaneText(frame_, 5);
-        if (pane.find("Loc1(Activated)") != std::string::npos)
-            break;
-        if (!askedAt && asked())
-            askedAt = GetTickCount();
-        if (!same && askedAt && GetTickCount() - askedAt > 3 * kLinkPollMs)
-            break;
-    }
+    bool dead = false;
+    WaitUntil(
+        [&] {
+            if (!Alive(why))
+                return dead = true;
+            std::string stuck;
+            boxes_.CloseAll(1000, &stuck);
+            pane = StatusPaneText(frame_, 5);
+            if (pane.find("Loc1(Activated)") != std::string::npos)
+                return true;
+            if (!askedAt && asked())
+                askedAt = GetTickCount();
+            return !same && askedAt && GetTickCount() - askedAt > 3 * kLinkPollMs;
+        },
+        30000, 200);
+    if (dead)
+        return false;
     const std::string expected = same ? "Loc1(Activated)" : "Loc1(Waiting)";
     if (pane.find(expected) == std::string::npos) {
         *why = "with the engine running " + program + ", " + name + " activated shows \"" + pane +
@@ -135,6 +139,12 @@ std::vector<std::string> LinesFrom(const std::string &path, size_t from) {
     return lines;
 }
 
+// Whether the frame's active window is the terminal: Show Terminal has been taken.
+bool TerminalInFront(HWND frame) {
+    char cls[64] = "";
+    return GetClassNameA(::ActiveView(frame), cls, sizeof cls) && lstrcmpiA(cls, "QvTerminalWindow") == 0;
+}
+
 size_t FileSize(const std::string &path) {
     WIN32_FILE_ATTRIBUTE_DATA a{};
     return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a) ? a.nFileSizeLow : 0;
@@ -144,9 +154,9 @@ size_t FileSize(const std::string &path) {
 
 bool Walk::TerminalLogsTo(const std::string &path) {
     const std::string on = "Terminal file logging enabled.", off = "Terminal file logging disabled.";
-    for (int round = 0; round < 3; ++round) {
-        // The terminal writes its logging's end into the file it leaves, and its start into
-        // the one it takes.
+    // The terminal writes its logging's end into the file it leaves, and its start into the one
+    // it takes.
+    const auto logging = [&] {
         size_t lastOn = 0, lastOff = 0;
         std::vector<std::string> lines = LinesFrom(path, 0);
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -155,11 +165,14 @@ bool Walk::TerminalLogsTo(const std::string &path) {
             if (lines[i] == off)
                 lastOff = i + 1;
         }
-        if (lastOn >= lastOff)
+        return lastOn >= lastOff;
+    };
+    for (int round = 0; round < 3; ++round) {
+        if (logging())
             return true;
         log_.Add("  operator turns the terminal's logging on");
         PostMessageA(frame_, WM_COMMAND, kCmShowTerminal, 0);
-        Sleep(300);
+        WaitUntil([&] { return TerminalInFront(frame_); }, 5000);
         PostMessageA(frame_, WM_COMMAND, kCmLogToFile, 0);
         // Logging on elsewhere is turned off by the choice, without a dialog; the next one asks.
         if (WaitForTopWindow(GetProcessId(process_), "#32770", "Select Log File", 5000)) {
@@ -168,7 +181,7 @@ bool Walk::TerminalLogsTo(const std::string &path) {
             if (HWND ask = WaitForTopWindow(GetProcessId(process_), "#32770", "Overwrite Log File?", 5000))
                 PostMessageA(ask, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(ask, IDNO)));
         }
-        Sleep(500);
+        WaitUntil(logging, 2000);
         std::string stuck;
         boxes_.CloseAll(2000, &stuck);
     }
@@ -191,7 +204,7 @@ bool Walk::KernelRun(std::string *why) {
     // The operator has the terminal up as the server goes, so the link finds it gone: one that
     // made no call meanwhile would keep a session the next server does not know, and read nothing.
     PostMessageA(frame_, WM_COMMAND, kCmShowTerminal, 0);
-    Sleep(300);
+    WaitUntil([&] { return TerminalInFront(frame_); }, 5000);
     StopServer();
     WaitPaneDead(frame_, 6, 3000);
     if (!RestartServer(switches, why))
@@ -203,16 +216,22 @@ bool Walk::KernelRun(std::string *why) {
     std::vector<std::string> lines;
     std::string after;
     bool shownAfterGreeting = false;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000 && !shownAfterGreeting; Sleep(200)) {
-        if (!Alive(why))
-            return false;
-        std::string stuck;
-        boxes_.CloseAll(1000, &stuck);
-        lines = LinesFrom(terminalLog, from);
-        for (size_t i = 0; i + 1 < lines.size() && !shownAfterGreeting; ++i)
-            if (EndsWith(lines[i], greeting))
-                after = lines[i + 1], shownAfterGreeting = EndsWith(after, shown);
-    }
+    bool dead = false;
+    WaitUntil(
+        [&] {
+            if (!Alive(why))
+                return dead = true;
+            std::string stuck;
+            boxes_.CloseAll(1000, &stuck);
+            lines = LinesFrom(terminalLog, from);
+            for (size_t i = 0; i + 1 < lines.size() && !shownAfterGreeting; ++i)
+                if (EndsWith(lines[i], greeting))
+                    after = lines[i + 1], shownAfterGreeting = EndsWith(after, shown);
+            return shownAfterGreeting;
+        },
+        30000, 200);
+    if (dead)
+        return false;
     if (!shownAfterGreeting) {
         *why = "with the server's " + switches + " the terminal did not show " + shown +
                " after a greeting within 30 s; its last lines:";
@@ -259,9 +278,10 @@ bool Walk::AlternateFault(std::string *why) {
     const auto linked = [this] {
         return !EndsWith(StatusPaneText(frame_, kAlternatePane), " Dead") && LoggedOn(alternateLog_);
     };
-    for (DWORD start = GetTickCount(); !linked() && GetTickCount() - start < 10 * kLinkPollMs; Sleep(200))
-        if (!Alive(why))
-            return false;
+    bool dead = false;
+    WaitUntil([&] { return (dead = !Alive(why)) || linked(); }, 10 * kLinkPollMs, 200);
+    if (dead)
+        return false;
     if (!linked()) {
         *why = "the console's second link never took the alternate server (pane " + std::to_string(kAlternatePane) +
                " \"" + StatusPaneText(frame_, kAlternatePane) + "\")";

@@ -1,6 +1,7 @@
 // The walk's users: log-ons and log-offs, a designer's Change Password checked by logging on
 // with the old and the new password, and an account renamed through Account Administration.
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 #include "tests/walk/walkrun_win.h"
 
 void Walk::LogOnOrOff() {
@@ -26,8 +27,7 @@ bool Walk::LogOnAs(const std::string &name, int level, const std::string &passwo
     log_.Add("log on as " + name + (wrong ? " with a wrong password" : ""));
     PostMessageA(frame_, WM_COMMAND, kCmLogOn, 0);
     // The box comes when the frame gets to the command; a user without the right gets none.
-    for (int i = 0; i < 30 && !TopWindowOf(GetProcessId(process_), "#32770", "Log On"); ++i)
-        Sleep(100);
+    WaitForTopWindow(GetProcessId(process_), "#32770", "Log On", 3000);
     std::string stuck;
     boxes_.CloseAll(10000, &stuck);
     if (boxes_.loggedOnAsked()) {
@@ -50,10 +50,9 @@ bool Walk::ShowsLoggedOn(const std::string &name) {
     // show), so no level-0 session begins.
     if (edition_ == EditionCinema)
         return false;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(100))
-        // The console's pane 3 names who is on.
-        if (StatusPaneText(frame_, 3) == name)
-            return true;
+    // The console's pane 3 names who is on.
+    if (WaitUntil([&] { return StatusPaneText(frame_, 3) == name; }, 3000))
+        return true;
     log_.Add("  " + name + " is not shown logged on");
     return false;
 }
@@ -64,7 +63,7 @@ bool Walk::LogOnSurely(int level, const std::string &password, bool wrong, std::
 
 bool Walk::LogOnSurelyAs(const std::string &name, int level, const std::string &password, bool wrong,
                          std::string *why) {
-    for (int i = 0; i < 3; ++i, Sleep(500))
+    for (int i = 0; i < 3; ++i, Sleep(500))  // a user who got no box tries again a moment later
         if (LogOnAs(name, level, password, wrong))
             return true;
     *why = "Log On, chosen three times, showed no box";
@@ -72,14 +71,14 @@ bool Walk::LogOnSurelyAs(const std::string &name, int level, const std::string &
 }
 
 bool Walk::BarShowsNew(bool shows) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 4000; Sleep(100)) {
-        bool has = false;
-        for (const MenuItemState &i : menus_.Items())
-            has = has || i.id == kCmNew;
-        if (has == shows)
-            return true;
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            bool has = false;
+            for (const MenuItemState &i : menus_.Items())
+                has = has || i.id == kCmNew;
+            return has == shows;
+        },
+        4000);
 }
 
 bool Walk::PasswordRound(std::string *why) {
@@ -105,7 +104,8 @@ bool Walk::PasswordRound(std::string *why) {
                             SMTO_ABORTIFHUNG, 2000, nullptr);
     }
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-    Sleep(300);
+    // OK taken: the dialog gone, or a refusal's box over it.
+    WaitUntil([&] { return !IsWindowVisible(box) || TopWindowOf(GetProcessId(process_), "#32770") != box; }, 5000);
     // A refused password asks Retry or Cancel; the hasty answer, Cancel, keeps the old one.
     if (!CloseBoxes(10000, "a box stayed up after Change Password: ", why))
         return false;
@@ -146,7 +146,7 @@ bool Walk::PrivilegesRound(std::string *why) {
     HWND box = WaitForTopWindow(GetProcessId(process_), "#32770", "Operator Privileges", 5000);
     if (!box)
         return CloseBoxes(10000, "a box stayed up after Operator Privileges: ", why);
-    Sleep(300);  // the dialog ticks its boxes as it shows
+    WaitPainted(box);  // the dialog ticks its boxes as it shows
     constexpr int kCloseApplication = 101, kRunDiagnostics = 103;
     for (int id : {kCloseApplication, kRunDiagnostics})
         if (Pick(2))
@@ -155,14 +155,13 @@ bool Walk::PrivilegesRound(std::string *why) {
     log_.Add(std::string("operators may: close the application ") + (mayExit ? "yes" : "no") +
              ", run diagnostics " + (mayDiagnose ? "yes" : "no") + ", OK");
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-    for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < 10000;)
-        Sleep(100);
+    WaitUntil([&] { return !IsWindow(box); }, 10000);
     if (!CloseBoxes(10000, "a box stayed up after Operator Privileges: ", why))
         return false;
     if (!LogOnSurely(1, passwords_[1], false, why))
         return false;
     std::string seen;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 4000; Sleep(100)) {
+    if (WaitUntil([&] {
         int exitOn = -1, diagnoseOn = -1;
         for (const MenuItemState &i : menus_.Items()) {
             if (i.id == kCmExit)
@@ -171,10 +170,10 @@ bool Walk::PrivilegesRound(std::string *why) {
                 diagnoseOn = i.enabled;
         }
         // A command taken away is greyed, or left off the bar.
-        if ((exitOn == 1) == mayExit && (diagnoseOn == 1) == mayDiagnose)
-            return true;
         seen = "Exit " + std::to_string(exitOn) + ", Hardware Diagnostics " + std::to_string(diagnoseOn);
-    }
+        return (exitOn == 1) == mayExit && (diagnoseOn == 1) == mayDiagnose;
+    }, 4000))
+        return true;
     *why = std::string("after Operator Privileges gave operators close ") + (mayExit ? "yes" : "no") +
            " and diagnostics " + (mayDiagnose ? "yes" : "no") + ", an operator's bar shows " + seen +
            " (1 enabled, 0 greyed, -1 missing)";
@@ -196,7 +195,7 @@ bool Walk::RenameAccount(const std::string &from, const std::string &to, std::st
         *why = "Account Administration, chosen three times by walk4, showed no box";
         return false;
     }
-    Sleep(300);  // the dialog fills its list as it shows
+    WaitPainted(admin);  // the dialog fills its list as it shows
     HWND list = GetDlgItem(admin, kAccounts);
     DWORD_PTR count = 0;
     SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
@@ -224,7 +223,7 @@ bool Walk::RenameAccount(const std::string &from, const std::string &to, std::st
         *why = "Edit on " + from + "'s line in Account Administration showed no Account Properties";
         return false;
     }
-    Sleep(300);
+    WaitPainted(props);  // the dialog fills its fields as it shows
     if (ItemText(props, kName) != from) {
         *why = "Account Properties of " + from + " shows the name \"" + ItemText(props, kName) + "\"";
         return false;
@@ -266,7 +265,7 @@ bool Walk::AccountsRound(std::string *why) {
     }
     if (!LogOnSurelyAs(name, level, old, true, why))
         return false;
-    Sleep(300);
+    Sleep(300);  // the pane's time to change: what is checked is that it did not
     if (StatusPaneText(frame_, 3) != renamed) {
         *why = "after " + name + " was renamed " + renamed + ", the old name logs on (the bar shows \"" +
                StatusPaneText(frame_, 3) + "\")";

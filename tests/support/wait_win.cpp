@@ -1,0 +1,76 @@
+#include "tests/support/wait_win.h"
+
+#include <chrono>
+
+namespace {
+
+bool Poll(const std::function<bool()> &condition, int ms, const std::function<void()> &between) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        between();
+    }
+    return true;
+}
+
+void PumpOnce() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+}
+
+BOOL CALLBACK AnyUnpainted(HWND w, LPARAM lp) {
+    if (IsWindowVisible(w) && GetUpdateRect(w, nullptr, FALSE)) {
+        *reinterpret_cast<bool *>(lp) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+long long FileSize(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()> &condition, int ms, int everyMs) {
+    return Poll(condition, ms, [everyMs] { Sleep(static_cast<DWORD>(everyMs)); });
+}
+
+bool PumpUntil(const std::function<bool()> &condition, int ms) { return Poll(condition, ms, PumpOnce); }
+
+bool WaitFileSteady(const std::string &path, int ms, int steadyMs) {
+    long long last = -1;
+    DWORD since = GetTickCount();
+    return WaitUntil(
+        [&] {
+            long long now = FileSize(path);
+            if (now != last) {
+                last = now, since = GetTickCount();
+                return false;
+            }
+            return now > 0 && GetTickCount() - since >= static_cast<DWORD>(steadyMs);
+        },
+        ms);
+}
+
+bool WaitPainted(HWND w, int ms) {
+    return WaitUntil(
+        [&] {
+            if (!IsWindow(w))
+                return false;
+            bool unpainted = GetUpdateRect(w, nullptr, FALSE) != FALSE;
+            if (!unpainted)
+                EnumChildWindows(w, AnyUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+            DWORD_PTR r = 0;
+            return !unpainted && SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) != 0;
+        },
+        ms);
+}

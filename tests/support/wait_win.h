@@ -1,0 +1,20 @@
+// Waiting for what a test needs rather than for a time: a loaded machine stretches any fixed
+// sleep, so a test names the thing it waits for and gives it a deadline instead.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// Polls the condition every `everyMs` (a condition that asks another process much can ask
+// less often); false when `ms` passed without it.
+bool WaitUntil(const std::function<bool()> &condition, int ms = 10000, int everyMs = 10);
+// WaitUntil while this thread's messages are pumped, so its windows and timers keep running.
+bool PumpUntil(const std::function<bool()> &condition, int ms = 20000);
+// Waits until the file is there with the same nonzero size for `steadyMs`: a writer in
+// another process has finished with it. False when it did not settle within `ms`.
+bool WaitFileSteady(const std::string &path, int ms = 10000, int steadyMs = 300);
+// Waits until a window of another thread and its shown children have no paint pending and
+// its thread has answered. A window just shown or changed paints only once the messages
+// posted to its thread before are done: a dialog painted has filled its controls.
+bool WaitPainted(HWND w, int ms = 5000);
