@@ -119,6 +119,9 @@ DWORD Process::Wait(int ms) {
         if (job_)
             TerminateJobObject(job_, 99);
         TerminateProcess(info_.hProcess, 99);
+        // The kill is done only once the process has ended: until then it may still hold or
+        // write the files the caller reads next.
+        WaitForSingleObject(info_.hProcess, 10000);
         return STILL_ACTIVE;
     }
     DWORD code = 0;
