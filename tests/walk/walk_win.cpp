@@ -147,7 +147,14 @@ bool BoxCloser::CloseAll(int ms, std::string *stuck) {
         std::vector<HWND> boxes = VisibleBoxes(pid_);
         if (boxes.empty())
             return true;
+        // A box under another's modal loop is disabled: a person answers the one that takes
+        // input, whatever the stacking says.
         HWND box = boxes.front();
+        for (HWND b : boxes)
+            if (IsWindowEnabled(b)) {
+                box = b;
+                break;
+            }
         size_t i = 0;
         while (i < seen.size() && seen[i] != box)
             ++i;
