@@ -38,6 +38,7 @@
 #include "shell/editor/viewtype.h"
 #include "tests/document/nullviewwindow.h"
 #include "tests/support/nullconfigshell.h"
+#include "tests/support/linklessengine.h"
 #include "ui/gfx/recdc.h"
 
 namespace {
@@ -46,29 +47,6 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
 
 constexpr int kWindowW = 1280, kWindowH = 1024;
-
-// An engine that takes every write.
-class BenchEngine : public QvConfigEngine {
-public:
-    void GetLinks(DpuLink **a, DpuLink **b) override { *a = *b = nullptr; }
-    std::string GetLinkName(const DpuLink *) override { return ""; }
-    bool ChooseEngine(QvConfig &, DpuLink **l, uint32_t *h, int32_t *s) override { return None(l, h, s); }
-    bool ChooseOtherEngine(QvConfig &, DpuLink **l, uint32_t *h, int32_t *s) override { return None(l, h, s); }
-    void ResetEngines(QvConfig &) override {}
-    void InvalidateChangeGroups(QvConfig &) override {}
-    void Poll(QvConfig &) override {}
-    void Compile(QvConfig &) override {}
-    void SetValue(QvConfig &, uint32_t, int16_t) override {}
-    void SetString(QvConfig &, uint32_t, const std::string &) override {}
-    void AddToChangeGroup(QvConfig &, uint32_t) override {}
-    void RemoveFromChangeGroup(QvConfig &, uint32_t) override {}
-
-private:
-    static bool None(DpuLink **l, uint32_t *h, int32_t *s) {
-        *l = nullptr, *h = 0, *s = 0;
-        return false;
-    }
-};
 
 // The editor shell with the keys held as the bench says.
 class KeyShell : public QvViewShell {
@@ -587,7 +565,7 @@ int main(int argc, char **argv) {
     SetPrivilegeTest([](uint32_t) { return true; });
     WriteIniInt("UndoLevels", 10);
     SetConfigShell(new NullConfigShell);
-    SetConfigEngine(new BenchEngine);
+    SetConfigEngine(new LinklessEngine);
     SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
     SetViewShell(&g_keys);
     QvView::InitClass();
