@@ -15,6 +15,18 @@ HWND FrameHandle() {
     ui::MdiFrame *f = ui::GetMainFrame();
     return f ? f->Handle() : nullptr;
 }
+
+// A dialog the frame owns is the frame's as much as a child is: a box raised from it must be
+// modal to it, or the box's end enables the frame under a dialog that is still up.
+bool InFramesWindows(HWND main, HWND w) {
+    if (IsChild(main, w))
+        return true;
+    for (HWND o = GetWindow(GetAncestor(w, GA_ROOT), GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+        if (o == main)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void CenterWindow(HWND window) { ui::CenterWindow(window); }
@@ -24,7 +36,7 @@ HWND ChooseMessageBoxOwner(HWND owner) {
         return owner;
     HWND main = GetMainWindowHandle();
     HWND focus = GetFocus();
-    return main && focus && IsChild(main, focus) ? focus : main;
+    return main && focus && InFramesWindows(main, focus) ? focus : main;
 }
 
 int ShellMessageBox(HWND owner, const char *text, const char *title, UINT flags) {

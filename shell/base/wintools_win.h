@@ -7,8 +7,8 @@
 // Centres over the frame, or over the screen (the frame missing, iconic, zoomed or itself).
 void CenterWindow(HWND window);
 // The console's message box, installed as the foundation's ShowMessageBox: no owner means the
-// focused window when it lies inside the main window, else the main window; no title means
-// the product-line name.
+// focused window when it lies inside the main window or a window it owns, else the main
+// window; no title means the product-line name.
 int ShellMessageBox(HWND owner, const char *text, const char *title, UINT flags);
 HWND ChooseMessageBoxOwner(HWND owner);
 // Posts WM_CLOSE to the frame, when it exists.

@@ -53,6 +53,20 @@ TEST(WindowHelpers, BoxOwnerAndTitleRules) {
     SetFocus(other);
     EXPECT_EQ(ChooseMessageBoxOwner(nullptr), main);
     EXPECT_EQ(ChooseMessageBoxOwner(other), other);
+    // A dialog the main window owns: its box is modal to it, not to the main window.
+    HWND dialog = CreateWindowA("STATIC", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 200, 100, main,
+                                nullptr, nullptr, nullptr);
+    HWND button = CreateWindowA("BUTTON", "Help", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, dialog, nullptr, nullptr, nullptr);
+    SetFocus(button);
+    EXPECT_EQ(ChooseMessageBoxOwner(nullptr), button);
+    {
+        BoxAnswerer answer(IDOK);
+        EXPECT_EQ(ShellMessageBox(nullptr, "from the dialog", nullptr, MB_OK), IDOK);
+        auto seen = answer.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].owner, dialog);
+    }
+    DestroyWindow(dialog);
     SetMainWindowHandle(nullptr);
     EXPECT_EQ(ChooseMessageBoxOwner(nullptr), nullptr);
 
