@@ -87,7 +87,7 @@ TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
         BoxAnswerer answer(IDOK);
         ShowHelp("Log On Dialog");
         CloseMainWindow();
-        PumpMessagesFor(50);
+        PumpPending();  // a box either posted shows, and is seen, before this returns
         EXPECT_TRUE(answer.Seen().empty());
     }
     EXPECT_EQ(GetHelpWindowHandle(), nullptr);
@@ -108,9 +108,7 @@ TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
     HWND h = frame.Handle();
     CloseMainWindow();
     EXPECT_TRUE(IsWindow(h));  // posted: the close comes from the message loop
-    for (int i = 0; i < 100 && IsWindow(h); ++i)
-        PumpMessagesFor(10);
-    EXPECT_FALSE(IsWindow(h));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(h); }));
     EXPECT_EQ(GetHelpWindowHandle(), nullptr);  // closed with the frame
     SetCurrentUserPointer(nullptr);
     for (size_t i = 0; i < kept.size(); ++i) {
