@@ -87,7 +87,7 @@ TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
         BoxAnswerer answer(IDOK);
         ShowHelp("Log On Dialog");
         CloseMainWindow();
-        PumpPending();  // a box either posted shows, and is seen, before this returns
+        PumpPending();  // what either posted is handled: a box it raised has been seen by now
         EXPECT_TRUE(answer.Seen().empty());
     }
     EXPECT_EQ(GetHelpWindowHandle(), nullptr);
