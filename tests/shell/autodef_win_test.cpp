@@ -58,7 +58,6 @@ TEST_F(AutoDefineInTheFrame, TheSampleSheetShownInItsWindowBecomesItsReleaseTree
     {
         BoxAnswerer person(IDOK);
         Choose(h, CM_AUTO_DEFINE_DEVICES);
-        PumpMessagesFor(200);
         boxes = person.Seen();
     }
     std::string seen;

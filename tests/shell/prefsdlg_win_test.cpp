@@ -136,7 +136,7 @@ TEST(TestConsoleDialog, TheConnectLoopNeitherNestsNorOutlivesItsDialog) {
     EXPECT_GE(connects, 1);
     EXPECT_LE(connects, 2);
     EXPECT_TRUE(config.disconnects == connects || config.disconnects == connects - 1);
-    PumpMessagesFor(100);
+    PumpMessagesFor(100);  // the loop's time to connect again, which it must not after its dialog
     EXPECT_EQ(config.connects, connects);
 }
 

@@ -106,21 +106,16 @@ TEST_F(ViewRoutesInTheFrame, CompileResultsShowTheLastCompileAgainAndDeactivateF
     {
         Person person("Compiling Configuration");
         Choose(h, CM_COMPILE);
-        for (int i = 0; i < 300 && !person.seen; ++i)
-            PumpMessagesFor(20);
+        PumpUntil([&] { return person.seen.load(); });
     }
-    PumpMessagesFor(100);
     ASSERT_TRUE(mixer->IsCompiled());
     EXPECT_EQ(EnabledItems(h, {CM_DEACTIVATE, CM_COMPILE_RESULTS}), std::vector<int>{CM_COMPILE_RESULTS});
     {
         Person person("Compile Results");
         Choose(h, CM_COMPILE_RESULTS);
-        for (int i = 0; i < 300 && !person.seen; ++i)
-            PumpMessagesFor(20);
-        EXPECT_TRUE(person.seen);
+        EXPECT_TRUE(PumpUntil([&] { return person.seen.load(); }));
         EXPECT_EQ(person.firstLine, "Compile successful");
     }
-    PumpMessagesFor(100);
     // Active, then deactivated from the menu: the item follows.
     mixer->Engine().stateA = EngineActivated;
     EXPECT_EQ(EnabledItems(h, {CM_DEACTIVATE}), std::vector<int>{CM_DEACTIVATE});
@@ -177,7 +172,6 @@ TEST_F(ViewRoutesInTheFrame, PrintAndPrinterSetupOpenThePlatformsDialogOverTheWi
 TEST_F(ViewRoutesInTheFrame, AutoDefineAllOfTheFrameAsksForTheSourceDirectory) {
     BoxAnswerer answerer(IDCANCEL);
     SendMessageA(GetFrameWindow()->Handle(), WM_COMMAND, CM_AUTO_DEFINE_ALL, 0);
-    PumpMessagesFor(200);
     ASSERT_TRUE(answerer.WaitFor(2, 5000));
     std::vector<SeenBox> seen = answerer.Seen();
     EXPECT_EQ(seen[0].title, "Select Source Directory");
@@ -189,10 +183,9 @@ TEST_F(ViewRoutesInTheFrame, SaveAllAsksTheNameOfAnUntitledView) {
     ASSERT_TRUE(mixer);
     QvConfig *untitled = NewConfiguration();
     ASSERT_TRUE(untitled);
-    PumpMessagesFor(100);
+    PumpPending();  // the new window's paint and what its creation posted
     BoxAnswerer answerer(IDCANCEL);
     SendMessageA(GetFrameWindow()->Handle(), WM_COMMAND, CM_SAVE_ALL, 0);
-    PumpMessagesFor(200);
     EXPECT_TRUE(answerer.WaitFor(1, 5000));
     EXPECT_TRUE(untitled->IsUntitled());
     ASSERT_FALSE(answerer.Seen().empty());

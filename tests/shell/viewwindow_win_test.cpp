@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,7 +73,7 @@ protected:
         EXPECT_TRUE(ui::PreTranslate(m)) << key;
         keys[VK_CONTROL] = 0;
         SetKeyboardState(keys);
-        PumpMessagesFor(100);
+        PumpPending();
     }
 };
 
@@ -152,7 +153,7 @@ TEST_F(ViewWindows, FiftyPercentRescalesEveryWindowAndIsRemembered) {
     QvVirtualSetParentObject *set = FindSet(*channels->GetView());
     ASSERT_TRUE(set);
     set->OpenChildWindow();
-    PumpMessagesFor(200);
+    PumpPending();  // the new window's paint and what its creation posted
     HWND nested = WindowOf(set->GetChildView());
     ASSERT_NE(nested, nullptr);
     QvPoint stored = set->GetChildView()->GetWindowSize();
@@ -206,14 +207,18 @@ private:
     }
     void Run() {
         HWND seen = nullptr;
-        while (!stop_) {
-            found_ = nullptr;
-            EnumWindows(Each, reinterpret_cast<LPARAM>(this));
-            HWND h = found_;
-            if (!h || h == seen) {
-                Sleep(50);  // the watcher's look for a new box
-                continue;
-            }
+        for (;;) {
+            HWND h = nullptr;
+            WaitUntil(
+                [&] {
+                    found_ = nullptr;
+                    EnumWindows(Each, reinterpret_cast<LPARAM>(this));
+                    h = found_;
+                    return stop_ || (h && h != seen);
+                },
+                INT_MAX);
+            if (stop_)
+                return;
             seen = h;
             WaitPainted(h);  // the dialog fills its controls after it shows
             if (GetDlgItem(h, IDNO)) {
@@ -256,7 +261,6 @@ TEST_F(ViewWindows, SaveAsOntoAnExistingFileAsksOnceAndNoShowsTheDialogAgain) {
     {
         DialogDriver driver(target, IDNO, "view-saveas");
         Choose(h, 113);
-        PumpMessagesFor(300);
         EXPECT_EQ(driver.fileDialogs.load(), 2);
         EXPECT_EQ(driver.questions.load(), 1);
         EXPECT_EQ(driver.lastTitle, "Save View");
@@ -283,7 +287,7 @@ TEST_F(ViewWindows, InsideViewShowsItsInternalNodesWherePlaced) {
         EXPECT_EQ(at, sink ? (QvPoint{232, 40}) : (QvPoint{24, 40})) << sink;
 
     set->OpenChildWindow();
-    PumpMessagesFor(200);
+    PumpPending();  // the new window's paint and what its creation posted
     HWND child = WindowOf(&inside);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(GetParent(child), WindowOf(channels->GetView()));
@@ -299,7 +303,7 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
     HWND top = WindowOf(channels->GetView());
     QvVirtualSetParentObject *set = FindSet(*channels->GetView());
     set->OpenChildWindow();
-    PumpMessagesFor(200);
+    PumpPending();  // the new window's paint and what its creation posted
     QvView &inside = *set->GetChildView();
     HWND first = WindowOf(&inside);
     ASSERT_NE(first, nullptr);
@@ -337,7 +341,6 @@ TEST_F(ViewWindows, PrepareThenUndoRestoresTheWindowAndClosingAsksToSave) {
     {
         DialogDriver cancel("", IDCANCEL, "view-close");
         SendMessageA(top, WM_CLOSE, 0, 0);
-        PumpMessagesFor(300);
         EXPECT_EQ(cancel.questions.load(), 1);
         EXPECT_EQ(cancel.lastTitle, "Save View");
         EXPECT_EQ(cancel.lastQuestion, channels->GetFileName() + " has changed. Save changes before closing?");
@@ -358,13 +361,13 @@ QvObject *FindLabel(QvView &view, const std::string &text) {
 void ClickAt(HWND h, int x, int y) {
     PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    PumpMessagesFor(150);
+    PumpPending();
 }
 
 void TypeInto(HWND h, const std::string &keys) {
     for (char k : keys)
         SendMessageA(h, WM_CHAR, static_cast<unsigned char>(k), 0);
-    PumpMessagesFor(100);
+    PumpPending();
 }
 
 // The text of a menu item of the frame's bar after the window prepared the popup holding it.
@@ -475,7 +478,7 @@ TEST_F(ViewWindows, ControlModeTypingReachesTheStandIn) {
     SaveScreenshot("edit-typed-value.bmp");
 
     CloseConfiguration(mixer);
-    PumpMessagesFor(100);
+    PumpPending();  // the frame deletes the closed window when its posted message comes
     CloseDpuLinks();
     SetConfigEngine(nullptr);
     server.reset();
@@ -613,7 +616,7 @@ TEST_F(ViewWindows, AWireDraggedFromAnOutputToAnInputIsSavedAndTheCompileFollows
     Mouse(h, WM_MOUSEMOVE, MK_LBUTTON, to);
     SaveScreenshot("wire-drag.bmp");
     Mouse(h, WM_LBUTTONUP, 0, to);
-    PumpMessagesFor(100);
+    PumpPending();
     ASSERT_NE(GetStatusBar(), nullptr);
     EXPECT_EQ(GetStatusBar()->Panes().Pane(1).text, "One wire connected");
     EXPECT_EQ(WiresOf(*c->GetView()), (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}}));
@@ -621,7 +624,7 @@ TEST_F(ViewWindows, AWireDraggedFromAnOutputToAnInputIsSavedAndTheCompileFollows
     Choose(h, 112);  // Save
     EXPECT_FALSE(c->IsModified());
     CloseConfiguration(c);
-    PumpMessagesFor(100);
+    PumpPending();  // the frame deletes the closed window when its posted message comes
 
     // Read back, then compiled on the stand-in: the second block's input comes from the first.
     std::string log = *dir + "wiring.log";
@@ -641,7 +644,7 @@ TEST_F(ViewWindows, AWireDraggedFromAnOutputToAnInputIsSavedAndTheCompileFollows
         }
         EXPECT_TRUE(c->IsCompiled());
         CloseConfiguration(c);
-        PumpMessagesFor(100);
+        PumpPending();
         SetConfigEngine(nullptr);
         CloseDpuLinks();
     }
@@ -670,7 +673,7 @@ TEST_F(ViewWindows, APaintModeDoubleClickOnTheBackgroundRepaintsItAndUndoRestore
     Mouse(h, WM_LBUTTONUP, 0, empty);
     Mouse(h, WM_LBUTTONDBLCLK, MK_LBUTTON, empty);
     Mouse(h, WM_LBUTTONUP, 0, empty);
-    PumpMessagesFor(100);
+    PumpPending();
     EXPECT_EQ(mixer->GetView()->GetBackgroundColor(), paint);
     SaveScreenshot("paint-background.bmp");
     Choose(h, 24321);  // Ctrl+Z
@@ -712,6 +715,7 @@ TEST_F(ViewWindows, PaintModeOpensThePaletteClearOfTheViewsObjects) {
     }
     ASSERT_GT(hiddenThere, 0);
 
+    TimerWatch raise;
     Choose(h, 603);  // Paint mode
     ASSERT_EQ(QvView::GetMode(), MODE_PAINT);
     ASSERT_NE(GetPaletteWindow(), nullptr);
@@ -723,7 +727,9 @@ TEST_F(ViewWindows, PaintModeOpensThePaletteClearOfTheViewsObjects) {
         RECT both;
         EXPECT_FALSE(IntersectRect(&both, &r, &palette)) << "the palette hides \"" << name << "\"";
     }
-    PumpMessagesFor(300);  // the palette rises above its owner
+    // Its one timer raises it above its owner, under which Wine may have put it meanwhile.
+    EXPECT_TRUE(raise.PumpUntilCame(GetPaletteWindow()->Handle()));
+    PumpPending();  // its paint where it rose
     SaveScreenshot("palette-clear.bmp");
     Choose(h, 600);
     EXPECT_EQ(GetPaletteWindow(), nullptr);

@@ -15,9 +15,9 @@
 #include "shell/users/user.h"
 #include "shell/view/parenthost_win.h"
 #include "shell/view/viewwindow_win.h"
-#include "tests/support/boxwatch_win.h"
 #include "tests/support/linklessengine.h"
 #include "tests/support/serverprocess_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::string Directory(const char *folder) {
 void CloseEveryView() {
     for (QvConfig *c : std::vector<QvConfig *>(GetConfigurations()))
         CloseConfiguration(c);
-    PumpMessagesFor(100);
+    PumpPending();  // the frame deletes the closed windows when its posted message comes
 }
 
 }  // namespace
@@ -64,8 +64,7 @@ void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::
     InstallShell();
     g_app = new TestApplication;
     ASSERT_TRUE(g_app->Init());
-    for (int i = 0; i < 100 && GetFrameWindow()->IsStarting(); ++i)
-        PumpMessagesFor(50);
+    ASSERT_TRUE(PumpUntil([] { return !GetFrameWindow()->IsStarting(); }));
     // The samples are written as the generator writes them, with no node layout of ours.
     static SampleParentHost samples;
     SetParentHost(&samples);
@@ -98,7 +97,7 @@ void ViewWindowFixture::TearDown() {
 
 QvConfig *ViewWindowFixture::Open(const char *name) {
     QvConfig *c = OpenConfiguration((*dir + name).c_str());
-    PumpMessagesFor(100);
+    PumpPending();  // the new window's paint and what its creation posted
     return c;
 }
 
@@ -115,5 +114,5 @@ void ViewWindowFixture::Front(HWND h) {
 void ViewWindowFixture::Choose(HWND h, int id) {
     Front(h);
     PostMessageA(GetFrameWindow()->Handle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
-    PumpMessagesFor(100);
+    PumpPending();
 }

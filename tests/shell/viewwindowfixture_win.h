@@ -22,7 +22,8 @@ protected:
     static HWND WindowOf(QvView *view);
     // `h` activated in the frame's client and focused, as a click on it leaves it.
     static void Front(HWND h);
-    // A menu choice while `h` is in front: the command posted to the frame, which hands it on.
+    // A menu choice while `h` is in front: the command posted to the frame, which hands it on;
+    // handled, with any dialog it ran, when this returns.
     static void Choose(HWND h, int id);
 
     static std::string *dir;  // the scratch folder, with its trailing backslash

@@ -101,7 +101,7 @@ TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
         BoxAnswerer answer(IDOK);
         ShowHelp("Log On Dialog");
         CloseMainWindow();
-        PumpMessagesFor(50);
+        PumpPending();  // what either posted is handled: a box it raised has been seen by now
         EXPECT_TRUE(answer.Seen().empty());
     }
     EXPECT_EQ(GetHelpWindowHandle(), nullptr);
@@ -122,9 +122,7 @@ TEST(WindowHelpers, HelpAndCloseNeedTheFrame) {
     HWND h = frame.Handle();
     CloseMainWindow();
     EXPECT_TRUE(IsWindow(h));  // posted: the close comes from the message loop
-    for (int i = 0; i < 100 && IsWindow(h); ++i)
-        PumpMessagesFor(10);
-    EXPECT_FALSE(IsWindow(h));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(h); }));
     EXPECT_EQ(GetHelpWindowHandle(), nullptr);  // closed with the frame
     SetCurrentUserPointer(nullptr);
     for (size_t i = 0; i < kept.size(); ++i) {

@@ -1,6 +1,8 @@
 #include "tests/support/wait_win.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -15,11 +17,7 @@ bool Poll(const std::function<bool()> &condition, int ms, const std::function<vo
 }
 
 void PumpOnce() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
+    PumpPending();
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
 }
 
@@ -45,6 +43,14 @@ bool WaitUntil(const std::function<bool()> &condition, int ms, int everyMs) {
 }
 
 bool PumpUntil(const std::function<bool()> &condition, int ms) { return Poll(condition, ms, PumpOnce); }
+
+void PumpPending() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
 
 bool WaitFileSteady(const std::string &path, int ms, int steadyMs) {
     long long last = -1;
@@ -73,4 +79,33 @@ bool WaitPainted(HWND w, int ms) {
             return !unpainted && SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) != 0;
         },
         ms);
+}
+
+namespace {
+
+// The windows of this thread a timer came to while a TimerWatch lives.
+thread_local std::vector<HWND> t_timed;
+
+LRESULT CALLBACK NoteTimer(int code, WPARAM wp, LPARAM lp) {
+    const MSG *m = reinterpret_cast<const MSG *>(lp);
+    if (code == HC_ACTION && wp == PM_REMOVE && m->message == WM_TIMER && m->hwnd)
+        t_timed.push_back(m->hwnd);
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+TimerWatch::TimerWatch() : hook_(SetWindowsHookExA(WH_GETMESSAGE, NoteTimer, nullptr, GetCurrentThreadId())) {
+    t_timed.clear();
+}
+
+TimerWatch::~TimerWatch() {
+    if (hook_)
+        UnhookWindowsHookEx(hook_);
+    t_timed.clear();
+}
+
+bool TimerWatch::PumpUntilCame(HWND w, int ms) {
+    // Noted as it is taken from the queue, handled by the end of the pumping round that took it.
+    return hook_ && PumpUntil([w] { return std::find(t_timed.begin(), t_timed.end(), w) != t_timed.end(); }, ms);
 }

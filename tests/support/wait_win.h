@@ -11,6 +11,10 @@
 bool WaitUntil(const std::function<bool()> &condition, int ms = 10000, int everyMs = 10);
 // WaitUntil while this thread's messages are pumped, so its windows and timers keep running.
 bool PumpUntil(const std::function<bool()> &condition, int ms = 20000);
+// Dispatches the messages this thread has waiting, paints among them, and those they post in
+// turn, until none is left; waits for nothing. A message posted or sent to this thread's
+// windows before it has been handled when it returns.
+void PumpPending();
 // Waits until the file is there with the same nonzero size for `steadyMs`: a writer in
 // another process has finished with it. False when it did not settle within `ms`.
 bool WaitFileSteady(const std::string &path, int ms = 10000, int steadyMs = 300);
@@ -18,3 +22,19 @@ bool WaitFileSteady(const std::string &path, int ms = 10000, int steadyMs = 300)
 // its thread has answered. A window just shown or changed paints only once the messages
 // posted to its thread before are done: a dialog painted has filled its controls.
 bool WaitPainted(HWND w, int ms = 5000);
+
+// Notes the timers that come to this thread's windows while it lives, so that a test can wait
+// for the timer of a window made after the watch began (it may come before the test looks).
+class TimerWatch {
+public:
+    TimerWatch();
+    ~TimerWatch();
+    TimerWatch(const TimerWatch &) = delete;
+    TimerWatch &operator=(const TimerWatch &) = delete;
+    // Pumps this thread's messages until a timer of `w` has come and been handled; false when
+    // none came within `ms`.
+    bool PumpUntilCame(HWND w, int ms = 5000);
+
+private:
+    HHOOK hook_;
+};
