@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include "foundation/helpwin_win.h"
+#include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/dialogdriver_win.h"
+#include "tests/support/serverprocess_win.h"
 #include "tests/support/topwindows_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -70,6 +73,39 @@ TEST(Help, TheLogOnDialogsHelpButtonOpensItsTopicAndTheHelpMenuReusesTheWindow) 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
     EXPECT_FALSE(IsWindow(help));
+}
+
+// With no help file beside the program, a dialog's Help button says so in a box modal to that
+// dialog: the dialog takes no input until the box is answered, and takes it again after.
+TEST(Help, AMissingHelpFileIsToldInABoxModalToTheDialogAskingForIt) {
+    ScratchDir dir("helpmissing");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    ASSERT_TRUE(dir.WriteSamples());
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=20 10 900 700\r\nShowTerminalWindow=False\r\n"
+                 "CompileInitialView=" + dir.path + "mixer.qvw\r\n");
+    ServerProcess server("qvdpu.exe", "-log=" + dir.path + "calls.log");
+    ASSERT_TRUE(server.WaitRegistered());
+    Process p(exe, "", dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
+    PostMessageA(frame, WM_COMMAND, CM_DIAGNOSTICS, 0);
+    HWND diagnostics = WaitForTopWindow(p.pid(), "#32770", "Hardware Diagnostics", 10000);
+    ASSERT_NE(diagnostics, nullptr);
+    ASSERT_TRUE(WaitPainted(diagnostics));
+    PostMessageA(GetDlgItem(diagnostics, 9), BM_CLICK, 0, 0);  // Help
+    HWND box = WaitForTopWindow(p.pid(), "#32770", "Halcyra", 10000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(ItemText(box, 0xFFFF).find("rt450.hlp is missing."), std::string::npos) << ItemText(box, 0xFFFF);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), diagnostics);
+    EXPECT_FALSE(IsWindowEnabled(diagnostics));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(diagnostics) != FALSE; }, 5000));
+    PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(diagnostics); }, 10000));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    BoxAnswerer answer(IDNO, p.pid());
+    EXPECT_EQ(p.Wait(20000), 0u);
 }
 
 }  // namespace
