@@ -18,3 +18,9 @@ bool WaitFileSteady(const std::string &path, int ms = 10000, int steadyMs = 300)
 // its thread has answered. A window just shown or changed paints only once the messages
 // posted to its thread before are done: a dialog painted has filled its controls.
 bool WaitPainted(HWND w, int ms = 5000);
+// WaitPainted for a window of this thread, which paints only while its messages are pumped.
+bool PumpPainted(HWND w, int ms = 5000);
+// Pumps this thread's messages until those posted to it before the call have been dispatched
+// (a marker posted behind them has come through): what they do, a box they raise among it, is
+// over. Timers and paints, which come only to an empty queue, are not waited for.
+bool PumpPosted(int ms = 5000);
