@@ -89,7 +89,7 @@ bool WaitPainted(HWND w, int ms) {
 }
 
 bool PumpPainted(HWND w, int ms) {
-    PumpOnce();  // what is queued first, a paint it asks among it
+    PumpOnce();  // the queue taken first: what waits in it may ask for a paint
     return PumpUntil([&] { return IsWindow(w) && !Unpainted(w); }, ms);
 }
 
