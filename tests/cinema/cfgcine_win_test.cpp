@@ -140,7 +140,8 @@ TEST_F(CinemaOnWine, ConnectNewSaveAndSaveToProcessorRunTheirSteps) {
     EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "the upload's temporary file stays: " << found.cFileName;
     if (search != INVALID_HANDLE_VALUE)
         FindClose(search);
-    PumpMessagesFor(200);
+    // The connect's boxes come up inside it; the pump catches one raised by what it left queued.
+    ASSERT_TRUE(PumpPosted());
     EXPECT_EQ(MessageBoxes(boxes).size(), 1u);
 }
 
@@ -184,7 +185,7 @@ TEST_F(CinemaOnWine, ABrokenConnectionIsReportedOnce) {
     for (int i = 0; i < 3; ++i)
         config->CheckProcessorConnection();
     ASSERT_TRUE(WaitForBox(boxes));
-    PumpMessagesFor(200);
+    ASSERT_TRUE(PumpPosted());  // a second box the checks left queued would be up by now
     std::vector<SeenBox> seen = MessageBoxes(boxes);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, "Connection Broken");

@@ -8,6 +8,7 @@
 #include "resources/cinema_ids.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/boxwatch_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(CinemaProgressDialog, AFailedCommandClosesItsDialogAndShowsOneBox) {
 
     // Stopped by the user: no box.
     EXPECT_FALSE(runner.Run([](CinemaStepRunner &) { QV_THROW(Qverror(kCinemaStopped)); }));
-    PumpMessagesFor(200);
+    ASSERT_TRUE(PumpPosted());  // a box the run left queued would be up by now
     EXPECT_EQ(boxes.Seen().size(), 1u);
 }
 

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "tests/document/viewfixture.h"
-#include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
+#include "tests/support/wait_win.h"
 #include "ui/gfx/gdidc_win.h"
 
 namespace {
@@ -98,7 +98,7 @@ protected:
         SetForegroundWindow(hwnd);
         ::InvalidateRect(hwnd, nullptr, FALSE);
         UpdateWindow(hwnd);
-        PumpMessagesFor(100);
+        ASSERT_TRUE(PumpPainted(hwnd));
     }
     uint32_t Pixel(int x, int y) {
         HDC dc = GetDC(hwnd);
@@ -135,6 +135,7 @@ TEST_F(ViewPaintWindow, LayerOrderInThePixels) {
     for (const Probe &p : probes)
         EXPECT_EQ(Pixel(p.x, p.y), ColorRgbPart(p.colour)) << p.what;
     ScreenPixels shot;
+    ASSERT_TRUE(WaitDrawn(hwnd));
     EXPECT_TRUE(SaveScreenshot("viewpaint.bmp", &shot));
     for (const Probe &p : probes) {  // and the saved picture shows the same
         POINT at{p.x, p.y};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -355,7 +356,8 @@ TEST(Cinema, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
 TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     Installation inst;
     ASSERT_TRUE(inst.ok);
-    StandIn server("-rt450=drop:3", inst.dir.path);
+    const std::string log = inst.dir.path + "calls.log";
+    StandIn server("-rt450=drop:3 -log=\"" + log + "\"", inst.dir.path);
     Process p(inst.exe, "", inst.dir.path);
     ASSERT_TRUE(p.ok());
     BoxAnswerer answer(IDOK, p.pid());
@@ -363,8 +365,16 @@ TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(WaitForBox(answer, 60000));
     // The polls that follow find the configuration off line and ask nothing more: what is
-    // checked is that no box came in a few of them.
-    Sleep(2000);
+    // checked is that no box came in a few of them (one a poll raised is up before the next
+    // poll reads the status).
+    const size_t atBox = Calls(log).size();
+    auto polls = [&] {
+        std::vector<std::string> calls = Calls(log);
+        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(atBox, calls.size())));
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const std::string &c) { return c.find(" info_getStatus") != std::string::npos; });
+    };
+    EXPECT_TRUE(WaitUntil([&] { return polls() >= 4; }, 20000, 50)) << Joined(Calls(log));
     std::vector<SeenBox> seen = MessageBoxes(answer);
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
     EXPECT_EQ(seen[0].title, "Connection Broken");

@@ -234,9 +234,10 @@ INPUT Key(WORD vk, bool up) {
 
 void Send(std::vector<INPUT> inputs, int settleMs) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    // A person's pace between keys: the system queue gives no word when the foreground window
-    // has taken them.
-    Sleep(settleMs);
+    // A person's pace before the next input: the system queue gives no word when the foreground
+    // window has taken these. A caller that waits for what they do asks for none.
+    if (settleMs > 0)
+        Sleep(static_cast<DWORD>(settleMs));
 }
 
 std::vector<INPUT> Chord(const std::vector<WORD> &held, WORD key) {

@@ -71,7 +71,9 @@ testing::AssertionResult WaitUntilReady(Process &p, HWND *frame, HWND *view = nu
                                         const char *status = "Ready");
 
 // Input as a person gives it, through the system's input queue to the foreground window.
-// Keys go down and up in the order given; Send waits `settleMs` for them to be taken.
+// Keys go down and up in the order given; Send then keeps a person's pace of `settleMs` before
+// the next input (a press held before its release, a menu's time to open or close between
+// keys); a caller that waits for what the input does passes 0.
 INPUT Key(WORD vk, bool up);
 void Send(std::vector<INPUT> inputs, int settleMs = 60);
 // `key` pressed while `held` (Ctrl, Shift, Alt...) are down; they go up in the reverse order.

@@ -60,8 +60,9 @@ TEST(Looks, TheHelpWindowTakesTheKeyboardAndBothItAndTheTerminalCarryThePrograms
                gui.hwndFocus == GetDlgItem(help, kHelpSearchEdit);
     }, 5000);
     // Typed as a person types: the keys reach the keyword box.
-    Send({Key('L', false), Key('L', true), Key('O', false), Key('O', true), Key('G', false), Key('G', true)}, 300);
-    EXPECT_EQ(ItemText(help, kHelpSearchEdit), "log");
+    Send({Key('L', false), Key('L', true), Key('O', false), Key('O', true), Key('G', false), Key('G', true)}, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ItemText(help, kHelpSearchEdit) == "log"; }, 5000))
+        << ItemText(help, kHelpSearchEdit);
 
     // Below the terminal's caption, which shows its icon.
     SetWindowPos(help, HWND_TOP, 400, 380, 560, 360, SWP_SHOWWINDOW);
@@ -72,7 +73,7 @@ TEST(Looks, TheHelpWindowTakesTheKeyboardAndBothItAndTheTerminalCarryThePrograms
     EXPECT_GT(IconPixelsInCaption(shot, terminal), 20) << "the terminal's caption has not the program's icon";
 
     // Alt+F4 meant for the help closes the help, not the console.
-    Send(Chord({VK_MENU}, VK_F4), 500);
+    Send(Chord({VK_MENU}, VK_F4), 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(help); }, 5000));
     EXPECT_TRUE(IsWindowVisible(frame));
     EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
@@ -120,7 +121,7 @@ TEST(Looks, AViewSwitchedToFromTheMaximisedTerminalIsPaintedWhole) {
         WaitDrawn(frame);
         SetForegroundWindow(frame);
         WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000);
-        Send(Chord({VK_CONTROL}, VK_F6));
+        Send(Chord({VK_CONTROL}, VK_F6), 0);
         WaitUntil([&] { return ActiveView(frame) == view; }, 5000);
         ASSERT_EQ(ActiveView(frame), view);
         WaitDrawn(frame);
@@ -175,9 +176,9 @@ TEST(Looks, TheMainWindowStaysPaintedWhileTheSaveQuestionIsUp) {
 
     SetForegroundWindow(frame);
     WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000);
-    Send(Chord({VK_MENU}, 'F'));
+    Send(Chord({VK_MENU}, 'F'), 0);
     WaitForTopWindow(p.pid(), "#32768", nullptr, 5000);  // the File menu
-    Send({Key('X', false), Key('X', true)});
+    Send({Key('X', false), Key('X', true)}, 0);
     HWND box = WaitForTopWindow(p.pid(), "#32770", "Save View", 10000);
     ASSERT_NE(box, nullptr);
     WaitDrawn(box);

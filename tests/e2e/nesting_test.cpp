@@ -221,15 +221,15 @@ TEST(Nesting, TheFramesSystemMenuOverTheTerminalKeepsItsClose) {
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(terminal), 0);
     ASSERT_TRUE(WaitUntil([&] { return ActiveView(frame) == terminal && GetForegroundWindow() == frame; }, 5000));
     auto menuUp = [&] { return TopWindowOf(p.pid(), "#32768") != nullptr; };
-    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, kMenuSettleMs);
+    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, 0);
     EXPECT_TRUE(WaitUntil(menuUp, 5000)) << "no system menu";
     Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
-    Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
+    Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);
     EXPECT_TRUE(WaitUntil([&] { return !menuUp(); }, 5000));
     EXPECT_EQ(ActiveView(frame), terminal);
-    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, kMenuSettleMs);
+    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, 0);
     EXPECT_TRUE(WaitUntil(menuUp, 5000)) << "no system menu";
-    Send({Key('C', false), Key('C', true)}, kMenuSettleMs);
+    Send({Key('C', false), Key('C', true)}, 0);
     EXPECT_EQ(p.Wait(20000), 0u) << "the frame's Close did nothing";
     EXPECT_TRUE(answer.Seen().empty());
 }

@@ -177,7 +177,7 @@ constexpr int kMenuSettleMs = 150;
 
 // Alt+Space to the process's frame; whether its system menu came up.
 bool AltSpace(DWORD pid) {
-    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, kMenuSettleMs);
+    Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, 0);
     return WaitForTopWindow(pid, "#32768", nullptr, 5000) != nullptr;
 }
 
@@ -226,15 +226,15 @@ TEST(Rights, AUserFileThatCannotBeReadLeavesTheFramesSystemCloseAfterItsMenuOpen
         ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000));
         EXPECT_TRUE(AltSpace(p.pid())) << "no system menu";
         if (c.by == By::MenuClose) {
-            Send({Key('C', false), Key('C', true)}, kMenuSettleMs);
+            Send({Key('C', false), Key('C', true)}, 0);
         } else {
             Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
-            Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
+            Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);
             EXPECT_TRUE(WaitUntil([&] { return !TopWindowOf(p.pid(), "#32768"); }, 5000));
             POINT at{};
             ASSERT_TRUE(FindCloseButton(frame, &at));
             Send({Mouse(at, 0), Mouse(at, MOUSEEVENTF_LEFTDOWN)}, kMenuSettleMs);
-            Send({Mouse(at, MOUSEEVENTF_LEFTUP)}, kMenuSettleMs);
+            Send({Mouse(at, MOUSEEVENTF_LEFTUP)}, 0);
         }
         EXPECT_EQ(p.Wait(15000), 0u) << "the frame's Close did nothing";
         EXPECT_EQ(answer.Seen().size(), 1u) << "a box beyond the start's";
@@ -285,7 +285,7 @@ TEST(Rights, AUserChangeWhileAViewsContextMenuIsOpenLeavesThatMenuToItsLoop) {
             Sleep(1000);  // the log-off's time: what is checked is that the menu did not go
             EXPECT_NE(TopWindowOf(p.pid(), "#32768"), nullptr) << "the user change took the open menu away";
         }
-        Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
+        Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);
         WaitUntil([&] { return !TopWindowOf(p.pid(), "#32768"); }, 5000);
         EXPECT_EQ(TopWindowOf(p.pid(), "#32768"), nullptr) << "round " << round;
         ASSERT_TRUE(IsWindow(frame)) << "the console's frame went after round " << round;

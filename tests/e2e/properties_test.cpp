@@ -35,7 +35,7 @@ TEST(Properties, OkOnEveryPageWithNothingChangedLeavesTheViewUnmodified) {
         ASSERT_LT(++pages, 10) << "the pages do not end";
         SetForegroundWindow(page);
         ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == page; }, 3000)) << caption;
-        Send({Key(VK_RETURN, false), Key(VK_RETURN, true)}, 200);
+        Send({Key(VK_RETURN, false), Key(VK_RETURN, true)}, 0);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(page); }, 5000)) << caption << " stayed open";
     }
     EXPECT_GE(pages, 3) << "blocks, controls and labels each have their page";

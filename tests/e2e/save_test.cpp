@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr WPARAM kCmOpen = 106, kCmSave = 112;
+constexpr WPARAM kCmNew = 105, kCmOpen = 106, kCmSave = 112;
 
 using Bytes = std::vector<char>;
 
@@ -215,16 +215,19 @@ TEST(Save, AViewNamedRelativelyAtStartStaysItsFileAfterADialogMovesTheCurrentFol
     answer.Stop();
     EXPECT_TRUE(answer.Seen().empty()) << Boxes(answer.Seen());
 
+    // A new view in front, so that the open has a view to bring forward: its end shows.
+    PostMessageA(frame, WM_COMMAND, kCmNew, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ViewWindows(frame).size() == 2 && WindowText(ActiveView(frame)).find("nested.qvw") == std::string::npos;
+    }));
     PostMessageA(frame, WM_COMMAND, kCmOpen, 0);
     ASSERT_TRUE(AnswerFileDialog("Open View", dir.path + "nested.qvw"));
-    // The open's time: what is checked is that no second window came for the view.
-    Sleep(1000);
+    EXPECT_TRUE(WaitForActiveView(frame, "nested.qvw")) << "the open view did not come forward";
     std::vector<std::string> titles = ViewTitles(frame);
     EXPECT_EQ(std::count_if(titles.begin(), titles.end(),
                             [](const std::string &t) { return t.find("nested.qvw") != std::string::npos; }),
               1);
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(p.Wait(20000), 0u);
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
 }
 
 }  // namespace

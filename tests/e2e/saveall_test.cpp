@@ -67,13 +67,12 @@ void RunBurst(const Burst &b) {
             PostMessageA(frame, WM_COMMAND, kCmLogOff, 0);
         if (closed)
             PostMessageA(closed, WM_CLOSE, 0, 0);
-        // Until no dialog has come for two seconds.
+        // The first dialog as long as the start's own waits; then each next one until none has
+        // come for two seconds: what is checked is that no more came.
         size_t count = 0;
-        for (int quiet = 0; quiet < 2000 && Answers(frame); quiet += 100) {
-            PumpMessagesFor(100);
-            if (cancel.Seen().size() != count)
-                count = cancel.Seen().size(), quiet = 0;
-        }
+        for (int quiet = 30000; Answers(frame) && WaitUntil([&] { return cancel.Seen().size() != count; }, quiet, 50);
+             quiet = 2000)
+            count = cancel.Seen().size();
         seen = cancel.Seen();
     }
     std::string titles;

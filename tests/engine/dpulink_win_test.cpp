@@ -93,7 +93,7 @@ TEST_F(StandInLinks, AnotherClientProgramKeepsTheServerRunning) {
     HANDLE server = RegisteredServerProcess();
     ASSERT_NE(server, nullptr);
     CloseDpuLinks();
-    PumpMessagesFor(300);
+    PumpMessagesFor(300);  // the server's time to close, which it must not while another client is up
     EXPECT_FALSE(Exited(server, 0));
 
     // The server shows a modal dialog: it is left open, with a word to the user.

@@ -350,8 +350,7 @@ TEST_F(StandInWindows, LogToFileOnAnExistingFileAsksOnlyTheTerminalsQuestion) {
     std::vector<std::string> questions;
     {
         CommonDialogPerson person(log, IDNO);
-        SendMessageA(terminal->Handle(), WM_COMMAND, 51, 0);
-        PumpMessagesFor(300);
+        SendMessageA(terminal->Handle(), WM_COMMAND, 51, 0);  // its dialogs come and go inside
         EXPECT_EQ(person.fileDialogs.load(), 1);
         questions = person.questions;
     }
@@ -404,8 +403,7 @@ TEST_F(StandInWindows, TextFontKeepsTheHeightAndTheStyleChosen) {
         SCOPED_TRACE(round);
         {
             CommonDialogPerson person("", IDCANCEL, choose(round == 0));
-            SendMessageA(terminal->Handle(), WM_COMMAND, 55, 0);
-            PumpMessagesFor(200);
+            SendMessageA(terminal->Handle(), WM_COMMAND, 55, 0);  // its dialog comes and goes inside
             EXPECT_EQ(person.fontDialogs.load(), 1);
         }
         EXPECT_EQ(ReadIniInt("TerminalFontHeight", 0), MulDiv(15, dpi, 72));  // 15 points

@@ -167,13 +167,13 @@ int32_t CountTick(void *arg) {
 struct PumpingAction {
     QvPMDialog *dialog;
     int runs = 0;
+    int timerWaiting = 0;  // runs in which the next tick's message was waiting for the pump
 };
 int32_t PumpInside(void *arg) {
     auto *p = static_cast<PumpingAction *>(arg);
     ++p->runs;
-    // A timer message waiting now is dispatched inside this tick; it must run nothing. The
-    // sleep outlasts the timer's period, so one is waiting.
-    Sleep(60);
+    // A timer message waiting now is dispatched inside this tick; it must run nothing.
+    p->timerWaiting += WaitUntil([] { return (HIWORD(GetQueueStatus(QS_TIMER)) & QS_TIMER) != 0; }, 2000, 5);
     p->dialog->PumpMessages();
     return 1;
 }
@@ -200,6 +200,7 @@ TEST_F(ProgressDialogTest, TimerTicksInThePumpButANestedTickRunsNothing) {
     ResetPollTimerForTest();
     WriteIniString("FastPollTime", "");
     ASSERT_GE(pumping.runs, 3);
+    EXPECT_EQ(pumping.timerWaiting, pumping.runs);
     EXPECT_EQ(ticks, pumping.runs);  // each tick ran each action once, nested ticks nothing
 }
 

@@ -193,22 +193,23 @@ TEST(StatusBox, EnterOrEscapeOnOkEndsTheWait) {
         StatusBoxIF sb(nullptr, "keys");
         HWND h = sb.GetWindowHandle();
         HWND ok = GetDlgItem(h, IDOK);
-        std::atomic<bool> keySent{false};
+        std::atomic<bool> keySent{false}, ended{false}, keyLost{false};
         std::thread user([&] {
             Sleep(300);  // keys once the wait is under way, which gives no sign of it
             keySent = true;
             PostMessageA(ok, WM_KEYDOWN, key, 0);
             PostMessageA(ok, WM_KEYUP, key, 0xC0000000);
-            // Should the key be lost, the wait still ends and the check below fails.
-            Sleep(2000);
-            PostMessageA(h, WM_COMMAND, IDOK, 0);
+            // Should the key be lost, OK ends the wait and the check below fails.
+            if (!WaitUntil([&] { return ended.load(); })) {
+                keyLost = true;
+                PostMessageA(h, WM_COMMAND, IDOK, 0);
+            }
         });
-        DWORD start = GetTickCount();
         sb.WaitForOk();
-        DWORD took = GetTickCount() - start;
+        ended = true;
         EXPECT_TRUE(keySent) << key;
-        EXPECT_LT(took, 1500u) << key;
         user.join();
+        EXPECT_FALSE(keyLost) << key;
     }
 }
 

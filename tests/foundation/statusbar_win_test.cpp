@@ -7,8 +7,8 @@
 #include "qv/edition.h"
 #include "qv/edition_testhooks.h"
 #include "tests/foundation/testframe_win.h"
-#include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"
+#include "tests/support/wait_win.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
         UseTestPrivileges(0xFFFFFFFFu);  // the progress box asks whether Cancel is allowed
         ASSERT_TRUE(frame.Create());
         bar = frame.bar.get();
-        PumpMessagesFor(50);
+        ASSERT_TRUE(PumpPainted(frame.Handle()));
     }
     void TearDown() override {
         ResetEditionForTest();
@@ -117,7 +117,9 @@ TEST_F(StatusBarTest, ScreenshotOfFrameWithStatusBarAndProgressDialog) {
     SetStatusText(6, "Loc1 Dead", 1);
     QvcancelWindow wait(nullptr, 0, "Loading View File", "Reading show.qvw ...");
     EXPECT_FALSE(IsWindowEnabled(frame.Handle()));
-    PumpMessagesFor(200);
+    ASSERT_TRUE(PumpPainted(frame.Handle()));
+    ASSERT_TRUE(PumpPainted(wait.Handle()));
+    ASSERT_TRUE(WaitDrawn(wait.Handle()));
     ScreenPixels shot;
     EXPECT_TRUE(SaveScreenshot("foundation-statusbar-progress.bmp", &shot));
     // The saved picture shows the red pane 6, and the wait box in front of the frame.

@@ -29,6 +29,22 @@ BOOL CALLBACK AnyUnpainted(HWND w, LPARAM lp) {
     return TRUE;
 }
 
+// A paint pending in `w` or one of its shown children.
+bool Unpainted(HWND w) {
+    bool unpainted = GetUpdateRect(w, nullptr, FALSE) != FALSE;
+    if (!unpainted)
+        EnumChildWindows(w, AnyUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+    return unpainted;
+}
+
+bool g_markerSeen = false;
+
+LRESULT CALLBACK MarkerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_APP)
+        g_markerSeen = true;
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
 long long FileSize(const std::string &path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
@@ -70,13 +86,10 @@ bool WaitFileSteady(const std::string &path, int ms, int steadyMs) {
 bool WaitPainted(HWND w, int ms) {
     return WaitUntil(
         [&] {
-            if (!IsWindow(w))
+            if (!IsWindow(w) || Unpainted(w))
                 return false;
-            bool unpainted = GetUpdateRect(w, nullptr, FALSE) != FALSE;
-            if (!unpainted)
-                EnumChildWindows(w, AnyUnpainted, reinterpret_cast<LPARAM>(&unpainted));
             DWORD_PTR r = 0;
-            return !unpainted && SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) != 0;
+            return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) != 0;
         },
         ms);
 }
@@ -108,4 +121,27 @@ TimerWatch::~TimerWatch() {
 bool TimerWatch::PumpUntilCame(HWND w, int ms) {
     // Noted as it is taken from the queue, handled by the end of the pumping round that took it.
     return hook_ && PumpUntil([w] { return std::find(t_timed.begin(), t_timed.end(), w) != t_timed.end(); }, ms);
+}
+
+bool PumpPainted(HWND w, int ms) {
+    PumpOnce();  // the queue taken first: what waits in it may ask for a paint
+    return PumpUntil([&] { return IsWindow(w) && !Unpainted(w); }, ms);
+}
+
+bool PumpPosted(int ms) {
+    static const char *const kClass = "QvTestPostedMarker";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = MarkerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kClass;
+    RegisterClassA(&wc);  // fails harmlessly once registered
+    HWND marker = CreateWindowA(kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    if (!marker)
+        return false;
+    g_markerSeen = false;
+    // Dispatched in order behind the rest, by this pump or by the loop of a box one of them raised.
+    PostMessageA(marker, WM_APP, 0, 0);
+    bool seen = PumpUntil([] { return g_markerSeen; }, ms);
+    DestroyWindow(marker);
+    return seen;
 }

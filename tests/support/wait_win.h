@@ -38,3 +38,10 @@ public:
 private:
     HHOOK hook_;
 };
+
+// WaitPainted for a window of this thread, which paints only while its messages are pumped.
+bool PumpPainted(HWND w, int ms = 5000);
+// Pumps this thread's messages until those posted to it before the call have been dispatched
+// (a marker posted behind them has come through): what they do, a box they raise among it, is
+// over. Timers and paints, which come only to an empty queue, are not waited for.
+bool PumpPosted(int ms = 5000);
