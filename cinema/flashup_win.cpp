@@ -113,9 +113,10 @@ private:
 }  // namespace
 
 bool RunFlashUpgradeDialog(HWND parent, CinemaLink *link, const std::string &portName) {
-    DisabledParent disabled(parent);
     FlashUpgradeDialog dialog(parent, link);
-    bool result = RunFlashUpgrade(link, dialog, portName);
-    dialog.Destroy();
-    return result;
+    // Ends before the dialog does, so the parent is enabled again when the dialog's window
+    // goes and takes the activation back: a disabled one cannot, and the console would be left
+    // with no active window, its keys going nowhere.
+    DisabledParent disabled(parent);
+    return RunFlashUpgrade(link, dialog, portName);
 }

@@ -33,4 +33,4 @@ cinema) walk=TheCinemaEditionSurvivesAndKeepsItsRules ;;
 esac
 # The test programs stop themselves after QV_TEST_TIMEOUT seconds (240 unless set).
 QV_TEST_TIMEOUT=$((seconds + 300)) QV_WALK_SECONDS="$seconds" QV_WALK_SEED="${2:-1}" \
-    wine test_walk.exe --gtest_color=no --gtest_filter="RandomWalk.$walk"
+    "$root/scripts/wine-run" test_walk.exe --gtest_color=no --gtest_filter="RandomWalk.$walk"

@@ -91,7 +91,7 @@ TEST(SerialPortSetup, ATestOfAModuleRunningFromRomOffersAndRunsTheFlashUpgrade) 
     Session s("-rt450=rom");
     ASSERT_TRUE(s.registered);
     std::string question, flashProbe, after;
-    bool setupDisabled = false, checked = false;
+    bool setupDisabled = false, checked = false, setupActive = false;
     std::thread person([&] {
         HWND d = WaitForDialog("Serial Port Setup");
         if (!d)
@@ -112,6 +112,8 @@ TEST(SerialPortSetup, ATestOfAModuleRunningFromRomOffersAndRunsTheFlashUpgrade) 
         WaitUntil([&] { return ControlText(d, IDC_SERIAL_TEXT1).rfind("Processor found.", 0) == 0; });
         after = ControlText(d, IDC_SERIAL_TEXT1);
         checked = ButtonChecked(d, IDC_SERIAL_PORT1) && IsWindowEnabled(d);
+        // The keys go to the setup again once the upgrade's dialog has gone.
+        setupActive = GetForegroundWindow() == d;
         ClickButton(d, IDOK);
     });
     std::string port;
@@ -123,6 +125,7 @@ TEST(SerialPortSetup, ATestOfAModuleRunningFromRomOffersAndRunsTheFlashUpgrade) 
     EXPECT_EQ(flashProbe, "The processor on COM1 is currently running from ROM. Please press Continue.");
     EXPECT_EQ(after, "Processor found. Flash version 2.1. ROM version 1.3. Self test passed.");
     EXPECT_TRUE(checked);
+    EXPECT_TRUE(setupActive);
     EXPECT_TRUE(ok);
     EXPECT_EQ(port, "COM1");
 }

@@ -93,6 +93,7 @@ Process::Process(const std::string &exe, const std::string &args, const std::str
     }
     if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, dir.c_str(),
                         &si, &info_)) {
+        error_ = GetLastError();
         info_ = PROCESS_INFORMATION{};
         return;
     }
@@ -212,7 +213,7 @@ std::string WindowText(HWND w) {
 
 testing::AssertionResult WaitUntilReady(Process &p, HWND *frame, HWND *view, int ms, const char *status) {
     if (!p.ok())
-        return testing::AssertionFailure() << "the program did not start";
+        return testing::AssertionFailure() << "the program did not start (error " << p.error() << ")";
     *frame = p.WaitForWindow("QvFrameWindow", 20000);
     if (!*frame)
         return testing::AssertionFailure() << "no frame window";

@@ -38,6 +38,8 @@ public:
     Process(const Process &) = delete;
     Process &operator=(const Process &) = delete;
     bool ok() const { return info_.hProcess != nullptr; }
+    // Why the start failed: the system's error code (0 once started).
+    DWORD error() const { return error_; }
     DWORD pid() const { return info_.dwProcessId; }
     // Exit code, or STILL_ACTIVE after a time-out (the process is then killed).
     DWORD Wait(int ms);
@@ -49,6 +51,7 @@ public:
 private:
     PROCESS_INFORMATION info_{};
     HANDLE job_ = nullptr;
+    DWORD error_ = 0;
 };
 
 // The active MDI child of a frame (its view window), or null.

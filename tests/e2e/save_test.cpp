@@ -144,7 +144,7 @@ TEST(Save, AKillDuringSavesAlwaysLeavesAViewThatOpens) {
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE(round);
         Process p(exe, view, dir.path);
-        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(p.ok()) << "error " << p.error();
         BoxAnswerer answer(IDOK, p.pid());
         HWND frame = nullptr;
         ASSERT_TRUE(WaitUntilReady(p, &frame));

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The display picker and Wine's notice filter of scripts/wine-session.sh.
+# The display picker and Wine's notice filter of scripts/wine-session.sh, and how scripts/wine-run
+# starts Wine.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine-session.sh"
@@ -43,6 +44,15 @@ check "stdout kept" "out" "$out"
 check "status kept" 7 "$status"
 check "only the notice dropped" "err: real trouble" "$(cat "$err")"
 rm -f "$err"
+
+# wine-run starts Wine with the address layout fixed (ADDR_NO_RANDOMIZE, 0x0040000), which the
+# programs it starts keep: a stand-in for wine reports the personality it was given.
+stub=$(mktemp -d)
+printf '#!/bin/sh\ncat /proc/self/personality\n' >"$stub/wine"
+chmod +x "$stub/wine"
+personality=$(PATH="$stub:$PATH" "$here/../../scripts/wine-run" x.exe)
+check "wine-run fixes the layout" 1 $(((0x${personality:-0} & 0x0040000) != 0))
+rm -rf "$stub"
 
 [ "$failures" -eq 0 ] && echo "all passed"
 exit $((failures > 0))
