@@ -2,6 +2,7 @@
 #   qv_wine_start BUILD_DIR   exports WINEPREFIX, DISPLAY (Xvfb when none), starts wineserver
 #   qv_wine_stop              stops what qv_wine_start started
 #   qv_wine_quiet CMD...      runs CMD with Wine's volume-label notice left out of its errors
+#   wine ARGS...              Wine with the address layout fixed, as scripts/wine-run starts it
 # and, for the run, a print server with a PDF printer (scripts/print-session.sh).
 # The Xvfb display is the first free one of QV_DISPLAYS, "FIRST-LAST" (default 91-140); two
 # users of one machine give each their own range, e.g. QV_DISPLAYS=200-249.
@@ -33,6 +34,16 @@ qv_free_display() {
 # until the session stops.
 qv_wine_quiet() {
   "$@" 2> >(sed -u '/^wine: Read access denied for device L"\\\\??\\\\[A-Z]:\\\\", FS volume label and serial are not available\.$/d' >&2)
+}
+
+# Each start of Wine with the address layout fixed, for the reason scripts/wine-run gives:
+# now and then a randomised start fails before the program runs.
+wine() {
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    setarch "$(uname -m)" -R wine "$@"
+  else
+    command wine "$@"
+  fi
 }
 
 qv_wine_start() {

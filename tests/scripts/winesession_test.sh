@@ -50,8 +50,12 @@ rm -f "$err"
 stub=$(mktemp -d)
 printf '#!/bin/sh\ncat /proc/self/personality\n' >"$stub/wine"
 chmod +x "$stub/wine"
+fixable=0
+setarch "$(uname -m)" -R true 2>/dev/null && fixable=1  # a sandbox may refuse; Wine then runs as it is
 personality=$(PATH="$stub:$PATH" "$here/../../scripts/wine-run" x.exe)
-check "wine-run fixes the layout" 1 $(((0x${personality:-0} & 0x0040000) != 0))
+check "wine-run fixes the layout" "$fixable" $(((0x${personality:-0} & 0x0040000) != 0))
+personality=$(PATH="$stub:$PATH" wine x.exe)
+check "the session's wine fixes the layout" "$fixable" $(((0x${personality:-0} & 0x0040000) != 0))
 rm -rf "$stub"
 
 [ "$failures" -eq 0 ] && echo "all passed"
