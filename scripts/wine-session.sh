@@ -58,16 +58,29 @@ qv_wine_start() {
   export WINEARCH=win64
   QV_XVFB_PID=""
   if [ -z "${DISPLAY:-}" ] || [ -n "${QV_FORCE_XVFB:-}" ]; then
-    local n
-    n=$(qv_free_display 91-140) || return 1
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    QV_XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X${n}" ] && break
-      sleep 0.1
+    # Two sessions starting at once may pick the same free display; the one whose Xvfb does
+    # not hold the display's lock lost it and picks again.
+    local n i attempt
+    for attempt in $(seq 1 10); do
+      n=$(qv_free_display 91-140) || return 1
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      QV_XVFB_PID=$!
+      for i in $(seq 1 50); do
+        if [ -e "/tmp/.X11-unix/X${n}" ] && [ "$(tr -d ' \n' <"/tmp/.X${n}-lock" 2>/dev/null)" = "$QV_XVFB_PID" ]; then
+          export DISPLAY=":$n"
+          break 2
+        fi
+        kill -0 "$QV_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+      done
+      kill "$QV_XVFB_PID" 2>/dev/null
+      wait "$QV_XVFB_PID" 2>/dev/null
+      QV_XVFB_PID=""
     done
+    if [ -z "$QV_XVFB_PID" ]; then
+      echo "wine-session: no Xvfb display could be started" >&2
+      return 1
+    fi
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1 </dev/null || true
