@@ -98,8 +98,9 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     BoxAnswerer answer(IDOK, p.pid());
     HWND frame = nullptr, view = nullptr;
     ASSERT_TRUE(WaitUntilReady(p, &frame, &view));
-    // The edit: everything selected and duplicated in the edit mode.
-    for (int id : {CM_EDIT_MODE, CM_SELECT_ALL, CM_DUPLICATE})
+    // The edit: everything selected and aligned left in the edit mode, done within the command
+    // (a duplicate would wait for a click to place it, and the compile leaves that waiting).
+    for (int id : {CM_EDIT_MODE, CM_SELECT_ALL, CM_ALIGN_LEFT})
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
     size_t before = CountOf(ReadText(c.log), " cc_compile ");
     size_t created = CountOf(ReadText(c.log), " cc_createAlg");
@@ -114,9 +115,20 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     EXPECT_EQ(CountOf(ReadText(c.log), " cc_start"), 1u);
     ASSERT_TRUE(WaitForNoBox(p.pid(), 20000));
     EXPECT_TRUE(IsWindowEnabled(frame));
-    PostMessageA(frame, WM_COMMAND, CM_SAVE, 0);
-    WaitUntil([&] { return ReadText(c.mixer) != original; });
-    EXPECT_TRUE(ReadText(c.mixer) != original) << "the edit was lost";
+    // The compile's last steps may still be pumping after its boxes have gone, and a command
+    // that comes inside them is ignored (its menu item is grey): Save is chosen again, as a
+    // person would, until it is taken. A lost edit changes no file however often it is saved.
+    int saves = 0;
+    WaitUntil(
+        [&] {
+            if (ReadText(c.mixer) != original)
+                return true;
+            PostMessageA(frame, WM_COMMAND, CM_SAVE, 0);
+            ++saves;
+            return false;
+        },
+        20000, 500);
+    EXPECT_TRUE(ReadText(c.mixer) != original) << "the edit was lost, " << saves << " saves chosen";
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
 }
