@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -129,6 +130,9 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
         },
         20000, 500);
     EXPECT_TRUE(ReadText(c.mixer) != original) << "the edit was lost, " << saves << " saves chosen";
+    if (saves > 1)  // taken, but not the first time: a trace for the log, not a failure
+        std::fprintf(stderr, "Save was chosen %d times before it was taken; panes \"%s\" \"%s\" \"%s\"\n", saves,
+                     StatusPaneText(frame, 1).c_str(), StatusPaneText(frame, 2).c_str(), StatusPaneText(frame, 5).c_str());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
 }
