@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string Boxes(const std::vector<SeenBox> &seen) {
-    std::string all;
-    for (const SeenBox &b : seen)
-        all += "[" + b.title + ": " + b.text + "] ";
-    return all;
-}
-
 // The message boxes seen; the progress dialogs, which carry no box text, left out.
 std::vector<SeenBox> MessageBoxes(BoxAnswerer &answer) {
     std::vector<SeenBox> out;

@@ -31,13 +31,6 @@ std::vector<std::string> ViewTitles(HWND frame) {
     return titles;
 }
 
-std::string Boxes(const std::vector<SeenBox> &seen) {
-    std::string all;
-    for (const SeenBox &b : seen)
-        all += "[" + b.title + ": " + b.text + "] ";
-    return all;
-}
-
 std::string Lower(std::string s) {
     for (char &c : s)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));

@@ -110,13 +110,6 @@ HWND WaitForView(HWND frame, const std::string &title, int ms = 10000) {
     return found;
 }
 
-std::string Boxes(const std::vector<SeenBox> &seen) {
-    std::string all;
-    for (const SeenBox &b : seen)
-        all += "[" + b.title + ": " + b.text + "] ";
-    return all;
-}
-
 void Mouse(HWND w, UINT message, WPARAM keys, int x, int y) {
     PostMessageA(w, message, keys, MAKELPARAM(x, y));
     Sleep(150);  // a hand's pace: the view's drags and presses are timed as a person makes them

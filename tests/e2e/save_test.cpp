@@ -30,13 +30,6 @@ Bytes ReadAll(const std::string &path) {
 
 bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::string Boxes(const std::vector<SeenBox> &seen) {
-    std::string all;
-    for (const SeenBox &b : seen)
-        all += "[" + b.title + ": " + b.text + "] ";
-    return all;
-}
-
 // Starts the console on `file`, saves the view and closes the console; the boxes it showed.
 std::vector<SeenBox> SaveFromTheConsole(ScratchDir &dir, const std::string &file) {
     std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");

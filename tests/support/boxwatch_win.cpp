@@ -76,6 +76,13 @@ bool BoxAnswerer::WaitFor(size_t count, int ms) {
     return PumpUntil([&] { return Seen().size() >= count; }, ms);
 }
 
+std::string Boxes(const std::vector<SeenBox> &seen) {
+    std::string all;
+    for (const SeenBox &b : seen)
+        all += "[" + b.title + ": " + b.text + "] ";
+    return all;
+}
+
 void PumpMessagesFor(int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do {

@@ -44,5 +44,8 @@ private:
     std::thread thread_;
 };
 
+// The boxes seen, "[title: text] " each, for a failure's message.
+std::string Boxes(const std::vector<SeenBox> &seen);
+
 // Pumps this thread's messages for about `ms` milliseconds.
 void PumpMessagesFor(int ms);
