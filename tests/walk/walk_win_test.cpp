@@ -426,6 +426,20 @@ bool Walk::CloseBoxes(int ms, const std::string &what, std::string *why) {
     return false;
 }
 
+bool Walk::AnsweringUntil(const std::function<bool()> &done, int ms, std::string *why) {
+    bool dead = false;
+    WaitUntil(
+        [&] {
+            if (!Alive(why))
+                return dead = true;
+            std::string stuck;
+            boxes_.CloseAll(1000, &stuck);
+            return done();
+        },
+        ms, 200);
+    return !dead;
+}
+
 bool Walk::Alive(std::string *why) {
     if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
         DWORD code = 0;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -197,6 +198,9 @@ private:
     // console crashed or ended.
     bool CloseBoxes(int ms, const std::string &what, std::string *why);
     bool Alive(std::string *why);
+    // Waits up to `ms` for `done` while the boxes that come are answered. False, with `why`
+    // set, only when the console ended or crashed on the way: the caller reads whether `done` came.
+    bool AnsweringUntil(const std::function<bool()> &done, int ms, std::string *why);
     // Whether the console logged on to the current server, when it is a restarted one.
     bool ReachedThisServer() const { return serverRound_ > 1 && LoggedOn(callLog_); }
     // What is wrong with the current server when it is a restarted one, up for longer than a

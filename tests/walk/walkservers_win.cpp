@@ -88,22 +88,16 @@ bool Walk::PreloadRun(std::string *why) {
     };
     std::string pane;
     DWORD askedAt = 0;
-    bool dead = false;
-    WaitUntil(
-        [&] {
-            if (!Alive(why))
-                return dead = true;
-            std::string stuck;
-            boxes_.CloseAll(1000, &stuck);
-            pane = StatusPaneText(frame_, 5);
-            if (pane.find("Loc1(Activated)") != std::string::npos)
-                return true;
-            if (!askedAt && asked())
-                askedAt = GetTickCount();
-            return !same && askedAt && GetTickCount() - askedAt > 3 * kLinkPollMs;
-        },
-        30000, 200);
-    if (dead)
+    if (!AnsweringUntil(
+            [&] {
+                pane = StatusPaneText(frame_, 5);
+                if (pane.find("Loc1(Activated)") != std::string::npos)
+                    return true;
+                if (!askedAt && asked())
+                    askedAt = GetTickCount();
+                return !same && askedAt && GetTickCount() - askedAt > 3 * kLinkPollMs;
+            },
+            30000, why))
         return false;
     const std::string expected = same ? "Loc1(Activated)" : "Loc1(Waiting)";
     if (pane.find(expected) == std::string::npos) {
@@ -216,21 +210,15 @@ bool Walk::KernelRun(std::string *why) {
     std::vector<std::string> lines;
     std::string after;
     bool shownAfterGreeting = false;
-    bool dead = false;
-    WaitUntil(
-        [&] {
-            if (!Alive(why))
-                return dead = true;
-            std::string stuck;
-            boxes_.CloseAll(1000, &stuck);
-            lines = LinesFrom(terminalLog, from);
-            for (size_t i = 0; i + 1 < lines.size() && !shownAfterGreeting; ++i)
-                if (EndsWith(lines[i], greeting))
-                    after = lines[i + 1], shownAfterGreeting = EndsWith(after, shown);
-            return shownAfterGreeting;
-        },
-        30000, 200);
-    if (dead)
+    if (!AnsweringUntil(
+            [&] {
+                lines = LinesFrom(terminalLog, from);
+                for (size_t i = 0; i + 1 < lines.size() && !shownAfterGreeting; ++i)
+                    if (EndsWith(lines[i], greeting))
+                        after = lines[i + 1], shownAfterGreeting = EndsWith(after, shown);
+                return shownAfterGreeting;
+            },
+            30000, why))
         return false;
     if (!shownAfterGreeting) {
         *why = "with the server's " + switches + " the terminal did not show " + shown +
