@@ -38,6 +38,13 @@ bool Walk::LogOnAs(const std::string &name, int level, const std::string &passwo
             noAccessSessions_ += noAccess_;
             noAccessFrom_ = ReadCallLog(callLog_).size();
             noAccessSince_ = GetTickCount();
+            // The pane names the user before the bars are rebuilt for them: the bar is read
+            // once it has changed, or once the wait is over, to fail on.
+            if (noAccess_)
+                WaitUntil([&] {
+                    std::string ignored;
+                    return menus_.LevelZeroBarGreyed(&ignored);
+                }, 3000);
         }
     }
     boxes_.SetLogOn("", "");
