@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -304,6 +305,10 @@ TEST(HelpMenus, WhatTheManualSaysOfEachLevelsBarIsSo) {
         {"User, Edit User List", 0x3FFFFFFF, "User, Edit User List", true},
         {"User, Edit Operator Privileges", 0x3FFFFFFF, "User, Edit Operator Privileges", true},
         {"File, Open", 0x7FFFFFFF, "File, Open", true},
+        {"the Help menu holds only About, greyed", kOperatorDefault, "Help, About", true},
+        {"the Help menu holds only About, greyed", kOperatorDefault, "Help, Contents", false},
+        {"the Help menu holds only About, greyed", kOperatorDefault, "Help, Search for Help On", false},
+        {"the Help menu holds only About, greyed", kOperatorDefault | PrivilegeHelp, "Help, Contents", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.says) + " / " + c.path);
@@ -311,6 +316,85 @@ TEST(HelpMenus, WhatTheManualSaysOfEachLevelsBarIsSo) {
         std::string path;
         bool found = MatchPath(Bars(EditionFull, c.mask, Shown::ByDefault), c.path, &path) && path == c.path;
         EXPECT_EQ(found, c.there) << path;
+    }
+}
+
+// Every key of the accelerator tables of the resource scripts, as the manual writes it ("Ctrl+A",
+// "F1"), with the name of its command.
+std::map<std::string, std::string> AcceleratorKeys() {
+    std::map<std::string, std::string> keys;
+    for (const auto &e : fs::directory_iterator(kSource / "resources")) {
+        if (e.path().extension() != ".rc")
+            continue;
+        std::ifstream in(e.path());
+        bool inTable = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(" ACCELERATORS") != std::string::npos) {
+                inTable = true;
+                continue;
+            }
+            if (!inTable || line.find("BEGIN") != std::string::npos)
+                continue;
+            if (line.find("END") != std::string::npos) {
+                inTable = false;
+                continue;
+            }
+            std::vector<std::string> words;
+            std::stringstream fields(line);
+            for (std::string w; std::getline(fields, w, ',');) {
+                w.erase(0, w.find_first_not_of(' '));
+                w.erase(w.find_last_not_of(" \r") + 1);
+                words.push_back(w);
+            }
+            if (words.size() < 2)
+                continue;
+            std::string key = words[0];
+            if (key.size() == 3 && key[0] == '"')
+                key = key.substr(1, 1);
+            else if (key.rfind("VK_", 0) == 0)
+                key = key.substr(3);
+            const std::map<std::string, std::string> names = {
+                {"DELETE", "Delete"}, {"INSERT", "Insert"}, {"RETURN", "Enter"}, {"BACK", "Backspace"}};
+            if (names.count(key))
+                key = names.at(key);
+            std::string held;
+            for (size_t i = 2; i < words.size(); ++i)
+                held += words[i] == "CONTROL" ? "Ctrl+" : words[i] == "SHIFT" ? "Shift+" : words[i] == "ALT" ? "Alt+" : "";
+            keys[held + key] = words[1];
+        }
+    }
+    return keys;
+}
+
+// What the manual says of the keys is what the accelerator tables hold, and a key a person
+// expects from other programs is said to be missing where it is.
+TEST(HelpKeys, EveryKeyTheManualNamesDoesWhatItSays) {
+    HelpFile manual = Manual();
+    std::string all;
+    for (const HelpTopic &t : manual.topics)
+        all += t.text + "\n";
+    std::map<std::string, std::string> keys = AcceleratorKeys();
+    ASSERT_EQ(keys["Ctrl+Z"], "CM_UNDO") << "the tables are not read";
+    struct Case {
+        const char *says;
+        const char *key;
+        const char *command;  // null: no table has the key
+    } cases[] = {
+        {"Control mode (Ctrl+G)", "Ctrl+G", "CM_CONTROL_MODE"},
+        {"Wire mode (Ctrl+W)", "Ctrl+W", "CM_WIRE_MODE"},
+        {"Edit mode (Ctrl+E)", "Ctrl+E", "CM_EDIT_MODE"},
+        {"Paint mode (Ctrl+P)", "Ctrl+P", "CM_PAINT_MODE"},
+        {"Ctrl+A is Edit, Select All", "Ctrl+A", "CM_SELECT_ALL"},
+        {"The console has no help key: F1 does nothing", "F1", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        EXPECT_NE(all.find(c.says), std::string::npos) << "the manual no longer says it";
+        auto found = keys.find(c.key);
+        if (c.command)
+            EXPECT_TRUE(found != keys.end() && found->second == c.command) << c.key;
+        else
+            EXPECT_TRUE(found == keys.end()) << c.key << " is " << found->second;
     }
 }
 
