@@ -48,6 +48,7 @@ private:
     void DisplayIndexEntry();
     void OnListChange(int id);
     static LRESULT CALLBACK SearchKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
+    static LRESULT CALLBACK EscapeCloses(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self);
 
     HelpFile file_;
     std::string path_;
@@ -67,6 +68,12 @@ HelpWindow::HelpWindow(HWND owner) : ui::Window(owner) {
     attr.h = 540;
     On(WM_SIZE, [this](ui::Message &m) {
         Layout(LOWORD(m.lParam), HIWORD(m.lParam));
+        return true;
+    });
+    On(WM_KEYDOWN, [this](ui::Message &m) {
+        if (m.wParam != VK_ESCAPE)
+            return false;
+        PostMessageA(hwnd_, WM_CLOSE, 0, 0);
         return true;
     });
     On(WM_COMMAND, [this](ui::Message &m) {
@@ -89,6 +96,10 @@ HWND HelpWindow::Add(const char *cls, const char *text, DWORD style, int id, DWO
     HWND h = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, hwnd_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    // The keys reach the control that has the focus, whichever message loop runs (a modal
+    // dialog's among them, when its Help button opened this window).
+    if (style & WS_TABSTOP)
+        SetWindowSubclass(h, EscapeCloses, 2, reinterpret_cast<DWORD_PTR>(this));
     return h;
 }
 
@@ -214,8 +225,12 @@ void HelpWindow::ShowTopic(int topic) {
             crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
         text = crlf;
     }
-    SendMessageA(Item(kHelpTopicText), EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set),
-                 reinterpret_cast<LPARAM>(text.c_str()));
+    HWND shown = Item(kHelpTopicText);
+    SendMessageA(shown, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set), reinterpret_cast<LPARAM>(text.c_str()));
+    // The new text leaves the caret at its end and the control scrolled there; a topic is
+    // read from its beginning.
+    SendMessageA(shown, EM_SETSEL, 0, 0);
+    SendMessageA(shown, WM_VSCROLL, SB_TOP, 0);
     filling_ = true;
     HWND related = Item(kHelpRelatedList);
     SendMessageA(related, LB_RESETCONTENT, 0, 0);
@@ -309,6 +324,18 @@ LRESULT CALLBACK HelpWindow::SearchKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
     }
     if (msg == WM_NCDESTROY)
         RemoveWindowSubclass(h, SearchKeys, 1);
+    return DefSubclassProc(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK HelpWindow::EscapeCloses(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+    if (msg == WM_KEYDOWN && wp == VK_ESCAPE) {
+        PostMessageA(reinterpret_cast<HelpWindow *>(self)->hwnd_, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (msg == WM_CHAR && wp == VK_ESCAPE)
+        return 0;  // no beep from the edit control for the key that closed the window
+    if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(h, EscapeCloses, 2);
     return DefSubclassProc(h, msg, wp, lp);
 }
 

@@ -75,6 +75,105 @@ TEST(Help, TheLogOnDialogsHelpButtonOpensItsTopicAndTheHelpMenuReusesTheWindow) 
     EXPECT_FALSE(IsWindow(help));
 }
 
+// A click on a list row, posted as the mouse makes it; the rows' height is asked, as a rectangle
+// does not cross processes.
+void ClickRow(HWND w, int id, int row) {
+    HWND list = GetDlgItem(w, id);
+    LRESULT height = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+    LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+    LPARAM at = MAKELPARAM(4, static_cast<int>((row - top) * height + height / 2));
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+// Where a character of the topic's text is drawn, in the control's client area (the packed
+// answer, which needs no pointer into the other process).
+int CharTop(HWND help, LRESULT at) {
+    return static_cast<short>(HIWORD(SendMessageA(GetDlgItem(help, kHelpTopicText), EM_POSFROMCHAR,
+                                                  static_cast<WPARAM>(at), 0)));
+}
+
+// Long topics, reached from the contents, a related link, a keyword and the Help menu, open at
+// their first line, whole; Escape closes the help window, also while a dialog that opened it
+// waits modally.
+TEST(Help, ALongTopicOpensAtItsBeginningAndEscapeClosesTheWindow) {
+    ScratchDir dir("helptop");
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.CopyProgram("rt450.hlp", "rt450.hlp");
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1000 760\r\n");
+    Process p(exe, "", dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
+    PostMessageA(frame, WM_COMMAND, 700, 0);  // Help, Contents
+    HWND help = WaitForTopWindow(p.pid(), "QvHelpWindow", nullptr, 10000);
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ItemText(help, kHelpTopicTitle) == "Welcome to the Console"; }, 5000));
+    SetWindowPos(help, HWND_TOP, 100, 80, 760, 540, SWP_SHOWWINDOW);
+    HWND text = GetDlgItem(help, kHelpTopicText);
+
+    enum Way { Contents, Related, Keyword, Menu };
+    struct Case {
+        Way way;
+        int row;               // of the list clicked, or the command posted
+        const char *keyword;   // typed into the search box
+        const char *title;
+    } cases[] = {
+        {Contents, 6, nullptr, "Users and Privileges"},
+        {Contents, 1, nullptr, "The Main Window"},
+        {Related, 0, nullptr, "The Menus"},  // the main window's first related topic
+        {Keyword, 702, "modes", "Editor Modes"},
+        {Menu, 703, nullptr, "Using Help"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.way == Contents)
+            ClickRow(help, kHelpContentsList, c.row);
+        else if (c.way == Related)
+            ClickRow(help, kHelpRelatedList, c.row);
+        else
+            PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(c.row), 0);
+        if (c.keyword) {
+            ASSERT_TRUE(WaitUntil([&] { return ItemText(help, kHelpTopicTitle) == "Search"; }, 5000));
+            HWND search = GetDlgItem(help, kHelpSearchEdit);
+            for (const char *k = c.keyword; *k; ++k)
+                PostMessageA(search, WM_CHAR, static_cast<WPARAM>(*k), 0);
+            PostMessageA(search, WM_KEYDOWN, VK_RETURN, 0);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return ItemText(help, kHelpTopicTitle) == c.title; }, 5000))
+            << ItemText(help, kHelpTopicTitle);
+        RECT client;
+        GetClientRect(text, &client);
+        LRESULT length = SendMessageA(text, WM_GETTEXTLENGTH, 0, 0);
+        ASSERT_GT(CharTop(help, length - 1) - CharTop(help, 0), client.bottom) << "the topic fits the window";
+        EXPECT_EQ(SendMessageA(text, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+        EXPECT_GE(CharTop(help, 0), 0) << "the first line is cut";
+    }
+    WaitDrawn(help);
+    EXPECT_TRUE(SaveScreenshot("help-long-topic.png"));
+
+    // Escape in the search box, where Using Help leaves the focus.
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == help; }, 5000));
+    Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(help); }, 5000));
+
+    // From a dialog's Help button: the dialog's modal loop carries the key.
+    PostMessageA(frame, WM_COMMAND, 401, 0);  // User, Log On...
+    HWND logOn = WaitForTopWindow(p.pid(), "#32770", "Log On", 10000);
+    ASSERT_NE(logOn, nullptr);
+    PostMessageA(GetDlgItem(logOn, 9), BM_CLICK, 0, 0);
+    help = WaitForTopWindow(p.pid(), "QvHelpWindow", nullptr, 10000);
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ItemText(help, kHelpTopicTitle) == "Log On Dialog"; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == help; }, 5000));
+    Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(help); }, 5000));
+    EXPECT_TRUE(IsWindow(logOn));
+    PostMessageA(logOn, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(logOn); }, 5000));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.Wait(20000), 0u);
+}
+
 // With no help file beside the program, a dialog's Help button says so in a box modal to that
 // dialog: the dialog takes no input until the box is answered, and takes it again after.
 TEST(Help, AMissingHelpFileIsToldInABoxModalToTheDialogAskingForIt) {
