@@ -133,7 +133,9 @@ TEST_F(Compile, AnEmptyConfigurationRunsAllThirteenSteps) {
 
 TEST_F(Compile, TheMixerCompilesAndASecondCompileReadsTheValuesBack) {
     Open(BuildMixerView);
+    config->GetView()->SetMode(MODE_EDIT);
     ASSERT_TRUE(Run()) << info->lines[1];
+    EXPECT_EQ(QvView::GetMode(), MODE_GESTURE) << "the compile leaves the controls to be worked";
     std::vector<std::string> calls = Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "cc_createAlg"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "prm_setstring"), calls.end());
