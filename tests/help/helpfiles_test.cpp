@@ -9,8 +9,10 @@
 
 #include "devlib/devgen/sampledevices.h"
 #include "devlib/devname.h"
+#include "foundation/settings.h"
 #include "foundation/helpkeys.h"
 #include "help/helpgen.h"
+#include "qv/edition_testhooks.h"
 #include "samples/sampleviews.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +114,38 @@ void ExpectSame(const HelpFile &kept, const HelpFile &made) {
         EXPECT_EQ(kept.topics[i].keywords, made.topics[i].keywords);
         EXPECT_EQ(kept.topics[i].related, made.topics[i].related);
         EXPECT_EQ(kept.topics[i].text, made.topics[i].text);
+    }
+}
+
+// The README's paragraph on the names says of each what the programs make of it.
+TEST_F(HelpFiles, TheReadmeTellsEachNameAsTheProgramsUseIt) {
+    std::ifstream in(kSource / "README.md");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string readme;
+    for (char c : buffer.str())
+        readme += c == '\n' ? ' ' : c;
+    auto productLine = [](const char *program) {
+        Edition edition = EditionFromProgramName(program);
+        ResetEditionForTest(edition);
+        std::string name = edition == EditionUnknown ? "" : GetProductLineName();
+        ResetEditionForTest();
+        return name;
+    };
+    const struct {
+        const char *says;
+        std::string is, should;
+    } cases[] = {
+        {"\"Orvel\" is this project and its console program, `orvel.exe` (the `[Orvel]` section", kOrvelSection, "Orvel"},
+        {"\"Halcyra\" is the console edition's product-line name, the title of its main window",
+         productLine("orvel.exe"), "Halcyra"},
+        {"\"Solvantic\" is the cinema edition's, the program `rt450.exe`", productLine("rt450.exe"), "Solvantic"},
+        {"\"Console Help\" is the title of the manual `rt450.hlp`", Load("rt450.hlp").title, "Console Help"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        EXPECT_NE(readme.find(c.says), std::string::npos) << "the README no longer says it";
+        EXPECT_EQ(c.is, c.should);
     }
 }
 
