@@ -107,18 +107,31 @@ TEST_F(OptionsDialogs, ASystemIniThatTakesNoWriteKeepsTheDialogOpenAndStoresNoBa
     const std::string exclude = ReadSystemIniValue(kSystemIni, "386Enh", "EMMExclude", "<none>");
     ReadOnlySystemIni readOnly;
     bool stayed = false;
-    std::string dipAfter;
+    std::string told;
     DialogDriver d("Sound Engine Options", [&](HWND dlg) {
         HWND base = GetDlgItem(dlg, 122);
         SendMessageA(base, CB_SETCURSEL, 5, 0);
         SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(122, CBN_SELCHANGE), reinterpret_cast<LPARAM>(base));
         Press(dlg, IDOK);
+        // The write's failure is told in a box of its own, answered here.
+        HWND box = nullptr;
+        WaitUntil([&] {
+            for (HWND w : VisibleBoxes(GetCurrentProcessId()))
+                if (w != dlg)
+                    box = w;
+            return box != nullptr || !IsWindow(dlg);
+        });
+        if (box) {
+            told = ControlText(box, 0xFFFF);
+            ClickButton(box, IDOK);
+        }
         // The failure path selects "(No Hardware)" again and the dialog stays.
         stayed = WaitForText(dlg, 123, "XXXXXXXX") && IsWindow(dlg);
         Press(dlg, IDCANCEL);
     });
     RunSoundEngineOptionsDialog(nullptr);
     EXPECT_TRUE(stayed);
+    EXPECT_NE(told.find("system.ini could not be written"), std::string::npos) << told;
     EXPECT_EQ(Key("QVDPU", "MemoryBase"), "0");
     EXPECT_EQ(ReadSystemIniValue(kSystemIni, "386Enh", "EMMExclude", "<none>"), exclude);
     ASSERT_FALSE(Boxes().empty());
