@@ -41,7 +41,7 @@ bin="${QV_RUN_BIN:-$root/build/windows/bin}"
 run="${QV_RUN_DIR:-$root/build/windows/run}"
 mkdir -p "$run/Views" "$run/System"
 # The programs are stripped; their debug information is beside them, named by their debug link.
-cp "$bin/orvel.exe" "$bin/orvel.exe.debug" "$bin/rt450.exe" "$bin/rt450.hlp" "$bin/devices.hlp" "$run/"
+cp "$bin/orvel.exe" "$bin/orvel.exe.debug" "$bin/rt450.exe" "$bin/rt450.hlp" "$bin/devices.hlp" "$bin/tessel.fon" "$run/"
 # The samples are made aside and only those missing are copied in: a view or a system file the
 # user saved over stays theirs.
 fresh=$(mktemp -d)

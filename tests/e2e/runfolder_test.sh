@@ -10,7 +10,7 @@ trap 'rm -rf "$run"' EXIT
 export WINEPREFIX="${WINEPREFIX:-${QV_WINEPREFIX:-$build/wineprefix}}"
 QV_RUN_FOLDER_ONLY=1 QV_RUN_DIR="$run" QV_RUN_BIN="$build/bin" bash "$root/scripts/run.sh"
 # Nothing but what the script made: the programs, settings, sample views and system files.
-for f in rt450.exe rt450.ini System/RT450.cfg System/RT450.def; do
+for f in rt450.exe rt450.ini tessel.fon System/RT450.cfg System/RT450.def; do
   [ -f "$run/$f" ] || { echo "the run folder lacks $f" >&2; exit 1; }
 done
 # Made again, the folder keeps what the user saved over a sample and brings back one that went.
