@@ -56,6 +56,12 @@ TEST(FontFile, AddedAtStartServesTheTinyFontAndIsRemovedAtExit) {
     ReleaseFonts();
     EXPECT_FALSE(IsFontFileAdded());
     EXPECT_FALSE(FaceListed("Tessel"));
+    // The table made again before its release adds the file once: the one release removes it.
+    InitFonts();
+    InitFonts();
+    EXPECT_STREQ(GetFontName(2), "Fixed - Tiny");
+    ReleaseFonts();
+    EXPECT_FALSE(FaceListed("Tessel"));
 }
 
 }  // namespace
