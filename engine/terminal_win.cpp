@@ -154,6 +154,8 @@ QvTerminalWindow::QvTerminalWindow(ui::MdiFrame *frame, TerminalCommandRules rul
         Invalidate(true);
     });
     Command(CM_TEXT_FONT, [this] { CmTextFont(); });
+    // Focus, in this bar too with FOCUSENABLED: the configuration's focus does nothing.
+    Command(CM_FOCUS, [] {});
 }
 
 // A command of the window's menu, refused as its item would be greyed: by its row, which also

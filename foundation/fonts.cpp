@@ -56,7 +56,9 @@ void DefineFont(int index, const char *name, int height, int weight, const char 
 
 void InitFonts() {
     ClearTable();
-    g_fontFileAdded = AddFontFile();
+    // Once: a second add would hold the file past the one removal at release.
+    if (!g_fontFileAdded)
+        g_fontFileAdded = AddFontFile();
     if (g_fontFileAdded)
         DefineFont(2, "Fixed - Tiny", -7, 190, "Tessel");
     else

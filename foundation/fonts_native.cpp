@@ -3,6 +3,10 @@
 #include <cstdlib>
 
 #include "foundation/fonts_platform.h"
+#include "foundation/fonts_testhooks.h"
+
+// No font file is ever added here, wherever it is looked for.
+void SetFontFileDirectoryForTest(const std::string &) {}
 
 bool AddFontFile() { return false; }
 void RemoveFontFile() {}

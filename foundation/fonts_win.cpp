@@ -3,15 +3,20 @@
 #include <string>
 
 #include "foundation/fonts_platform.h"
+#include "foundation/fonts_testhooks.h"
 #include "qv/appctx.h"
 #include "ui/gfx/gdidc_win.h"
 #include "ui/gfx/gdiselect_win.h"
 
 namespace {
 
+std::string g_directoryForTest;
+
 // The font file is taken from the program's directory only: a bare name would be looked for
 // in the current directory, where anyone may leave a file of that name.
 std::string FontFilePath() {
+    if (!g_directoryForTest.empty())
+        return g_directoryForTest + "TESSEL.FON";
     std::string path = GetProgramFileName();
     size_t slash = path.find_last_of("\\/");
     path = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -25,6 +30,8 @@ void BroadcastFontChange() {
 }
 
 }  // namespace
+
+void SetFontFileDirectoryForTest(const std::string &dir) { g_directoryForTest = dir; }
 
 bool AddFontFile() {
     std::string path = FontFilePath();

@@ -226,9 +226,15 @@ private:
 // full disk in between cuts it. The edit is made on a whole copy that then replaces the file.
 bool WriteWhole(const std::string &file, const char *section, const char *key, const char *value) {
     if (IsSystemIni(file)) {
+        // Write-protected is refused as the platform refuses it, whoever runs the program.
+        const std::string path = ProfilePath(file);
+        if (FileExists(path) && !IsFileWritable(path)) {
+            ReportWriteFailure(path, {FsFault::ReadOnly, ERROR_ACCESS_DENIED});
+            return false;
+        }
         if (WritePrivateProfileStringA(section, key, value, file.c_str()))
             return true;
-        ReportWriteFailure(ProfilePath(file), LastFsResult());
+        ReportWriteFailure(path, LastFsResult());
         return false;
     }
     const std::string path = ProfilePath(file);

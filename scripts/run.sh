@@ -5,7 +5,8 @@
 #   QV_EDITION=rt450 bash scripts/run.sh               the cinema edition instead
 #   bash scripts/run.sh --readme-picture               also refreshes docs/console.png (no display)
 # The programs run from build/windows/run, which holds their settings (rt450.ini), user file,
-# sample views and the cinema edition's system configuration. Without a display both editions
+# sample views and the cinema edition's system configuration; of the samples only those
+# missing are written, so what the user saved over them stays. Without a display both editions
 # run in turn under Xvfb and screenshots are saved to build/screenshots/console.png and
 # build/screenshots/cinema.png; in the cinema run a fader is moved before the screenshot. Only
 # --readme-picture (the first word, then no others) copies the console's to docs/console.png,
@@ -40,10 +41,21 @@ bin="${QV_RUN_BIN:-$root/build/windows/bin}"
 run="${QV_RUN_DIR:-$root/build/windows/run}"
 mkdir -p "$run/Views" "$run/System"
 # The programs are stripped; their debug information is beside them, named by their debug link.
-cp "$bin/orvel.exe" "$bin/orvel.exe.debug" "$bin/rt450.exe" "$bin/rt450.hlp" "$bin/devices.hlp" "$run/"
-wine "$bin/samplegen.exe" "$(winepath -w "$run/Views")" >/dev/null 2>&1 </dev/null
+cp "$bin/orvel.exe" "$bin/orvel.exe.debug" "$bin/rt450.exe" "$bin/rt450.hlp" "$bin/devices.hlp" "$bin/tessel.fon" "$run/"
+# The samples are made aside and only those missing are copied in: a view or a system file the
+# user saved over stays theirs.
+fresh=$(mktemp -d)
+mkdir -p "$fresh/Views" "$fresh/System"
+wine "$bin/samplegen.exe" "$(winepath -w "$fresh/Views")" >/dev/null 2>&1 </dev/null ||
+  { rm -rf "$fresh"; echo "run: samplegen could not write the samples" >&2; exit 1; }
 # The cinema edition's system configuration and factory settings.
-wine "$bin/samplegen.exe" -cinema RT450 "$(winepath -w "$run/System")" >/dev/null 2>&1 </dev/null
+wine "$bin/samplegen.exe" -cinema RT450 "$(winepath -w "$fresh/System")" >/dev/null 2>&1 </dev/null ||
+  { rm -rf "$fresh"; echo "run: samplegen could not write the samples" >&2; exit 1; }
+for f in "$fresh"/Views/* "$fresh"/System/*; do
+  to="$run/${f#"$fresh"/}"
+  [ -e "$to" ] || cp "$f" "$to"
+done
+rm -rf "$fresh"
 view="$(winepath -w "$run/Views/mixer.qvw")"
 # Written afresh unless it already names the devices and a start-up view choice (which the
 # Startup Options dialog may have changed since): the sample view opens and compiles at start.

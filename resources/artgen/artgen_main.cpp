@@ -1,4 +1,5 @@
-// Writes the console's pictures into a directory, and its icons into another: artgen DIR [ICONDIR]
+// Writes the console's pictures into a directory, its icons into another and its bitmap font
+// into a third: artgen DIR [ICONDIR [FONTDIR]]
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -7,8 +8,8 @@
 #include "resources/artgen/artwork.h"
 
 int main(int argc, char **argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: artgen DIR [ICONDIR]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: artgen DIR [ICONDIR [FONTDIR]]\n");
         return 2;
     }
     std::vector<std::pair<std::string, ArtFile>> files;
@@ -16,7 +17,7 @@ int main(int argc, char **argv) {
         std::string dir = argv[a];
         if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
             dir += '/';
-        for (ArtFile &f : a == 1 ? BuildArtwork() : BuildIcons())
+        for (ArtFile &f : a == 1 ? BuildArtwork() : a == 2 ? BuildIcons() : std::vector<ArtFile>{BuildTinyFont()})
             files.push_back({dir, f});
     }
     for (const auto &entry : files) {

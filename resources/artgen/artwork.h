@@ -14,3 +14,6 @@ struct ArtFile {
 std::vector<ArtFile> BuildArtwork();
 // The main window's icons, kept in resources/icons: "tolvan.ico" and "zquil.ico" (32 x 32).
 std::vector<ArtFile> BuildIcons();
+// The 7-pixel fixed-pitch bitmap font "tessel.fon" (face "Tessel"), kept in resources/fonts:
+// the application's tiny font, which the programs add from their directory at start.
+ArtFile BuildTinyFont();

@@ -102,6 +102,12 @@ constexpr Command FrameSystem(int first, int last, uint32_t bits, bool keepsItem
     return {FrameSystemCommand(first), FrameSystemCommand(last), bits, R, kBoth, Carrier::Frame, nullptr, nullptr,
             keepsItem};
 }
+// A view window's command also in a bar without a view, where it follows the rule of every
+// other id.
+constexpr Command AlsoWithoutView(Command c) {
+    c.alsoWithoutView = true;
+    return c;
+}
 // A command that only shows something: it may run while an operation or a box is up.
 constexpr Command Shows(Command c) {
     c.showsOnly = true;
@@ -142,7 +148,8 @@ const Command kCommands[] = {
     View(CM_DEACTIVATE, CM_DEACTIVATE, PrivilegeCloseView, ConfigIs<IsActive>, OnConfig<Deactivate>),
     View(CM_COMPILE_RESULTS, CM_COMPILE_RESULTS, PrivilegeDesigner, ConfigIs<HasCompileResults>,
          OnConfig<ShowCompileResults>),
-    View(CM_FOCUS, CM_FOCUS, PrivilegeCloseView, nullptr, OnConfig<Focus>),
+    // Focus is in the terminal's bar too (with FOCUSENABLED), where the frame enables it.
+    AlsoWithoutView(View(CM_FOCUS, CM_FOCUS, PrivilegeCloseView, nullptr, OnConfig<Focus>)),
     View(CM_BREAK_LOCK, CM_BREAK_LOCK, PrivilegeCloseView, nullptr, OnConfig<BreakLock>),
     View(CM_CONTROL_MODE, CM_CONTROL_MODE, PrivilegeControlMode, nullptr, SetMode<MODE_GESTURE>),
     View(CM_WIRE_MODE, CM_WIRE_MODE, PrivilegeDesigner, nullptr, SetMode<MODE_WIRE>),
@@ -252,6 +259,8 @@ const Command &FindCommand(int id) {
 }
 
 bool HasCommandRow(int id) { return Lookup(id) != nullptr; }
+
+const Command &OtherCommandRule() { return kOtherCommand; }
 
 const Command *CommandRowsBegin() { return std::begin(kCommands); }
 const Command *CommandRowsEnd() { return std::end(kCommands); }

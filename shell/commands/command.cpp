@@ -29,8 +29,19 @@ bool ShowsOnly(int id) {
     return FindCommand(id).showsOnly || (id >= kFirstWindowListId && id < kFrameSystemRows);
 }
 
-Verdict JudgeCommand(int id, const CommandContext &c) {
+namespace {
+
+// The row that judges the command in the moment: a view window's command carried where there
+// is no view follows there the rule of every other id.
+const Command &RuleOf(int id, const CommandContext &c) {
     const Command &row = FindCommand(id);
+    return row.carrier == Carrier::View && !c.view && row.alsoWithoutView ? OtherCommandRule() : row;
+}
+
+}  // namespace
+
+Verdict JudgeCommand(int id, const CommandContext &c) {
+    const Command &row = RuleOf(id, c);
     // Quietly: a refusal's box would come up inside the operation or over the box.
     if (c.busy && !ShowsOnly(id))
         return Verdict::Ignore;
@@ -70,7 +81,7 @@ bool MayRunCommand(int id, const CommandContext &c) {
 }
 
 bool RunCommand(int id, CommandContext &c) {
-    const Command &row = FindCommand(id);
+    const Command &row = RuleOf(id, c);
     if (!MayRunCommand(id, c) || !row.run)
         return false;
     row.run(c, id);

@@ -87,6 +87,9 @@ struct Command {
     CommandRun run;       // null: the carrier's window or the platform runs it
     bool keepsItem;       // its enabler leaves the item as it is
     bool showsOnly = false;  // it only shows something, so it may run while the console is busy
+    // A view window's command that a bar without a view carries too (the terminal's): there it
+    // meets the rule of every other id (bit 1) and runs nothing.
+    bool alsoWithoutView = false;
 };
 
 // What JudgeCommand decides.
@@ -101,6 +104,8 @@ enum class Verdict : uint8_t {
 // nobody), which HasCommandRow tells apart.
 const Command &FindCommand(int id);
 bool HasCommandRow(int id);
+// The rule of every id without a row: bit 1, carried by nobody.
+const Command &OtherCommandRule();
 // Every row, in table order (for sweeps).
 const Command *CommandRowsBegin();
 const Command *CommandRowsEnd();

@@ -378,8 +378,8 @@ void QvFrameWindow::EnableItem(HMENU menu, UINT item, int id) {
     if (row.keepsItem)
         return;
     // A view window's command is greyed here; the view window, asked next, enables its own.
-    // Over the terminal nobody carries it, so it stays grey.
-    if (row.carrier == Carrier::View) {
+    // Over the terminal nobody carries it, so it stays grey, unless that bar has it too.
+    if (row.carrier == Carrier::View && !row.alsoWithoutView) {
         EnableMenuItem(menu, item, MF_BYCOMMAND | MF_GRAYED);
         return;
     }

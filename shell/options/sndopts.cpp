@@ -152,7 +152,10 @@ bool ConfigureMemoryExclusion(ParentWindow dialog, uint32_t start, uint32_t end)
     }
     std::string value = low == 0 && high == 0 ? std::string() : FormatRange(low, high);
     std::string old = ReadSystemIniValue(kSystemIni, "386Enh", "EMMExclude");
-    WriteOrDeleteSystemIniValue(kSystemIni, "386Enh", "EMMExclude", value);
+    // A file that takes no write leaves the memory manager over the board: the setting must
+    // not be stored as if it were excluded.
+    if (!WriteOrDeleteSystemIniValue(kSystemIni, "386Enh", "EMMExclude", value))
+        return false;
     if (!EqualNoCase(value, old))
         Box(dialog,
             "Changes have been made to the SYSTEM.INI file. You must restart Windows for these changes to take effect.",

@@ -27,7 +27,7 @@ void ParseRange(const std::string &text, uint32_t *low, uint32_t *high);
 std::string FormatRange(uint32_t low, uint32_t high);  // "%04lx-%04lx"
 
 // The SYSTEM.INI edit for the board's range (0 and 0 for no hardware), with its boxes;
-// true when the hardware setting may be stored.
+// true when the hardware setting may be stored (false too when SYSTEM.INI could not be written).
 bool ConfigureMemoryExclusion(ParentWindow dialog, uint32_t rangeStart, uint32_t rangeEnd);
 
 extern const char *const kSampleRates[3];

@@ -1,7 +1,11 @@
 #include "shell/users/security.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "document/view.h"
 #include "foundation/settings.h"
+#include "foundation/shellhooks.h"
 #include "foundation/statusbar.h"
 #include "qv/precond.h"
 #include "shell/base/beep.h"
@@ -22,6 +26,46 @@ void HoldControlMode() {
     // Before the view class exists there is no editor mode to change.
     if (GetViewShell())
         QvView::SetActiveMode(MODE_GESTURE);
+}
+
+bool IsIn(const std::vector<QvUser *> &users, const QvUser *user) {
+    return std::find(users.begin(), users.end(), user) != users.end();
+}
+
+// The accounts as the user file now holds them, when another console changed it since this
+// one read or wrote it: a log-on, and every change of an account, go by the file, not by what
+// was read at start-up. A logged-on user whose account it removed or changed is logged off
+// first (true is returned then); a start-up account it removed gives way to the one a fresh
+// start would take.
+bool TakeUsersFromFile(ParentWindow parent) {
+    std::vector<QvUser *> gone;
+    if (!FindUserFileChange(&gone))
+        return false;
+    bool loggedOff = false;
+    QvUser *current = GetCurrentUser();
+    if (current && current != GetStartupUser() && IsIn(gone, current)) {
+        const std::string name = current->name();
+        LogOffUser(parent, true);
+        loggedOff = true;
+        ShowMessageBox(parent,
+                       ("The account \"" + name + "\" was removed or changed in the user password file " +
+                        GetUsersFilePath() + " by another program: it has been logged off.")
+                           .c_str(),
+                       nullptr, kMbOk | kMbIconExclamation);
+    }
+    const bool startupGone = IsIn(gone, GetStartupUser());
+    const bool startupCurrent = GetCurrentUser() == GetStartupUser();
+    if (startupGone) {
+        SetStartupUserPointer(nullptr);
+        if (startupCurrent)
+            SetCurrentUserPointer(nullptr);
+    }
+    TakeUserFileChange();
+    if (startupGone) {
+        SetStartupUserPointer(FindStartupUser());
+        SetCurrentUser(startupCurrent ? GetStartupUser() : GetCurrentUser());
+    }
+    return loggedOff;
 }
 
 }  // namespace
@@ -112,6 +156,7 @@ QvUser *RunLogonDialog(ParentWindow parent, QvUser *preset, bool *changePassword
         *changePassword = ok && entry.changePassword;
     if (!ok)
         return preset;
+    TakeUsersFromFile(parent);
     return FindUser(GetUserList(), entry.name, entry.password);
 }
 
@@ -164,12 +209,16 @@ void LogOff(ParentWindow parent) {
 }
 
 void ChangeCurrentPassword(ParentWindow parent) {
-    if (IsLoggedOnForPassword() && ChangeUserPassword(parent, GetCurrentUser()))
+    if (!IsLoggedOnForPassword() || TakeUsersFromFile(parent))
+        return;
+    if (ChangeUserPassword(parent, GetCurrentUser()))
         SaveUsers();
 }
 
 void EditUserList(ParentWindow parent) {
     if (!CanEditUserList())
+        return;
+    if (TakeUsersFromFile(parent) || !CanEditUserList())
         return;
     LogActivity(GetCurrentUser()->name() + " - Editing user database");
     if (GetUserDialogs().AdministerAccounts(parent))

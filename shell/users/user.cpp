@@ -123,10 +123,13 @@ void LoadOperatorPrivileges() {
         g_operatorMask = PrivilegeControlMode | PrivilegeCloseApplication | PrivilegeTerminal |
                          PrivilegeTerminalSettings | PrivilegeHelp;
     else
-        g_operatorMask = static_cast<uint32_t>(ReadIniInt("Profile", PrivilegeControlMode));
+        // Only the operator bits: the level bits come from the level masks, never from the ini.
+        g_operatorMask = static_cast<uint32_t>(ReadIniInt("Profile", PrivilegeControlMode)) & PrivilegeOperatorBits;
 }
 
-void SaveOperatorPrivileges() { WriteIniInt("Profile", static_cast<int>(g_operatorMask)); }
+void SaveOperatorPrivileges() {
+    WriteIniInt("Profile", static_cast<int>(g_operatorMask & PrivilegeOperatorBits));
+}
 
 QvUser *GetCurrentUser() { return g_current; }
 QvUser *GetStartupUser() { return g_startup; }

@@ -61,7 +61,8 @@ uint32_t GetLevelMask(int32_t level);
 // The mask of level 1; 1 until LoadOperatorPrivileges.
 uint32_t GetOperatorPrivileges();
 void SetOperatorPrivileges(uint32_t mask);
-// [Orvel] Profile (default 1); fixed at 0x73 in the cinema edition.
+// [Orvel] Profile (default 1), held to the seven operator bits on load and save; fixed at
+// 0x73 in the cinema edition.
 void LoadOperatorPrivileges();
 void SaveOperatorPrivileges();
 

@@ -220,62 +220,91 @@ std::string ChangeText(const std::vector<Record> &added, const std::vector<Recor
     return text;
 }
 
-// The accounts of the file as it now is, when another program rewrote it since this one read
-// it: its change is taken into the list unless it touches an account this program changed
-// too (by name), or the start-up or current user; then the box names it and false is returned.
-bool TakeOtherChange(const std::string &path) {
+// What another program changed in the file since this one last read or wrote it.
+struct OtherChange {
+    bool read = false;                  // the file was read whole
+    std::vector<uint8_t> bytes;         // the file as it now is
+    std::vector<Record> now;            // its accounts
+    std::vector<Record> added, removed;  // theirs
+    bool sameAccount = false;           // an account this program changed too (by name)
+    std::vector<QvUser *> gone;         // the list's accounts they removed
+};
+
+OtherChange ReadOtherChange(const std::string &path) {
+    OtherChange c;
     QvUserList onDisk;
-    bool read = false;
+    if (!ReadFileWhole(path, &c.bytes).ok())
+        return c;
     {
         QvFile file(path);
         if (ByteReader *in = file.IsValid() ? file.OpenSection(QVSEC_USERS) : nullptr) {
             UserListRead r = DecodeUserList(*in, &onDisk);
             file.CloseSection();
-            read = r.format && r.complete;
+            c.read = r.format && r.complete;
         }
     }
-    if (!read && FileExists(path)) {
-        Box("Your changes to the user accounts were not saved: the user password file " + path +
-            " was rewritten by another program since it was read, and cannot be read now.");
-        return false;
-    }
     QvUserList &list = GetUserList();
-    const std::vector<Record> now = RecordsOf(onDisk), mine = RecordsOf(list);
-    const std::vector<Record> theyAdded = Missing(now, g_seen.accounts), theyRemoved = Missing(g_seen.accounts, now);
+    const std::vector<Record> mine = RecordsOf(list);
+    c.now = RecordsOf(onDisk);
+    c.added = Missing(c.now, g_seen.accounts);
+    c.removed = Missing(g_seen.accounts, c.now);
     const std::vector<Record> iAdded = Missing(mine, g_seen.accounts), iRemoved = Missing(g_seen.accounts, mine);
     std::vector<std::string> myNames;
     for (const std::vector<Record> *v : {&iAdded, &iRemoved})
         for (const Record &r : *v)
             myNames.push_back(NameOf(r));
-    bool clash = false;
-    for (const std::vector<Record> *v : {&theyAdded, &theyRemoved})
+    for (const std::vector<Record> *v : {&c.added, &c.removed})
         for (const Record &r : *v)
-            clash = clash || std::find(myNames.begin(), myNames.end(), NameOf(r)) != myNames.end();
-    std::vector<QvUser *> gone;
-    for (const Record &r : theyRemoved) {
+            c.sameAccount = c.sameAccount || std::find(myNames.begin(), myNames.end(), NameOf(r)) != myNames.end();
+    for (const Record &r : c.removed) {
         auto it = std::find_if(list.begin(), list.end(), [&](const auto &u) {
-            return RecordOf(*u) == r && std::find(gone.begin(), gone.end(), u.get()) == gone.end();
+            return RecordOf(*u) == r && std::find(c.gone.begin(), c.gone.end(), u.get()) == c.gone.end();
         });
-        if (it == list.end() || it->get() == GetStartupUser() || it->get() == GetCurrentUser())
-            clash = true;
+        if (it == list.end())
+            c.sameAccount = true;
         else
-            gone.push_back(it->get());
+            c.gone.push_back(it->get());
     }
-    if (clash) {
-        Box("Your changes to the user accounts were not saved: another program changed the same accounts in the "
-            "user password file " + path + " since it was read (" + ChangeText(theyAdded, theyRemoved) +
-            "). Both versions are kept: yours until the program ends, the other in the file.");
-        return false;
-    }
-    list.remove_if([&gone](const auto &u) { return std::find(gone.begin(), gone.end(), u.get()) != gone.end(); });
-    for (const Record &r : theyAdded) {
+    return c;
+}
+
+// Their removals and additions made in the list.
+void ApplyOtherChange(const OtherChange &c) {
+    QvUserList &list = GetUserList();
+    list.remove_if([&c](const auto &u) { return std::find(c.gone.begin(), c.gone.end(), u.get()) != c.gone.end(); });
+    for (const Record &r : c.added) {
         auto u = std::make_unique<QvUser>();
         ByteReader in(r);
         u->restoreGuts(in);
         list.push_back(std::move(u));
     }
+}
+
+// The accounts of the file as it now is, when another program rewrote it since this one read
+// it: its change is taken into the list unless it touches an account this program changed
+// too (by name), or the start-up or current user; then the box names it and false is returned.
+bool TakeOtherChange(const std::string &path) {
+    const OtherChange c = ReadOtherChange(path);
+    if (!c.read && FileExists(path)) {
+        Box("Your changes to the user accounts were not saved: the user password file " + path +
+            " was rewritten by another program since it was read, and cannot be read now.");
+        return false;
+    }
+    bool clash = c.sameAccount;
+    for (QvUser *u : c.gone)
+        clash = clash || u == GetStartupUser() || u == GetCurrentUser();
+    if (clash) {
+        Box("Your changes to the user accounts were not saved: another program changed the same accounts in the "
+            "user password file " + path + " since it was read (" + ChangeText(c.added, c.removed) +
+            "). Both versions are kept: yours until the program ends, the other in the file.");
+        return false;
+    }
+    ApplyOtherChange(c);
     return true;
 }
+
+// The change found by FindUserFileChange, until it is taken.
+OtherChange g_found;
 
 }  // namespace
 
@@ -317,4 +346,34 @@ bool SaveUsers() {
     ReadSeen(path, &g_seen);
     g_seen.accounts = RecordsOf(GetUserList());
     return true;
+}
+
+bool FindUserFileChange(std::vector<QvUser *> *gone) {
+    g_found = {};
+    if (GetEdition() == EditionCinema || g_damaged || !g_seen.known)
+        return false;
+    const std::string path = GetUsersFilePath();
+    // A file removed meanwhile holds no accounts to go by; the next save writes it again.
+    if (!FileExists(path))
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileWhole(path, &bytes).ok() || (g_seen.existed && bytes == g_seen.bytes))
+        return false;
+    OtherChange c = ReadOtherChange(path);
+    // Unreadable now, or at odds with a change of this program's that was not saved: the list
+    // stays as it is, and the next save says why it cannot be written.
+    if (!c.read || c.sameAccount)
+        return false;
+    *gone = c.gone;
+    g_found = std::move(c);
+    return true;
+}
+
+void TakeUserFileChange() {
+    ApplyOtherChange(g_found);
+    g_seen.known = true;
+    g_seen.existed = true;
+    g_seen.bytes = std::move(g_found.bytes);
+    g_seen.accounts = std::move(g_found.now);
+    g_found = {};
 }

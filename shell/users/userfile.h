@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/users/user.h"
 
@@ -35,6 +36,16 @@ void LoadUsers();
 // both changed one account (by name) or the other removed the start-up or current user: then
 // nothing is written and the box names the other change.
 bool SaveUsers();
+// Another program's change of the user file since this one last read or wrote it, found
+// before a log-on or a change of an account: true when the file holds one that can be taken,
+// with `gone` the accounts of the list it removed (a changed account is removed and added).
+// False when the file is unchanged, missing or unreadable, or when it changed an account this
+// program changed too and has not saved (the next save then says so).
+bool FindUserFileChange(std::vector<QvUser *> *gone);
+// Takes the change found last into the list: the gone accounts are deleted, the added ones
+// appended, and the file counts as read. The caller first lets go of a gone start-up or
+// current user.
+void TakeUserFileChange();
 // True after a load that found the file unreadable or its list cut short, until the user system
 // stops: the file is then never written, and a start-up user that is not one of its accounts
 // has no privileges.

@@ -160,9 +160,10 @@ TEST_F(StyleSheet, EveryStyleAtItsValuesInOnePicture) {
     EXPECT_EQ(px(3, 1, 20, 20 - 10), 0x000000u);
     EXPECT_NE(px(3, 0, 20, 20 - 10), 0x000000u);
 
-    // "text box - 6 char": a flat box in the control's colour framed in black.
+    // "text box - 6 char": a flat box in the control's colour framed in black (the value's
+    // text, in the tiny font, fills the middle rows).
     EXPECT_EQ(px(27, 0, 0, 7), 0x000000u);
-    EXPECT_EQ(px(27, 0, 1, 7), Rgb(kPaint));
+    EXPECT_EQ(px(27, 0, 1, 2), Rgb(kPaint));
 }
 
 // Text measured on the screen: the longer line's pixel width plus its characters, two lines

@@ -10,8 +10,26 @@ trap 'rm -rf "$run"' EXIT
 export WINEPREFIX="${WINEPREFIX:-${QV_WINEPREFIX:-$build/wineprefix}}"
 QV_RUN_FOLDER_ONLY=1 QV_RUN_DIR="$run" QV_RUN_BIN="$build/bin" bash "$root/scripts/run.sh"
 # Nothing but what the script made: the programs, settings, sample views and system files.
-for f in rt450.exe rt450.ini System/RT450.cfg System/RT450.def; do
+for f in rt450.exe rt450.ini tessel.fon System/RT450.cfg System/RT450.def; do
   [ -f "$run/$f" ] || { echo "the run folder lacks $f" >&2; exit 1; }
+done
+# Made again, the folder keeps what the user saved over a sample and brings back one that went.
+keep=$(mktemp -d "$build/runfolder-keep.XXXXXX")
+trap 'rm -rf "$run" "$keep"' EXIT
+cp "$run/Views/mixer.qvw" "$run/Views/channels.qvw" "$run/System/RT450.cfg" "$keep/"
+cp "$run/Views/nested.qvw" "$run/Views/mixer.qvw"
+printf '[the user]\r\n' >"$run/System/RT450.cfg"
+rm "$run/Views/channels.qvw"
+again() { QV_RUN_FOLDER_ONLY=1 QV_RUN_DIR="$run" QV_RUN_BIN="$build/bin" bash "$root/scripts/run.sh"; }
+again
+cmp -s "$run/Views/mixer.qvw" "$run/Views/nested.qvw" || { echo "the user's mixer.qvw was replaced" >&2; exit 1; }
+[ "$(cat "$run/System/RT450.cfg")" = $'[the user]\r' ] || { echo "the user's RT450.cfg was replaced" >&2; exit 1; }
+cmp -s "$run/Views/channels.qvw" "$keep/channels.qvw" || { echo "a missing sample was not made again" >&2; exit 1; }
+# Back to the samples for the cinema edition's tests below.
+rm "$run/Views/mixer.qvw" "$run/System/RT450.cfg"
+again
+for f in Views/mixer.qvw System/RT450.cfg; do
+  cmp -s "$run/$f" "$keep/${f#*/}" || { echo "$f was not made again" >&2; exit 1; }
 done
 # The programs carry no debug information; each links to the file beside it that holds it. The
 # tests run the same programs from the build's bin folder.

@@ -91,6 +91,57 @@ TEST(Artwork, KeptFilesMatchTheGenerator) {
         EXPECT_TRUE(ReadFile(dir + f.name) == f.bytes) << f.name << " differs from the generator; run artgen";
 }
 
+// The tiny font: kept as the generator makes it, a font resource whose every character is one
+// 6-pixel cell of 7 rows, the last column blank, found where the executable header says.
+TEST(Artwork, TheTinyFontIsKeptAsTheGeneratorMakesIt) {
+    const ArtFile f = BuildTinyFont();
+    EXPECT_EQ(f.name, "tessel.fon");
+    EXPECT_TRUE(ReadFile(std::string(QV_SOURCE_DIR) + "/resources/fonts/" + f.name) == f.bytes)
+        << "tessel.fon differs from the generator; run artgen";
+    const std::vector<uint8_t> &b = f.bytes;
+    auto u16 = [&b](size_t at) { return static_cast<size_t>(b.at(at) | b.at(at + 1) << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    ASSERT_EQ(u16(0), 0x5A4Du);
+    const size_t ne = u32(0x3C);
+    ASSERT_EQ(u16(ne), 0x454Eu);
+    // The resource table's font entry, in units of its alignment.
+    size_t p = ne + u16(ne + 0x24);
+    const size_t shift = u16(p);
+    size_t font = 0, length = 0;
+    for (p += 2; u16(p) != 0; p += 8 + 12 * u16(p + 2))
+        if (u16(p) == 0x8008) {
+            font = u16(p + 8) << shift;
+            length = u16(p + 10) << shift;
+        }
+    ASSERT_GT(font, 0u);
+    const size_t size = u32(font + 2);
+    ASSERT_LE(size, length);
+    EXPECT_EQ(u16(font), 0x200u);
+    EXPECT_EQ(u16(font + 88), 7u);          // pixel height
+    EXPECT_EQ(u16(font + 86), 6u);          // pixel width: fixed pitch
+    EXPECT_EQ(b[font + 90] & 1, 0);         // no variable pitch
+    EXPECT_EQ(u16(font + 74), 7u);          // ascent
+    EXPECT_EQ(u16(font + 76), 0u);          // no internal leading: a height of -7 asks for it
+    const size_t first = b[font + 95], last = b[font + 96];
+    EXPECT_EQ(first, 0x20u);
+    EXPECT_EQ(last, 0x7Fu);
+    EXPECT_EQ(first + b[font + 97], 0x7Fu);  // the default character is the box
+    const size_t face = font + u32(font + 105);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&b[face])), "Tessel");
+    int inked = 0;
+    for (size_t c = 0; c <= last - first; ++c) {
+        const size_t entry = font + 118 + 4 * c;
+        ASSERT_EQ(u16(entry), 6u) << c;
+        const size_t bits = font + u16(entry + 2);
+        ASSERT_LE(bits + 7, font + size) << c;
+        for (size_t row = 0; row < 7; ++row) {
+            EXPECT_EQ(b[bits + row] & 0x07, 0) << "character " << c + first << " reaches its blank column";
+            inked += b[bits + row] != 0;
+        }
+    }
+    EXPECT_GT(inked, 300);  // drawn characters, not a blank table
+}
+
 namespace {
 
 // The icons: one 32 x 32 image each, a 24-bit bitmap of double height with its mask after.

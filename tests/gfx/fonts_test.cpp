@@ -1,18 +1,26 @@
-// The application font table without the bitmap font file (it is not installed here).
+// The application font table without the bitmap font file: it is looked for in a folder that
+// does not hold it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "foundation/fonts.h"
+#include "foundation/fonts_testhooks.h"
 #include "foundation/settings.h"
 
 namespace {
 
 class Fonts : public ::testing::Test {
 protected:
-    void SetUp() override { InitFonts(); }
-    void TearDown() override { ReleaseFonts(); }
+    void SetUp() override {
+        SetFontFileDirectoryForTest(std::string(QV_SOURCE_DIR) + "/resources/bmps/");
+        InitFonts();
+    }
+    void TearDown() override {
+        ReleaseFonts();
+        SetFontFileDirectoryForTest("");
+    }
 };
 
 }  // namespace

@@ -214,6 +214,31 @@ TEST_F(FrameTest, OpeningAPopupEnablesItsItemsAndNamesTheRecentFiles) {
     EXPECT_FALSE(Greyed(help, CM_ABOUT));
 }
 
+// The terminal's bar carries Focus with FOCUSENABLED: the frame enables it by bit 1 there.
+TEST_F(FrameTest, TheTerminalBarsFocusIsEnabledByBitOne) {
+    WriteSharedIniString("Orvel", "FOCUSENABLED", "True");
+    ResetMenuSwitchesForTest();
+    const struct {
+        uint32_t operatorMask;
+        bool enabled;
+    } cases[] = {{PrivilegeTerminalSettings | PrivilegeControlMode, true}, {PrivilegeTerminalSettings, false}};
+    for (const auto &c : cases) {
+        SetOperatorPrivileges(c.operatorMask);
+        SetMenuBar(2);
+        Become(1);
+        HMENU terminal = PopupNamed(GetMenu(frame_->Handle()), "Te&rminal");
+        ASSERT_NE(terminal, nullptr);
+        SendMessageA(frame_->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(terminal), 0);
+        EXPECT_EQ(ItemText(terminal, CM_FOCUS), "&Focus...");
+        EXPECT_EQ(!Greyed(terminal, CM_FOCUS), c.enabled) << c.operatorMask;
+        // Chosen, it does nothing and takes no refusal.
+        SendMessageA(frame_->Handle(), WM_COMMAND, CM_FOCUS, 0);
+    }
+    SetOperatorPrivileges(PrivilegeControlMode);
+    DeleteSharedIniKey("Orvel", "FOCUSENABLED");
+    ResetMenuSwitchesForTest();
+}
+
 std::string StatusPane(QvFrameWindow &frame, int pane) { return frame.StatusBar()->Panes().Pane(pane).text; }
 
 TEST_F(FrameTest, HandlersAskTheirBitsAgainWhateverTheMenuShows) {

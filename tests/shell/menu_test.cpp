@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "document/view.h"
 #include "shell/commands/command.h"
 #include "shell/users/user.h"
 #include "tests/shell/menugolden.h"
@@ -289,6 +290,35 @@ TEST(CommandTable, WhileBusyOnlyWhatShowsRuns) {
     // Refused without a word: no privilege box comes up inside the operation.
     c.userMask = 0;
     EXPECT_EQ(JudgeCommand(CM_SAVE_ALL, c), Verdict::Ignore);
+}
+
+// Focus is a view window's command with bit 4 there; the terminal's bar carries it too, where
+// no view is and the frame's rule of every other id (bit 1) applies. The view's other commands
+// stay greyed there.
+TEST(CommandTable, FocusWithoutAViewFollowsBitOne) {
+    QvView view;
+    const struct {
+        int id;
+        bool withView;
+        uint32_t mask;
+        Verdict verdict;
+    } cases[] = {
+        {CM_FOCUS, true, PrivilegeCloseView, Verdict::Run},
+        {CM_FOCUS, true, PrivilegeControlMode, Verdict::Refuse},
+        {CM_FOCUS, false, PrivilegeControlMode, Verdict::Run},
+        {CM_FOCUS, false, PrivilegeCloseView | PrivilegeTerminalSettings, Verdict::Refuse},
+        {CM_COMPILE, false, 0xFFFFFFFFu, Verdict::Ignore},
+        {CM_BREAK_LOCK, false, 0xFFFFFFFFu, Verdict::Ignore},
+    };
+    for (const auto &k : cases) {
+        CommandContext c;
+        c.userMask = k.mask;
+        c.view = k.withView ? &view : nullptr;
+        EXPECT_EQ(JudgeCommand(k.id, c), k.verdict) << k.id << " view " << k.withView << " mask " << k.mask;
+        // Chosen where it is enabled without a view, it runs nothing.
+        if (!k.withView)
+            EXPECT_FALSE(RunCommand(k.id, c)) << k.id;
+    }
 }
 
 // The frame's tests read the moment: each recent file by its own entry, the start-up chain

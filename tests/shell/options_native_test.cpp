@@ -5,6 +5,7 @@
 
 #include "document/view.h"
 #include "foundation/settings.h"
+#include "qv/profile_native.h"
 #include "shell/options/sndopts.h"
 #include "shell/options/sysini.h"
 #include "shell/options/uiopts.h"
@@ -126,6 +127,30 @@ TEST_F(Options, ConflictingIncludesAndRepeatedKeysAreRefused) {
     EXPECT_EQ(Exclude(), "<none>");
     EXPECT_TRUE(Configure(1));  // C000-C3FF lies clear of it
     EXPECT_EQ(Exclude(), "c000-c3ff");
+}
+
+TEST_F(Options, ASystemIniThatTakesNoWriteStoresNoHardwareSetting) {
+    native_profile::SetReadOnly(kSystemIni, true);
+    // A write (a board's range) and a removal (back to no hardware) both fail, untold as done.
+    WriteSharedIniString(kServerSection, "MemoryBase", "D0000");
+    for (int row : {5, 0}) {
+        Boxes().clear();
+        EXPECT_FALSE(Configure(row)) << row;
+        EXPECT_EQ(Exclude(), "<none>") << row;
+        for (const auto &b : Boxes())
+            EXPECT_EQ(b.text.find("Changes have been made"), std::string::npos) << row;
+    }
+    WriteSharedIniString(kServerSection, "MemoryBase", "0");
+    SoundEngineSettings s = ReadSoundEngineSettings();
+    s.baseIndex = 5;
+    Boxes().clear();
+    EXPECT_EQ(ApplySoundEngineOptions(nullptr, s, true, mark), SoundOk::StayOpen);
+    EXPECT_EQ(marked, std::vector<int>{122});
+    EXPECT_EQ(s.baseIndex, 0);
+    EXPECT_EQ(Server("MemoryBase"), "0");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text.substr(0, 40), "Due to the climate of your system it was");
+    EXPECT_EQ(Orvel("SetValuesAfterCompile"), "<none>");
 }
 
 TEST_F(Options, SoundEngineOkChecksTheRateAndStoresItsKeys) {

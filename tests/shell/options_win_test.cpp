@@ -5,6 +5,7 @@
 #include "foundation/palette.h"
 #include "foundation/settings.h"
 #include "shell/options/sndopts.h"
+#include "shell/options/sysini.h"
 #include "shell/options/uiopts.h"
 #include "tests/shell/dialogdriver_win.h"
 
@@ -46,7 +47,7 @@ protected:
         {"Orvel", "GridX"},               {"Orvel", "GridY"},               {"Orvel", "SnapX"},
         {"Orvel", "SnapY"},               {"Orvel", "ShowGrid"},            {"Orvel", "UndoLevels"},
         {"Orvel", "DefaultBackGroundColor"}, {"Orvel", "StrictZOrder"},     {"Orvel", "CloseChildWindows"},
-        {"Orvel", "SixteenColorBug"},
+        {"Orvel", "SixteenColorBug"},      {"Orvel", "OriginalIniExclude"},
     };
 };
 
@@ -72,6 +73,71 @@ TEST_F(OptionsDialogs, SoundEngineOptionsStoreTheirKeys) {
     EXPECT_EQ(Key("Orvel", "LoadPresetAfterCompile"), "True");
     EXPECT_EQ(Key("Orvel", "SetValuesAfterCompile"), "False");
     EXPECT_TRUE(Boxes().empty());
+}
+
+// SYSTEM.INI read-only while it lives, as the user's file was before.
+class ReadOnlySystemIni {
+public:
+    ReadOnlySystemIni() {
+        char dir[MAX_PATH];
+        GetWindowsDirectoryA(dir, MAX_PATH);
+        path_ = std::string(dir) + "\\system.ini";
+        attributes_ = GetFileAttributesA(path_.c_str());
+        if (attributes_ == INVALID_FILE_ATTRIBUTES) {
+            HANDLE h = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+            CloseHandle(h);
+            made_ = true;
+        }
+        SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    ~ReadOnlySystemIni() {
+        SetFileAttributesA(path_.c_str(), made_ ? FILE_ATTRIBUTE_NORMAL : attributes_);
+        if (made_)
+            DeleteFileA(path_.c_str());
+    }
+
+private:
+    std::string path_;
+    DWORD attributes_ = 0;
+    bool made_ = false;
+};
+
+TEST_F(OptionsDialogs, ASystemIniThatTakesNoWriteKeepsTheDialogOpenAndStoresNoBase) {
+    WritePrivateProfileStringA("QVDPU", "MemoryBase", "0", LocateIniFile().c_str());
+    const std::string exclude = ReadSystemIniValue(kSystemIni, "386Enh", "EMMExclude", "<none>");
+    ReadOnlySystemIni readOnly;
+    bool stayed = false;
+    std::string told;
+    DialogDriver d("Sound Engine Options", [&](HWND dlg) {
+        HWND base = GetDlgItem(dlg, 122);
+        SendMessageA(base, CB_SETCURSEL, 5, 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(122, CBN_SELCHANGE), reinterpret_cast<LPARAM>(base));
+        Press(dlg, IDOK);
+        // The write's failure is told in a box of its own, answered here.
+        HWND box = nullptr;
+        WaitUntil([&] {
+            for (HWND w : VisibleBoxes(GetCurrentProcessId()))
+                if (w != dlg)
+                    box = w;
+            return box != nullptr || !IsWindow(dlg);
+        });
+        if (box) {
+            told = ControlText(box, 0xFFFF);
+            ClickButton(box, IDOK);
+        }
+        // The failure path selects "(No Hardware)" again and the dialog stays.
+        stayed = WaitForText(dlg, 123, "XXXXXXXX") && IsWindow(dlg);
+        Press(dlg, IDCANCEL);
+    });
+    RunSoundEngineOptionsDialog(nullptr);
+    EXPECT_TRUE(stayed);
+    EXPECT_NE(told.find("system.ini could not be written"), std::string::npos) << told;
+    EXPECT_EQ(Key("QVDPU", "MemoryBase"), "0");
+    EXPECT_EQ(ReadSystemIniValue(kSystemIni, "386Enh", "EMMExclude", "<none>"), exclude);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().text.substr(0, 40), "Due to the climate of your system it was");
+    for (const auto &b : Boxes())
+        EXPECT_EQ(b.text.find("Changes have been made"), std::string::npos) << b.text;
 }
 
 TEST_F(OptionsDialogs, UserInterfaceOptionsStoreTheirKeys) {

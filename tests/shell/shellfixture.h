@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,10 +48,11 @@ public:
         ++enters;
         return Take(enter, password);
     }
-    bool AdministerAccounts(ParentWindow) override { return false; }
+    bool AdministerAccounts(ParentWindow) override { return administer ? administer() : false; }
     bool EditOperatorMask(ParentWindow, uint32_t *) override { return false; }
     std::deque<LogonEntry> logon;
     std::deque<std::string> change, enter;
+    std::function<bool()> administer;  // the administration dialog, when a test opens it
     int logons = 0, enters = 0;
 
 private:

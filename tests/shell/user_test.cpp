@@ -58,13 +58,25 @@ TEST_F(Privileges, LevelsOutsideTheTableGrantNothing) {
 }
 
 TEST_F(Privileges, OperatorMaskFromProfileAndFixedInTheCinemaEdition) {
-    SetKey("Profile", "0");
-    LoadOperatorPrivileges();
-    EXPECT_EQ(GetOperatorPrivileges(), 0u);
-    SetKey("Profile", "");
-    LoadOperatorPrivileges();
-    EXPECT_EQ(GetOperatorPrivileges(), 1u);
+    // Only the seven operator bits are taken: a level bit in the key gives an operator nothing.
+    const struct {
+        const char *profile;
+        uint32_t mask;
+    } cases[] = {
+        {"0", 0u}, {"", 1u}, {"69", 0x45u}, {"-1", 0x7Fu}, {"2147483647", 0x7Fu},
+        {"536870913", 1u},  // Supervisor and control mode
+        {"128", 0u},        // an unused bit alone
+    };
+    for (const auto &c : cases) {
+        SetKey("Profile", c.profile);
+        LoadOperatorPrivileges();
+        EXPECT_EQ(GetOperatorPrivileges(), c.mask) << c.profile;
+        EXPECT_FALSE(As(LevelOperator, PrivilegeSupervisor | PrivilegeDesigner | PrivilegeSuperUser)) << c.profile;
+    }
     SetOperatorPrivileges(0x45);
+    SaveOperatorPrivileges();
+    EXPECT_EQ(ReadSharedIniText("Orvel", "Profile", ""), "69");
+    SetOperatorPrivileges(0xE0000045u);
     SaveOperatorPrivileges();
     EXPECT_EQ(ReadSharedIniText("Orvel", "Profile", ""), "69");
     ResetEditionForTest(EditionCinema);

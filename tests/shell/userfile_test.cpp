@@ -49,6 +49,20 @@ std::vector<uint8_t> ThreeUsers() {
     return b;
 }
 
+std::vector<uint8_t> UserBytes(const std::string &name, const std::vector<uint8_t> &scrambled, int32_t level) {
+    std::vector<uint8_t> b;
+    PutUser(b, name, scrambled, level);
+    return b;
+}
+
+std::vector<uint8_t> FileWith(const std::vector<std::vector<uint8_t>> &users) {
+    std::vector<uint8_t> b = ListHead(2, static_cast<uint32_t>(users.size()));
+    for (const auto &u : users)
+        b.insert(b.end(), u.begin(), u.end());
+    b.push_back('}');
+    return b;
+}
+
 TEST_F(SecurityTest, HandBuiltFileIsReadAndRewrittenByteForByte) {
     WriteUserFile(ThreeUsers());
     std::vector<uint8_t> before = ReadBytes(UsersPath());
@@ -321,18 +335,8 @@ TEST_F(SecurityTest, CinemaEditionNeverTouchesTheFile) {
 // did stays, and this console's change is made on top of it, unless both touched one account;
 // then the save is refused with a box that names the other change, and the file keeps it.
 TEST_F(SecurityTest, AFileRewrittenByAnotherConsoleKeepsBothChangesOrIsRefusedByName) {
-    auto fileWith = [](std::vector<std::vector<uint8_t>> users) {
-        std::vector<uint8_t> b = ListHead(2, static_cast<uint32_t>(users.size()));
-        for (const auto &u : users)
-            b.insert(b.end(), u.begin(), u.end());
-        b.push_back('}');
-        return b;
-    };
-    auto user = [](const std::string &name, const std::vector<uint8_t> &scrambled, int32_t level) {
-        std::vector<uint8_t> b;
-        PutUser(b, name, scrambled, level);
-        return b;
-    };
+    auto fileWith = FileWith;
+    auto user = UserBytes;
     const auto bob = user("Bob Smith", kSecret1, 1), ann = user("Ann Lee", kQuorvex, 2), odd = user("Odd", kSecret1, 7);
     struct Case {
         const char *what;
@@ -399,6 +403,78 @@ TEST_F(SecurityTest, AFileRewrittenByAnotherConsoleKeepsBothChangesOrIsRefusedBy
     Listed("Odd")->SetLevel(LevelSupervisor);
     EXPECT_TRUE(SaveUsers());
     EXPECT_TRUE(Boxes().empty());
+}
+
+// Another console changed the file after this one read it: a log-on, a change of password and
+// the account list go by the file as it now is, not by what was read at start-up.
+TEST_F(SecurityTest, LogOnAndAccountChangesGoByTheFileAsItNowIs) {
+    const auto bob = UserBytes("Bob Smith", kSecret1, 1), ann = UserBytes("Ann Lee", kQuorvex, 2),
+               odd = UserBytes("Odd", kSecret1, 7), nina = UserBytes("Nina", kSecret1, 3);
+    auto logOn = [this](const char *name) {
+        dialogs.logon.push_back({name, "Secret1", false});
+        LogOn(nullptr);
+    };
+    bool listSeen = false;
+    struct Case {
+        const char *what;
+        const char *before;                       // logged on before the other console's change
+        std::vector<std::vector<uint8_t>> other;  // the file as the other console left it
+        std::function<void()> act;
+        const char *current;  // the current user's name afterwards
+        bool designer;        // whether the current user is a designer afterwards
+        const char *box;      // a part of the one box shown, or none
+    } cases[] = {
+        {"a removed account cannot log on", nullptr, {ann, odd}, [&] { logOn("Bob Smith"); }, "Ann Lee", false,
+         nullptr},
+        {"an added account can", nullptr, {bob, ann, odd, nina}, [&] { logOn("Nina"); }, "Nina", true, nullptr},
+        {"a changed level is the one logged on with", nullptr, {UserBytes("Bob Smith", kSecret1, 3), ann, odd},
+         [&] { logOn("Bob Smith"); }, "Bob Smith", true, nullptr},
+        {"a removed start-up account gives way to the unlisted one", nullptr, {bob, odd},
+         [&] {
+             logOn("Bob Smith");
+             LogOff(nullptr);
+         },
+         "Default User", true, nullptr},
+        {"a logged-on account removed is logged off at its change of password", "Bob Smith", {ann, odd},
+         [this] {
+             dialogs.change.push_back("Other22");
+             ChangeCurrentPassword(nullptr);
+         },
+         "Ann Lee", false, "The account \"Bob Smith\" was removed or changed"},
+        {"the account list opens on the file's accounts", nullptr, {bob, ann, nina},
+         [&] {
+             dialogs.administer = [&] { return listSeen = Listed("Nina") && !Listed("Odd"), false; };
+             EditUserList(nullptr);
+             dialogs.administer = nullptr;
+         },
+         "Ann Lee", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StopSecurity();
+        WriteUserFile(ThreeUsers());
+        StartSecurity();
+        if (c.before) {
+            logOn(c.before);
+            ASSERT_EQ(GetCurrentUser()->name(), c.before);
+        }
+        WriteUserFile(FileWith(c.other));
+        Boxes().clear();
+        dialogs.change.clear();
+        c.act();
+        EXPECT_EQ(GetCurrentUser()->name(), c.current);
+        EXPECT_EQ(HasPrivilege(PrivilegeDesigner), c.designer);
+        if (c.box) {
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_NE(Boxes()[0].text.find(c.box), std::string::npos) << Boxes()[0].text;
+            EXPECT_EQ(dialogs.change.size(), 1u);  // no new password asked for a removed account
+        } else {
+            EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+        }
+        // What the list now holds is theirs: the next save has nothing to refuse.
+        EXPECT_TRUE(SaveUsers());
+    }
+    EXPECT_TRUE(listSeen);
 }
 
 }  // namespace

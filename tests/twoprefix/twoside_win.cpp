@@ -9,11 +9,15 @@
 //   twoside check-view N       the view, its ".BAK" and what the saves left beside them
 //   twoside check-ini N        every key both sides wrote
 //   twoside check-users        every account of both sides
+//   twoside logon SIDE         A: reads the accounts; B: deletes userX, adds userZ, saves; then
+//                              A logs on as each and changes userZ's password
+//   twoside check-logon        userX gone, userZ with A's password
 // The sides start together: each makes "ready-SIDE" and waits for "go".
 #include <windows.h>
 #undef RegisterClass
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "qv/qvfs.h"
 #include "samples/sampleviews.h"
 #include "shell/users/admindlg.h"
+#include "shell/users/security.h"
 #include "shell/users/user.h"
 #include "shell/users/userfile.h"
 
@@ -216,6 +221,97 @@ void CheckUsers() {
         Fail("reading users.sec said: " + boxes);
 }
 
+// The log-on and password dialogs answered from queues, as a person would type.
+class TypedDialogs : public UserDialogs {
+public:
+    bool Logon(ParentWindow, LogonEntry *entry) override {
+        if (logons.empty())
+            return false;
+        *entry = logons.front();
+        logons.pop_front();
+        return true;
+    }
+    bool ChangePassword(ParentWindow, std::string *password) override {
+        if (passwords.empty())
+            return false;
+        *password = passwords.front();
+        passwords.pop_front();
+        return true;
+    }
+    bool EnterPassword(ParentWindow, std::string *) override { return false; }
+    bool AdministerAccounts(ParentWindow) override { return false; }
+    bool EditOperatorMask(ParentWindow, uint32_t *) override { return false; }
+    std::deque<LogonEntry> logons;
+    std::deque<std::string> passwords;
+};
+
+std::string CurrentName() { return GetCurrentUser() ? GetCurrentUser()->name() : "nobody"; }
+
+// A reads the accounts and stays up; B, another console, deletes userX and adds userZ. A's
+// log-on then goes by the file as B left it: userX is refused, userZ logs on and changes its
+// password, which A saves without a word.
+void LogOnAfterOthersChange(const std::string &side) {
+    SetMessageBoxHandler(RecordBox);
+    TypedDialogs dialogs;
+    SetUserDialogs(&dialogs);
+    if (!StartTogether(side))
+        return;
+    if (side == "A") {
+        StartSecurity();
+        AddAccount("userX");
+        AddAccount("userY");
+        if (!SaveUsers())
+            Fail("A could not save its accounts: " + TakeBoxes());
+        Touch("a-read");
+        if (!WaitFor("b-saved"))
+            return;
+        dialogs.logons.push_back({"userX", "pwuserX", false});
+        LogOn(nullptr);
+        if (IsUserLoggedOn())
+            Fail("userX, deleted by B, logged on at A as " + CurrentName());
+        dialogs.logons.push_back({"userZ", "pwuserZ", false});
+        LogOn(nullptr);
+        if (CurrentName() != "userZ")
+            Fail("userZ, added by B, did not log on at A: " + CurrentName());
+        dialogs.passwords.push_back("newZ22");
+        ChangeCurrentPassword(nullptr);
+        std::printf("A logged on as %s\n", CurrentName().c_str());
+    } else {
+        if (!WaitFor("a-read"))
+            return;
+        StartSecurity();
+        GetUserList().remove_if([](const auto &u) { return u->name() == "userX"; });
+        AddAccount("userZ");
+        if (!SaveUsers())
+            Fail("B could not save: " + TakeBoxes());
+        Touch("b-saved");
+    }
+    std::string boxes = TakeBoxes();
+    if (!boxes.empty())
+        Fail(side + " said: " + boxes);
+    StopSecurity();
+    SetUserDialogs(nullptr);
+}
+
+void CheckLogOn() {
+    SetMessageBoxHandler(RecordBox);
+    LoadUsers();
+    const QvUser *z = nullptr;
+    for (const auto &u : GetUserList()) {
+        if (u->name() == "userX")
+            Fail("userX is in users.sec again");
+        if (u->name() == "userZ")
+            z = u.get();
+    }
+    if (!z)
+        Fail("userZ is not in users.sec");
+    else if (!(z->password() == "newZ22"))
+        Fail("userZ's password in users.sec is not the one A gave it");
+    std::string boxes = TakeBoxes();
+    if (!boxes.empty())
+        Fail("reading users.sec said: " + boxes);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -232,6 +328,10 @@ int main(int argc, char **argv) {
         WriteKeys(arg(1), std::stoi(arg(2)));
     else if (mode == "users")
         EditUsers(arg(1));
+    else if (mode == "logon")
+        LogOnAfterOthersChange(arg(1));
+    else if (mode == "check-logon")
+        CheckLogOn();
     else if (mode == "check-view")
         CheckViews();
     else if (mode == "check-ini")
@@ -239,7 +339,8 @@ int main(int argc, char **argv) {
     else if (mode == "check-users")
         CheckUsers();
     else {
-        std::printf("usage: twoside view|ini SIDE N, users SIDE, check-view, check-ini N, check-users\n");
+        std::printf("usage: twoside view|ini SIDE N, users|logon SIDE, check-view, check-ini N, check-users, "
+                    "check-logon\n");
         return 2;
     }
     std::fflush(stdout);

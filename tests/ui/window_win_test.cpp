@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "qv/appctx_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/livemenu_win.h"
 #include "ui/app_win.h"
+#include "ui/center.h"
 #include "ui/cursor_win.h"
 #include "ui/dialog_win.h"
 #include "ui/gfx/gdiselect_win.h"
@@ -56,6 +58,62 @@ public:
         OnCommand(12, [] { throw std::runtime_error("handler failed"); });
     }
 };
+
+// CenterWindow centres on the main window while that is a plain window on the screen, and on
+// the screen otherwise: no main window, a stale one, one minimised or maximised, or the window
+// being centred itself.
+TEST(Window, CenterWindowChoosesTheMainWindowOrTheScreen) {
+    enum Main { None, Stale, Normal, Minimised, Maximised, Itself };
+    const struct {
+        const char *what;
+        Main main;
+        bool onMain;
+    } cases[] = {
+        {"no main window", None, false},      {"a destroyed main window", Stale, false},
+        {"a main window", Normal, true},      {"a minimised main window", Minimised, false},
+        {"a maximised main window", Maximised, false}, {"the main window itself", Itself, false},
+    };
+    const HWND before = GetMainWindowHandle();
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    const QvRect frameRect{60, 40, 660, 440};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, frameRect.left,
+                                     frameRect.top, frameRect.right - frameRect.left,
+                                     frameRect.bottom - frameRect.top, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(frame, nullptr);
+        HWND box = CreateWindowExA(0, "STATIC", "box", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                   nullptr, nullptr);
+        ASSERT_NE(box, nullptr);
+        if (c.main == Minimised)
+            ShowWindow(frame, SW_MINIMIZE);
+        if (c.main == Maximised)
+            ShowWindow(frame, SW_MAXIMIZE);
+        ASSERT_EQ(IsIconic(frame) != FALSE, c.main == Minimised);
+        ASSERT_EQ(IsZoomed(frame) != FALSE, c.main == Maximised);
+        HWND centred = c.main == Itself ? frame : box;
+        RECT own;
+        GetWindowRect(centred, &own);
+        const int w = own.right - own.left, h = own.bottom - own.top;
+        if (c.main == Stale) {
+            HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_OVERLAPPEDWINDOW, 300, 300, 200, 200, nullptr,
+                                        nullptr, nullptr, nullptr);
+            DestroyWindow(gone);
+            SetMainWindowHandle(gone);
+        } else {
+            SetMainWindowHandle(c.main == None ? nullptr : frame);
+        }
+        ui::CenterWindow(centred);
+        RECT after;
+        GetWindowRect(centred, &after);
+        const QvPoint want = CenteredPosition(c.onMain ? frameRect : QvRect{0, 0, sw, sh}, w, h, sw, sh);
+        EXPECT_EQ((QvPoint{after.left, after.top}), want);
+        EXPECT_EQ(after.right - after.left, w);  // the size is kept
+        SetMainWindowHandle(before);
+        DestroyWindow(box);
+        DestroyWindow(frame);
+    }
+}
 
 TEST(Window, TableOrderSetupCleanupAndClose) {
     Derived w;

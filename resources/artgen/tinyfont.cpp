@@ -1,0 +1,312 @@
+// The 7-pixel fixed-pitch bitmap font: glyphs drawn here row by row, packed as a Windows raster
+// font (a version 2.0 font resource) inside the 16-bit executable wrapper a .fon file is.
+#include <cstring>
+#include <string>
+
+#include "resources/artgen/artwork.h"
+
+namespace {
+
+constexpr int kFirst = 0x20, kLast = 0x7F;  // 0x7F is the box drawn for every missing character
+constexpr int kRows = 7, kCell = 6;        // five columns of ink and one of space
+constexpr int kChars = kLast - kFirst + 1;
+const char kFace[] = "Tessel";
+
+// Each glyph's seven rows, top first; bit 4 is the leftmost of its five columns.
+const uint8_t kGlyphs[kChars][kRows] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // space
+    {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04},  // !
+    {0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00},  // "
+    {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A},  // #
+    {0x04, 0x0F, 0x14, 0x0E, 0x05, 0x1E, 0x04},  // $
+    {0x18, 0x19, 0x02, 0x04, 0x08, 0x13, 0x03},  // %
+    {0x08, 0x14, 0x14, 0x08, 0x15, 0x12, 0x0D},  // &
+    {0x04, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00},  // '
+    {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02},  // (
+    {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08},  // )
+    {0x00, 0x04, 0x15, 0x0E, 0x15, 0x04, 0x00},  // *
+    {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00},  // +
+    {0x00, 0x00, 0x00, 0x00, 0x04, 0x04, 0x08},  // ,
+    {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00},  // -
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04},  // .
+    {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x00},  // /
+    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E},  // 0
+    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},  // 1
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F},  // 2
+    {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},  // 3
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02},  // 4
+    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},  // 5
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E},  // 6
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},  // 7
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E},  // 8
+    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},  // 9
+    {0x00, 0x00, 0x04, 0x00, 0x00, 0x04, 0x00},  // :
+    {0x00, 0x00, 0x04, 0x00, 0x04, 0x04, 0x08},  // ;
+    {0x02, 0x04, 0x08, 0x10, 0x08, 0x04, 0x02},  // <
+    {0x00, 0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00},  // =
+    {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08},  // >
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04},  // ?
+    {0x0E, 0x11, 0x17, 0x15, 0x17, 0x10, 0x0E},  // @
+    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // A
+    {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E},  // B
+    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E},  // C
+    {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C},  // D
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // E
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10},  // F
+    {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F},  // G
+    {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // H
+    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E},  // I
+    {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C},  // J
+    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11},  // K
+    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},  // L
+    {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11},  // M
+    {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11},  // N
+    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // O
+    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},  // P
+    {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D},  // Q
+    {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},  // R
+    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E},  // S
+    {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},  // T
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // U
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},  // V
+    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A},  // W
+    {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11},  // X
+    {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04},  // Y
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F},  // Z
+    {0x0E, 0x08, 0x08, 0x08, 0x08, 0x08, 0x0E},  // [
+    {0x00, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00},  // backslash
+    {0x0E, 0x02, 0x02, 0x02, 0x02, 0x02, 0x0E},  // ]
+    {0x04, 0x0A, 0x11, 0x00, 0x00, 0x00, 0x00},  // ^
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F},  // _
+    {0x08, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00},  // `
+    {0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F},  // a
+    {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x1E},  // b
+    {0x00, 0x00, 0x0E, 0x10, 0x10, 0x11, 0x0E},  // c
+    {0x01, 0x01, 0x0D, 0x13, 0x11, 0x11, 0x0F},  // d
+    {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E},  // e
+    {0x06, 0x09, 0x08, 0x1C, 0x08, 0x08, 0x08},  // f
+    {0x00, 0x0F, 0x11, 0x11, 0x0F, 0x01, 0x0E},  // g
+    {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x11},  // h
+    {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E},  // i
+    {0x02, 0x00, 0x06, 0x02, 0x02, 0x12, 0x0C},  // j
+    {0x10, 0x10, 0x12, 0x14, 0x18, 0x14, 0x12},  // k
+    {0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E},  // l
+    {0x00, 0x00, 0x1A, 0x15, 0x15, 0x11, 0x11},  // m
+    {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11},  // n
+    {0x00, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E},  // o
+    {0x00, 0x00, 0x1E, 0x11, 0x1E, 0x10, 0x10},  // p
+    {0x00, 0x00, 0x0D, 0x13, 0x0F, 0x01, 0x01},  // q
+    {0x00, 0x00, 0x16, 0x19, 0x10, 0x10, 0x10},  // r
+    {0x00, 0x00, 0x0E, 0x10, 0x0E, 0x01, 0x1E},  // s
+    {0x08, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06},  // t
+    {0x00, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0D},  // u
+    {0x00, 0x00, 0x11, 0x11, 0x11, 0x0A, 0x04},  // v
+    {0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A},  // w
+    {0x00, 0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11},  // x
+    {0x00, 0x00, 0x11, 0x11, 0x0F, 0x01, 0x0E},  // y
+    {0x00, 0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F},  // z
+    {0x02, 0x04, 0x04, 0x08, 0x04, 0x04, 0x02},  // {
+    {0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},  // |
+    {0x08, 0x04, 0x04, 0x02, 0x04, 0x04, 0x08},  // }
+    {0x00, 0x00, 0x08, 0x15, 0x02, 0x00, 0x00},  // ~
+    {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F},  // the box
+};
+
+class Bytes {
+public:
+    size_t size() const { return b_.size(); }
+    void U8(unsigned v) { b_.push_back(static_cast<uint8_t>(v)); }
+    void U16(unsigned v) {
+        U8(v & 0xFF);
+        U8(v >> 8);
+    }
+    void U32(uint32_t v) {
+        U16(v & 0xFFFF);
+        U16(v >> 16);
+    }
+    void Text(const char *s, size_t width) {  // padded with zeros to `width`
+        size_t n = std::strlen(s);
+        for (size_t i = 0; i < width; ++i)
+            U8(i < n ? static_cast<uint8_t>(s[i]) : 0);
+    }
+    void Zeros(size_t n) { b_.insert(b_.end(), n, 0); }
+    void AlignTo(size_t a) { Zeros((a - b_.size() % a) % a); }
+    void Append(const Bytes &o) { b_.insert(b_.end(), o.b_.begin(), o.b_.end()); }
+    void Set16(size_t at, unsigned v) {
+        b_[at] = static_cast<uint8_t>(v & 0xFF);
+        b_[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    void Set32(size_t at, uint32_t v) {
+        Set16(at, v & 0xFFFF);
+        Set16(at + 2, v >> 16);
+    }
+    const std::vector<uint8_t> &data() const { return b_; }
+
+private:
+    std::vector<uint8_t> b_;
+};
+
+// The font resource: the 118-byte header of version 2.0, the character table (width and
+// offset of each character and one past the last), the glyphs column by column (one byte
+// column here, a row a byte, the leftmost pixel in the top bit), then the face name.
+Bytes FontResource() {
+    constexpr size_t kHeader = 118, kTable = (kChars + 1) * 4;
+    const size_t bitsOffset = kHeader + kTable;
+    const size_t faceOffset = bitsOffset + (kChars + 1) * kRows;
+    const size_t total = faceOffset + sizeof kFace;
+    Bytes f;
+    f.U16(0x0200);                       // version
+    f.U32(static_cast<uint32_t>(total));  // size
+    f.Text("Generated by the console's artwork generator", 60);
+    f.U16(0);      // raster
+    f.U16(5);      // points: 7 pixels at 96 per inch
+    f.U16(96);     // vertical resolution
+    f.U16(96);     // horizontal resolution
+    f.U16(kRows);  // ascent: every glyph stands on the cell's bottom row
+    f.U16(0);      // internal leading
+    f.U16(0);      // external leading
+    f.U8(0);       // italic
+    f.U8(0);       // underline
+    f.U8(0);       // strike-out
+    f.U16(400);    // weight
+    f.U8(0);       // ANSI character set
+    f.U16(kCell);  // pixel width: fixed pitch
+    f.U16(kRows);  // pixel height
+    f.U8(0x30);    // modern family, fixed pitch (bit 0 clear)
+    f.U16(kCell);  // average width
+    f.U16(kCell);  // maximum width
+    f.U8(kFirst);
+    f.U8(kLast);
+    f.U8(kLast - kFirst);  // default character: the box
+    f.U8(0);               // break character: the space
+    f.U16(((kChars + 1) * kCell + 15) / 16 * 2);  // bytes of a row, were the glyphs one bitmap
+    f.U32(0);                                      // no device name
+    f.U32(static_cast<uint32_t>(faceOffset));
+    f.U32(0);  // bits pointer, set by the system when loaded
+    f.U32(static_cast<uint32_t>(bitsOffset));
+    f.U8(0);
+    for (int c = 0; c <= kChars; ++c) {  // the last entry: the space past the last character
+        f.U16(kCell);
+        f.U16(static_cast<unsigned>(bitsOffset + static_cast<size_t>(c) * kRows));
+    }
+    for (int c = 0; c <= kChars; ++c)
+        for (int r = 0; r < kRows; ++r)
+            f.U8(c < kChars ? static_cast<unsigned>(kGlyphs[c][r]) << 3 : 0);
+    f.Text(kFace, sizeof kFace);
+    return f;
+}
+
+// The font directory: one entry, the font's ordinal and its header up to the face offset, four
+// reserved bytes, then the device name (none) and the face name.
+Bytes FontDirectory(const Bytes &font) {
+    Bytes d;
+    d.U16(1);
+    d.U16(1);
+    for (size_t i = 0; i < 113; ++i)
+        d.U8(font.data()[i]);
+    d.U8(0);
+    d.Text(kFace, sizeof kFace);
+    return d;
+}
+
+// The executable wrapper: a DOS header pointing at the new-executable header, whose resource
+// table names the font directory and the font; no code and no segments.
+std::vector<uint8_t> FontFile() {
+    const Bytes font = FontResource(), dir = FontDirectory(font);
+    constexpr size_t kNe = 0x40, kShift = 4;
+    Bytes out;
+    out.U16(0x5A4D);  // "MZ"
+    out.Zeros(0x3C - 2);
+    out.U32(kNe);
+    // The header's table offsets are filled in as the tables are laid out after it.
+    out.U16(0x454E);  // "NE"
+    out.U8(5);
+    out.U8(10);
+    const size_t entryAt = out.size();
+    out.Zeros(4);      // entry table offset and length
+    out.U32(0);        // checksum
+    out.U16(0x8000);   // a library module
+    out.Zeros(2 + 2 + 2 + 4 + 4);  // data segment, heap, stack, CS:IP, SS:SP
+    out.U16(0);        // segments
+    out.U16(0);        // module references
+    const size_t nonresSizeAt = out.size();
+    out.U16(0);
+    const size_t tablesAt = out.size();
+    out.Zeros(2 * 5);  // segment, resource, resident-name, module-reference, imported-name tables
+    const size_t nonresAt = out.size();
+    out.U32(0);
+    out.U16(0);        // movable entries
+    out.U16(kShift);   // segment alignment
+    out.U16(0);        // resource segments
+    out.U8(2);         // for Windows
+    out.U8(0);
+    out.Zeros(2 + 2 + 2);  // gangload area, code swap area
+    out.U16(0x030A);       // Windows 3.10
+    auto offsetHere = [&out] { return static_cast<unsigned>(out.size() - kNe); };
+
+    // Resource table: the alignment, the two types with their one resource each, the name
+    // "FONTDIR", the end of the names. Where the resources lie is set once they are placed.
+    out.Set16(tablesAt, offsetHere());      // no segments: the table is empty
+    out.Set16(tablesAt + 2, offsetHere());  // resources
+    const size_t resourceTable = out.size();
+    out.U16(kShift);
+    out.U16(0x8007);  // font directory
+    out.U16(1);
+    out.U32(0);
+    const size_t dirEntry = out.size();
+    out.Zeros(4);
+    out.U16(0x0C50);  // moveable, pure, preloaded
+    const size_t dirNameAt = out.size();
+    out.U16(0);
+    out.Zeros(4);
+    out.U16(0x8008);  // font
+    out.U16(1);
+    out.U32(0);
+    const size_t fontEntry = out.size();
+    out.Zeros(4);
+    out.U16(0x1C30);  // moveable, pure, discardable
+    out.U16(0x8001);  // ordinal 1
+    out.Zeros(4);
+    out.U16(0);  // end of the types
+    out.Set16(dirNameAt, static_cast<unsigned>(out.size() - resourceTable));
+    out.U8(7);
+    out.Text("FONTDIR", 7);
+    out.U8(0);
+    // Resident names: the module's name, ordinal 0.
+    out.Set16(tablesAt + 4, offsetHere());
+    out.U8(6);
+    out.Text("TESSEL", 6);
+    out.U16(0);
+    out.U8(0);
+    // No module references, no imported names, an empty entry table.
+    out.Set16(tablesAt + 6, offsetHere());
+    out.Set16(tablesAt + 8, offsetHere());
+    out.U8(0);
+    out.Set16(entryAt, offsetHere());
+    out.Set16(entryAt + 2, 2);
+    out.Zeros(2);
+    // Non-resident names: the description the system shows for the file.
+    const char description[] = "FONTRES 100,96,96 : Tessel 5";
+    out.Set32(nonresAt, static_cast<uint32_t>(out.size()));
+    const size_t nonresStart = out.size();
+    out.U8(sizeof description - 1);
+    out.Text(description, sizeof description - 1);
+    out.U16(0);
+    out.U8(0);
+    out.Set16(nonresSizeAt, static_cast<unsigned>(out.size() - nonresStart));
+    // The resources, each on an alignment unit, their places and lengths in those units.
+    auto place = [&out](size_t entry, const Bytes &r) {
+        out.AlignTo(size_t{1} << kShift);
+        out.Set16(entry, static_cast<unsigned>(out.size() >> kShift));
+        out.Set16(entry + 2, static_cast<unsigned>((r.size() + (size_t{1} << kShift) - 1) >> kShift));
+        out.Append(r);
+    };
+    place(dirEntry, dir);
+    place(fontEntry, font);
+    out.AlignTo(size_t{1} << kShift);
+    return out.data();
+}
+
+}  // namespace
+
+ArtFile BuildTinyFont() { return {"tessel.fon", FontFile()}; }
