@@ -430,6 +430,8 @@ TEST(Cinema, AConnectToAServerReplacedSinceTheCompileCompilesAgain) {
     }
 }
 
+const char kSavedToProcessorText[] = "The settings have been successfully saved to the processor.";
+
 // The configuration's window as it shows on the screen: the pixels of its client area.
 std::vector<uint32_t> ViewPixels(HWND view) {
     RECT r{};
@@ -520,6 +522,62 @@ TEST(Cinema, CtrlSWhileDisconnectedSavesToAFileThenConnectsAndStores) {
     EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
     DeleteFileA(saved.c_str());
     RemoveDirectoryA((inst.dir.path + "User Files").c_str());
+}
+
+// The Continue/Cancel/Exit question of a connect, not its progress dialog of the same title.
+HWND ConnectQuestion(DWORD pid) {
+    for (HWND w : TopWindowsOf(pid, "#32770", "Connect To Processor"))
+        if (GetDlgItem(w, 112))
+            return w;
+    return nullptr;
+}
+
+// The processor gives settings back only once Save To Processor stored some: a connect after a
+// plain disconnect finds none and asks whether to set it up from the defaults (Cancel stays off
+// line); after a Save To Processor the connect reads them back without a question.
+TEST(Cinema, AConnectAfterADisconnectReadsBackOnlyWhatWasStored) {
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored first" : "never stored");
+        Installation inst;
+        ASSERT_TRUE(inst.ok);
+        const std::string saved = inst.dir.path + "User Files\\kept.scn";
+        StandIn server("", inst.dir.path);
+        Process p(inst.exe, "", inst.dir.path);
+        HWND frame = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
+        if (stored) {
+            PostMessageA(frame, WM_COMMAND, CM_SAVE_TO_PROCESSOR, 0);
+            ASSERT_TRUE(AnswerFileDialog("Save Settings To File", "kept"));
+            BoxAnswerer ok(IDOK, p.pid());
+            EXPECT_TRUE(WaitUntil([&] {
+                for (const SeenBox &b : MessageBoxes(ok))
+                    if (b.title == "Save To Processor Succeeded" && b.text == kSavedToProcessorText)
+                        return true;
+                return false;
+            }, 30000)) << Boxes(ok.Seen());
+        }
+        ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, 1);
+        BoxAnswerer answer(IDOK, p.pid());
+        PostMessageA(frame, WM_COMMAND, CM_CONNECT_TO_PROCESSOR, 0);
+        HWND question = nullptr;
+        WaitUntil([&] { return (question = ConnectQuestion(p.pid())) || StatusPaneText(frame, 1) == "Connected"; }, 30000);
+        if (stored) {
+            EXPECT_EQ(question, nullptr);
+            EXPECT_EQ(StatusPaneText(frame, 1), "Connected");
+        } else {
+            ASSERT_NE(question, nullptr) << StatusPaneText(frame, 1);
+            char text[1024] = "";
+            GetDlgItemTextA(question, 100, text, sizeof text);
+            EXPECT_NE(std::string(text).find("The processor does not have a settings file to upload"), std::string::npos)
+                << text;
+            PostMessageA(question, WM_COMMAND, 111, 0);  // Cancel: work off line
+            EXPECT_TRUE(WaitForStatus(frame, 1, "Not connected", 20000)) << StatusPaneText(frame, 1);
+        }
+        EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
+        EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
+        DeleteFileA(saved.c_str());
+        RemoveDirectoryA((inst.dir.path + "User Files").c_str());
+    }
 }
 
 // Help, Contents of the cinema edition opens its own topic, not the console's Welcome.
