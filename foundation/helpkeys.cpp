@@ -8,6 +8,7 @@ const std::vector<const char *> &HelpKeywords() {
         kOperatorPrivileges,  kStartupOptions,        kSoundEngineOptions, kUserInterfaceOptions,
         kWindowProperties,    kDefineDevice,          kRemoveDevice,      kSerialPort,
         kTestConsole,
+        kCinemaContents,
     };
     return all;
 }

@@ -21,6 +21,8 @@ inline constexpr char kDefineDevice[] = "Define Device Dialog";
 inline constexpr char kRemoveDevice[] = "Remove Device Dialog";
 inline constexpr char kSerialPort[] = "Serial Port Setup";
 inline constexpr char kTestConsole[] = "Preferences";
+// Where the cinema edition's Help, Contents opens: the manual's first topic is the console's.
+inline constexpr char kCinemaContents[] = "The Cinema Edition";
 }  // namespace helpkey
 
 // Every keyword above, each once.

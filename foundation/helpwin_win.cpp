@@ -191,7 +191,9 @@ void HelpWindow::Run(HelpRequest request, const std::string &keyword) {
     int topic = -1;
     switch (request) {
     case HelpRequest::Contents:
-        topic = file_.contents.empty() ? 0 : file_.contents.front();
+        topic = keyword.empty() ? -1 : file_.ResolveKeyword(keyword);
+        if (topic < 0)
+            topic = file_.contents.empty() ? 0 : file_.contents.front();
         break;
     case HelpRequest::UsingHelp:
         topic = file_.FindTopic(kUsingHelpTopic);

@@ -8,7 +8,7 @@
 #include <string>
 
 enum class HelpRequest {
-    Contents,    // the file's first contents topic
+    Contents,    // the file's first contents topic, or the topic a keyword names (an edition's own)
     PartialKey,  // the topic of a keyword; the search at that text when none or several match
     UsingHelp,   // how to use the help window
 };

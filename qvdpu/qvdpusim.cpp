@@ -73,7 +73,7 @@ public:
         : sim_(sim), quiet_(quiet), err(err ? *err : own_), engine(sim.Engine(sim.port())) {
         const char *name = QvdpuCallName(call);
         line_ = SimPortName(sim.port()) + " " + name + (args.empty() ? "" : " ") + args;
-        engine.Advance(sim.clock());
+        engine.Advance(sim.clock(), sim.processor_.Audible());
         err_already_ = this->err != 0;
         if (err_already_)
             return;

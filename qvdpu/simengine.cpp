@@ -589,7 +589,7 @@ void SimEngine::UpdateProgress() {
     }
 }
 
-void SimEngine::MoveSignals() {
+void SimEngine::MoveSignals(bool audible) {
     // Only the meters and LEDs: a preloaded engine may hold many thousands of parameters.
     for (uint32_t id : signalIds_) {
         auto it = params_.find(id);
@@ -597,20 +597,22 @@ void SimEngine::MoveSignals() {
             continue;
         SimParam &p = it->second;
         int16_t v;
-        if (p.signal == SimParam::Meter) {
+        if (p.signal == SimParam::Plain) {
+            continue;
+        } else if (!audible) {
+            v = 0;
+        } else if (p.signal == SimParam::Meter) {
             uint32_t phase = (now_ / 20 + (id & 0xFF) * 13 + (id >> 8 & 0xFF) * 7) % 200;
             // Over a meter's whole range, 0 to 32767, so that the sweep shows.
             v = static_cast<int16_t>((phase < 100 ? phase : 200 - phase) * 327);
-        } else if (p.signal == SimParam::Led) {
-            v = static_cast<int16_t>((now_ / 500 + (id & 0xFF)) % 2);
         } else {
-            continue;
+            v = static_cast<int16_t>((now_ / 500 + (id & 0xFF)) % 2);
         }
         Store(id, p, v, FormatValue(p.unit, v));
     }
 }
 
-void SimEngine::Advance(uint32_t now) {
+void SimEngine::Advance(uint32_t now, bool audible) {
     now_ = now;
     if (busy_ != SimBusy::None) {
         if (static_cast<int32_t>(now - busyUntil_) >= 0)
@@ -628,5 +630,5 @@ void SimEngine::Advance(uint32_t now) {
         PutLine("\n*** Hardware failure: board 1 cell 0 stopped responding");
     }
     if (running_ && configured_)
-        MoveSignals();
+        MoveSignals(audible);
 }

@@ -83,8 +83,9 @@ class SimEngine {
 public:
     SimEngine(uint32_t port, const SimOptions &options);
 
-    // Moves the engine's clock on: ends a busy period that is over, moves the signals.
-    void Advance(uint32_t now);
+    // Moves the engine's clock on: ends a busy period that is over, moves the signals. Without
+    // audio (`audible` false) the meters fall to 0 and the LEDs go out.
+    void Advance(uint32_t now, bool audible = true);
     void Preload(const std::string &program);
 
     int16_t SetValue(uint32_t id, uint16_t value, char *text13, QV_ERROR &err);
@@ -161,7 +162,7 @@ private:
     void FinishBusy();
     void UpdateProgress();
     void SetCompileProgress(uint32_t percent);
-    void MoveSignals();
+    void MoveSignals(bool audible);
     void FinishTest(QV_ERROR result);
     void ClearProgram();
     int32_t SavePreset(uint32_t preset);

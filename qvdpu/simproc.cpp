@@ -126,6 +126,7 @@ int32_t SimProcessor::Devctl(uint32_t device, uint32_t operation, uint32_t inLen
                              const uint8_t *in, uint32_t outCapacity, uint8_t *out,
                              uint32_t *returnedLength, const std::string &program) {
     uint32_t returned = 0;
+    addressed_ = true;
     if (!in)
         inLength = 0;
     if (options_.silentAfter > 0 && ++calls_ > options_.silentAfter && !silent_) {

@@ -36,6 +36,11 @@ public:
         linkPort_ = options_.port ? options_.port : 1;
     }
 
+    // Whether the engines' audio is to be heard: a server whose processor a console has
+    // addressed (the cinema edition) sounds through the processor, so only while it is on line;
+    // one whose processor nobody addressed (the console edition) sounds by itself.
+    bool Audible() const { return !addressed_ || (online_ && linkPort_ != 0); }
+
     // Inspection for tests and the log.
     bool online() const { return online_; }
     bool linkOpen() const { return linkPort_ != 0; }
@@ -93,4 +98,5 @@ private:
     uint32_t writes_ = 0;
     int onlineReads_ = 0;
     bool silent_ = false;
+    bool addressed_ = false;
 };

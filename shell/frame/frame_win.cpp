@@ -17,6 +17,7 @@
 #include "engine/dpustub.h"
 #include "engine/terminal_win.h"
 #include "foundation/filebrowser_win.h"
+#include "foundation/helpkeys.h"
 #include "foundation/helpwin_win.h"
 #include "foundation/palette_win.h"
 #include "foundation/polltimer.h"
@@ -540,8 +541,10 @@ void QvFrameWindow::CmHelp(int id) {
     HelpRequest request = id == CM_HELP_SEARCH      ? HelpRequest::PartialKey
                           : id == CM_HELP_USING_HELP ? HelpRequest::UsingHelp
                                                    : HelpRequest::Contents;
+    // The manual's first topic is the console's; the cinema edition's contents begin at its own.
+    const char *start = id == CM_HELP_CONTENTS && GetEdition() == EditionCinema ? helpkey::kCinemaContents : "";
     std::string error;
-    if (OpenHelp(hwnd_, file, request, "", &error))
+    if (OpenHelp(hwnd_, file, request, start, &error))
         helpUsed_ = 1;
     else
         ShowMessageBox(nullptr, error.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);

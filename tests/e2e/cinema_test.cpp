@@ -11,7 +11,9 @@
 #include <memory>
 #include <set>
 
+#include "foundation/helpwin_win.h"
 #include "qv/zipkit.h"
+#include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
@@ -425,6 +427,217 @@ TEST(Cinema, AConnectToAServerReplacedSinceTheCompileCompilesAgain) {
         EXPECT_EQ(MissingInOrder(calls, {"tio_logon", "cc_compile mode=0"}), "") << how << ":\n" << Joined(calls);
         EXPECT_NE(Joined(calls).find("=> died"), std::string::npos) << how << ":\n" << Joined(calls);
         EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u) << how;
+    }
+}
+
+const char kSavedToProcessorText[] = "The settings have been successfully saved to the processor.";
+
+// The configuration's window as it shows on the screen: the pixels of its client area.
+std::vector<uint32_t> ViewPixels(HWND view) {
+    RECT r{};
+    GetClientRect(view, &r);
+    POINT at{0, 0};
+    ClientToScreen(view, &at);
+    ScreenPixels shot;
+    SaveScreenshot("", &shot);
+    std::vector<uint32_t> pixels;
+    for (int y = at.y; y < at.y + r.bottom; ++y)
+        for (int x = at.x; x < at.x + r.right; ++x)
+            pixels.push_back(shot.At(x, y));
+    return pixels;
+}
+
+size_t CountCalls(const std::string &log, const std::string &call) {
+    std::vector<std::string> calls = Calls(log);
+    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string &c) {
+        return c.find(" " + call) != std::string::npos;
+    }));
+}
+
+// Disconnect From Processor from the frame's menu, the offer to store the settings declined.
+bool DisconnectDeclining(Process &p, HWND frame) {
+    BoxAnswerer no(IDNO, p.pid());
+    PostMessageA(frame, WM_COMMAND, CM_DISCONNECT_FROM_PROCESSOR, 0);
+    return WaitForStatus(frame, 1, "Not connected", 20000);
+}
+
+// The meters and LEDs show the processor's signals: they move while it is connected and come to
+// rest once it is disconnected, while the console still reads the engine at every poll.
+TEST(Cinema, TheMetersAndLedsRestOnceDisconnected) {
+    Installation inst;
+    ASSERT_TRUE(inst.ok);
+    const std::string log = inst.dir.path + "calls.log";
+    StandIn server("-log=\"" + log + "\"", inst.dir.path);
+    Process p(inst.exe, "", inst.dir.path);
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, &view, 60000, "Connected"));
+    // What the window shows after the console has read the engine `polls` more times.
+    auto afterPolls = [&](size_t polls) {
+        const size_t from = CountCalls(log, "pcg_read");
+        EXPECT_TRUE(WaitUntil([&] { return CountCalls(log, "pcg_read") >= from + polls; }, 20000, 50));
+        WaitDrawn(view);
+        return ViewPixels(view);
+    };
+    std::vector<uint32_t> first = afterPolls(2);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(afterPolls(10) != first) << "connected, the meters and LEDs move";
+    ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, 1);
+    std::vector<uint32_t> resting = afterPolls(5);
+    EXPECT_TRUE(afterPolls(12) == resting) << "not connected, the meters and LEDs keep still";
+    SaveScreenshot("cinema_disconnected.png");
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
+}
+
+// Save To Processor is there while disconnected, as Ctrl+S: it saves the settings to a file
+// first (the Save As dialog for one that has none), then connects and stores them.
+TEST(Cinema, CtrlSWhileDisconnectedSavesToAFileThenConnectsAndStores) {
+    Installation inst;
+    ASSERT_TRUE(inst.ok);
+    const std::string log = inst.dir.path + "calls.log", saved = inst.dir.path + "User Files\\mine.scn";
+    StandIn server("-log=\"" + log + "\"", inst.dir.path);
+    Process p(inst.exe, "", inst.dir.path);
+    HWND frame = nullptr, view = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, &view, 60000, "Connected"));
+    ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, 1);
+    const size_t disconnected = Calls(log).size();
+    SetForegroundWindow(frame);
+    SetFocus(view);
+    Send(Chord({VK_CONTROL}, 'S'), 0);
+    ASSERT_TRUE(AnswerFileDialog("Save Settings To File", "mine"));
+    BoxAnswerer answer(IDOK, p.pid());
+    ASSERT_TRUE(WaitUntil([&] { return !MessageBoxes(answer).empty(); }, 30000)) << Joined(Calls(log));
+    std::vector<SeenBox> seen = MessageBoxes(answer);
+    ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
+    EXPECT_EQ(seen[0].title, "Save To Processor Succeeded");
+    EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 5000)) << StatusPaneText(frame, 1);
+    EXPECT_NE(GetFileAttributesA(saved.c_str()), INVALID_FILE_ATTRIBUTES);
+    std::vector<std::string> calls = Calls(log);
+    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(disconnected));
+    EXPECT_EQ(MissingInOrder(calls, {"devctl device=2 op=1",  // the preset saved, packed into the file
+                                     "devctl device=1 op=11", "devctl device=3 op=3",  // connected, on line
+                                     "devctl device=1 op=9", "devctl device=3 op=6"}),  // stored, bootable
+              "")
+        << Joined(calls);
+    EXPECT_EQ(ViewTitle(frame), "RT450 - mine.scn");
+    EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
+    DeleteFileA(saved.c_str());
+    RemoveDirectoryA((inst.dir.path + "User Files").c_str());
+}
+
+// The Continue/Cancel/Exit question of a connect, not its progress dialog of the same title.
+HWND ConnectQuestion(DWORD pid) {
+    for (HWND w : TopWindowsOf(pid, "#32770", "Connect To Processor"))
+        if (GetDlgItem(w, 112))
+            return w;
+    return nullptr;
+}
+
+// The processor gives settings back only once Save To Processor stored some: a connect after a
+// plain disconnect finds none and asks whether to set it up from the defaults (Cancel stays off
+// line); after a Save To Processor the connect reads them back without a question.
+TEST(Cinema, AConnectAfterADisconnectReadsBackOnlyWhatWasStored) {
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored first" : "never stored");
+        Installation inst;
+        ASSERT_TRUE(inst.ok);
+        const std::string saved = inst.dir.path + "User Files\\kept.scn";
+        StandIn server("", inst.dir.path);
+        Process p(inst.exe, "", inst.dir.path);
+        HWND frame = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
+        if (stored) {
+            PostMessageA(frame, WM_COMMAND, CM_SAVE_TO_PROCESSOR, 0);
+            ASSERT_TRUE(AnswerFileDialog("Save Settings To File", "kept"));
+            BoxAnswerer ok(IDOK, p.pid());
+            EXPECT_TRUE(WaitUntil([&] {
+                for (const SeenBox &b : MessageBoxes(ok))
+                    if (b.title == "Save To Processor Succeeded" && b.text == kSavedToProcessorText)
+                        return true;
+                return false;
+            }, 30000)) << Boxes(ok.Seen());
+        }
+        ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, 1);
+        BoxAnswerer answer(IDOK, p.pid());
+        PostMessageA(frame, WM_COMMAND, CM_CONNECT_TO_PROCESSOR, 0);
+        HWND question = nullptr;
+        WaitUntil([&] { return (question = ConnectQuestion(p.pid())) || StatusPaneText(frame, 1) == "Connected"; }, 30000);
+        if (stored) {
+            EXPECT_EQ(question, nullptr);
+            EXPECT_EQ(StatusPaneText(frame, 1), "Connected");
+        } else {
+            ASSERT_NE(question, nullptr) << StatusPaneText(frame, 1);
+            char text[1024] = "";
+            GetDlgItemTextA(question, 100, text, sizeof text);
+            EXPECT_NE(std::string(text).find("The processor does not have a settings file to upload"), std::string::npos)
+                << text;
+            PostMessageA(question, WM_COMMAND, 111, 0);  // Cancel: work off line
+            EXPECT_TRUE(WaitForStatus(frame, 1, "Not connected", 20000)) << StatusPaneText(frame, 1);
+        }
+        EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
+        EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
+        DeleteFileA(saved.c_str());
+        RemoveDirectoryA((inst.dir.path + "User Files").c_str());
+    }
+}
+
+// Help, Contents of the cinema edition opens its own topic, not the console's Welcome.
+TEST(Cinema, HelpContentsOpensTheCinemaTopic) {
+    Installation inst;
+    ASSERT_TRUE(inst.ok);
+    inst.dir.CopyProgram("rt450.hlp", "rt450.hlp");
+    StandIn server("", inst.dir.path);
+    Process p(inst.exe, "", inst.dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
+    PostMessageA(frame, WM_COMMAND, CM_HELP_CONTENTS, 0);
+    HWND help = WaitForTopWindow(p.pid(), "QvHelpWindow", nullptr, 10000);
+    ASSERT_NE(help, nullptr);
+    auto title = [help] {
+        char buf[200] = "";
+        SendMessageA(GetDlgItem(help, kHelpTopicTitle), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf));
+        return std::string(buf);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return title() == "The Cinema Edition"; }, 5000)) << title();
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
+}
+
+// The close prompt's answers have access keys: a key pressed in the prompt answers it as its
+// button does. The start's connect left settings that were never stored, so closing asks.
+TEST(Cinema, TheClosePromptsAnswersHaveAccessKeys) {
+    struct Case {
+        char key;
+        bool savesFile, storesInProcessor;
+    } cases[] = {
+        {'N', false, false},  // No: leaves without saving
+        {'F', true, false},   // Yes, Save To File
+        {'P', true, true},    // Yes, Save To Processor: the file, then the processor
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(1, c.key));
+        Installation inst;
+        ASSERT_TRUE(inst.ok);
+        const std::string log = inst.dir.path + "calls.log", saved = inst.dir.path + "User Files\\closing.scn";
+        StandIn server("-log=\"" + log + "\"", inst.dir.path);
+        Process p(inst.exe, "", inst.dir.path);
+        HWND frame = nullptr;
+        ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
+        const size_t connected = Calls(log).size();
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        HWND prompt = WaitForTopWindow(p.pid(), "#32770", "Save Settings Before Closing?", 10000);
+        ASSERT_NE(prompt, nullptr);
+        WaitDrawn(prompt);
+        SetForegroundWindow(prompt);
+        Send({Key(static_cast<WORD>(c.key), false), Key(static_cast<WORD>(c.key), true)}, 0);
+        if (c.savesFile)
+            ASSERT_TRUE(AnswerFileDialog("Save Settings To File", "closing"));
+        BoxAnswerer answer(IDOK, p.pid());
+        EXPECT_EQ(p.Wait(30000), 0u) << Boxes(answer.Seen());
+        EXPECT_EQ(GetFileAttributesA(saved.c_str()) != INVALID_FILE_ATTRIBUTES, c.savesFile);
+        std::vector<std::string> calls = Calls(log);
+        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(connected, calls.size())));
+        EXPECT_EQ(NextCall(calls, "devctl device=1 op=9", 0) != std::string::npos, c.storesInProcessor) << Joined(calls);
+        DeleteFileA(saved.c_str());
+        RemoveDirectoryA((inst.dir.path + "User Files").c_str());
     }
 }
 

@@ -1,7 +1,9 @@
 // The simulated cinema processor behind devices 1 and 3, through the console's client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,3 +244,63 @@ TEST_F(ProcessorTest, StoredSettingsAndConfigurationFromTheSwitches) {
 }
 
 }  // namespace
+
+// Once a console has addressed the processor, the engine's meters and LEDs show its audio: they
+// move only while it is on line, and rest at 0 (meters down, LEDs out) whenever it is not.
+TEST_F(ProcessorTest, MetersAndLedsMoveOnlyWhileTheAddressedProcessorIsOnLine) {
+    constexpr uint32_t kMeter = 0x200, kLed = 0x300;
+    QV_ERROR e = 0;
+    c->cc_decompile(0, &e);
+    h.now += 1000;
+    c->cc_createAlg(0, kMeter, "PEAKMETER", nullptr, 0, &e);
+    c->cc_createAlg(0, kLed, "CLIP_LED", nullptr, 0, &e);
+    c->cc_compile(0, "C:\\Cinema\\System\\RT450.cfg", &e);
+    h.now += 5000;
+    c->cc_start(0, &e);
+    h.now += 1000;
+    ASSERT_EQ(e, 0u);
+    // What the meter and the LED show over two seconds: the values seen, in order.
+    auto watch = [&] {
+        std::vector<int> seen;
+        char text[kValueTextSize];
+        for (int i = 0; i < 20; ++i) {
+            h.now += 110;
+            seen.push_back(c->prm_getvalue(kMeter | 1, text, &e) * 2 + c->prm_getvalue(kLed | 1, text, &e));
+        }
+        return seen;
+    };
+    auto moving = [](const std::vector<int> &seen) {
+        return std::count(seen.begin(), seen.end(), seen.front()) != static_cast<long>(seen.size());
+    };
+    const std::vector<int> atRest(20, 0);
+    EXPECT_TRUE(moving(watch())) << "nobody addressed the processor: the engine sounds by itself";
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        bool moves;
+    } steps[] = {
+        {"the port probed", [&] { Status(3, Port("COM1")); }, false},
+        {"the link open, not on line", [&] { Status(11, Port("COM1")); }, false},
+        {"configured and on line",
+         [&] {
+             Proc(5, Selector(0));
+             Proc(5, Selector(1));
+             Proc(1);
+             Proc(3);
+         },
+         true},
+        {"off line", [&] { Proc(4); }, false},
+        {"on line again", [&] { Proc(3); }, true},
+        {"the link closed", [&] { Status(12); }, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        std::vector<int> seen = watch();
+        if (s.moves)
+            EXPECT_TRUE(moving(seen));
+        else
+            EXPECT_EQ(seen, atRest);
+    }
+}

@@ -714,6 +714,22 @@ namespace {
 // A process for the test below to take as a fault takes it: it only waits.
 TEST(RandomWalk, DISABLED_WaitsAMinute) { Sleep(60000); }
 
+// A box that closes between the walk's look and its read (a progress dialog at the end of its
+// command) is not seen as a box with no title and no text.
+TEST(RandomWalk, ABoxGoneBeforeItIsReadIsNotSeen) {
+    auto make = [](const char *caption) {
+        return CreateWindowExA(0, "STATIC", caption, WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 80, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    };
+    HWND gone = make("Save Settings To File"), up = make("Still up");
+    ASSERT_TRUE(gone && up);
+    DestroyWindow(gone);
+    std::vector<std::string> seen;
+    EXPECT_EQ(ReadBoxes({gone, up}, &seen), std::vector<HWND>{up});
+    EXPECT_EQ(seen, std::vector<std::string>{"Still up"});
+    DestroyWindow(up);
+}
+
 // A crashed console is a failure at once, with the reason, and its dead boxes are not
 // answered. Wine's debugger takes a process that faults and holds it; here the test is that
 // debugger, over a process that waits.

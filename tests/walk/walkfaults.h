@@ -47,6 +47,9 @@ inline bool WaitPaneDead(HWND frame, int pane, DWORD ms) {
 
 // A box as one line: its caption, then its shown controls' texts.
 std::string BoxLine(HWND box);
+// The boxes of a look (VisibleBoxes) still up once read, their lines added to `seen` as
+// ReadAndAnswer adds them.
+std::vector<HWND> ReadBoxes(const std::vector<HWND> &looked, std::vector<std::string> *seen);
 // Reads the boxes the process has up into `seen` (each once, as one line: its caption, then its
 // controls' texts) and answers the front one; `attempts` count the answers each box has had.
 // False when none is up. A `leave` box in front is read but not answered (one already answered

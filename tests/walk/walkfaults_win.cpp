@@ -90,16 +90,26 @@ std::string BoxLine(HWND box) {
     return line;
 }
 
-bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
-                   std::vector<std::pair<HWND, int>> *attempts, HWND leave) {
-    std::vector<HWND> up = VisibleBoxes(pid);
-    if (up.empty())
-        return false;
-    for (HWND box : up) {
+std::vector<HWND> ReadBoxes(const std::vector<HWND> &looked, std::vector<std::string> *seen) {
+    std::vector<HWND> up;
+    for (HWND box : looked) {
         std::string line = BoxLine(box);
+        // One that closed between the look and the read reads as no title and no text: it is
+        // gone, not a box that says nothing.
+        if (!IsWindow(box) || !IsWindowVisible(box))
+            continue;
+        up.push_back(box);
         if (std::find(seen->begin(), seen->end(), line) == seen->end())
             seen->push_back(line);
     }
+    return up;
+}
+
+bool ReadAndAnswer(BoxCloser &boxes, DWORD pid, std::vector<std::string> *seen,
+                   std::vector<std::pair<HWND, int>> *attempts, HWND leave) {
+    std::vector<HWND> up = ReadBoxes(VisibleBoxes(pid), seen);
+    if (up.empty())
+        return false;
     HWND front = up.front();
     if (front == leave)
         return true;
