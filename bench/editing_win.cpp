@@ -142,11 +142,12 @@ private:
 };
 
 // A point of the view's client over an object that a selection drags: the centre of the first
-// block of the generated view that lies wholly in the top left of the window.
+// large object of the generated view (no wire) that lies wholly in the top left of the window.
 POINT BlockInView(const QvView &view) {
     for (const auto &object : view.Objects()) {
         QvRect b = object->GetBounds();
-        if (object->Query(QueryIsParentWithNodes) && b.left > 40 && b.top > 40 && b.right < 600 && b.bottom < 400)
+        if (!object->Query(QueryIsWire) && b.right - b.left >= 40 && b.bottom - b.top >= 40 && b.left > 40 &&
+            b.top > 40 && b.right < 600 && b.bottom < 400)
             return {b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2};
     }
     return {100, 100};

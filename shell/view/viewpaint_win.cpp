@@ -181,6 +181,8 @@ bool ViewCore::OnEraseBackground(ui::Message &m) {
     return true;
 }
 
+// The view's own paint draws the outline of a drag in progress (QvView::Paint): drawn once
+// more here, an inverting outline would take itself away.
 void ViewCore::Paint() {
     FlushInvalidation();
     HWND h = Hwnd();
@@ -205,15 +207,6 @@ void ViewCore::Paint() {
             RestoreDC(dc, saved);
         } else if (kind != NULLREGION && w > 0 && hgt > 0) {
             PaintThroughBuffer(dc, ps.rcPaint, palette);
-        }
-        if (view_->IsButtonDown()) {
-            int saved = SaveDC(dc);
-            MapToView(dc, ViewOrigin());
-            {
-                QvGdiDC qdc(dc);
-                view_->DrawFeedback(qdc);
-            }
-            RestoreDC(dc, saved);
         }
     }
     EndPaint(h, &ps);
