@@ -263,6 +263,14 @@ void Bench::Commands(Times &t) {
         if (object->Query(QueryCanDelete))
             removed_.push_back(object);
     Time(t, "undo of delete", [&] { Run(CM_UNDO); }, cut);
+    // Properties with OK on every page and nothing changed (the page's own reads are the
+    // window's); a mode switch there and back.
+    SelectAll();
+    Time(t, "properties (OK on every page)", [&] { Run(CM_PROPERTIES); }, selected_.size());
+    Time(t, "mode switch (to Wire and back)", [&] {
+        Run(CM_WIRE_MODE);
+        Run(CM_EDIT_MODE);
+    }, view_->Objects().size());
 
     // Wire mode: every wire deleted, then with every node selected a drag from an audio output
     // to an audio input wires the outputs to the inputs lined up below the one under the pointer.
@@ -472,6 +480,19 @@ void Bench::Floors(Times &t) {
     Floor(t, "undo of delete", reregister);
     for (QvObject *o : removed_)
         o->SetSelected(false);
+    // Properties: a copy of each object for its page; a mode switch: each object's eligibility
+    // read twice.
+    Floor(t, "properties (OK on every page)", [&] {
+        cloneAll(selected_, false);
+        freeClones();
+    });
+    Floor(t, "mode switch (to Wire and back)", [&] {
+        size_t n = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto &o : view_->Objects())
+                n += o->Query(QueryIsWire);
+        g_sink = n;
+    });
     auto unregisterWires = [&] {
         for (QvObject *o : wireList_)
             o->Unregister();
@@ -575,6 +596,7 @@ int main(int argc, char **argv) {
     SetConfigEngine(new LinklessEngine);
     SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
     SetViewShell(&g_keys);
+    SetPropertyDialogRunner([](QvView &, const std::string &, const std::vector<QvObject *> &) { return 1; });
     QvView::InitClass();
     std::vector<std::unique_ptr<Bench>> benches;
     for (int count : sizes)

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "bench/benchtools.h"
 #include "bench/benchview.h"
@@ -25,6 +27,7 @@
 #include "document/qvwfile.h"
 #include "document/view.h"
 #include "resources/command_ids.h"
+#include "samples/sampleviews.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/topwindows_win.h"
 
@@ -121,13 +124,16 @@ public:
         if (std::find(order_.begin(), order_.end(), name) == order_.end())
             order_.push_back(name);
     }
-    // A full repaint of the view window, as the platform asks it.
-    double Repaint() {
+    // A full repaint of the view window, as the platform asks it; `calls` receives its calls.
+    double Repaint(uint64_t *calls) {
         WaitAllPainted(frame_);
+        uint64_t before = Calls();
         Clock::time_point at = Clock::now();
         InvalidateRect(view_, nullptr, FALSE);
         WaitAllPainted(frame_);
-        return Ms(at);
+        double ms = Ms(at);
+        *calls = Calls() - before;
+        return ms;
     }
     std::string Status() { return StatusPaneText(frame_, 1); }
     DWORD Pid() const { return p_.pid(); }
@@ -153,12 +159,24 @@ POINT BlockInView(const QvView &view) {
     return {100, 100};
 }
 
-// The Properties dialog of a multi-selection, answered OK once it is up; the step is timed from
-// the OK.
-HWND WaitDialog(DWORD pid) {
-    HWND box = nullptr;
-    WaitUntil([&] { return (box = TopWindowOf(pid, "#32770")) != nullptr && IsWindowVisible(box); }, kWaitMs, 5);
-    return box;
+// The generated view with its copies laid out 32 to a row instead of 8: the view file keeps
+// 16-bit coordinates, and at 80,000 objects the eight columns reach past them, so that the last
+// rows would come back over the first and the window would show twice the objects at the larger
+// size. Laid out so, the window shows the same objects at every size.
+std::unique_ptr<QvView> WindowBenchView(int count) {
+    std::unique_ptr<QvView> view = GenerateBenchView(count);
+    const size_t perCopy = BuildMixerView()->Objects().size();
+    size_t i = 0;
+    for (const auto &object : view->Objects()) {
+        const int copy = static_cast<int>(i++ / perCopy);
+        MoveInfo by;
+        by.mode = MoveInfo::Offset;
+        by.x = (copy % 32 - copy % 8) * 500;
+        by.y = (copy / 32 - copy / 8) * 400;
+        if (by.x || by.y)
+            object->Move(by);
+    }
+    return view;
 }
 
 void RunOne(int count, Console &c, const POINT hit, DWORD pid) {
@@ -210,9 +228,8 @@ void RunOne(int count, Console &c, const POINT hit, DWORD pid) {
     });
     c.Step("undo of paste", [&] { c.Command(CM_UNDO); });
     c.Command(CM_SELECT_ALL);
-    c.Step("duplicate (and placing)", [&] {
-        c.Command(CM_DUPLICATE);
-        c.Mouse(WM_MOUSEMOVE, 0, place);
+    c.Step("duplicate", [&] { c.Command(CM_DUPLICATE); });
+    c.Step("duplicate: placing", [&] {
         c.Mouse(WM_LBUTTONDOWN, MK_LBUTTON, place);
         c.Mouse(WM_LBUTTONUP, 0, place);
     });
@@ -223,19 +240,45 @@ void RunOne(int count, Console &c, const POINT hit, DWORD pid) {
     c.Command(CM_SELECT_ALL);
     c.Step("delete", [&] { c.Command(CM_DELETE); });
     c.Step("undo of delete", [&] { c.Command(CM_UNDO); });
-    // Properties on every object selected: the dialog comes up, the step is its OK.
+    // Properties on every object selected: a page for each kind of object in turn, each
+    // answered OK once it is up; each OK is a step, until the next page is up or the view is
+    // painted.
     c.Command(CM_SELECT_ALL);
-    PostMessageA(c.frame_, WM_COMMAND, CM_PROPERTIES, 0);
-    if (HWND box = WaitDialog(pid)) {
-        WaitAllPainted(c.frame_);
-        c.Step("properties OK (all selected)", [&] {
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-            WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWaitMs, 1);
+    auto page = [&](int ms) {
+        HWND box = WaitForTopWindow(pid, "#32770", nullptr, ms);
+        return box && WindowText(box).find("Properties") != std::string::npos ? box : nullptr;
+    };
+    HWND box = nullptr;
+    // Sent from a thread of its own: the send returns when the whole command has.
+    std::atomic<bool> done{false};
+    std::thread command;
+    c.Step("properties: the first page up", [&] {
+        command = std::thread([&] {
+            c.Command(CM_PROPERTIES);
+            done = true;
         });
-    } else {
-        std::printf("  (%d objects: no Properties dialog came)\n", count);
+        WaitUntil([&] { return done || (box = page(0)) != nullptr; }, kWaitMs, 1);
+    });
+    int pages = 0;
+    for (; box && pages < 10; ++pages) {
+        WaitAllPainted(c.frame_);
+        HWND next = nullptr;
+        c.Step("properties: OK on a page (all selected)", [&] {
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            WaitUntil([&] { return !IsWindow(box); }, kWaitMs, 1);
+            WaitUntil([&] { return done || (next = page(0)) != nullptr; }, kWaitMs, 1);
+        });
+        box = next;
     }
-    c.Step("auto number devices", [&] { c.Command(CM_AUTO_NUMBER_DEVICES); });
+    if (command.joinable())
+        command.join();
+    if (pages == 0 || !VisibleBoxes(pid).empty())
+        std::printf("  (%d objects: Properties showed %d pages and left %zu boxes up)\n", count, pages,
+                    VisibleBoxes(pid).size());
+    c.Command(CM_SELECT_ALL);
+    c.Step("auto number devices (all selected)", [&] { c.Command(CM_AUTO_NUMBER_DEVICES); });
+    if (c.Status() != "Done")
+        std::printf("  (%d objects: Auto Number Devices said \"%s\")\n", count, c.Status().c_str());
     c.Step("mode switch (to Wire and back)", [&] {
         c.Command(CM_WIRE_MODE);
         c.Command(CM_EDIT_MODE);
@@ -252,14 +295,38 @@ void RunOne(int count, Console &c, const POINT hit, DWORD pid) {
     });
 }
 
+// Commands made of several steps, by the whole's name: the paste commands and their placing
+// (which the other half times together), and Properties with its pages.
+const std::map<std::string, std::vector<std::string>> &Wholes() {
+    static const std::map<std::string, std::vector<std::string>> wholes = {
+        {"paste with its placing", {"paste", "paste: placing"}},
+        {"duplicate with its placing", {"duplicate", "duplicate: placing"}},
+        {"properties: the whole command",
+         {"properties: the first page up", "properties: OK on a page (all selected)"}},
+    };
+    return wholes;
+}
+
+bool IsPart(const std::string &step) {
+    for (const auto &whole : Wholes())
+        if (std::find(whole.second.begin(), whole.second.end(), step) != whole.second.end())
+            return true;
+    return false;
+}
+
 // The document's share of a step, by the other half's name for it.
 std::string DocumentName(const std::string &step) {
     static const std::map<std::string, std::string> names = {
         {"drag: button up (move by mouse)", "move by mouse"},
-        {"duplicate (and placing)", "duplicate"},
         {"scroll (a page down and up)", "scroll (a page painted)"},
         {"zoom (50% and back)", "zoom (extent, area painted)"},
+        {"properties: the whole command", "properties (OK on every page)"},
+        {"paste with its placing", "paste"},
+        {"duplicate with its placing", "duplicate"},
+        {"auto number devices (all selected)", ""},
     };
+    if (IsPart(step))
+        return "";
     auto it = names.find(step);
     return it != names.end() ? it->second : step;
 }
@@ -269,11 +336,13 @@ std::string DocumentName(const std::string &step) {
 void RunWindowHalf(const std::vector<int> &sizes, const std::function<double(size_t, const std::string &)> &document) {
     ScratchDir dir("editwin");
     dir.CopyProgram("orvel.exe", "orvel.exe");
-    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1280 1000\r\nUndoLevels=10\r\nShowTerminalWindow=False\r\n");
+    // A superuser: Auto Number Devices is theirs.
+    dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1280 1000\r\nUndoLevels=10\r\nShowTerminalWindow=False\r\n"
+                 "NewDefaultUserIsSuperUser=True\r\n");
     std::vector<std::map<std::string, Figure>> all(sizes.size());
     std::vector<std::string> order;
     for (size_t i = 0; i < sizes.size(); ++i) {
-        std::unique_ptr<QvView> view = GenerateBenchView(sizes[i]);
+        std::unique_ptr<QvView> view = WindowBenchView(sizes[i]);
         const std::string file = dir.path + "edit" + std::to_string(sizes[i]) + ".qvw";
         if (!SaveViewFile(file, view.get())) {
             std::printf("the view of %d objects could not be written\n", sizes[i]);
@@ -287,9 +356,26 @@ void RunWindowHalf(const std::vector<int> &sizes, const std::function<double(siz
             return;
         }
         std::vector<double> repaints;
+        uint64_t repaintCalls = 0;
         for (int r = 0; r < 5; ++r)
-            repaints.push_back(c.Repaint());
+            repaints.push_back(c.Repaint(&repaintCalls));
+        if (std::getenv("QV_BENCH_TRACE"))
+            SaveScreenshot("editwin-" + std::to_string(sizes[i]) + ".png");
         RunOne(sizes[i], c, hit, c.Pid());
+        // Commands in parts: each part is shown, the whole is set against its floor.
+        for (const auto &whole : Wholes()) {
+            Figure &w = c.figures_[whole.first];
+            double ms = 0, calls = 0;
+            for (const std::string &part : whole.second) {
+                const Figure &f = c.figures_[part];
+                for (size_t k = 0; k < f.ms.size(); ++k)
+                    ms += f.ms[k], calls += f.calls[k];
+            }
+            w.ms.push_back(ms);
+            w.calls.push_back(calls);
+            auto at = std::find(c.order_.begin(), c.order_.end(), whole.second.back());
+            c.order_.insert(at == c.order_.end() ? at : at + 1, whole.first);
+        }
         for (const std::string &name : c.order_) {
             Figure &f = c.figures_[name];
             f.floor = Median(repaints) + document(i, DocumentName(name));
@@ -297,8 +383,8 @@ void RunWindowHalf(const std::vector<int> &sizes, const std::function<double(siz
                 order.push_back(name);
         }
         all[i] = c.figures_;
-        std::printf("the console on %d objects: a full repaint of the view window %.2f ms (median of 5)\n",
-                    sizes[i], Median(repaints));
+        std::printf("the console on %d objects: a full repaint of the view window %.2f ms (median of 5), %llu calls\n",
+                    sizes[i], Median(repaints), static_cast<unsigned long long>(repaintCalls));
     }
     std::printf("editing in the console's window under Wine, to the painted frame: ms (floor ms) window calls\n");
     std::printf("%-34s", "step");
@@ -319,7 +405,10 @@ void RunWindowHalf(const std::vector<int> &sizes, const std::function<double(siz
             last = ms, lastFloor = std::max(f.floor, 1e-3), lastCalls = calls;
         }
         double ratio = last / lastFloor, growth = lastCalls / std::max(firstCalls, 1.0);
-        std::printf("   %6.1f%s  %6.2fx%s\n", ratio, ratio <= kGoalRatio ? "" : " (goal 5)", growth,
-                    growth < kGoalCallGrowth ? "" : " (goal <2)");
+        if (IsPart(name))
+            std::printf("     (part)");
+        else
+            std::printf("   %6.1f%s", ratio, ratio <= kGoalRatio ? "" : " (goal 5)");
+        std::printf("  %6.2fx%s\n", growth, growth < kGoalCallGrowth ? "" : " (goal <2)");
     }
 }

@@ -145,9 +145,9 @@ private:
     // Invalidation: what a message of the view window (a command, a mouse or key message)
     // invalidates is merged into one rectangle of the view, of the objects that lay in the
     // client area when asked, and given to the platform once, when the outermost message of any
-    // view window has returned; what is invalidated outside one (a timer's action) is given
-    // once its posted flush comes. Held in the view's units, so a scroll in between still
-    // paints where the objects are.
+    // view window has returned, or when the flush posted with the first comes first (a timer's
+    // action, a box's own message loop inside a command). Held in the view's units, so a scroll
+    // in between still paints where the objects are.
     static void ScopeEntered();
     static void ScopeLeft();
     class InvalidationScope {

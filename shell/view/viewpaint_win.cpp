@@ -97,7 +97,8 @@ void ViewCore::InvalidateViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
         clientKnown_ = true;
         if (std::find(g_holding.begin(), g_holding.end(), this) == g_holding.end())
             g_holding.push_back(this);
-        if (g_scopeDepth == 0 && !flushPosted_) {
+        // Posted inside a message too: a box that the message puts up shows the view as it is.
+        if (!flushPosted_) {
             flushPosted_ = PostMessageA(h, FlushMessage(), 0, 0) != FALSE;
             gfx::CountCalls();
         }
