@@ -3,7 +3,7 @@
 //
 // The context is stateless: every call takes the pen, brush, font and colours it draws with,
 // and a back end that has to select objects into a platform context restores what was there
-// and deletes what it made before the call returns. Coordinates follow GDI: a rectangle's
+// and deletes what it made, at the latest when the context ends. Coordinates follow GDI: a rectangle's
 // right and bottom are exclusive, an inside-frame pen stays inside the rectangle, a polyline
 // leaves out its last point.
 #pragma once
