@@ -314,6 +314,19 @@ bool IsPart(const std::string &step) {
     return false;
 }
 
+// Steps that go there and back: their floor holds two repaints, and the document's share twice
+// where the other half times one way (a page, a zoom; its mode switch goes both ways).
+struct Twice {
+    double repaints = 1, documents = 1;
+};
+Twice TwiceOf(const std::string &step) {
+    if (step == "scroll (a page down and up)" || step == "zoom (50% and back)")
+        return {2, 2};
+    if (step == "mode switch (to Wire and back)")
+        return {2, 1};
+    return {};
+}
+
 // The document's share of a step, by the other half's name for it.
 std::string DocumentName(const std::string &step) {
     static const std::map<std::string, std::string> names = {
@@ -378,7 +391,8 @@ void RunWindowHalf(const std::vector<int> &sizes, const std::function<double(siz
         }
         for (const std::string &name : c.order_) {
             Figure &f = c.figures_[name];
-            f.floor = Median(repaints) + document(i, DocumentName(name));
+            const Twice twice = TwiceOf(name);
+            f.floor = twice.repaints * Median(repaints) + twice.documents * document(i, DocumentName(name));
             if (std::find(order.begin(), order.end(), name) == order.end())
                 order.push_back(name);
         }
