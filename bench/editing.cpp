@@ -7,7 +7,10 @@
 // and the best of the rounds; the sizes take turns within a round. Zoom and scroll are the view's
 // part of them (the extent and the paint of a window's area); the window's own is not here.
 // Not a test: it prints, it does not judge.
+// Under Wine it then drives the console itself through its window (bench/editing_win.cpp); the
+// figures above are then the document's share of them.
 //   bench_editing [rounds] [objects...]      (default: 7 rounds of 10000 80000)
+//   bench_editing -window [objects...]       (under Wine: the console's window alone)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +43,9 @@
 #include "tests/support/nullconfigshell.h"
 #include "tests/support/linklessengine.h"
 #include "ui/gfx/recdc.h"
+#ifdef _WIN32
+#include "bench/editing_win.h"
+#endif
 
 namespace {
 
@@ -257,6 +263,14 @@ void Bench::Commands(Times &t) {
         if (object->Query(QueryCanDelete))
             removed_.push_back(object);
     Time(t, "undo of delete", [&] { Run(CM_UNDO); }, cut);
+    // Properties with OK on every page and nothing changed (the page's own reads are the
+    // window's); a mode switch there and back.
+    SelectAll();
+    Time(t, "properties (OK on every page)", [&] { Run(CM_PROPERTIES); }, selected_.size());
+    Time(t, "mode switch (to Wire and back)", [&] {
+        Run(CM_WIRE_MODE);
+        Run(CM_EDIT_MODE);
+    }, view_->Objects().size());
 
     // Wire mode: every wire deleted, then with every node selected a drag from an audio output
     // to an audio input wires the outputs to the inputs lined up below the one under the pointer.
@@ -466,6 +480,19 @@ void Bench::Floors(Times &t) {
     Floor(t, "undo of delete", reregister);
     for (QvObject *o : removed_)
         o->SetSelected(false);
+    // Properties: a copy of each object for its page; a mode switch: each object's eligibility
+    // read twice.
+    Floor(t, "properties (OK on every page)", [&] {
+        cloneAll(selected_, false);
+        freeClones();
+    });
+    Floor(t, "mode switch (to Wire and back)", [&] {
+        size_t n = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto &o : view_->Objects())
+                n += o->Query(QueryIsWire);
+        g_sink = n;
+    });
     auto unregisterWires = [&] {
         for (QvObject *o : wireList_)
             o->Unregister();
@@ -555,7 +582,8 @@ void PrintTable(const char *title, int rounds, const std::vector<int> &sizes, st
 }  // namespace
 
 int main(int argc, char **argv) {
-    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const bool windowOnly = argc > 1 && std::string(argv[1]) == "-window";
+    int rounds = windowOnly ? 0 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i)
         sizes.push_back(std::max(1, std::atoi(argv[i])));
@@ -568,6 +596,7 @@ int main(int argc, char **argv) {
     SetConfigEngine(new LinklessEngine);
     SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
     SetViewShell(&g_keys);
+    SetPropertyDialogRunner([](QvView &, const std::string &, const std::vector<QvObject *> &) { return 1; });
     QvView::InitClass();
     std::vector<std::unique_ptr<Bench>> benches;
     for (int count : sizes)
@@ -579,11 +608,20 @@ int main(int argc, char **argv) {
     benches.clear();
     DeleteClipboards();
 
-    PrintTable("medians", rounds, sizes, times, [](std::vector<double> v) { return Median(v); });
-    // The best round is the one the neighbours disturbed least: the nearest to the code's own
-    // cost, and for the floors of a few tens of microseconds the steadier figure.
-    PrintTable("best", rounds, sizes, times,
-               [](std::vector<double> v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); });
+    if (rounds > 0) {
+        std::printf("the document's share (a window whose calls cost nothing)\n");
+        PrintTable("medians", rounds, sizes, times, [](std::vector<double> v) { return Median(v); });
+        // The best round is the one the neighbours disturbed least: the nearest to the code's own
+        // cost, and for the floors of a few tens of microseconds the steadier figure.
+        PrintTable("best", rounds, sizes, times,
+                   [](std::vector<double> v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); });
+    }
+#ifdef _WIN32
+    RunWindowHalf(sizes, [&](size_t i, const std::string &name) {
+        auto it = times[i].command.find(name);
+        return it == times[i].command.end() || it->second.empty() ? 0.0 : Median(it->second);
+    });
+#endif
     QvView::TermClass();
     StopSampleObjectClasses();
     return 0;

@@ -8,7 +8,8 @@ root=$(pwd)
 which="${1:-both}"
 bash scripts/deps.sh
 benches=(bench_viewfile bench_openpath bench_poll bench_editing)
-# Under Wine also the start-up of the console against a trivial window program.
+# Under Wine bench_editing also drives the console itself through its window; and the start-up
+# of the console against a trivial window program.
 win_benches=("${benches[@]}" bench_startup)
 # Run by their own scripts, which watch or trace them from outside.
 win_watched=(bench_compilewait orvel bench_trivialwin qvdpu)

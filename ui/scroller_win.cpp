@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/gfx/gdidc_win.h"
+
 namespace ui {
 
 Scroller::Scroller(Window *window, int xUnit, int yUnit, long xRange, long yRange)
@@ -64,17 +66,29 @@ void Scroller::UpdateBars() {
     HWND h = window_->Handle();
     if (!h)
         return;
+    if (held_ > 0) {
+        barsDue_ = true;
+        return;
+    }
+    barsDue_ = false;
+    SetBar(h, SB_HORZ, shown_[0], static_cast<int>(xRange ? xRange + xPage - 1 : 0),
+           static_cast<UINT>(xRange ? xPage : 0), static_cast<int>(xPos));
+    SetBar(h, SB_VERT, shown_[1], static_cast<int>(yRange ? yRange + yPage - 1 : 0),
+           static_cast<UINT>(yRange ? yPage : 0), static_cast<int>(yPos));
+}
+
+void Scroller::SetBar(HWND h, int bar, Shown &shown, int max, UINT page, int pos) {
+    if (shown.window == h && shown.max == max && shown.page == page && shown.pos == pos)
+        return;
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
-    si.nMax = static_cast<int>(xRange ? xRange + xPage - 1 : 0);
-    si.nPage = static_cast<UINT>(xRange ? xPage : 0);
-    si.nPos = static_cast<int>(xPos);
-    SetScrollInfo(h, SB_HORZ, &si, TRUE);
-    si.nMax = static_cast<int>(yRange ? yRange + yPage - 1 : 0);
-    si.nPage = static_cast<UINT>(yRange ? yPage : 0);
-    si.nPos = static_cast<int>(yPos);
-    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    si.nMax = max;
+    si.nPage = page;
+    si.nPos = pos;
+    SetScrollInfo(h, bar, &si, TRUE);
+    gfx::CountCalls();
+    shown = {h, max, pos, page};
 }
 
 void Scroller::OnScroll(int bar, int code) {

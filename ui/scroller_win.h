@@ -22,6 +22,13 @@ public:
     // While the mouse is held outside the client area, scrolls one unit toward it.
     void AutoScroll();
     void SetAutoMode(bool on) { autoMode = on; }
+    // While held the bars are not set; the release sets them once. Under Wine each setting of
+    // a bar draws it again, a few milliseconds apiece.
+    void HoldBars() { ++held_; }
+    void ReleaseBars() {
+        if (--held_ == 0 && barsDue_)
+            UpdateBars();
+    }
 
     int xUnit, yUnit;
     long xRange, yRange;
@@ -30,9 +37,21 @@ public:
     bool autoMode = false;
 
 protected:
+    // Sets a bar only when what it shows changes.
     void UpdateBars();
     void OnScroll(int bar, int code);
     Window *window_;
+
+private:
+    struct Shown {
+        HWND window = nullptr;
+        int max = 0, pos = 0;
+        UINT page = 0;
+    };
+    void SetBar(HWND h, int bar, Shown &shown, int max, UINT page, int pos);
+    int held_ = 0;
+    bool barsDue_ = false;
+    Shown shown_[2];
 };
 
 }  // namespace ui

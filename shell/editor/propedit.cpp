@@ -142,8 +142,63 @@ void PropertyEditorCore::ClickCheckBox(int id) {
 void PropertyEditorCore::Ok() {
     std::vector<QvObject *> objects;
     objects.swap(objects_);
+    page_.Remember(true);
     for (QvObject *o : objects)
         o->TransferFromDialog(*this);
+    page_.Remember(false);
+}
+
+namespace {
+
+// The kept answer to a read, asked of the page the first time.
+template <typename Map, typename Key, typename Read>
+auto Kept(bool remember, Map &map, const Key &key, Read read) -> typename Map::mapped_type {
+    if (!remember)
+        return read();
+    auto found = map.find(key);
+    if (found != map.end())
+        return found->second;
+    return map.emplace(key, read()).first->second;
+}
+
+}  // namespace
+
+bool RememberedPage::Has(int id) const {
+    return Kept(remember_, has_, id, [&] { return page_.Has(id); });
+}
+std::string RememberedPage::Text(int id) const {
+    return Kept(remember_, text_, id, [&] { return page_.Text(id); });
+}
+int RememberedPage::Check(int id) const {
+    return Kept(remember_, check_, id, [&] { return page_.Check(id); });
+}
+int RememberedPage::ItemCount(int id) const {
+    return Kept(remember_, count_, id, [&] { return page_.ItemCount(id); });
+}
+std::string RememberedPage::ItemText(int id, int index) const {
+    return Kept(remember_, itemText_, std::make_pair(id, index), [&] { return page_.ItemText(id, index); });
+}
+uint32_t RememberedPage::ItemData(int id, int index) const {
+    return Kept(remember_, itemData_, std::make_pair(id, index), [&] { return page_.ItemData(id, index); });
+}
+int RememberedPage::Selection(int id) const {
+    return Kept(remember_, selection_, id, [&] { return page_.Selection(id); });
+}
+void RememberedPage::SetText(int id, const std::string &text) {
+    Forget();
+    page_.SetText(id, text);
+}
+void RememberedPage::SetCheck(int id, int state) {
+    Forget();
+    page_.SetCheck(id, state);
+}
+void RememberedPage::AddItem(int id, const std::string &text, uint32_t data) {
+    Forget();
+    page_.AddItem(id, text, data);
+}
+void RememberedPage::Select(int id, int index) {
+    Forget();
+    page_.Select(id, index);
 }
 
 void PropertyEditorCore::SetInt(int control, int32_t value) {

@@ -5,7 +5,9 @@
 // against the dialog in the product and against a plain store in tests.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/objhost.h"
@@ -60,6 +62,42 @@ public:
     virtual void Select(int id, int index) = 0;
 };
 
+// A page whose reads are kept while `remember` is on: OK reads the same controls for every
+// object, and each read of a dialog's control is a call to the window server. A write forgets
+// what was kept.
+class RememberedPage : public PageControls {
+public:
+    explicit RememberedPage(PageControls &page) : page_(page) {}
+    void Remember(bool on) {
+        remember_ = on;
+        Forget();
+    }
+    bool Has(int id) const override;
+    std::string Text(int id) const override;
+    void SetText(int id, const std::string &text) override;
+    int Check(int id) const override;
+    void SetCheck(int id, int state) override;
+    void AddItem(int id, const std::string &text, uint32_t data) override;
+    int ItemCount(int id) const override;
+    std::string ItemText(int id, int index) const override;
+    uint32_t ItemData(int id, int index) const override;
+    int Selection(int id) const override;
+    void Select(int id, int index) override;
+
+private:
+    void Forget() {
+        has_.clear(), text_.clear(), check_.clear(), count_.clear(), itemText_.clear(), itemData_.clear();
+        selection_.clear();
+    }
+    PageControls &page_;
+    bool remember_ = false;
+    mutable std::map<int, bool> has_;
+    mutable std::map<int, std::string> text_;
+    mutable std::map<int, int> check_, count_, selection_;
+    mutable std::map<std::pair<int, int>, std::string> itemText_;
+    mutable std::map<std::pair<int, int>, uint32_t> itemData_;
+};
+
 class PropertyEditorCore : public PropertyEditor {
 public:
     // The editor refers to the objects; it owns none of them.
@@ -98,7 +136,7 @@ private:
     void SelectByName(int list, const std::string &name, int start);
     std::string SelectedText(int list) const;
 
-    PageControls &page_;
+    RememberedPage page_;
     std::vector<QvObject *> objects_;
 };
 

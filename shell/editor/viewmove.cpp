@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
@@ -174,10 +175,16 @@ void EditMoveHandler::DrawMoveFeedback(QvView &view, QvDC *dc) {
     }
     QvPen pen = QvPen::Solid(kQvBlack);
     pen.mix = kMixNot;
-    for (const CollRect &r : d->rects)
-        target->Rectangle(QvRect{Add(r.rect.left, d->dx), Add(r.rect.top, d->dy), Add(r.rect.right, d->dx),
-                                 Add(r.rect.bottom, d->dy)},
-                          pen, QvBrush::None());
+    // Only what can show is drawn: the cost follows the screen, not the selection.
+    const QvRect visible = target->VisibleRect();
+    std::vector<QvRect> shown;
+    for (const CollRect &r : d->rects) {
+        const QvRect moved{Add(r.rect.left, d->dx), Add(r.rect.top, d->dy), Add(r.rect.right, d->dx),
+                           Add(r.rect.bottom, d->dy)};
+        if (OutlineMeets(moved, visible))
+            shown.push_back(moved);
+    }
+    target->Outlines(shown.data(), static_cast<int>(shown.size()), pen);
     if (!dc)
         window->ReleaseViewDC(target);
 }

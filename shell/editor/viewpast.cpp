@@ -60,8 +60,12 @@ void PasteMode::ToggleOutline(QvView &view, QvDC *dc) {
         return;
     QvPen pen = QvPen::Solid(kQvBlack);
     pen.mix = kMixNot;
+    const QvRect visible = target->VisibleRect();
+    std::vector<QvRect> shown;
     for (const QvRect &r : OutlineRects())
-        target->Rectangle(r, pen, QvBrush::None());
+        if (OutlineMeets(r, visible))
+            shown.push_back(r);
+    target->Outlines(shown.data(), static_cast<int>(shown.size()), pen);
     if (window)
         window->ReleaseViewDC(target);
 }

@@ -320,8 +320,13 @@ void WireModeHandler::DrawWireFeedback(QvView &view, QvDC *dc) {
     }
     QvPen pen = QvPen::Solid(kQvBlack);
     pen.mix = kMixNot;
-    for (const CollLine &l : data->lines)
-        dc->Line({l.fromX, l.fromY}, {l.toX, l.toY}, pen);
+    const QvRect visible = dc->VisibleRect();
+    for (const CollLine &l : data->lines) {
+        const QvRect around{std::min(l.fromX, l.toX), std::min(l.fromY, l.toY), std::max(l.fromX, l.toX),
+                            std::max(l.fromY, l.toY)};
+        if (OutlineMeets(around, visible))
+            dc->Line({l.fromX, l.fromY}, {l.toX, l.toY}, pen);
+    }
     if (window)
         window->ReleaseViewDC(dc);
 }

@@ -79,11 +79,16 @@ public:
     void SetScrollerAutoMode(bool on) { scroller_.SetAutoMode(on); }
     void InvalidateViewRect(int32_t l, int32_t t, int32_t r, int32_t b);
     void InvalidateAll() {
+        gfx::CountCalls(2);
         if (Hwnd() && !IsIconic(Hwnd()))
             InvalidateRect(Hwnd(), nullptr, FALSE);
     }
     void PaintViewRect(int32_t l, int32_t t, int32_t r, int32_t b);
-    void Update() { window_.Update(); }
+    void Update() {
+        FlushInvalidation();
+        gfx::CountCalls();
+        window_.Update();
+    }
     QvDC *GetViewDC();
     void ReleaseViewDC(QvDC *dc);
 
@@ -136,6 +141,25 @@ private:
     void Detached();
     // Nested windows: each their own window's next sibling; the MDI window: its first child.
     void TakeFocus();
+
+    // Invalidation: what a message of the view window (a command, a mouse or key message)
+    // invalidates is merged into one rectangle of the view, of the objects that lay in the
+    // client area when asked, and given to the platform once, when the outermost message of any
+    // view window has returned, or when the flush posted with the first comes first (a timer's
+    // action, a box's own message loop inside a command). Held in the view's units, so a scroll
+    // in between still paints where the objects are.
+    static void ScopeEntered();
+    static void ScopeLeft();
+    class InvalidationScope {
+    public:
+        InvalidationScope() { ScopeEntered(); }
+        ~InvalidationScope() { ScopeLeft(); }
+        InvalidationScope(const InvalidationScope &) = delete;
+        InvalidationScope &operator=(const InvalidationScope &) = delete;
+    };
+    void FlushInvalidation();
+    static void FlushAllInvalidations();
+    bool OnFlushInvalidation(ui::Message &m);
 
     // The message table, a concern at a time, in the order of the rows.
     void AddMessages();
@@ -202,6 +226,11 @@ private:
     SIZE client_{0, 0};  // the client size at the last WM_SIZE
     bool saving_ = false;  // while its Save or Save As asks the user
     HeldClose heldClose_;  // a close that came while the console was busy waits for the end
+    bool clientKnown_ = false;  // the client area of the invalidations under way
+    RECT batchClient_{0, 0, 0, 0};
+    bool pending_ = false;
+    QvRect pendingRect_{0, 0, 0, 0};  // the view's units, with the objects' margin
+    bool flushPosted_ = false;
     HDC hdc_ = nullptr;
     std::unique_ptr<QvGdiDC> dc_;
     PaintBuffer buffer_;

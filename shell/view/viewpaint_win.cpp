@@ -4,6 +4,7 @@
 // telling them where it has been moved and sized to.
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "foundation/palette_win.h"
 #include "shell/view/viewcore_win.h"
@@ -21,6 +22,16 @@ void MapToView(HDC dc, QvPoint origin) {
     SetWindowExtEx(dc, z.den, z.den, nullptr);
     SetViewportExtEx(dc, z.num, z.num, nullptr);
 }
+
+// The posted flush of invalidations made outside a view window's message.
+UINT FlushMessage() {
+    static const UINT message = RegisterWindowMessageA("QvViewFlushInvalidation");
+    return message;
+}
+
+// The messages of view windows under way, and the windows with invalidations held.
+int g_scopeDepth = 0;
+std::vector<ViewCore *> g_holding;
 
 // The largest paint that goes through the buffer: a quarter of the screen.
 long BufferLimit() {
@@ -58,23 +69,95 @@ void ViewCore::AddPaintMessages() {
         {WM_VSCROLL, &ViewCore::OnVScroll},
     };
     AddMessageRows(std::begin(rows), std::end(rows));
+    window_.On(FlushMessage(), [this](ui::Message &m) { return OnFlushInvalidation(m); });
+    // The platform calls made so far, for a bench that drives the console from outside.
+    static const UINT callCount = RegisterWindowMessageA("QvWindowCallCount");
+    window_.On(callCount, [](ui::Message &m) {
+        m.result = static_cast<LRESULT>(gfx::windowCalls);
+        return true;
+    });
 }
 
 // ---- Painting ----
 
+void ViewCore::ScopeEntered() { ++g_scopeDepth; }
+
+void ViewCore::ScopeLeft() {
+    if (--g_scopeDepth == 0)
+        FlushAllInvalidations();
+}
+
 void ViewCore::InvalidateViewRect(int32_t l, int32_t t, int32_t r, int32_t b) {
     HWND h = Hwnd();
+    if (!h)
+        return;
+    if (!clientKnown_) {
+        GetClientRect(h, &batchClient_);
+        gfx::CountCalls();
+        clientKnown_ = true;
+        if (std::find(g_holding.begin(), g_holding.end(), this) == g_holding.end())
+            g_holding.push_back(this);
+        // Posted inside a message too: a box that the message puts up shows the view as it is.
+        if (!flushPosted_) {
+            flushPosted_ = PostMessageA(h, FlushMessage(), 0, 0) != FALSE;
+            gfx::CountCalls();
+        }
+    }
+    const QvRect v{l, t, r + 2, b + 2};
+    QvRect w = ViewToWindowRect(CurrentZoom(), Offset(), v);
+    // What lies outside the client area shows nothing that changes.
+    if (w.right <= batchClient_.left || w.left >= batchClient_.right || w.bottom <= batchClient_.top ||
+        w.top >= batchClient_.bottom || w.left >= w.right || w.top >= w.bottom)
+        return;
+    if (!pending_) {
+        pendingRect_ = v;
+        pending_ = true;
+        return;
+    }
+    pendingRect_ = {std::min(pendingRect_.left, v.left), std::min(pendingRect_.top, v.top),
+                    std::max(pendingRect_.right, v.right), std::max(pendingRect_.bottom, v.bottom)};
+}
+
+void ViewCore::FlushInvalidation() {
+    if (clientKnown_) {
+        auto it = std::find(g_holding.begin(), g_holding.end(), this);
+        if (it != g_holding.end())
+            g_holding.erase(it);
+        clientKnown_ = false;
+    }
+    if (!pending_)
+        return;
+    pending_ = false;
+    HWND h = Hwnd();
+    gfx::CountCalls();
     if (!h || IsIconic(h))
         return;
-    QvRect w = ViewToWindowRect(CurrentZoom(), Offset(), QvRect{l, t, r + 2, b + 2});
-    RECT rc{w.left, w.top, w.right, w.bottom};
-    InvalidateRect(h, &rc, FALSE);
+    QvRect w = ViewToWindowRect(CurrentZoom(), Offset(), pendingRect_);
+    RECT rc{w.left, w.top, w.right, w.bottom}, client, shown;
+    GetClientRect(h, &client);
+    gfx::CountCalls(2);
+    if (IntersectRect(&shown, &rc, &client))
+        InvalidateRect(h, &shown, FALSE);
+}
+
+void ViewCore::FlushAllInvalidations() {
+    std::vector<ViewCore *> holding;
+    holding.swap(g_holding);
+    for (ViewCore *core : holding)
+        core->FlushInvalidation();
+}
+
+bool ViewCore::OnFlushInvalidation(ui::Message &) {
+    flushPosted_ = false;
+    FlushInvalidation();
+    return true;
 }
 
 QvDC *ViewCore::GetViewDC() {
     if (!Hwnd() || dc_)
         return nullptr;
     hdc_ = GetDC(Hwnd());
+    gfx::CountCalls(5);
     MapToView(hdc_, ViewOrigin());
     dc_ = std::make_unique<QvGdiDC>(hdc_);
     return dc_.get();
@@ -85,6 +168,7 @@ void ViewCore::ReleaseViewDC(QvDC *dc) {
         return;
     dc_.reset();
     ReleaseDC(Hwnd(), hdc_);
+    gfx::CountCalls();
     hdc_ = nullptr;
 }
 
@@ -98,7 +182,10 @@ bool ViewCore::OnEraseBackground(ui::Message &m) {
     return true;
 }
 
+// The view's own paint draws the outline of a drag in progress (QvView::Paint): drawn once
+// more here, an inverting outline would take itself away.
 void ViewCore::Paint() {
+    FlushInvalidation();
     HWND h = Hwnd();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
@@ -121,15 +208,6 @@ void ViewCore::Paint() {
             RestoreDC(dc, saved);
         } else if (kind != NULLREGION && w > 0 && hgt > 0) {
             PaintThroughBuffer(dc, ps.rcPaint, palette);
-        }
-        if (view_->IsButtonDown()) {
-            int saved = SaveDC(dc);
-            MapToView(dc, ViewOrigin());
-            {
-                QvGdiDC qdc(dc);
-                view_->DrawFeedback(qdc);
-            }
-            RestoreDC(dc, saved);
         }
     }
     EndPaint(h, &ps);
@@ -217,12 +295,15 @@ void ViewCore::AdjustScroller() {
     in.offset = offset;
     in.unit = z.unit;
     ScrollResult r = ComputeScrollRanges(in);
+    // The bars are set once, as they end.
+    scroller_.HoldBars();
     scroller_.SetUnits(z.unit, z.unit);
     scroller_.xPos = std::min<long>(scroller_.xPos, r.range.x);
     scroller_.yPos = std::min<long>(scroller_.yPos, r.range.y);
     scroller_.SetRange(r.range.x, r.range.y);
     scroller_.SetPageSize();
     scroller_.ScrollTo(r.position.x, r.position.y);
+    scroller_.ReleaseBars();
 }
 
 // ---- Placement ----
@@ -283,6 +364,7 @@ void ViewCore::RestorePlacement() {
 }
 
 bool ViewCore::OnSize(ui::Message &m) {
+    FlushInvalidation();
     {
         Guard g(guard_);
         scroller_.SetPageSize();

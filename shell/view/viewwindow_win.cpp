@@ -46,6 +46,8 @@ ViewCore::~ViewCore() {
     // Its owner's destructor is running, so this is the owner's own Destroy (an MDI child's
     // goes through the client), and the window's last messages still find this core.
     window_.Destroy();
+    pending_ = false;
+    FlushInvalidation();  // leaves the list of windows with invalidations under way
 }
 
 // The messages by concern; rows added later are searched first (ui::MessageTable).
@@ -58,7 +60,10 @@ void ViewCore::AddMessages() {
 void ViewCore::AddMessageRows(const Row *first, const Row *last) {
     for (const Row *row = first; row != last; ++row) {
         bool (ViewCore::*handle)(ui::Message &) = row->handle;
-        window_.On(row->msg, [this, handle](ui::Message &m) { return (this->*handle)(m); });
+        window_.On(row->msg, [this, handle](ui::Message &m) {
+            InvalidationScope scope;
+            return (this->*handle)(m);
+        });
     }
 }
 

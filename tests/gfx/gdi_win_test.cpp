@@ -1,6 +1,11 @@
 // Pixels of what the GDI back end draws, and what it leaves of the context it was given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "foundation/blocklook.h"
 #include "foundation/fonts.h"
 #include "foundation/palette.h"
@@ -231,4 +236,112 @@ TEST(GdiImages, ADrawnImageStaysUsableEverywhere) {
     EXPECT_EQ(two.At(1, 1), Shown(blue));
     EXPECT_EQ(two.At(6, 1), Shown(blue));
     EXPECT_EQ(two.At(16, 2), Shown(red));
+}
+
+namespace {
+
+// Pixels of a surface drawn by `draw`, over a ground of stripes so that an inverting pen shows.
+std::vector<uint32_t> Drawn(int w, int h, const std::function<void(QvGdiDC &, HDC)> &draw) {
+    Surface s(w, h, kQvWhite);
+    for (int y = 0; y < h; y += 3) {
+        RECT stripe{0, y, w, y + 1};
+        FillRect(s.dc, &stripe, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    }
+    {
+        QvGdiDC dc(s.dc);
+        draw(dc, s.dc);
+    }
+    std::vector<uint32_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px.push_back(s.At(x, y));
+    return px;
+}
+
+}  // namespace
+
+// Outlines in one call show what a rectangle at a time shows: frames that cross and touch,
+// frames too thin for a polyline, an origin moved and a zoomed mapping, a dotted pen.
+TEST(GdiHelpers, OutlinesShowWhatOneRectangleAtATimeShows) {
+    const std::vector<QvRect> rects = {{5, 5, 40, 30},  {20, 10, 60, 50}, {5, 5, 40, 30},  {60, 50, 61, 70},
+                                       {10, 60, 50, 62}, {0, 0, 3, 3},     {30, 30, 80, 31}, {-10, -10, 20, 12},
+                                       {70, 5, 90, 25},  {71, 6, 89, 24},  {40, 30, 70, 60}};
+    struct Case {
+        const char *name;
+        QvPen pen;
+        int zoomNum, zoomDen;
+        POINT origin;
+    } cases[] = {
+        {"inverting", QvPen::Solid(kQvBlack), 1, 1, {0, 0}},
+        {"inverting, origin moved", QvPen::Solid(kQvBlack), 1, 1, {-7, 5}},
+        {"inverting at 200%", QvPen::Solid(kQvBlack), 2, 1, {0, 0}},
+        {"inverting at 60%", QvPen::Solid(kQvBlack), 3, 5, {4, 0}},
+        {"copying, coloured", QvPen::Solid(0x020000FF), 1, 1, {0, 0}},
+        {"dotted", QvPen::Dotted(kQvBlack), 1, 1, {0, 0}},
+        {"two wide", QvPen::Solid(kQvBlack, 2), 1, 1, {0, 0}},
+    };
+    cases[0].pen.mix = cases[1].pen.mix = cases[2].pen.mix = cases[3].pen.mix = kMixNot;
+    cases[5].pen.mix = cases[6].pen.mix = kMixNot;
+    for (const Case &c : cases) {
+        auto map = [&](HDC dc) {
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowOrgEx(dc, c.origin.x, c.origin.y, nullptr);
+            SetWindowExtEx(dc, c.zoomDen, c.zoomDen, nullptr);
+            SetViewportExtEx(dc, c.zoomNum, c.zoomNum, nullptr);
+        };
+        std::vector<uint32_t> one = Drawn(200, 160, [&](QvGdiDC &dc, HDC h) {
+            map(h);
+            for (const QvRect &r : rects)
+                dc.Rectangle(r, c.pen, QvBrush::None());
+        });
+        std::vector<uint32_t> all = Drawn(200, 160, [&](QvGdiDC &dc, HDC h) {
+            map(h);
+            dc.Outlines(rects.data(), static_cast<int>(rects.size()), c.pen);
+        });
+        size_t differ = 0, first = one.size();
+        for (size_t i = 0; i < one.size(); ++i)
+            if (one[i] != all[i]) {
+                ++differ;
+                first = std::min(first, i);
+            }
+        EXPECT_EQ(differ, 0u) << c.name << ": first at " << first % 200 << "," << first / 200;
+    }
+}
+
+// A pen or brush made for one shape stays selected for the next that draws with it, the modes
+// stay as the last shape set them; the context's own come back at the end, and a monochrome
+// image drawn meanwhile takes the context's own colours.
+TEST(GdiHelpers, ShapesOfOnePaintShareTheirPensAndBrushes) {
+    Surface s(40, 40, 0x02FFFFFF);
+    const HGDIOBJ ownPen = GetCurrentObject(s.dc, OBJ_PEN), ownBrush = GetCurrentObject(s.dc, OBJ_BRUSH);
+    SetTextColor(s.dc, RGB(0, 0, 0));
+    SetBkColor(s.dc, RGB(255, 255, 255));
+    const WORD zeros[8] = {};
+    HBITMAP mono = CreateBitmap(8, 8, 1, 1, zeros);  // 0 bits show the text colour
+    std::unique_ptr<QvGdiImage> image = QvGdiImage::Adopt(mono);
+    {
+        QvGdiDC dc(s.dc);
+        const QvPen pen = QvPen::Solid(0x020000FF);
+        const QvBrush brush = QvBrush::Solid(0x0200FF00);
+        dc.Rectangle({0, 0, 10, 10}, pen, brush);
+        const HGDIOBJ madePen = GetCurrentObject(s.dc, OBJ_PEN), madeBrush = GetCurrentObject(s.dc, OBJ_BRUSH);
+        EXPECT_NE(madePen, ownPen);
+        EXPECT_NE(madeBrush, ownBrush);
+        dc.TextAt({0, 30}, "x", kTaLeft, QvFont::Make("Arial", 8), 0x02FF0000, 0x020000FF);
+        dc.DrawImage(*image, {20, 20}, SRCCOPY);
+        for (int i = 1; i < 4; ++i) {
+            dc.Rectangle({i * 10, 0, i * 10 + 10, 10}, pen, brush);
+            EXPECT_EQ(GetCurrentObject(s.dc, OBJ_PEN), madePen) << i;
+            EXPECT_EQ(GetCurrentObject(s.dc, OBJ_BRUSH), madeBrush) << i;
+        }
+        dc.Rectangle({0, 10, 10, 20}, QvPen::Solid(kQvBlack), brush);
+        EXPECT_NE(GetCurrentObject(s.dc, OBJ_PEN), madePen);
+        EXPECT_EQ(GetCurrentObject(s.dc, OBJ_BRUSH), madeBrush);
+    }
+    EXPECT_EQ(s.At(24, 24), 0x000000u) << "the image took the colours of the text before it";
+    EXPECT_EQ(s.At(15, 5), 0x00FF00u);
+    EXPECT_EQ(GetCurrentObject(s.dc, OBJ_PEN), ownPen);
+    EXPECT_EQ(GetCurrentObject(s.dc, OBJ_BRUSH), ownBrush);
+    EXPECT_EQ(GetTextColor(s.dc), RGB(0, 0, 0));
+    EXPECT_EQ(GetBkColor(s.dc), RGB(255, 255, 255));
 }

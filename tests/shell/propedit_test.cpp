@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "document/objctrl.h"
 #include "document/objprety.h"
@@ -164,6 +165,45 @@ TEST_F(Editor, OneObjectShowsItsValuesAndReadsThemBack) {
     EXPECT_EQ(c.GetLabel(), "Gain");
     EXPECT_EQ(c.algId, 0x30u);
     EXPECT_EQ(c.GetLayer(), 3);
+}
+
+// Reads of the page counted: each read of a dialog's control is a call to the window server.
+class CountingPage : public FakePage {
+public:
+    using FakePage::FakePage;
+    bool Has(int id) const override { return ++reads, FakePage::Has(id); }
+    std::string Text(int id) const override { return ++reads, FakePage::Text(id); }
+    int Check(int id) const override { return ++reads, FakePage::Check(id); }
+    int ItemCount(int id) const override { return ++reads, FakePage::ItemCount(id); }
+    std::string ItemText(int id, int i) const override { return ++reads, FakePage::ItemText(id, i); }
+    uint32_t ItemData(int id, int i) const override { return ++reads, FakePage::ItemData(id, i); }
+    int Selection(int id) const override { return ++reads, FakePage::Selection(id); }
+    mutable int reads = 0;
+};
+
+// OK on a selection of many reads the page as often as on two, and every object still takes
+// what was changed.
+TEST_F(Editor, OkReadsThePageOnceWhateverTheObjects) {
+    int readsForTwo = -1;
+    for (int count : {2, 3, 40}) {
+        std::vector<QvControlObject> controls(static_cast<size_t>(count));
+        std::vector<QvObject *> objects;
+        for (QvControlObject &c : controls) {
+            c.SetColor(PaletteEntryColor(3));
+            objects.push_back(&c);
+        }
+        CountingPage page(ControlPage());
+        PropertyEditorCore editor(page, objects);
+        editor.Setup();
+        page.Select(151, 40);
+        page.reads = 0;
+        editor.Ok();
+        if (readsForTwo < 0)
+            readsForTwo = page.reads;
+        EXPECT_EQ(page.reads, readsForTwo) << count << " objects";
+        for (const QvControlObject &c : controls)
+            EXPECT_EQ(c.GetColor(), PaletteEntryColor(40)) << count << " objects";
+    }
 }
 
 TEST(WindowPicker, TheTitleIsWhatFollowsTheFirstBlank) {

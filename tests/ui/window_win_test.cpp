@@ -14,6 +14,7 @@
 #include "ui/center.h"
 #include "ui/cursor_win.h"
 #include "ui/dialog_win.h"
+#include "ui/gfx/gdidc_win.h"
 #include "ui/gfx/gdiselect_win.h"
 #include "ui/mdi_win.h"
 #include "ui/menu_win.h"
@@ -343,6 +344,40 @@ TEST(Scroller, PositionsStayInRange) {
     s.ScrollTo(9, 9);
     EXPECT_EQ(s.xPos, 4);
     EXPECT_EQ(s.yPos, 0);
+}
+
+// Under Wine each setting of a bar draws it again: a bar is set only when what it shows
+// changes, and while held the scroller's steps set each bar once, as they end.
+TEST(Scroller, TheBarsAreSetOnlyWhenWhatTheyShowChanges) {
+    Base w;
+    w.attr.style = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
+    ASSERT_TRUE(w.Create());
+    ui::Scroller s(&w, 12, 12);
+    s.Attach();
+    auto calls = [](const std::function<void()> &step) {
+        const uint64_t before = gfx::windowCalls;
+        step();
+        return gfx::windowCalls - before;
+    };
+    EXPECT_GT(calls([&] { s.SetRange(10, 5); }), 0u);
+    EXPECT_EQ(calls([&] { s.SetRange(10, 5); }), 0u) << "the same range again";
+    EXPECT_EQ(calls([&] { s.ScrollTo(s.xPos, s.yPos); }), 0u) << "the same place again";
+    EXPECT_LE(calls([&] {
+        s.HoldBars();
+        s.SetRange(20, 8);
+        s.SetPageSize();
+        s.ScrollTo(3, 2);
+        s.ReleaseBars();
+    }), 2u) << "held: each bar once";
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(w.Handle(), SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, 3);
+    EXPECT_EQ(si.nMax, static_cast<int>(20 + s.xPage - 1));
+    ASSERT_TRUE(GetScrollInfo(w.Handle(), SB_VERT, &si));
+    EXPECT_EQ(si.nPos, 2);
+    EXPECT_EQ(si.nMax, static_cast<int>(8 + s.yPage - 1));
 }
 
 TEST(Cursor, ScopedCursorPutsBackThePrevious) {

@@ -3,10 +3,11 @@
 //
 // The context is stateless: every call takes the pen, brush, font and colours it draws with,
 // and a back end that has to select objects into a platform context restores what was there
-// and deletes what it made before the call returns. Coordinates follow GDI: a rectangle's
+// and deletes what it made, at the latest when the context ends. Coordinates follow GDI: a rectangle's
 // right and bottom are exclusive, an inside-frame pen stays inside the rectangle, a polyline
 // leaves out its last point.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "ui/gfx/color.h"
@@ -49,4 +50,21 @@ public:
     virtual void DrawImage(const QvImage &image, QvPoint at, uint32_t rop) = 0;
     // Stretched into `r`, colour-on-colour.
     virtual void StretchImage(const QvImage &image, const QvRect &r, uint32_t rop) = 0;
+
+    // Each rectangle framed with the pen and not filled, as Rectangle with the null brush frames
+    // it, one after the other (an inverting pen inverts where two frames cross twice).
+    virtual void Outlines(const QvRect *rects, int count, const QvPen &pen) {
+        for (int i = 0; i < count; ++i)
+            Rectangle(rects[i], pen, QvBrush::None());
+    }
+
+    // The part of the surface a drawing can show, in the context's units: what lies wholly
+    // outside it draws nothing, and need not be drawn. Unbounded unless the back end knows.
+    virtual QvRect VisibleRect() { return {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}; }
 };
+
+// Whether an outline drawn as `r` can show anything in `visible` (a pen's pixel of slack).
+inline bool OutlineMeets(const QvRect &r, const QvRect &visible) {
+    return int64_t{r.left} - 1 < visible.right && int64_t{r.right} + 1 > visible.left &&
+           int64_t{r.top} - 1 < visible.bottom && int64_t{r.bottom} + 1 > visible.top;
+}

@@ -1,14 +1,27 @@
 // The GDI back end: a QvDC over a platform device context, and images as device-dependent
-// bitmaps. Every call selects its pen, brush and font, draws, puts the previous ones back and
-// deletes what it made; modes it changes (mix, background, text colour and alignment, stretch
-// mode) are restored too, so a caller's context is left as it was handed in.
+// bitmaps. Each call draws in the context as it was handed in but for what the call sets (its
+// pen, brush, font, mix, background, text colour and alignment). Under Wine every platform
+// call is a round trip to the display, so the pens and brushes made are kept for the life of
+// the QvGdiDC and a mode is set only when it differs from what is set; when the QvGdiDC ends
+// the previous objects and modes go back and what it made is deleted, so a caller's context is
+// left as it was handed in. Nothing else may draw in the context meanwhile.
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/gfx/dc.h"
 #include "ui/gfx/image.h"
+
+namespace gfx {
+// The platform calls the drawing layer and the view windows have made, for the benches to read
+// (one plain counter: the console draws from one thread).
+inline uint64_t windowCalls = 0;
+inline void CountCalls(int n = 1) { windowCalls += static_cast<uint64_t>(n); }
+}  // namespace gfx
 
 // A QvColor as the platform's COLORREF (palette-relative colours keep their flag).
 inline COLORREF ToColorRef(QvColor c) { return static_cast<COLORREF>(c); }
@@ -74,15 +87,40 @@ public:
     QvSize MeasureText(const std::string &text, const QvFont &font) override;
     void DrawImage(const QvImage &image, QvPoint at, uint32_t rop) override;
     void StretchImage(const QvImage &image, const QvRect &r, uint32_t rop) override;
+    // In one call where the mapping keeps the pixels' size and the pen is one pixel wide.
+    void Outlines(const QvRect *rects, int count, const QvPen &pen) override;
+    // The context's clip box.
+    QvRect VisibleRect() override;
 
     HDC hdc;
 
 private:
+    // The modes a call draws with: the context's own but for what the call sets.
+    struct Modes {
+        int mix, bkMode;
+        COLORREF bk, text;
+        UINT align;
+    };
+    // The context's own modes, read once.
+    Modes Own();
+    // Sets the modes that differ from what is set.
+    void Apply(const Modes &want);
+    // Selected (and kept) for the rest of this context's life.
+    void UsePen(const QvPen &pen);
+    void UseBrush(const QvBrush &brush);
+    HBRUSH KeptBrush(const QvBrush &brush);
     // A table font stays selected from one text to the next: under Wine every selection of a
     // font into a context reads the X defaults again. The context's own font goes back at the end.
     void UseFont(HFONT font);
     HGDIOBJ contextFont_ = nullptr;
     bool keepsFont_ = false;
+
+    bool haveOwn_ = false;
+    Modes own_{}, set_{};
+    HGDIOBJ contextPen_ = nullptr, contextBrush_ = nullptr;
+    HGDIOBJ pen_ = nullptr, brush_ = nullptr;  // selected now by this context (null: the own)
+    std::vector<std::pair<QvPen, HPEN>> pens_;
+    std::vector<std::pair<QvBrush, HBRUSH>> brushes_;
 };
 
 // Platform objects for the drawing values; the caller deletes them.
