@@ -32,8 +32,10 @@ class WindowPrompts : public ViewFilePrompts {
 public:
     explicit WindowPrompts(HWND owner) : owner_(owner) {}
     bool ShowSaveDialog(std::string &name) override {
+        // Until a directory is remembered, the views folder: not the folder the console runs in.
+        const std::string views = GetViewPath();
         QvFileBrowser browser(owner_, "View Files (*.qvw),*.qvw", "Save View", name.c_str(), "QVW",
-                              "LastViewDirectory", nullptr);
+                              "LastViewDirectory", views.c_str());
         browser.promptOverwrite = false;  // the question of AskSaveName is the one asked
         if (!browser.ShowSaveDialog())
             return false;
