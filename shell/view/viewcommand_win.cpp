@@ -21,6 +21,7 @@
 #include "shell/users/user.h"
 #include "shell/view/viewcore_win.h"
 #include "shell/view/viewdevice_win.h"
+#include "shell/view/print.h"
 #include "shell/view/viewfile.h"
 #include "shell/view/viewwin.h"
 
@@ -53,6 +54,29 @@ public:
     void FocusWindow() override {
         if (owner_)
             SetFocus(owner_);
+    }
+    // The box breaks a path too long for a line of its text in the middle of a folder's name; a
+    // path that long is shortened in its middle instead, the file's name whole, as a printed
+    // header's is. The narrowest line a box gives is some 40 average characters of its font.
+    std::string ShownFileName(const std::string &file) override {
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            return file;
+        HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        std::string shown = FitPath(file, 40 * tm.tmAveCharWidth, [dc](const std::string &text) {
+            SIZE size{};
+            GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            return static_cast<int32_t>(size.cx);
+        });
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(font);
+        return shown;
     }
 
 private:

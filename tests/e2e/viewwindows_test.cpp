@@ -20,7 +20,7 @@
 namespace {
 
 constexpr WPARAM kCmNew = 105, kCmOpen = 106, kCmSaveAs = 113, kCmSelectAll = 151, kCmCopy = 24323,
-                 kCmEditMode = 602;
+                 kCmDelete = 24325, kCmEditMode = 602;
 // The first id the MDI client gives its window list in the Window menu.
 constexpr int kFirstWindowEntry = 0xFF00;
 
@@ -184,6 +184,51 @@ TEST_F(ViewWindows, ACommandsOutcomeLeavesTheStatusBarAfterAMoment) {
     Choose(kCmCopy);
     ASSERT_TRUE(WaitForStatus(frame, 1, "Copied", 10000)) << StatusPaneText(frame, 1);
     EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 15000)) << StatusPaneText(frame, 1);
+}
+
+// The question before closing a changed view shows a path too long for a line of the box
+// shortened in its middle, the file's name whole, so that the box does not break it.
+TEST_F(ViewWindows, TheSavePromptKeepsALongPathOnOneLine) {
+    const std::string folder = dir.path + "Views of a show with a rather long name for a folder\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(dir.WriteSamples());
+    ASSERT_TRUE(MoveFileA((dir.path + "mixer.qvw").c_str(), (folder + "mixer.qvw").c_str()));
+    ASSERT_NO_FATAL_FAILURE(Start("\"" + folder + "mixer.qvw\"", false));
+    Choose(kCmEditMode);
+    Choose(kCmSelectAll);
+    Choose(kCmDelete);
+    ASSERT_TRUE(WaitForStatus(frame, 12, "Modified", 10000)) << StatusPaneText(frame, 12);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    HWND box = WaitForTopWindow(process->pid(), "#32770", "Save View", 20000);
+    ASSERT_NE(box, nullptr);
+    HWND text = nullptr;
+    for (HWND c = GetWindow(box, GW_CHILD); c && !text; c = GetWindow(c, GW_HWNDNEXT))
+        if (WindowText(c).find(" has changed.") != std::string::npos)
+            text = c;
+    ASSERT_NE(text, nullptr);
+    const std::string question = WindowText(text);
+    const std::string shown = question.substr(0, question.find(" has changed."));
+    EXPECT_EQ(question.substr(shown.size()), " has changed. Save changes before closing?");
+    EXPECT_TRUE(EndsWith(shown, "...\\mixer.qvw")) << shown;
+    EXPECT_EQ(shown.compare(0, 3, folder.substr(0, 3)), 0) << shown;
+    // As wide as the box's font draws it, the path fits the box's line.
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    RECT line;
+    GetClientRect(text, &line);
+    EXPECT_LE(size.cx, line.right) << shown;
+    ClickButton(box, IDNO);
+    EXPECT_EQ(process->Wait(20000), 0u);
+    process.reset();
 }
 
 }  // namespace
