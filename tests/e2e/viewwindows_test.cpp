@@ -1,6 +1,7 @@
 // The view windows as a user meets them in a frame that is not maximised: the file dialogs start
 // in the views folder, a view saved under a new name is listed under it in the Window menu, new
-// windows cascade, and the outcome of a command leaves the status bar after a moment.
+// windows cascade, the outcome of a command leaves the status bar after a moment, and the
+// question before closing keeps a long path on one line.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -229,6 +230,8 @@ TEST_F(ViewWindows, TheSavePromptKeepsALongPathOnOneLine) {
     ClickButton(box, IDNO);
     EXPECT_EQ(process->Wait(20000), 0u);
     process.reset();
+    DeleteFileA((folder + "mixer.qvw").c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace
