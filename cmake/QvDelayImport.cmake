@@ -9,10 +9,15 @@ function(qv_delay_import name)
   set(def ${CMAKE_SOURCE_DIR}/cmake/delay/${name}.def)
   set(lib ${CMAKE_BINARY_DIR}/delay/lib${name}_delayed.a)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/delay)
-  execute_process(COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --dllname ${name}.dll --output-delaylib ${lib}
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "${CMAKE_DLLTOOL} could not make ${lib}")
+  # Made again only when its list changed: a library made anew at each configure would relink
+  # every program that uses it.
+  if(${def} IS_NEWER_THAN ${lib})
+    execute_process(COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --dllname ${name}.dll --output-delaylib ${lib}
+                    RESULT_VARIABLE failed)
+    if(failed)
+      file(REMOVE ${lib})
+      message(FATAL_ERROR "${CMAKE_DLLTOOL} could not make ${lib}")
+    endif()
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
   add_library(${name}_delayed STATIC IMPORTED GLOBAL)

@@ -352,7 +352,7 @@ void QvConfig::Undo() {
     record->Undo();
     record.reset();
     --modified_;
-    SetStatusText(kProgressPane, "Undone");
+    SetStatusNotice(kProgressPane, "Undone");
     ShowStatus();
 }
 

@@ -71,6 +71,10 @@ struct PaintInfo {
     QvColor background = 0;
     QvColor ink = 0;
     bool lightInk = false;  // ink is white
+    // Printed on white: an object coloured as the view's background (`viewBackground`, as near
+    // as the palette shows it) blends into it on screen, and prints in the paper's colour.
+    bool whitePaper = false;
+    QvColor viewBackground = 0;
 };
 
 // A value reported by the sound engine.

@@ -141,13 +141,24 @@ QvSize QvPrettyObject::GetPreferredSize() {
     return size;
 }
 
+namespace {
+
+QvColor PrintedColor(const PaintInfo &info, QvColor color) {
+    if (info.whitePaper && NearestPaletteIndex(color) == NearestPaletteIndex(info.viewBackground))
+        return info.background;
+    return color;
+}
+
+}  // namespace
+
 void QvPrettyObject::Paint(const PaintInfo &info) {
     if (!info.dc)
         return;
     QvDC &dc = *info.dc;
     QvRect r = GetBounds();
+    const QvColor color = PrintedColor(info, color_);
     if (HasFlag(FlagBlock)) {
-        PaintBlock(blockLook_, dc, r.left, r.top, r.right, r.bottom, color_, info.background);
+        PaintBlock(blockLook_, dc, r.left, r.top, r.right, r.bottom, color, info.background);
         int32_t l = 0, t = 0, rm = 0, b = 0;
         GetBlockMargins(blockLook_, &l, &t, &rm, &b);
         r = {r.left + l, r.top + t, r.right - rm, r.bottom - b};
@@ -159,11 +170,11 @@ void QvPrettyObject::Paint(const PaintInfo &info) {
             bitmap_->DrawAtPoint(dc, r.left, r.top, info.memDC);
     }
     if (HasFlag(FlagStyle) && style_)
-        style_->Paint(dc, GetValue(), r.left, r.top, GetDisplayText(), color_, info.memDC);
+        style_->Paint(dc, GetValue(), r.left, r.top, GetDisplayText(), color, info.memDC);
     if (HasFlag(FlagText)) {
-        QvColor ink = color_;
+        QvColor ink = color;
         switch (textColor_) {
-        case TextContrast: ink = GetContrastTextColor(color_); break;
+        case TextContrast: ink = GetContrastTextColor(color); break;
         case TextBackground: ink = info.background; break;
         case TextInk: ink = info.ink; break;
         }

@@ -363,6 +363,7 @@ public:
         QvColor background = 0;
         bool active = false;
         bool grid = false;
+        bool whitePaper = false;  // printed on white in place of the view's background
     };
     void PaintObjects(const PaintRequest &request);
     void DrawFeedback(QvDC &dc);

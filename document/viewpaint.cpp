@@ -75,6 +75,7 @@ void QvView::PaintForPrint(QvDC &dc, QvDC *bitmapDC, int32_t left, int32_t top, 
     request.bitmapDC = bitmapDC;
     request.rect = {left, top, right, bottom};
     request.background = whiteBackground ? kQvWhite : background_;
+    request.whitePaper = whiteBackground;
     request.active = false;  // no selection marks on paper
     request.grid = IsGridShown();
     PaintObjects(request);
@@ -98,6 +99,8 @@ void QvView::PaintObjects(const PaintRequest &request) {
     info.background = request.background;
     info.ink = GetContrastTextColor(request.background);
     info.lightInk = info.ink == kQvWhite;
+    info.whitePaper = request.whitePaper;
+    info.viewBackground = background_;
     for (auto &list : paint.lists) {
         while (!list.empty()) {
             QvObject *object = list.front();

@@ -46,7 +46,7 @@ QvColor FromRef(COLORREF c) {
 
 void ReportInsufficientPrivilege() {
     MessageBeep(static_cast<UINT>(-1));
-    SetStatusText(1, "Insufficient Privilege");
+    SetStatusNotice(1, "Insufficient Privilege");
 }
 
 // The font dialog here leaves lpszStyle as it was given, so its hook reads the style box as OK

@@ -1,5 +1,8 @@
 #include "foundation/statusbar.h"
 
+#include <cstdint>
+
+#include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
@@ -9,6 +12,35 @@ namespace {
 StatusSink *g_sink = nullptr;
 int g_complement = -1;  // undecided
 void *g_owners[kStatusPaneCount] = {};
+
+// Per pane as the bar numbers them: the text it rests on, and the notice it shows over it.
+// Every text written to a pane counts one on; an expiry that finds its count gone finds a
+// later text there and leaves it. Its action is never removed: it ends itself at its one run.
+struct PaneNotice {
+    std::string resting;
+    int32_t restingHighlight = 0;
+    uintptr_t count = 0;
+    bool showing = false;
+};
+PaneNotice g_notices[kStatusPaneCount];
+
+int32_t BarPane(int32_t pane) { return IsStatusComplemented() ? -1 - pane : pane; }
+
+int32_t NoticeExpired(void *argument) {
+    const auto word = reinterpret_cast<uintptr_t>(argument);
+    PaneNotice &n = g_notices[word % kStatusPaneCount];
+    if (n.showing && n.count == word / kStatusPaneCount) {
+        n.showing = false;
+        if (g_sink)
+            g_sink->SetPaneText(static_cast<int32_t>(word % kStatusPaneCount), n.resting.c_str(), n.restingHighlight);
+    }
+    return 0;
+}
+
+bool InProgress(const char *text) {
+    std::string t = text ? text : "";
+    return t.size() >= 3 && t.compare(t.size() - 3, 3, "...") == 0;
+}
 
 }  // namespace
 
@@ -90,10 +122,34 @@ bool IsStatusComplemented() {
 void ResetStatusComplementForTest() { g_complement = -1; }
 
 void SetStatusText(int32_t pane, const char *text, int32_t highlight) {
-    if (IsStatusComplemented())
-        pane = -1 - pane;
+    pane = BarPane(pane);
+    if (StatusPanes::IsPane(pane)) {
+        PaneNotice &n = g_notices[pane];
+        n.count = (n.count + 1) % (UINTPTR_MAX / kStatusPaneCount);
+        n.showing = false;
+        if (!InProgress(text)) {
+            n.resting = text ? text : "";
+            n.restingHighlight = highlight;
+        }
+    }
     if (g_sink)
         g_sink->SetPaneText(pane, text, highlight);
+}
+
+void SetStatusNotice(int32_t pane, const char *text) {
+    pane = BarPane(pane);
+    if (!StatusPanes::IsPane(pane))
+        return;
+    PaneNotice &n = g_notices[pane];
+    // The count kept small enough to share the word with the pane.
+    n.count = (n.count + 1) % (UINTPTR_MAX / kStatusPaneCount);
+    // Taken back only while the poll timer runs (from "Ready" on): with none, nothing would.
+    n.showing = GetPollTimerState().running;
+    const uintptr_t word = n.count * kStatusPaneCount + static_cast<uintptr_t>(pane);
+    if (n.showing)
+        AddTimerAction(NoticeExpired, reinterpret_cast<void *>(word), kStatusNoticeMs, 0);
+    if (g_sink)
+        g_sink->SetPaneText(pane, text, 0);
 }
 
 void SetStatusPaneOwner(int32_t pane, void *owner) {

@@ -58,6 +58,13 @@ StatusSink *GetStatusSink();
 
 // Nothing while no bar exists.
 void SetStatusText(int32_t pane, const char *text, int32_t highlight = 0);
+// The outcome of a command ("Cut", "Insufficient Privilege"), shown as SetStatusText shows it
+// and taken back after kStatusNoticeMs on the poll timer: the pane then shows again the text it
+// rested on, the last text written with SetStatusText that was not a step in progress (one
+// ending in "..."). A text written to the pane meanwhile stays. While the poll timer is stopped
+// (before start-up's "Ready", while closing) a notice stays as a text does.
+constexpr uint32_t kStatusNoticeMs = 4000;
+void SetStatusNotice(int32_t pane, const char *text);
 // Decided at the first SetStatusText and kept.
 bool IsStatusComplemented();
 

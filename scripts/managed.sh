@@ -7,12 +7,14 @@
 # another shell with the DISPLAY and WINEPREFIX it prints (xdotool, import -window root, or a
 # program run under that prefix); everything stops when the console closes. Not part of CI.
 # Its display is the first free one of QV_DISPLAYS (default 141-190, scripts/wine-session.sh).
+# It installs what it needs as the run command does, openbox too, and prints as the run
+# command's session does: to the PDF printer of a print server of its own, whose pages land in
+# build/managed/cups/pdf (scripts/print-session.sh; it says why when it cannot start one).
 #   bash scripts/managed.sh [VIEW-FILE-OR-SWITCHES...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-command -v openbox >/dev/null || { echo "managed: needs openbox (apt-get install -y openbox)" >&2; exit 2; }
-bash scripts/deps.sh
+bash scripts/deps.sh openbox
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "${QV_JOBS:-$(nproc)}" --target orvel qvdpu samplegen samplemove
 out="$root/build/managed"
@@ -29,7 +31,9 @@ for i in $(seq 1 50); do
 done
 openbox >/dev/null 2>&1 &
 wm=$!
-trap 'wineserver -k >/dev/null 2>&1 || true; kill $wm $xvfb 2>/dev/null || true' EXIT
+trap 'wineserver -k >/dev/null 2>&1 || true; kill $wm $xvfb 2>/dev/null || true; qv_print_stop' EXIT
+# Before the prefix is made, so that Wine finds the printer as its default.
+qv_print_start "$out/cups"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 </dev/null || true
   # The window manager draws captions and frames, as on a desktop.

@@ -5,6 +5,13 @@
 #include "foundation/statusbar.h"
 
 inline void ShowEditStatus(const char *text) { SetStatusText(1, text, 0); }
+// What a command did ("Cut"), shown for a moment; an empty outcome clears the pane at once.
+inline void ShowEditOutcome(const char *text) {
+    if (*text)
+        SetStatusNotice(1, text);
+    else
+        ShowEditStatus(text);
+}
 
 // The hourglass for a scope; the cursor before it comes back at the end.
 class EditWaitCursor {

@@ -203,7 +203,7 @@ void Cut(QvView &view) {
     } else {
         done = CopyValues(view, true);
     }
-    ShowEditStatus(done ? "Cut" : "");
+    ShowEditOutcome(done ? "Cut" : "");
 }
 
 void Copy(QvView &view) {
@@ -226,7 +226,7 @@ void Copy(QvView &view) {
         break;
     default: done = CopyValues(view, false); break;
     }
-    ShowEditStatus(done ? "Copied" : "");
+    ShowEditOutcome(done ? "Copied" : "");
 }
 
 void Paste(QvView &view) {
@@ -248,7 +248,7 @@ void Paste(QvView &view) {
             WriteValue(object, values[next++]);
     }
     view.ShowStatusObject();
-    ShowEditStatus(next > 0 ? "Pasted" : "");
+    ShowEditOutcome(next > 0 ? "Pasted" : "");
 }
 
 void Delete(QvView &view) {
@@ -269,7 +269,7 @@ void Delete(QvView &view) {
     } else {
         DeleteWires(view, *config, done);
     }
-    ShowEditStatus(done ? "Deleted" : "");
+    ShowEditOutcome(done ? "Deleted" : "");
 }
 
 void SelectAll(QvView &view) {

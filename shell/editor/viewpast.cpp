@@ -190,7 +190,7 @@ void PasteMode::PasteAtPoint(QvView &view, int32_t x, int32_t y) {
         Insert(view, set, x, y, name);
     } else {
         DeleteAll(set);
-        ShowEditStatus("Canceled");
+        ShowEditOutcome("Canceled");
     }
 }
 
@@ -202,7 +202,7 @@ void PasteMode::Insert(QvView &view, ObjectList &set, int32_t x, int32_t y, cons
         MoveAll(set, at.x, at.y);
         view.InsertAndNumberAll(set);
         view.AddUndo(std::make_unique<UndoInsertObject>(&view, set, name, MODE_EDIT));
-        ShowEditStatus("Inserted");
+        ShowEditOutcome("Inserted");
     }
     view.SelectObjects(set, true);
 }
@@ -253,7 +253,7 @@ void PasteMode::Replace(QvView &view, ObjectList &set, const ObjectList &oldGrou
         view.RemoveObjects(orphans);
         DeleteAll(orphans);
         view.AddUndo(std::make_unique<UndoReplaceObject>(&view, removed, added, MODE_EDIT));
-        ShowEditStatus("Replaced");
+        ShowEditOutcome("Replaced");
     }
     view.SelectObjects(set, true);
 }

@@ -454,10 +454,12 @@ void QvFrameWindow::CmShowTerminal() {
 }
 
 std::string QvFrameWindow::AskViewFile(const char *title, bool withDevices) {
+    // Until a directory is remembered, the views folder, as for a save.
+    const std::string views = GetViewPath();
     QvFileBrowser browser(hwnd_,
                           withDevices ? "View Files (*.qvw),*.qvw,Device Files (*.dvc),*.dvc"
                                       : "View Files (*.qvw),*.qvw",
-                          title, nullptr, withDevices ? "qvw" : "QVW", "LastViewDirectory", nullptr);
+                          title, nullptr, withDevices ? "qvw" : "QVW", "LastViewDirectory", views.c_str());
     if (!browser.ShowOpenDialog())
         return {};
     return browser.fileName;

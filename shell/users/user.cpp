@@ -151,7 +151,7 @@ bool HasPrivilege(uint32_t bits) { return (GetCurrentUserMask() & bits) != 0; }
 
 void ReportInsufficientPrivilege() {
     ShellBeep(kDefaultBeep);
-    SetStatusText(1, "Insufficient Privilege", 0);
+    SetStatusNotice(1, "Insufficient Privilege");
 }
 
 bool CanEditUserList() { return HasPrivilege(PrivilegeSupervisor); }

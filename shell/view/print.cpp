@@ -38,13 +38,11 @@ std::vector<std::string> PrintHeaderLines(const std::string &fileName, const std
     return lines;
 }
 
-std::string FitFileLine(const std::string &line, int32_t width, const std::function<int32_t(const std::string &)> &measure) {
-    static const std::string kPrefix = "File: ";
-    if (measure(line) <= width || line.compare(0, kPrefix.size(), kPrefix) != 0)
-        return line;
+std::string FitPath(const std::string &path, int32_t width, const std::function<int32_t(const std::string &)> &measure) {
+    if (measure(path) <= width)
+        return path;
     // The path in pieces, each ending with its separator; the last is the file's name.
     std::vector<std::string> pieces;
-    const std::string path = line.substr(kPrefix.size());
     for (size_t from = 0; from < path.size();) {
         size_t end = path.find_first_of("\\/", from);
         end = end == std::string::npos ? path.size() : end + 1;
@@ -52,17 +50,15 @@ std::string FitFileLine(const std::string &line, int32_t width, const std::funct
         from = end;
     }
     if (pieces.size() < 2)
-        return line;  // a name alone stays whole
+        return path;  // a name alone stays whole
     const size_t sep = path.find_first_of("\\/");
     const std::string ellipsis = "..." + path.substr(sep, 1);
-    auto fits = [&](const std::string &head, const std::string &tail) {
-        return measure(kPrefix + head + ellipsis + tail) <= width;
-    };
+    auto fits = [&](const std::string &head, const std::string &tail) { return measure(head + ellipsis + tail) <= width; };
     // Pieces [i, j) are left out; the tail grows first, then the head, by turns.
     std::string head = pieces.front(), tail = pieces.back();
     size_t i = 1, j = pieces.size() - 1;
     if (!fits(head, tail))
-        return kPrefix + ellipsis + tail;
+        return ellipsis + tail;
     for (bool grew = true; grew && i < j;) {
         grew = false;
         if (i < j && fits(head, pieces[j - 1] + tail)) {
@@ -74,7 +70,15 @@ std::string FitFileLine(const std::string &line, int32_t width, const std::funct
             grew = true;
         }
     }
-    return kPrefix + head + ellipsis + tail;
+    return head + ellipsis + tail;
+}
+
+std::string FitFileLine(const std::string &line, int32_t width, const std::function<int32_t(const std::string &)> &measure) {
+    static const std::string kPrefix = "File: ";
+    if (line.compare(0, kPrefix.size(), kPrefix) != 0)
+        return line;
+    return kPrefix + FitPath(line.substr(kPrefix.size()), width,
+                             [&](const std::string &path) { return measure(kPrefix + path); });
 }
 
 int32_t PrintHeaderMargin(int32_t dpi, int32_t offset) { return std::max<int32_t>(dpi / 2 - offset, 0); }

@@ -39,6 +39,8 @@ std::vector<std::string> PrintHeaderLines(const std::string &fileName, const std
 // to "..." as needed (the nearest to the name kept longest), and the file's name stays whole
 // even where nothing else fits. Other lines come back as they are.
 std::string FitFileLine(const std::string &line, int32_t width, const std::function<int32_t(const std::string &)> &measure);
+// A file's path shortened so, as one line no wider than `width`.
+std::string FitPath(const std::string &path, int32_t width, const std::function<int32_t(const std::string &)> &measure);
 // Where the header starts on a page whose printable area begins `offset` device pixels in from
 // the paper's edge, at `dpi`: half an inch in from the paper's edge, and never outside the area.
 int32_t PrintHeaderMargin(int32_t dpi, int32_t offset);

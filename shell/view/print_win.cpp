@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <dlgs.h>
+
+#include <string>
 
 #include "document/view.h"
 #include "foundation/palette_win.h"
@@ -31,9 +34,27 @@ enum { kWhite = 101, kCurrentColor = 102, kEntire = 106, kSelected = 107 };
 
 }  // namespace
 
-extern "C" UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+namespace {
+
+// The printer of the dialog's device names, or empty.
+std::string DeviceName(HGLOBAL devNames) {
+    std::string name;
+    if (const auto *names = devNames ? static_cast<const DEVNAMES *>(GlobalLock(devNames)) : nullptr) {
+        name = reinterpret_cast<const char *>(names) + names->wDeviceOffset;
+        GlobalUnlock(devNames);
+    }
+    return name;
+}
+
+}  // namespace
+
+extern "C" UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     PrintChoices &c = GetPrintChoices();
     if (message == WM_INITDIALOG) {
+        // The template's "System Default" says which printer only together with its name.
+        const std::string printer = DeviceName(reinterpret_cast<const PRINTDLGA *>(lParam)->hDevNames);
+        if (!printer.empty())
+            SetDlgItemTextA(dialog, stc1, ("System Default (" + printer + ")").c_str());
         PrintHookSetup s = PrintHookInit(c);
         CheckRadioButton(dialog, kWhite, kCurrentColor, s.backgroundRadio);
         if (s.disableSelected)
@@ -194,6 +215,16 @@ void PrintViewWindow(ParentWindow parentWindow, QvView *view, const std::string 
     BOOL chosen = FALSE;
     {
         BusyScope busy;
+        // The dialog opens on the system's default printer, asked first so that its name is
+        // known to the hook; with none, the dialog itself says so.
+        PRINTDLGA defaults{};
+        defaults.lStructSize = sizeof defaults;
+        defaults.hwndOwner = window;
+        defaults.Flags = PD_RETURNDEFAULT;
+        if (PrintDlgA(&defaults)) {
+            pd.hDevMode = defaults.hDevMode;
+            pd.hDevNames = defaults.hDevNames;
+        }
         chosen = PrintDlgA(&pd);
     }
     if (chosen) {

@@ -21,6 +21,7 @@
 #include "shell/users/user.h"
 #include "shell/view/viewcore_win.h"
 #include "shell/view/viewdevice_win.h"
+#include "shell/view/print.h"
 #include "shell/view/viewfile.h"
 #include "shell/view/viewwin.h"
 
@@ -32,8 +33,10 @@ class WindowPrompts : public ViewFilePrompts {
 public:
     explicit WindowPrompts(HWND owner) : owner_(owner) {}
     bool ShowSaveDialog(std::string &name) override {
+        // Until a directory is remembered, the views folder: not the folder the console runs in.
+        const std::string views = GetViewPath();
         QvFileBrowser browser(owner_, "View Files (*.qvw),*.qvw", "Save View", name.c_str(), "QVW",
-                              "LastViewDirectory", nullptr);
+                              "LastViewDirectory", views.c_str());
         browser.promptOverwrite = false;  // the question of AskSaveName is the one asked
         if (!browser.ShowSaveDialog())
             return false;
@@ -51,6 +54,29 @@ public:
     void FocusWindow() override {
         if (owner_)
             SetFocus(owner_);
+    }
+    // The box breaks a path too long for a line of its text in the middle of a folder's name; a
+    // path that long is shortened in its middle instead, the file's name whole, as a printed
+    // header's is. The narrowest line a box gives is some 40 average characters of its font.
+    std::string ShownFileName(const std::string &file) override {
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            return file;
+        HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        std::string shown = FitPath(file, 40 * tm.tmAveCharWidth, [dc](const std::string &text) {
+            SIZE size{};
+            GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            return static_cast<int32_t>(size.cx);
+        });
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(font);
+        return shown;
     }
 
 private:

@@ -70,11 +70,7 @@ public:
     // ---- The document's calls (QvViewWindow) ----
     // The caption the window already shows (it is made with its view's title) is not set again:
     // over a maximized view that would repaint the frame's caption and menu bar for nothing.
-    void SetCaption(const std::string &text) {
-        std::string caption = nested_ ? NestedCaption(text) : text;
-        if (window_.GetText() != caption)
-            window_.SetText(caption);
-    }
+    void SetCaption(const std::string &text);
     void AdjustScroller();
     void SetScrollerAutoMode(bool on) { scroller_.SetAutoMode(on); }
     void InvalidateViewRect(int32_t l, int32_t t, int32_t r, int32_t b);

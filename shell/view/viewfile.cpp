@@ -55,7 +55,7 @@ bool CanCloseView(QvConfig *config, ViewFilePrompts &prompts, const CloseRules &
     }
     if (config->IsModified()) {
         prompts.FocusWindow();
-        std::string text = config->GetFileName() + (config->IsUntitled()
+        std::string text = prompts.ShownFileName(config->GetFileName()) + (config->IsUntitled()
                                                         ? " has not been saved. Save before closing?"
                                                         : " has changed. Save changes before closing?");
         switch (prompts.Ask(text, "Save View")) {

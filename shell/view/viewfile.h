@@ -18,6 +18,8 @@ public:
     // A Yes/No/Cancel question with the question icon, owned by the view window.
     virtual Answer Ask(const std::string &text, const std::string &title) = 0;
     virtual void FocusWindow() = 0;
+    // A file's name as the question shows it.
+    virtual std::string ShownFileName(const std::string &file) { return file; }
 };
 
 // The name for a save, asked until the user takes a new file, agrees to overwrite one or

@@ -145,6 +145,15 @@ int CascadePositions(int screenHeight, int captionHeight) {
     return std::max(1, screenHeight / captionHeight / 9);
 }
 
+Placement CascadedPlacement(int n, int captionHeight, QvPoint screen, QvPoint client) {
+    Placement p{n * captionHeight, n * captionHeight, screen.x * 7 / 8, screen.y * 7 / 8};
+    if (client.x > p.x)
+        p.w = std::min(p.w, client.x - p.x);
+    if (client.y > p.y)
+        p.h = std::min(p.h, client.y - p.y);
+    return p;
+}
+
 std::string NestedCaption(const std::string &text) {
     std::string out;
     for (char c : text) {

@@ -75,6 +75,11 @@ Placement FitIntoParent(Placement p, QvPoint minimum, int pw, int ph, int vbarWi
 
 // The number of cascade positions of new MDI windows, at least 1.
 int CascadePositions(int screenHeight, int captionHeight);
+// A new MDI window at cascade position n: x = y = n x caption, 7/8 of the screen in each
+// direction, but no larger than the frame's client (of `client` pixels, 0 when not known)
+// leaves from there: the placement would otherwise fit the window by moving it back to the
+// corner, over the one before.
+Placement CascadedPlacement(int n, int captionHeight, QvPoint screen, QvPoint client);
 
 // A nested window's caption: line feeds become blanks, carriage returns go, and a text of
 // more than 48 characters is cut to 48 and "..." appended.

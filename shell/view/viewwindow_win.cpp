@@ -88,6 +88,18 @@ bool ViewCore::CreateOnScreen() {
     return true;
 }
 
+void ViewCore::SetCaption(const std::string &text) {
+    std::string caption = nested_ ? NestedCaption(text) : text;
+    if (window_.GetText() == caption)
+        return;
+    window_.SetText(caption);
+    // The client's Window menu took the old caption when the window was made and does not
+    // follow a new one (Save As) by itself.
+    HWND client = nested_ || !Hwnd() ? nullptr : GetParent(Hwnd());
+    if (client && SendMessageA(client, WM_MDIREFRESHMENU, 0, 0))
+        DrawMenuBar(GetParent(client));
+}
+
 void ViewCore::SetupWindow() {
     RestorePlacement();
     placed_ = true;
@@ -249,10 +261,15 @@ public:
             attr.style |= WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
         int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         int caption = GetSystemMetrics(SM_CYCAPTION);
-        attr.x = attr.y = g_cascade * caption;
+        RECT client{};
+        if (frame && frame->Client())
+            GetClientRect(frame->Client(), &client);
+        Placement p = CascadedPlacement(g_cascade, caption, {sw, sh}, {client.right, client.bottom});
         g_cascade = (g_cascade + 1) % CascadePositions(sh, caption);
-        attr.w = sw * 7 / 8;
-        attr.h = sh * 7 / 8;
+        attr.x = p.x;
+        attr.y = p.y;
+        attr.w = p.w;
+        attr.h = p.h;
     }
 
     // QvConfigWindow

@@ -2,6 +2,9 @@
 // typing, the bitmap's references and the creators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "document/objprety.h"
 #include "document/style.h"
 #include "foundation/blocklook.h"
@@ -272,4 +275,45 @@ TEST_F(Pretty, BitmapReferencesFollowCopiesAndTheDialog) {
     }
     // The copy went too: the cache let the picture go.
     EXPECT_EQ(GetBitmapCache()->Lookup(cached), nullptr);
+}
+
+// Printed on white, an object coloured as the view's background on screen (as near as the
+// palette shows it) is in the paper's colour, as it blends into the background there; any other
+// colour, and every colour on screen or printed in the current colour, is its own.
+TEST_F(Pretty, OnWhitePaperTheViewsOwnGreyIsThePapers) {
+    const QvColor viewGrey = 0x02BFBFBF, controlGrey = 0x02C0C0C0, teal = 0x02808000;
+    struct {
+        QvColor object;
+        bool whitePaper;
+        QvColor background;  // what lies behind: the paper or the view
+        QvColor painted;
+    } cases[] = {
+        {controlGrey, true, kQvWhite, kQvWhite},
+        {viewGrey, true, kQvWhite, kQvWhite},
+        {teal, true, kQvWhite, teal},
+        {controlGrey, false, viewGrey, controlGrey},
+    };
+    for (const auto &c : cases) {
+        QvInertObject g;
+        g.SetFlags(QvPrettyObject::FlagBlock);
+        g.SetBlockLook(0);  // "Normal": filled with the object's colour
+        g.SetPosition(10, 20);
+        g.SetSize(40, 30);
+        g.SetColor(c.object);
+        QvRecordingDC dc;
+        PaintInfo pi;
+        pi.dc = &dc;
+        pi.background = c.background;
+        pi.whitePaper = c.whitePaper;
+        pi.viewBackground = viewGrey;
+        g.Paint(pi);
+        std::vector<QvColor> fills;
+        for (const QvDrawOp &op : dc.ops)
+            if (op.kind == QvDrawOp::Rectangle || op.kind == QvDrawOp::FillRect)
+                fills.push_back(op.kind == QvDrawOp::FillRect ? op.color : op.brush.color);
+        EXPECT_NE(std::find(fills.begin(), fills.end(), c.painted), fills.end())
+            << std::hex << "object " << c.object << " on " << c.background << ": " << dc.Describe();
+        if (c.painted != c.object)
+            EXPECT_EQ(std::find(fills.begin(), fills.end(), c.object), fills.end()) << dc.Describe();
+    }
 }

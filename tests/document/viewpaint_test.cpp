@@ -111,12 +111,16 @@ TEST_F(ViewPaint, PrintingOnWhite) {
     EXPECT_EQ(dc.ops[0].brush.color, kQvWhite);
     EXPECT_FALSE(a->lastPaint.drawSelection);  // no marks on paper
     EXPECT_EQ(a->lastPaint.background, kQvWhite);
+    // What the paper stands in for, so that objects of the view's own colour print as paper.
+    EXPECT_TRUE(a->lastPaint.whitePaper);
+    EXPECT_EQ(a->lastPaint.viewBackground, 0x02000080u);
     ASSERT_FALSE(Dots().empty());
     EXPECT_EQ(dc.ops[1].color, kQvBlack);
 
     dc.ops.clear();
     view.PaintForPrint(dc, nullptr, 0, 0, 24, 24, false);
     EXPECT_EQ(dc.ops[0].brush.color, 0x02000080u);
+    EXPECT_FALSE(a->lastPaint.whitePaper);
     EXPECT_EQ(dc.ops[1].color, kQvWhite);  // dots in the contrast of dark red
 }
 

@@ -34,8 +34,10 @@ void RemoveFilesOf(const std::string &dir) {
 }  // namespace
 
 ScratchDir::~ScratchDir() {
-    RemoveFilesOf(path + "System\\");
-    RemoveDirectoryA((path + "System").c_str());
+    for (const char *sub : {"System", "Views"}) {
+        RemoveFilesOf(path + sub + "\\");
+        RemoveDirectoryA((path + sub).c_str());
+    }
     RemoveFilesOf(path);
     RemoveDirectoryA(path.c_str());
 }

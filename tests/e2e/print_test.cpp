@@ -16,7 +16,7 @@
 namespace {
 
 enum { kCmPrint = 110, kCmPrinterSetup = 111, kCmEditMode = 602 };
-enum { kWhite = 101, kEntire = 106, kSelected = 107 };
+enum { kWhite = 101, kEntire = 106, kSelected = 107, kPrinterName = 1088 };
 
 // A visible dialog of the process with the caption (any when null), or null.
 HWND DialogOf(DWORD pid, const char *caption) { return TopWindowOf(pid, "#32770", caption); }
@@ -108,6 +108,8 @@ TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
     Choose(kCmPrint);
     HWND dialog = WaitForDialogOf(process->pid(), "Print");
     ASSERT_NE(dialog, nullptr);
+    // The printer it prints on is named: the run's default printer.
+    EXPECT_EQ(ControlText(dialog, kPrinterName), "System Default (PDF)");
     // Nothing is selected: white, the entire window, and no choice of the selection.
     EXPECT_TRUE(ButtonChecked(dialog, kWhite));
     EXPECT_TRUE(ButtonChecked(dialog, kEntire));

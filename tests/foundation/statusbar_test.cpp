@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "foundation/polltimer.h"
+#include "foundation/polltimer_testhooks.h"
 #include "foundation/settings.h"
 #include "foundation/settings_testhooks.h"
 #include "foundation/statusbar.h"
@@ -117,6 +119,80 @@ TEST(StatusText, ComplementSwitchByEditionAndDevelopFlag) {
     }
     WriteSharedIniString("Orvel", "DevelopSolvantic", "");
     ResetDevelopModeForTest();
+    ResetEditionForTest();
+    ResetStatusComplementForTest();
+}
+
+// A notice goes after its time and the pane shows what it rested on: not a step in progress,
+// and not over a text written meanwhile.
+struct Clock : PollTimerBackend {
+    uint32_t now = 5000;
+    uintptr_t StartTimer(uint32_t) override { return 1; }
+    void KillTimer(uintptr_t) override {}
+    uint32_t TickCount() override { return now; }
+};
+
+struct TextSink : StatusSink {
+    std::string shown[kStatusPaneCount];
+    void SetPaneText(int32_t pane, const char *text, int32_t) override {
+        if (StatusPanes::IsPane(pane))
+            shown[pane] = text ? text : "";
+    }
+};
+
+TEST(StatusText, ANoticeGivesWayToTheTextThePaneRestedOn) {
+    // Each step: a plain text (T), a notice (N) or time passing (W, in ms); then pane 1's text.
+    struct Step {
+        char kind;
+        const char *text;
+        uint32_t ms;
+        const char *want;
+    };
+    struct {
+        const char *what;
+        std::vector<Step> steps;
+        bool timerRuns = true;
+    } cases[] = {
+        {"back to the resting text",
+         {{'T', "Ready", 0, "Ready"}, {'N', "Cut", 0, "Cut"}, {'W', "", kStatusNoticeMs - 100, "Cut"},
+          {'W', "", 200, "Ready"}}},
+        {"a step in progress is not rested on",
+         {{'T', "Ready", 0, "Ready"}, {'T', "Cutting...", 0, "Cutting..."}, {'N', "Cut", 0, "Cut"},
+          {'W', "", kStatusNoticeMs + 100, "Ready"}}},
+        {"a text written over the notice stays",
+         {{'T', "Ready", 0, "Ready"}, {'N', "Insufficient Privilege", 0, "Insufficient Privilege"},
+          {'T', "Loading Views...", 0, "Loading Views..."}, {'W', "", kStatusNoticeMs + 100, "Loading Views..."}}},
+        {"a second notice has its own time",
+         {{'T', "Ready", 0, "Ready"}, {'N', "Copied", 0, "Copied"}, {'W', "", kStatusNoticeMs - 1000, "Copied"},
+          {'N', "Pasted", 0, "Pasted"}, {'W', "", 1500, "Pasted"}, {'W', "", kStatusNoticeMs, "Ready"}}},
+        {"with the poll timer stopped a notice stays as a text does",
+         {{'T', "Ready", 0, "Ready"}, {'N', "Cut", 0, "Cut"}, {'W', "", kStatusNoticeMs + 100, "Cut"}},
+         false},
+    };
+    for (auto &c : cases) {
+        ResetEditionForTest(EditionFull);
+        ResetStatusComplementForTest();
+        ResetPollTimerForTest();
+        Clock clock;
+        SetPollTimerBackend(&clock);
+        if (c.timerRuns)
+            StartPollTimer();
+        TextSink sink;
+        SetStatusSink(&sink);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step &s = c.steps[i];
+            if (s.kind == 'T')
+                SetStatusText(1, s.text);
+            else if (s.kind == 'N')
+                SetStatusNotice(1, s.text);
+            clock.now += s.ms;
+            PollTimerTick();
+            EXPECT_EQ(sink.shown[1], s.want) << c.what << ", step " << i;
+        }
+        SetStatusSink(nullptr);
+        ResetPollTimerForTest();
+        SetPollTimerBackend(nullptr);
+    }
     ResetEditionForTest();
     ResetStatusComplementForTest();
 }

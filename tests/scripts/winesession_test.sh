@@ -58,5 +58,20 @@ personality=$(PATH="$stub:$PATH" wine x.exe)
 check "the session's wine fixes the layout" "$fixable" $(((0x${personality:-0} & 0x0040000) != 0))
 rm -rf "$stub"
 
+# deps.sh installs only what is missing, the further packages a caller names among it
+# (managed.sh names openbox): stand-ins for dpkg-query, which finds every package but openbox,
+# and for apt-get and sudo, which note what they were asked.
+stub=$(mktemp -d)
+printf '#!/bin/sh\nfor a; do p=$a; done\n[ "$p" = openbox ] && exit 1\nprintf "install ok installed"\n' >"$stub/dpkg-query"
+printf '#!/bin/sh\necho "$*" >>"%s/asked"\n' "$stub" >"$stub/apt-get"
+printf '#!/bin/sh\nexec "$@"\n' >"$stub/sudo"
+chmod +x "$stub/dpkg-query" "$stub/apt-get" "$stub/sudo"
+PATH="$stub:$PATH" bash "$here/../../scripts/deps.sh" >/dev/null
+check "nothing missing, nothing installed" "" "$(cat "$stub/asked" 2>/dev/null)"
+PATH="$stub:$PATH" bash "$here/../../scripts/deps.sh" openbox >/dev/null
+check "a named package that is missing is installed" "install -y -q --no-install-recommends openbox" \
+  "$(grep install "$stub/asked" 2>/dev/null)"
+rm -rf "$stub"
+
 [ "$failures" -eq 0 ] && echo "all passed"
 exit $((failures > 0))

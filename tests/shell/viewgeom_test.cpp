@@ -1,6 +1,8 @@
 // The arithmetic of the view windows.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/settings.h"
 #include "shell/view/viewgeom.h"
 #include "shell/view/viewgeom_testhooks.h"
@@ -121,6 +123,26 @@ TEST(Placement, CascadePositionsAndNestedCaptions) {
     EXPECT_EQ(CascadePositions(480, 20), 2);
     EXPECT_EQ(CascadePositions(100, 20), 1);
     EXPECT_EQ(CascadePositions(1024, 19), 5);
+    // A new MDI window at its cascade position, 7/8 of a 1280 x 1024 screen, held to the room
+    // the frame's client leaves from there (the placement would move a larger one back to 0, 0).
+    struct {
+        int n;
+        QvPoint client;
+        Placement want;
+    } cascade[] = {
+        {0, {1280, 964}, {0, 0, 1120, 896}},   // room enough
+        {3, {1280, 964}, {57, 57, 1120, 896}},
+        {4, {1280, 964}, {76, 76, 1120, 888}},  // only the height held
+        {1, {880, 640}, {19, 19, 861, 621}},
+        {2, {880, 640}, {38, 38, 842, 602}},
+        {1, {0, 0}, {19, 19, 1120, 896}},       // no client known
+    };
+    for (const auto &c : cascade) {
+        Placement p = CascadedPlacement(c.n, 19, {1280, 1024}, c.client);
+        EXPECT_EQ((std::vector<int32_t>{p.x, p.y, p.w, p.h}),
+                  (std::vector<int32_t>{c.want.x, c.want.y, c.want.w, c.want.h}))
+            << "position " << c.n << " in " << c.client.x << " x " << c.client.y;
+    }
     EXPECT_EQ(NestedCaption("Two\r\nlines"), "Two lines");
     std::string long48(48, 'x');
     EXPECT_EQ(NestedCaption(long48), long48);

@@ -23,7 +23,9 @@ std::string UnixFolder() {
 // Wine's own mapping of a Unix path to a Windows one.
 std::string DosPath(const std::string &unixPath) {
     using ToDos = WCHAR *(CDECL *)(const char *);
-    auto toDos = reinterpret_cast<ToDos>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name"));
+    // Through void (*)(), the one function type a cast from FARPROC does not warn about.
+    auto toDos = reinterpret_cast<ToDos>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
     if (!toDos)
         return "";
     WCHAR *w = toDos(unixPath.c_str());
