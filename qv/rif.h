@@ -60,7 +60,8 @@ public:
     // The most bytes one direction of an exchange can carry: the block's size.
     uint32_t Room();
     // False after an exchange whose message failed: the server never answered it (its window
-    // was gone, or it ended inside the call), so the block holds no reply.
+    // was gone, it ended inside the call, or it did not answer within the time-out), so the
+    // block holds no reply.
     bool Answered() const { return answered; }
 
 protected:
