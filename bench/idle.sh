@@ -15,12 +15,18 @@ rm -rf "$run"
 QV_RUN_FOLDER_ONLY=1 QV_RUN_DIR="$run" QV_RUN_BIN="$build/bin" bash "$root/scripts/run.sh"
 cp "$build/bin/bench_trivialwin.exe" "$run/"
 tick=$(getconf CLK_TCK)
+# Wine with the address layout fixed, as scripts/wine-run starts it, where the kernel allows.
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  fixed_layout=(setarch "$(uname -m)" -R)
+fi
 
-# The processes of a program in this Wine prefix: other sessions may run the same program.
-own_pids() {
+# The processes a watch started carry its mark in their environment, which Wine hands on to the
+# programs they start: the stand-in the console starts is found by it, whatever else runs.
+marked_pids() {
   local p
   for p in $(pgrep -x "${1:0:15}" || true); do
-    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "QV_IDLE_WATCH=$2"; then
       echo "$p"
     fi
   done
@@ -36,17 +42,17 @@ count_requests() {
 
 # program: prints "cpu-percent opens-per-second rss-kb anon-kb requests-per-second"
 watch_program() {
-  local exe=$1 pid="" i old
+  local exe=$1 pid i mark="$$-$RANDOM-$1"
   shift
-  # Not one that the watch before still has on its way out.
-  old=" $(own_pids "$exe" | tr '\n' ' ') "
-  (cd "$run" && wine "$exe" "$@" >/dev/null 2>&1 </dev/null &)
+  # The program is the process started here: the loader becomes it under the same id.
+  (cd "$run" && QV_IDLE_WATCH="$mark" exec "${fixed_layout[@]}" wine "$exe" "$@" >/dev/null 2>&1 </dev/null) &
+  pid=$!
   for i in $(seq 200); do
-    pid=$(own_pids "$exe" | while read -r p; do [[ "$old" == *" $p "* ]] || echo "$p"; done | tail -n 1)
-    [ -n "$pid" ] && break
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "${exe:0:15}" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -n "$pid" ] || { echo "idle: $exe did not start" >&2; exit 1; }
+  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "${exe:0:15}" ] || { echo "idle: $exe did not start" >&2; exit 1; }
   sleep "$settle"
   local before after
   before=$(cpu_ticks "$pid")
@@ -67,7 +73,11 @@ watch_program() {
   awk -v t="$((after - before))" -v hz="$tick" -v s="$seconds" -v o="$opens" -v r="$rss" -v a="$anon" \
     -v q="$requests" 'BEGIN {printf "%.2f %.1f %d %d %.1f\n", 100 * t / hz / s, o / s, r, a, q / s}'
   # Only what this watch started: the program and the stand-in the console started.
-  kill $(own_pids "$exe") $(own_pids qvdpu.exe) 2>/dev/null || true
+  local server
+  server=$(marked_pids qvdpu.exe "$mark")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  [ -z "$server" ] || kill $server 2>/dev/null || true
   sleep 2
 }
 
@@ -75,7 +85,7 @@ read -r cpu opens rss anon requests < <(watch_program orvel.exe)
 read -r fcpu fopens frss fanon frequests < <(watch_program bench_trivialwin.exe)
 read -r tcpu topens trss tanon trequests < <(watch_program bench_trivialwin.exe -timer)
 printf 'idle over %d s, console (compiled mixer, meters moving) | trivial window program:\n' "$seconds"
-printf '  CPU            %6.2f %% of a core | %6.2f %%, %.2f %% with a 100 ms timer   (goal: at most 0.3 %%)\n' \
+printf '  CPU            %6.2f %% of a core | %6.2f %%, %.2f %% with a 100 ms timer   (goal: at most 0.43 %%, 1.2 times the poll's floor of 0.36 %%)\n' \
   "$cpu" "$fcpu" "$tcpu"
 printf '  file opens     %6.1f a second    | %6.1f      (goal: none while idle)\n' "$opens" "$fopens"
 printf '  server calls   %6.1f a second    | %6.1f, %.1f with the timer   (requests to the wineserver)\n' \

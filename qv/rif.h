@@ -60,7 +60,8 @@ public:
     // The most bytes one direction of an exchange can carry: the block's size.
     uint32_t Room();
     // False after an exchange whose message failed: the server never answered it (its window
-    // was gone, or it ended inside the call), so the block holds no reply.
+    // was gone, it ended inside the call, or it did not answer within the time-out), so the
+    // block holds no reply.
     bool Answered() const { return answered; }
 
 protected:
@@ -141,10 +142,22 @@ private:
     int portCount = kRpcPortCount;
 };
 
+// How long a link waits for the server to show that it is through with an exchange it did not
+// answer in time, before the port's block is written again.
+constexpr uint32_t kLateAnswerProbeMs = 250;
+
 class RPClinkShMem : public RPClinkBlock {
 public:
     RPClinkShMem(uint8_t side, uint32_t portIndex);
     int IsOpen() override;
+    // The longest wait for an answer is `readMs`; 0 waits without limit.
+    void SetTimeouts(uint32_t readMs, uint32_t writeMs) override;
+    // The first write of a call fails with 16 while the server may still answer an earlier
+    // exchange of this port late: it would read this call's request half overwritten, or
+    // write its old answer over it.
+    void Write(const void *source, uint32_t length, QV_ERROR *err) override;
+    // An exchange the server has not answered within the time-out fails with 16, as one whose
+    // window went; the port then stays unwritten until the server is through with it.
     void Transact(RIFCall *call, QV_ERROR *err) override;
     // The server's registered window.
     uint32_t CurrentServer() override;
@@ -154,7 +167,13 @@ protected:
     uint8_t *Block(uint32_t *size) override;
 
 private:
+    // True when no exchange of this port may still be answered late (every link of the process
+    // on the port shares what is outstanding): asks the server that was left waiting, when
+    // there is one, whether it has got through its queue.
+    bool PortSettled();
+
     uint32_t serverWindow = 0;
+    uint32_t replyMs = 5000;
     QvRpcShMem shm;
     uint8_t side;
 };

@@ -36,6 +36,17 @@ bool AdmitRegisterCall(uint8_t side, QV_ERROR *err) {
     return true;
 }
 
+// Per side and port, the server window left with an exchange it did not answer in time; 0 when
+// none. A timed-out message the server had already taken is still served, and its answer is
+// written into the port's block whenever the server gets through it.
+uint32_t g_lateWindow[2][kRpcPortCount] = {};
+
+uint32_t *LateWindowOf(uint8_t side, uint32_t portIndex) {
+    if (side >= 2 || portIndex >= static_cast<uint32_t>(kRpcPortCount))
+        return nullptr;
+    return &g_lateWindow[side][portIndex];
+}
+
 void ReleaseMutexHandle(void *&h) {
     if (h) {
         ReleaseMutex(static_cast<HANDLE>(h));
@@ -176,21 +187,57 @@ uint32_t RPClinkShMem::CurrentServer() {
     return serverWindow;
 }
 
+void RPClinkShMem::SetTimeouts(uint32_t readMs, uint32_t) { replyMs = readMs; }
+
+bool RPClinkShMem::PortSettled() {
+    uint32_t *late = LateWindowOf(side, portIndex);
+    if (!late || !*late)
+        return true;
+    // Sent messages are taken in the order they came: once a message sent now is answered, the
+    // server is through with the one it was late with. A window that has gone serves nothing.
+    HWND w = WindowOf(*late);
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, kLateAnswerProbeMs, &result) || !IsWindow(w))
+        *late = 0;
+    return *late == 0;
+}
+
+void RPClinkShMem::Write(const void *source, uint32_t length, QV_ERROR *err) {
+    QV_ERROR own = 0;
+    if (!err)
+        err = &own;
+    if (!*err && writeOffset == 0 && !PortSettled()) {
+        *err = QVE_NOT_RESPONDING;
+        return;
+    }
+    RPClinkBlock::Write(source, length, err);
+}
+
 void RPClinkShMem::Transact(RIFCall *call, QV_ERROR *err) {
     answered = true;
     if (*err)
         return;
+    uint32_t *late = LateWindowOf(side, portIndex);
+    if (late && *late) {
+        // The request was not written (Write refused it): nothing may be sent.
+        answered = false;
+        *err = QVE_NOT_RESPONDING;
+        return;
+    }
     if (!IsOpen()) {
         *err = QVE_NO_SERVER;
         return;
     }
-    // No time-out, as with a plain send; unlike a plain send, a window that has gone or a
-    // server that ends inside the call makes the send fail instead of answering 0.
+    // Unlike a plain send, a window that has gone or a server that ends inside the call makes
+    // the send fail instead of answering 0.
+    HWND w = WindowOf(serverWindow);
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(WindowOf(serverWindow), kRpcMessage, portIndex, 0, SMTO_NORMAL,
-                             INFINITE, &result)) {
+    if (!SendMessageTimeoutA(w, kRpcMessage, portIndex, 0, SMTO_NORMAL, replyMs ? replyMs : INFINITE,
+                             &result)) {
         answered = false;
         *err = QVE_NOT_RESPONDING;
+        if (late && IsWindow(w))
+            *late = serverWindow;
         return;
     }
     *err = static_cast<QV_ERROR>(result);

@@ -86,6 +86,11 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (g_server && g_sim) {
                 g_sim->SetPort(static_cast<uint32_t>(wp));
                 result = g_server->HandleExchange(static_cast<uint32_t>(wp));
+                // A block that holds no call the server knows reaches no call of the engine,
+                // so nothing else would log it.
+                if (result == QVE_UNKNOWN_COMMAND)
+                    g_sim->log().Add(SimPortName(static_cast<uint32_t>(wp)) + " unknown call => " +
+                                     std::to_string(result));
             }
         } catch (...) {
             result = QVE_INTERNAL;

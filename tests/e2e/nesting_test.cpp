@@ -56,7 +56,8 @@ struct SlowConsole {
         : dir(tag), log(dir.path + "calls.log"), server("qvdpu.exe", "-log=" + log + " " + serverSwitches) {
         exe = dir.CopyProgram("orvel.exe", "orvel.exe");
         ok = dir.WriteSamples() && server.WaitRegistered();
-        dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 900 700\r\n");
+        // A call slower than the link's time-out loses the link: the slowed compile stays within it.
+        dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 900 700\r\n[communications]\r\ntimeout=15000\r\n");
         mixer = dir.path + "mixer.qvw";
     }
     ScratchDir dir;

@@ -67,8 +67,8 @@ protected:
         StopServer();
         ClearIniKey("communications", "ShMemName");
     }
-    void StartServer() {
-        server = Start("");
+    void StartServer(const std::string &args = "") {
+        server = Start(args);
         ASSERT_NE(server, nullptr) << ServerExe();
         WaitUntil([] { return IsWindow(RegisteredServer()) != FALSE; }, 10000);
         ASSERT_TRUE(IsWindow(RegisteredServer())) << "the test server did not register";
@@ -161,6 +161,36 @@ TEST_F(TwoProcesses, ARestartedServerIsFoundWithoutANewLink) {
     EXPECT_EQ(err, static_cast<QV_ERROR>(QVE_NOT_RESPONDING));
     StartServer();
     err = 0;
+    EXPECT_EQ(c.tio_logon(&err), 42u);
+    EXPECT_EQ(err, 0u);
+}
+
+// An exchange the server takes but answers only after the time-out: the call is lost (16), the
+// calls after it fail at once without touching the block while the server may still read or
+// write it, and once the server is through, a call gets its own answer.
+TEST_F(TwoProcesses, AnExchangeAnsweredAfterTheTimeOutIsLostAndLeavesTheBlockToTheServerUntilItIsThrough) {
+    StopServer();
+    StartServer("-late 2000");
+    QvdpuRIFCS c(0, kLoc1);
+    c.Link()->SetTimeouts(300, 300);
+    QV_ERROR err = 0;
+    DWORD start = GetTickCount();
+    EXPECT_EQ(c.tio_logon(&err), 0u);
+    EXPECT_EQ(err, static_cast<QV_ERROR>(QVE_NOT_RESPONDING));
+    EXPECT_LT(GetTickCount() - start, 1500u);
+    // Waiting long enough for the server to get through, this call would have its request read
+    // as the first one's, and its own message would find the first one's answer in the block.
+    c.Link()->SetTimeouts(10000, 10000);
+    err = 0;
+    char text[13] = {};
+    EXPECT_EQ(c.prm_getvalue(77, text, &err), 0);
+    EXPECT_EQ(err, static_cast<QV_ERROR>(QVE_NOT_RESPONDING));
+    EXPECT_LT(GetTickCount() - start, 1500u);
+    Sleep(2000);
+    err = 0;
+    EXPECT_EQ(c.prm_getvalue(77, text, &err), 77);
+    EXPECT_STREQ(text, "v77");
+    EXPECT_EQ(err, 0u);
     EXPECT_EQ(c.tio_logon(&err), 42u);
     EXPECT_EQ(err, 0u);
 }

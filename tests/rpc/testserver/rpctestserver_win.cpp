@@ -1,6 +1,7 @@
 // A small server for the two-process tests and the benchmark. It registers its window in
 // "ServeLog" and answers every exchange with the test engine.
 //   rpctestserver [-side N]        serve until WM_CLOSE (or 120 s)
+//   rpctestserver -late MS         the same, its first exchange answered only after MS
 //   rpctestserver -try-client P    build a client on port P; the exit code is 0 or its error
 #include <windows.h>
 
@@ -17,11 +18,16 @@ namespace {
 constexpr UINT kBareMessage = kRpcMessage + 1;
 
 QvdpuRIFSS *g_server;
+DWORD g_lateMs = 0;
 
 LRESULT CALLBACK ServerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     try {
-        if (msg == kRpcMessage && g_server)
+        if (msg == kRpcMessage && g_server) {
+            // The message taken and the block read only later, as by a server busy elsewhere.
+            Sleep(g_lateMs);
+            g_lateMs = 0;
             return g_server->HandleExchange(static_cast<uint32_t>(wp));
+        }
         if (msg == kBareMessage && g_server) {
             uint8_t *block = g_server->GetRpcShMem().GetPortBlock(static_cast<uint32_t>(wp));
             uint8_t request[10], reply[4] = {};  // what pcg_destroy puts on the wire
@@ -62,6 +68,8 @@ int main(int argc, char **argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "-try-client"))
             return TryClient(static_cast<uint32_t>(std::atoi(argv[i + 1])));
+        if (!std::strcmp(argv[i], "-late"))
+            g_lateMs = static_cast<DWORD>(std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "-side"))
             side = static_cast<uint8_t>(std::atoi(argv[i + 1]));
     }
