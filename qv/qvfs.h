@@ -82,7 +82,8 @@ bool IsFileWritable(const std::string &path);  // exists and is not read-only
 bool MoveFileReplacing(const std::string &from, const std::string &to);
 
 // Why a file call failed, in the classes a user can act on; Other keeps the platform's number.
-enum class FsFault { None, ReadOnly, InUse, NoSpace, NotFound, IsFolder, Other };
+// Changed is a save's own refusal: the file is no longer the one it was to replace.
+enum class FsFault { None, ReadOnly, InUse, NoSpace, NotFound, IsFolder, Changed, Other };
 struct FsResult {
     FsFault fault = FsFault::None;
     uint32_t code = 0;  // the platform's error number
@@ -127,7 +128,8 @@ public:
     HeldFile &operator=(const HeldFile &) = delete;
 
     // Makes `path`, which must not exist, and holds it. The file appears under its name
-    // already held (it is made and locked under a name of this program's own first).
+    // already held (it is made and locked under a private name of this program's own first,
+    // "<path>.<pid>-<n>-<tick>" in hexadecimal, which IsPrivateNameTail tells).
     FsResult Create(const std::string &path);
     // Opens `path` (made when missing, with `make`) and waits up to `waitMs` for its lock
     // (InUse when another program keeps it).
@@ -144,6 +146,9 @@ private:
 };
 // True while a program holds the existing file as a HeldFile.
 bool IsFileHeld(const std::string &path);
+// True when `tail` is what HeldFile::Create adds to a name for its private name: "." and two
+// or more groups of hexadecimal digits joined by "-". A killed Create leaves that name behind.
+bool IsPrivateNameTail(const std::string &tail);
 
 // A turn at a file that the programs sharing it take one at a time, on every machine that
 // reaches it: the lock of a small file beside it (`lockPath`), made for the turn and removed
@@ -177,6 +182,13 @@ bool RemoveEmptyDirectory(const std::string &path);
 bool MakeFileWritable(const std::string &path);
 // Size of an existing file; false when it cannot be examined.
 bool QueryFileSize(const std::string &path, uint64_t *size);
+// An existing file's size and last write, the time in the platform's 100 ns steps, and how
+// long before now by this machine's clock it was written (0 for a time still to come); false
+// when it is missing or cannot be examined. One look, without opening the file.
+struct FileVersion {
+    uint64_t size = 0, writeTime = 0, ageMs = 0;
+};
+bool QueryFileVersion(const std::string &path, FileVersion *version);
 
 // Matches a name against a find pattern with * and ?, ignoring case; "*.*" matches every name.
 bool MatchFilePattern(const char *pattern, const char *name);

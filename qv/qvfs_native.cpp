@@ -11,6 +11,8 @@
 
 #include "qv/qvfs.h"
 
+void RunBetweenCreateSteps();  // qvfs.cpp: the test hook between Create's steps
+
 namespace {
 
 std::string OsPath(std::string path) {
@@ -134,6 +136,21 @@ bool QueryFileSize(const std::string &path, uint64_t *size) {
     if (stat(OsPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     *size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool QueryFileVersion(const std::string &path, FileVersion *version) {
+    struct stat st;
+    if (stat(OsPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    auto steps = [](const timespec &t) {
+        return static_cast<uint64_t>(t.tv_sec) * 10000000u + static_cast<uint64_t>(t.tv_nsec) / 100u;
+    };
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    version->size = static_cast<uint64_t>(st.st_size);
+    version->writeTime = steps(st.st_mtim);
+    version->ageMs = steps(now) > version->writeTime ? (steps(now) - version->writeTime) / 10000u : 0;
     return true;
 }
 
@@ -327,6 +344,7 @@ FsResult HeldFile::Create(const std::string &path) {
     if (fd < 0)
         return LastFsResult();
     LockHeldByte(fd);
+    RunBetweenCreateSteps();
     // A second name that must be new, then the first goes: a rename would replace.
     FsResult r = ::link(own.c_str(), os.c_str()) == 0 ? FsResult{} : LastFsResult();
     ::unlink(own.c_str());

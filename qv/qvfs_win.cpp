@@ -11,6 +11,8 @@
 
 #include "qv/qvfs.h"
 
+void RunBetweenCreateSteps();  // qvfs.cpp: the test hook between Create's steps
+
 class QvfsIterator::Search {
 public:
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -87,6 +89,20 @@ bool QueryFileSize(const std::string &path, uint64_t *size) {
         (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     *size = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    return true;
+}
+
+bool QueryFileVersion(const std::string &path, FileVersion *version) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d) ||
+        (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    auto steps = [](const FILETIME &t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    version->size = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    version->writeTime = steps(d.ftLastWriteTime);
+    version->ageMs = steps(now) > version->writeTime ? (steps(now) - version->writeTime) / 10000u : 0;
     return true;
 }
 
@@ -310,6 +326,7 @@ FsResult HeldFile::Create(const std::string &path) {
         return Explain(path, LastFsResult());
     // The file is new and no one else can have it: the lock cannot be refused.
     LockHeldByte(h);
+    RunBetweenCreateSteps();
     if (!MoveFileExA(own.c_str(), path.c_str(), 0)) {
         FsResult r = Explain(path, LastFsResult());
         DeleteFileA(own.c_str());

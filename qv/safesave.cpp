@@ -26,7 +26,18 @@ void RemoveUnheld(const std::string &path) {
         QvFile::RemoveFile(path);
 }
 
-// The names of the row that are there, found in one look at the folder.
+// The number a name of the row adds to its first name: none, or 2 to 16.
+bool IsRowNumber(const std::string &number) {
+    if (number.empty())
+        return true;
+    if (number.size() > 2 || number[0] == '0' || number.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int n = std::stoi(number);
+    return n >= 2 && n <= kNames;
+}
+
+// The names of the row that are there, found in one look at the folder, with the private
+// names a save killed while making one of them left ("<name>.~new2.<pid>-<n>-<tick>").
 std::vector<std::string> PresentRow(const std::string &first) {
     std::string drive, dir, name, ext;
     SplitPath(first, &drive, &dir, &name, &ext);
@@ -37,14 +48,9 @@ std::vector<std::string> PresentRow(const std::string &first) {
         const std::string found = it.GetName();
         if (found.size() < base.size() || !EqualNoCase(found.substr(0, base.size()), base))
             continue;
-        const std::string number = found.substr(base.size());
-        bool inRow = number.empty();
-        if (number.size() == 1 || number.size() == 2) {
-            inRow = number.find_first_not_of("0123456789") == std::string::npos;
-            int n = inRow ? std::stoi(number) : 0;
-            inRow = inRow && n >= 2 && n <= kNames && number[0] != '0';
-        }
-        if (inRow)
+        const std::string rest = found.substr(base.size());
+        const size_t dot = rest.find('.');
+        if (IsRowNumber(rest.substr(0, dot)) && (dot == std::string::npos || IsPrivateNameTail(rest.substr(dot))))
             present.push_back(folder + found);
     }
     return present;
@@ -277,18 +283,96 @@ SavedCopies RecoverSavedFile(const std::string &target, const std::function<bool
     return saved;
 }
 
+namespace {
+
+// Within this long of its last write a file may be written again with the same time: volumes
+// keep times to two seconds at worst.
+constexpr uint64_t kRecentMs = 2000;
+
+// FNV-1a, 64 bits.
+struct Hash {
+    uint64_t value = 14695981039346656037ull;
+    void Add(const void *data, size_t size) {
+        for (const uint8_t *p = static_cast<const uint8_t *>(data), *end = p + size; p < end; ++p)
+            value = (value ^ *p) * 1099511628211ull;
+    }
+};
+
+bool HashOfFile(const std::string &path, uint64_t *hash) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileWhole(path, &bytes).ok())
+        return false;
+    Hash h;
+    h.Add(bytes.data(), bytes.size());
+    *hash = h.value;
+    return true;
+}
+
+// The stamp of the file at `path`; its hash comes from `pieces` when they are given (the bytes
+// just written there), else from the file.
+FileStamp Stamp(const std::string &path, const FsPiece *pieces, size_t count) {
+    FileStamp stamp;
+    stamp.known = true;
+    FileVersion v;
+    if (!QueryFileVersion(path, &v))
+        return stamp;
+    stamp.existed = true;
+    stamp.size = v.size;
+    stamp.writeTime = v.writeTime;
+    stamp.recent = v.ageMs < kRecentMs;
+    if (!stamp.recent)
+        return stamp;
+    Hash h;
+    for (size_t i = 0; i < count; ++i)
+        h.Add(pieces[i].data, pieces[i].size);
+    // Unreadable now, it is compared by its size and time alone.
+    if (!pieces && !HashOfFile(path, &h.value))
+        stamp.recent = false;
+    stamp.hash = h.value;
+    return stamp;
+}
+
+}  // namespace
+
+FileStamp StampFile(const std::string &path) { return Stamp(path, nullptr, 0); }
+
+bool FileChangedSince(const std::string &path, const FileStamp &stamp) {
+    if (!stamp.known)
+        return false;
+    FileVersion v;
+    if (!QueryFileVersion(path, &v))
+        return false;
+    if (!stamp.existed || v.size != stamp.size || v.writeTime != stamp.writeTime)
+        return true;
+    uint64_t hash = 0;
+    return stamp.recent && HashOfFile(path, &hash) && hash != stamp.hash;
+}
+
 FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup,
-                       FsResult *backup) {
+                       FsResult *backup, const FileStamp &expected, FileStamp *stamp) {
     if (backup)
         *backup = {};
     FileTurn turn;
     FsResult waited = TakeSaveTurn(target, &turn);
     if (!waited.ok())
         return waited;
+    if (FileChangedSince(target, expected)) {
+        if (stamp)
+            *stamp = StampFile(target);
+        return {FsFault::Changed, 0};
+    }
     RemoveSaveLeftovers(target);
     NewFile newFile;
     FsResult r = WriteNewFile(target, pieces, count, &newFile);
-    return r.ok() ? PlaceNewFile(newFile, target, keepBackup, backup) : r;
+    r = r.ok() ? PlaceNewFile(newFile, target, keepBackup, backup) : r;
+    if (r.ok() && stamp)
+        *stamp = Stamp(target, pieces, count);
+    return r;
+}
+
+FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup,
+                       FsResult *backup) {
+    return SaveFileWhole(target, pieces, count, keepBackup, backup, FileStamp{}, nullptr);
 }
 
 FsResult SaveFileWhole(const std::string &target, const std::vector<uint8_t> &bytes, bool keepBackup) {
