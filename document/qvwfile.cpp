@@ -22,8 +22,7 @@ void ShowProgress(const char *what, int32_t percent) {
 }
 
 void RefuseWriteProtected(const std::string &fileName) {
-    QvFile target(fileName);
-    if (target.IsWriteProtected())
+    if (LookAtName(fileName) == NameKind::ReadOnlyFile)
         QV_FILE_ERROR(FileError::WriteProtected);
 }
 
@@ -268,11 +267,11 @@ ViewSave SaveViewFileChecked(const std::string &fileName, const QvView *view, co
         return ViewSave::Failed;
     TimerRetarder slow;
     try {
-        // Asked before the view is written out; the save itself looks again in its turn.
-        if (FileChangedSince(fileName, expected))
+        // A quick look before the view is written out; the save looks again, whole, in its turn.
+        if (FileChangedSince(fileName, expected, false))
             throw ChangedOnDisk{};
         RefuseWriteProtected(fileName);
-        QvFile file(fileName);
+        QvFile file(fileName, QvFile::NotRead{});
         StartNewFile(file);
         if (info)
             WriteInfoBlock(file, *info);
@@ -327,7 +326,7 @@ bool SaveViewFileWithInfo(const std::string &fileName, const QvView *view, const
         return false;
     try {
         RefuseWriteProtected(fileName);
-        QvFile file(fileName);
+        QvFile file(fileName, QvFile::NotRead{});
         StartNewFile(file);
         WriteInfoBlock(file, ViewFileInfo{textA, textB, textC});
         WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {

@@ -43,6 +43,9 @@ struct QvSectionEntry {
 class QvFile {
 public:
     explicit QvFile(std::string fileName);
+    // A file about to be made anew (CreateInMemory): its header is not read.
+    struct NotRead {};
+    QvFile(std::string fileName, NotRead) : fileName_(std::move(fileName)) {}
     // Ends a section still being written as EndSection(0) does.
     ~QvFile();
     QvFile(const QvFile &) = delete;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ std::string MergePath(const std::string &drive, const std::string &dir, const st
 std::string PlatformPath(const std::string &path);
 
 bool FileExists(const std::string &path);  // a file (not a directory) of that path exists
+// What one look at a name finds there.
+enum class NameKind { Missing, File, ReadOnlyFile, Folder };
+NameKind LookAtName(const std::string &path);
 bool IsFileWritable(const std::string &path);  // exists and is not read-only
 // Renames `from` to `to`, replacing a file of that name in one step.
 bool MoveFileReplacing(const std::string &from, const std::string &to);
@@ -103,10 +107,12 @@ struct FsPiece {
 };
 FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t count);
 // The same rename as MoveFileReplacing, with the reason of a failure; the move reaches the
-// disk before it returns.
-FsResult ReplaceFileByMove(const std::string &from, const std::string &to);
-// A second name for an existing file: a hard link where the volume has them, else a copy.
-FsResult MakeSecondName(const std::string &existing, const std::string &newName);
+// disk before it returns. A caller that knows `to` is no folder says so (`mayBeFolder`) and
+// spares the look.
+FsResult ReplaceFileByMove(const std::string &from, const std::string &to, bool mayBeFolder = true);
+// A second name for an existing file: a hard link where the volume has them, else a copy. A
+// file at `newName` is replaced, unless the caller knows the name is free.
+FsResult MakeSecondName(const std::string &existing, const std::string &newName, bool nameIsFree = false);
 // Why an existing name cannot be opened for reading (None when it can).
 FsResult CheckReadable(const std::string &path);
 // The bytes of an existing file. With a limit, reading stops once more than `limit` bytes are
@@ -114,8 +120,9 @@ FsResult CheckReadable(const std::string &path);
 // may hold the file open for anything meanwhile.
 FsResult ReadFileWhole(const std::string &path, std::vector<uint8_t> *bytes, uint64_t limit = UINT64_MAX);
 // InUse when another program holds the existing file open, so that it cannot be replaced or
-// given a second name that goes again; None otherwise (also for a missing file).
-FsResult CheckNotHeldOpen(const std::string &path);
+// given a second name that goes again; None otherwise (also for a missing file). With `kind`,
+// what is at the name, learnt on the way.
+FsResult CheckNotHeldOpen(const std::string &path, NameKind *kind = nullptr);
 // A file this program holds: made under a name no file had, or an existing one opened, and
 // locked with the platform's byte-range lock, which every program on every machine that reaches
 // the folder sees, until it is closed (by the program's end too). A killed writer's file is
@@ -143,6 +150,7 @@ public:
 
 private:
     intptr_t handle_ = -1;
+    bool fresh_ = false;  // made by Create and not written yet: empty, at its start
 };
 // True while a program holds the existing file as a HeldFile.
 bool IsFileHeld(const std::string &path);
@@ -189,6 +197,12 @@ struct FileVersion {
     uint64_t size = 0, writeTime = 0, ageMs = 0;
 };
 bool QueryFileVersion(const std::string &path, FileVersion *version);
+// What a save that is to replace `path` must know of it, from one open that shares nothing:
+// InUse when another program holds it open (as CheckNotHeldOpen), what is at the name and, for
+// a file, its version (ageMs left 0); when `wantBytes` says so for that version, its bytes too
+// (an empty `bytes` when they could not be read).
+FsResult ExamineForReplace(const std::string &path, NameKind *kind, FileVersion *version,
+                           const std::function<bool(const FileVersion &)> &wantBytes, std::vector<uint8_t> *bytes);
 
 // Matches a name against a find pattern with * and ?, ignoring case; "*.*" matches every name.
 bool MatchFilePattern(const char *pattern, const char *name);

@@ -139,6 +139,15 @@ bool QueryFileSize(const std::string &path, uint64_t *size) {
     return true;
 }
 
+NameKind LookAtName(const std::string &path) {
+    struct stat st;
+    if (stat(OsPath(path).c_str(), &st) != 0)
+        return NameKind::Missing;
+    if (S_ISDIR(st.st_mode))
+        return NameKind::Folder;
+    return (st.st_mode & S_IWUSR) ? NameKind::File : NameKind::ReadOnlyFile;
+}
+
 bool QueryFileVersion(const std::string &path, FileVersion *version) {
     struct stat st;
     if (stat(OsPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
@@ -152,6 +161,19 @@ bool QueryFileVersion(const std::string &path, FileVersion *version) {
     version->writeTime = steps(st.st_mtim);
     version->ageMs = steps(now) > version->writeTime ? (steps(now) - version->writeTime) / 10000u : 0;
     return true;
+}
+
+FsResult ExamineForReplace(const std::string &path, NameKind *kind, FileVersion *version,
+                           const std::function<bool(const FileVersion &)> &wantBytes, std::vector<uint8_t> *bytes) {
+    bytes->clear();
+    *version = FileVersion{};
+    *kind = LookAtName(path);
+    if ((*kind == NameKind::File || *kind == NameKind::ReadOnlyFile) && QueryFileVersion(path, version)) {
+        version->ageMs = 0;
+        if (wantBytes && wantBytes(*version) && !ReadFileWhole(path, bytes).ok())
+            bytes->clear();
+    }
+    return {};
 }
 
 FsFault ClassifyFsError(uint32_t code) {
@@ -234,10 +256,10 @@ FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t 
     return r;
 }
 
-FsResult ReplaceFileByMove(const std::string &from, const std::string &to) {
+FsResult ReplaceFileByMove(const std::string &from, const std::string &to, bool mayBeFolder) {
     std::string osTo = OsPath(to);
     struct stat st;
-    if (stat(osTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (mayBeFolder && stat(osTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return {FsFault::IsFolder, static_cast<uint32_t>(EISDIR)};
     if (std::rename(OsPath(from).c_str(), osTo.c_str()) != 0)
         return LastFsResult();
@@ -245,9 +267,10 @@ FsResult ReplaceFileByMove(const std::string &from, const std::string &to) {
     return {};
 }
 
-FsResult MakeSecondName(const std::string &existing, const std::string &newName) {
+FsResult MakeSecondName(const std::string &existing, const std::string &newName, bool nameIsFree) {
     std::string from = OsPath(existing), to = OsPath(newName);
-    ::unlink(to.c_str());
+    if (!nameIsFree)
+        ::unlink(to.c_str());
     if (::link(from.c_str(), to.c_str()) == 0)
         return {};
     // A volume without hard links: a copy, written to the disk like any new file.
@@ -262,7 +285,11 @@ FsResult MakeSecondName(const std::string &existing, const std::string &newName)
 void EndProcessAbruptly(int code) { ::_exit(code); }
 
 // Files here are not locked by whoever holds them open.
-FsResult CheckNotHeldOpen(const std::string &) { return {}; }
+FsResult CheckNotHeldOpen(const std::string &path, NameKind *kind) {
+    if (kind)
+        *kind = LookAtName(path);
+    return {};
+}
 
 FsResult CheckReadable(const std::string &path) {
     std::string os = OsPath(path);
@@ -353,6 +380,7 @@ FsResult HeldFile::Create(const std::string &path) {
         return r;
     }
     handle_ = fd;
+    fresh_ = true;
     return {};
 }
 
@@ -372,6 +400,7 @@ FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
         ::usleep(5000);
     }
     handle_ = fd;
+    fresh_ = false;
     return {};
 }
 
@@ -379,7 +408,10 @@ FsResult HeldFile::Write(const FsPiece *pieces, size_t count) {
     if (!IsOpen())
         return {FsFault::Other, static_cast<uint32_t>(EBADF)};
     int fd = static_cast<int>(handle_);
-    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+    // A file just made is empty and at its start.
+    const bool fresh = fresh_;
+    fresh_ = false;
+    if (!fresh && (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0))
         return LastFsResult();
     bool ok = true;
     for (size_t i = 0; ok && i < count; ++i)

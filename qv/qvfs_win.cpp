@@ -58,6 +58,15 @@ bool FileExists(const std::string &path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+NameKind LookAtName(const std::string &path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES)
+        return NameKind::Missing;
+    if (a & FILE_ATTRIBUTE_DIRECTORY)
+        return NameKind::Folder;
+    return (a & FILE_ATTRIBUTE_READONLY) ? NameKind::ReadOnlyFile : NameKind::File;
+}
+
 bool IsFileWritable(const std::string &path) {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_READONLY);
@@ -179,13 +188,63 @@ FsResult Explain(const std::string &path, FsResult r) {
 
 }  // namespace
 
-// An open that shares nothing fails whatever sharing the other program's handle allows.
-FsResult CheckNotHeldOpen(const std::string &path) {
-    if (!FileExists(path))
-        return {};
+// An open that shares nothing fails whatever sharing the other program's handle allows. A
+// missing file, or a folder, fails to open for another reason.
+FsResult CheckNotHeldOpen(const std::string &path, NameKind *kind) {
+    NameKind unused, &there = kind ? *kind : unused;
     HANDLE h = CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_SHARING_VIOLATION ? FsResult{FsFault::InUse, ERROR_SHARING_VIOLATION} : FsResult{};
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) {
+            there = NameKind::File;
+            return {FsFault::InUse, ERROR_SHARING_VIOLATION};
+        }
+        there = error == ERROR_FILE_NOT_FOUND ? NameKind::Missing : kind ? LookAtName(path) : NameKind::Missing;
+        return {};
+    }
+    CloseHandle(h);
+    // Opened as a file: whether it is read-only does not matter to the callers.
+    there = NameKind::File;
+    return {};
+}
+
+FsResult ExamineForReplace(const std::string &path, NameKind *kind, FileVersion *version,
+                           const std::function<bool(const FileVersion &)> &wantBytes, std::vector<uint8_t> *bytes) {
+    bytes->clear();
+    *version = FileVersion{};
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) {
+            *kind = NameKind::File;
+            return {FsFault::InUse, ERROR_SHARING_VIOLATION};
+        }
+        // A folder, or a file this program may not read: the slower looks tell.
+        *kind = error == ERROR_FILE_NOT_FOUND ? NameKind::Missing : LookAtName(path);
+        if (*kind == NameKind::File || *kind == NameKind::ReadOnlyFile) {
+            FsResult held = CheckNotHeldOpen(path);
+            if (!held.ok())
+                return held;
+            QueryFileVersion(path, version);
+            version->ageMs = 0;
+        }
+        return {};
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    *kind = NameKind::File;
+    if (GetFileInformationByHandle(h, &info)) {
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+            *kind = NameKind::ReadOnlyFile;
+        version->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        version->writeTime = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                             info.ftLastWriteTime.dwLowDateTime;
+        if (wantBytes && wantBytes(*version) && version->size < (1u << 30)) {
+            bytes->resize(static_cast<size_t>(version->size));
+            DWORD n = 0;
+            if (!ReadFile(h, bytes->data(), static_cast<DWORD>(bytes->size()), &n, nullptr) || n != bytes->size())
+                bytes->clear();
+        }
+    }
     CloseHandle(h);
     return {};
 }
@@ -226,16 +285,17 @@ FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t 
     return r;
 }
 
-FsResult ReplaceFileByMove(const std::string &from, const std::string &to) {
-    if (DirectoryExists(to))
+FsResult ReplaceFileByMove(const std::string &from, const std::string &to, bool mayBeFolder) {
+    if (mayBeFolder && DirectoryExists(to))
         return {FsFault::IsFolder, ERROR_DIRECTORY};
     if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Explain(to, LastFsResult());
     return {};
 }
 
-FsResult MakeSecondName(const std::string &existing, const std::string &newName) {
-    DeleteFileA(newName.c_str());
+FsResult MakeSecondName(const std::string &existing, const std::string &newName, bool nameIsFree) {
+    if (!nameIsFree)
+        DeleteFileA(newName.c_str());
     if (CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr))
         return {};
     // A volume without hard links (FAT, some shares): a copy.
@@ -334,6 +394,7 @@ FsResult HeldFile::Create(const std::string &path) {
         return r;
     }
     handle_ = reinterpret_cast<intptr_t>(h);
+    fresh_ = true;
     return {};
 }
 
@@ -354,6 +415,7 @@ FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
         Sleep(5);
     }
     handle_ = reinterpret_cast<intptr_t>(h);
+    fresh_ = false;
     return {};
 }
 
@@ -361,10 +423,13 @@ FsResult HeldFile::Write(const FsPiece *pieces, size_t count) {
     if (!IsOpen())
         return {FsFault::Other, ERROR_INVALID_HANDLE};
     HANDLE h = AsHandle(handle_);
-    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(h))
+    // A file just made is empty and at its start: each call spared is a trip to the server.
+    const bool fresh = fresh_;
+    fresh_ = false;
+    if (!fresh && (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(h)))
         return LastFsResult();
     FsResult r = WritePieces(h, pieces, count);
-    if (r.ok() && !SetEndOfFile(h))
+    if (r.ok() && !fresh && !SetEndOfFile(h))
         r = LastFsResult();
     return r;
 }

@@ -71,8 +71,9 @@ struct FileStamp {
 // The file now at `path`; its bytes are read only when it is recent.
 FileStamp StampFile(const std::string &path);
 // True when the file at `path` is not the one stamped. An unknown stamp, and a file that is
-// gone (it holds nothing a save could lose), are no change.
-bool FileChangedSince(const std::string &path, const FileStamp &stamp);
+// gone (it holds nothing a save could lose), are no change. Without `readBytes` a recent file of
+// the stamped size and time counts as unchanged: a quick look, before a save's own.
+bool FileChangedSince(const std::string &path, const FileStamp &stamp, bool readBytes = true);
 
 // Writes the pieces to a new file, then moves it to `target` (steps write, backup, move, keep).
 // With `keepBackup` the old file becomes its ".BAK", unless that is its own name or the ".BAK"

@@ -207,7 +207,7 @@ TEST_F(ViewFiles, AFileChangedOnDiskIsAskedAboutBeforeItIsWritten) {
     };
     auto byAnotherSave = [&] {
         auto other = Untitled();
-        other->GetView()->SetTitle("theirs");
+        other->GetView()->SetWindowPosition(77, 88);
         ASSERT_TRUE(other->SaveAs(path));
     };
     const std::string asked = "File Changed: " + path +
@@ -245,7 +245,7 @@ TEST_F(ViewFiles, AFileChangedOnDiskIsAskedAboutBeforeItIsWritten) {
         EXPECT_EQ(ReadBytes(path) == changed, !k.oursThere);
         if (k.oursThere)
             EXPECT_TRUE(isOurs(path));
-        EXPECT_EQ(isOurs(elsewhere), k.oursElsewhere);
+        EXPECT_EQ(QvFile(elsewhere).IsValid(), k.oursElsewhere);
         EXPECT_EQ(c->GetFileName(), k.oursElsewhere ? elsewhere : path);
         // Saved, the file is this console's again: the next save asks nothing.
         if (k.oursThere || k.oursElsewhere) {
