@@ -230,14 +230,15 @@ FsResult ExamineForReplace(const std::string &path, NameKind *kind, FileVersion 
         }
         return {};
     }
-    BY_HANDLE_FILE_INFORMATION info;
+    // Not GetFileInformationByHandle, whose volume serial is a slow look under Wine.
+    FILE_BASIC_INFO basic;
+    LARGE_INTEGER size;
     *kind = NameKind::File;
-    if (GetFileInformationByHandle(h, &info)) {
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+    if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) && GetFileSizeEx(h, &size)) {
+        if (basic.FileAttributes & FILE_ATTRIBUTE_READONLY)
             *kind = NameKind::ReadOnlyFile;
-        version->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-        version->writeTime = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                             info.ftLastWriteTime.dwLowDateTime;
+        version->size = static_cast<uint64_t>(size.QuadPart);
+        version->writeTime = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
         if (wantBytes && wantBytes(*version) && version->size < (1u << 30)) {
             bytes->resize(static_cast<size_t>(version->size));
             DWORD n = 0;
@@ -446,8 +447,15 @@ bool IsFileHeld(const std::string &path) {
 }
 
 bool HeldFile::IsAt(const std::string &path) const {
+    if (!IsOpen())
+        return false;
+    // The file's own record answers without a second open; the file numbers below cost a look at
+    // the volume each, which under Wine is a slow one.
+    FILE_STANDARD_INFO standard;
+    if (GetFileInformationByHandleEx(AsHandle(handle_), FileStandardInfo, &standard, sizeof standard))
+        return standard.NumberOfLinks > 0 && !standard.DeletePending;
     BY_HANDLE_FILE_INFORMATION held, now;
-    if (!IsOpen() || !GetFileInformationByHandle(AsHandle(handle_), &held))
+    if (!GetFileInformationByHandle(AsHandle(handle_), &held))
         return false;
     HANDLE h = OpenShared(path, 0, OPEN_EXISTING);
     if (h == INVALID_HANDLE_VALUE)
