@@ -145,9 +145,7 @@ public:
     FsResult Write(const FsPiece *pieces, size_t count);
     bool IsOpen() const;
     void Close();
-    // True when the held file is the one now at `path` (not one removed since and made anew),
-    // the name it was held under: no program renames a held file, so one that still has a name
-    // and is not being removed is at its own.
+    // True when the held file is the one now at `path` (not one removed since and made anew).
     bool IsAt(const std::string &path) const;
 
 private:

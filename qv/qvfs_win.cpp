@@ -446,22 +446,53 @@ bool IsFileHeld(const std::string &path) {
     return held;
 }
 
+namespace {
+
+// The file's number on its volume, from the file's own record: GetFileInformationByHandle adds
+// the volume's serial, which under Wine is a slow look at the volume. False where the call is
+// not had.
+bool FileNumberOf(HANDLE h, int64_t *number) {
+    struct InternalInformation {
+        LARGE_INTEGER IndexNumber;
+    };
+    struct StatusBlock {
+        union {
+            LONG Status;
+            PVOID Pointer;
+        };
+        ULONG_PTR Information;
+    };
+    using Query = LONG(WINAPI *)(HANDLE, StatusBlock *, PVOID, ULONG, int);
+    constexpr int kFileInternalInformation = 6;
+    static const Query query =
+        reinterpret_cast<Query>(reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    StatusBlock io{};
+    InternalInformation info{};
+    if (!query || query(h, &io, &info, sizeof info, kFileInternalInformation) < 0)
+        return false;
+    *number = info.IndexNumber.QuadPart;
+    return true;
+}
+
+}  // namespace
+
 bool HeldFile::IsAt(const std::string &path) const {
     if (!IsOpen())
-        return false;
-    // The file's own record answers without a second open; the file numbers below cost a look at
-    // the volume each, which under Wine is a slow one.
-    FILE_STANDARD_INFO standard;
-    if (GetFileInformationByHandleEx(AsHandle(handle_), FileStandardInfo, &standard, sizeof standard))
-        return standard.NumberOfLinks > 0 && !standard.DeletePending;
-    BY_HANDLE_FILE_INFORMATION held, now;
-    if (!GetFileInformationByHandle(AsHandle(handle_), &held))
         return false;
     HANDLE h = OpenShared(path, 0, OPEN_EXISTING);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    bool same = GetFileInformationByHandle(h, &now) && now.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
-                now.nFileIndexHigh == held.nFileIndexHigh && now.nFileIndexLow == held.nFileIndexLow;
+    // Both are files of one folder, so of one volume: their numbers tell them apart.
+    int64_t heldNumber = 0, nowNumber = 0;
+    bool same;
+    if (FileNumberOf(AsHandle(handle_), &heldNumber) && FileNumberOf(h, &nowNumber)) {
+        same = heldNumber == nowNumber;
+    } else {
+        BY_HANDLE_FILE_INFORMATION held, now;
+        same = GetFileInformationByHandle(AsHandle(handle_), &held) && GetFileInformationByHandle(h, &now) &&
+               now.dwVolumeSerialNumber == held.dwVolumeSerialNumber && now.nFileIndexHigh == held.nFileIndexHigh &&
+               now.nFileIndexLow == held.nFileIndexLow;
+    }
     CloseHandle(h);
     return same;
 }
