@@ -240,8 +240,10 @@ public:
     const ConfigEngineState &Engine() const { return engine_; }
 
     CinemaWords cinemaWords;
-    // The settings archive last opened or saved; empty for defaults or the processor's.
+    // The settings archive last opened or saved; empty for defaults or the processor's. Its
+    // stamp, for a save to tell that another program has rewritten it since.
     std::string settingsFileName;
+    FileStamp settingsStamp;
 
 private:
     std::string fileName_;
