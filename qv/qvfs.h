@@ -120,9 +120,8 @@ FsResult CheckReadable(const std::string &path);
 // may hold the file open for anything meanwhile.
 FsResult ReadFileWhole(const std::string &path, std::vector<uint8_t> *bytes, uint64_t limit = UINT64_MAX);
 // InUse when another program holds the existing file open, so that it cannot be replaced or
-// given a second name that goes again; None otherwise (also for a missing file). With `kind`,
-// what is at the name, learnt on the way.
-FsResult CheckNotHeldOpen(const std::string &path, NameKind *kind = nullptr);
+// given a second name that goes again; None otherwise (also for a missing file).
+FsResult CheckNotHeldOpen(const std::string &path);
 // A file this program holds: made under a name no file had, or an existing one opened, and
 // locked with the platform's byte-range lock, which every program on every machine that reaches
 // the folder sees, until it is closed (by the program's end too). A killed writer's file is

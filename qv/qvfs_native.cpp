@@ -285,11 +285,7 @@ FsResult MakeSecondName(const std::string &existing, const std::string &newName,
 void EndProcessAbruptly(int code) { ::_exit(code); }
 
 // Files here are not locked by whoever holds them open.
-FsResult CheckNotHeldOpen(const std::string &path, NameKind *kind) {
-    if (kind)
-        *kind = LookAtName(path);
-    return {};
-}
+FsResult CheckNotHeldOpen(const std::string &) { return {}; }
 
 FsResult CheckReadable(const std::string &path) {
     std::string os = OsPath(path);

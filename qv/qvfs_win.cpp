@@ -190,21 +190,11 @@ FsResult Explain(const std::string &path, FsResult r) {
 
 // An open that shares nothing fails whatever sharing the other program's handle allows. A
 // missing file, or a folder, fails to open for another reason.
-FsResult CheckNotHeldOpen(const std::string &path, NameKind *kind) {
-    NameKind unused, &there = kind ? *kind : unused;
+FsResult CheckNotHeldOpen(const std::string &path) {
     HANDLE h = CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        if (error == ERROR_SHARING_VIOLATION) {
-            there = NameKind::File;
-            return {FsFault::InUse, ERROR_SHARING_VIOLATION};
-        }
-        there = error == ERROR_FILE_NOT_FOUND ? NameKind::Missing : kind ? LookAtName(path) : NameKind::Missing;
-        return {};
-    }
+    if (h == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION ? FsResult{FsFault::InUse, ERROR_SHARING_VIOLATION} : FsResult{};
     CloseHandle(h);
-    // Opened as a file: whether it is read-only does not matter to the callers.
-    there = NameKind::File;
     return {};
 }
 
