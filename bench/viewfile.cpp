@@ -3,8 +3,11 @@
 // objects without a file: a clone of the loaded view. The save is set against two writes of its
 // bytes: the raw one, and the one as durable as the save (written, flushed to the disk and moved
 // over the file it replaces, as the save does), whose flush is what a loaded disk makes slow.
+// A small view (200 objects) is then saved as the console saves it, checked against the file it
+// last saved, against the durable write of its bytes: a save that small is mostly the cost of its
+// file calls, which under Wine each go to the wineserver. The goal is 3 times the durable write.
 // Not a test: it prints, it does not judge.
-//   bench_viewfile [objects] [rounds] [load|save]   (the last times only that half, for a profiler)
+//   bench_viewfile [objects] [rounds] [load|save|small]   (the last times only that part, for a profiler)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include "document/qvwfile.h"
 #include "document/view.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 #include "samples/sampleviews.h"
 
 namespace {
@@ -65,6 +69,27 @@ bool WriteDurably(const std::string &path, const std::vector<char> &bytes) {
     return WriteFileToDisk(fresh, &piece, 1).ok() && ReplaceFileByMove(fresh, path).ok();
 }
 
+// The small view saved over and over as the console saves it, against the durable write of
+// its bytes; false when a save failed.
+bool SmallSaves(int count, int rounds) {
+    const std::string path = "bench_small.qvw", copy = "bench_small_copy.qvw";
+    std::unique_ptr<QvView> view = GenerateBenchView(count);
+    FileStamp stamp;
+    bool ok = SaveViewFileChecked(path, view.get(), nullptr, FileStamp{}, &stamp) == ViewSave::Saved;
+    Times save = Measure(rounds, [&] {
+        ok = SaveViewFileChecked(path, view.get(), nullptr, stamp, &stamp) == ViewSave::Saved && ok;
+    });
+    std::vector<char> bytes = ReadFileBytes(path);
+    Times durable = Measure(rounds, [&] { ok = WriteDurably(copy, bytes) && ok; });
+    for (const std::string &p : {path, copy, std::string("bench_small.BAK")})
+        std::remove(p.c_str());
+    std::printf("small view of %d objects, %zu bytes, median of %d rounds\n", count, bytes.size(), rounds);
+    PrintRatio("save", save, "durable  ", durable);
+    std::printf("goal: the save within 3x the durable write (median ratio %.1f)\n",
+                save.median / std::max(durable.median, 1e-6));
+    return ok && !bytes.empty();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -72,6 +97,11 @@ int main(int argc, char **argv) {
     int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     std::string only = argc > 3 ? argv[3] : "";
     StartSampleClasses();
+    if (only == "small") {
+        bool ok = SmallSaves(200, rounds);
+        StopSampleClasses();
+        return ok ? 0 : 1;
+    }
 
     std::string path = "bench_viewfile.qvw", copy = "bench_viewfile_copy.qvw";
     std::unique_ptr<QvView> view = GenerateBenchView(count);
@@ -109,6 +139,7 @@ int main(int argc, char **argv) {
     PrintRatio("save", save, "durable  ", durable);
     PrintRatio("load", load, "raw read ", read);
     PrintRatio("load", load, "clone    ", floor);
+    ok = SmallSaves(200, std::max(rounds, 21));
     StopSampleClasses();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "foundation/statusbar.h"
 #include "qv/precond.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 #include "qv/strtools.h"
 
 namespace cinematext {
@@ -58,6 +59,11 @@ std::string RetrievalProblem(const std::string &failure) {
 std::string InvalidDirectory(const std::string &systemDirectory) {
     return "You cannot save the screen settings to the " + systemDirectory +
            " directory.  Please choose another location.";
+}
+
+std::string SettingsFileChanged(const std::string &file) {
+    return file + " has been changed on disk since it was opened or last saved here.\n\nYes overwrites it with "
+                  "these settings, No saves them under another name, Cancel saves nothing.";
 }
 
 std::string PortChosen(const std::string &portName) {
@@ -181,6 +187,8 @@ bool ReplaceSettings(QvConfig &config, int id, bool chooseFile) {
     if (chooseFile && !Ui().ChooseSettingsToOpen(config, &archive))
         return false;
     CinemaLink *link = Platform().Link(config);
+    // Stamped before it is read: a change in between is seen at the next save, not missed.
+    FileStamp read = chooseFile ? StampFile(archive) : FileStamp{};
     bool ok = c.runner.Run([&](CinemaStepRunner &r) {
         r.Step("Unpack presets");
         UnpackSettingsArchive(config.GetFileName(), archive);
@@ -197,6 +205,7 @@ bool ReplaceSettings(QvConfig &config, int id, bool chooseFile) {
     if (!ok)
         return false;
     config.settingsFileName = chooseFile ? archive : std::string();
+    config.settingsStamp = read;
     config.UpdateTitle();
     config.cinemaWords.settingsChanged = 0;
     config.cinemaWords.changedWhileConnected = config.cinemaWords.connected;
@@ -206,12 +215,15 @@ bool ReplaceSettings(QvConfig &config, int id, bool chooseFile) {
 // "Save preset" and "Pack presets" into the archive.
 bool WriteSettings(QvConfig &config, CinemaStepRunner &runner, const std::string &archive) {
     CinemaLink *link = Platform().Link(config);
-    return runner.Run([&](CinemaStepRunner &r) {
+    bool ok = runner.Run([&](CinemaStepRunner &r) {
         r.Step("Save preset");
         ProcessorSavePreset(link, 0, true);
         r.Step("Pack presets");
         PackSettingsArchive(config.GetFileName(), archive);
     });
+    if (ok)
+        config.settingsStamp = StampFile(archive);
+    return ok;
 }
 
 class CinemaHooks : public QvConfigCinema {
@@ -536,10 +548,18 @@ bool SaveSettingsToFile(QvConfig &config) {
             return false;
         const std::string &file = config.settingsFileName;
         if (!file.empty() && !PathContainsDirectory(file, GetSystemFilesDirectory())) {
-            if (!WriteSettings(config, c->runner, file))
+            // Asked before anything is written, the processor's preset among it.
+            int answer = FileChangedSince(file, config.settingsStamp)
+                             ? Ui().AskYesNoCancel(config, SettingsFileChanged(file), "File Changed")
+                             : kIdYes;
+            if (answer != kIdYes && answer != kIdNo)
                 return false;
-            config.cinemaWords.settingsChanged = 0;
-            return true;
+            if (answer == kIdYes) {
+                if (!WriteSettings(config, c->runner, file))
+                    return false;
+                config.cinemaWords.settingsChanged = 0;
+                return true;
+            }
         }
     }
     return SaveSettingsToFileAs(config);

@@ -128,5 +128,7 @@ std::string NameMismatch(const std::string &config, const std::string &processor
 std::string VersionMismatch(const std::string &config);
 std::string RetrievalProblem(const std::string &failure);
 std::string InvalidDirectory(const std::string &systemDirectory);
+// The settings file was rewritten by another program since it was opened or saved here.
+std::string SettingsFileChanged(const std::string &file);
 std::string PortChosen(const std::string &portName);
 }  // namespace cinematext

@@ -140,7 +140,7 @@ bool QvConfig::NewView() {
 
 bool QvConfig::Open() {
     QV_REQUIRE(view_ == nullptr, "view == NULL");
-    view_ = LoadViewFile(fileName_, GetEdition() == EditionFull);
+    view_ = LoadViewFile(fileName_, GetEdition() == EditionFull, &fileStamp_);
     if (!view_)
         return false;
     auto info = std::make_unique<ViewFileInfo>();
@@ -219,25 +219,44 @@ void QvConfig::WindowClosed(QvConfigWindow *window) {
 
 // ---- Saving ----
 
-bool QvConfig::Save() {
+QvConfig::SaveResult QvConfig::SaveChecked(bool overwrite) {
     QV_REQUIRE(view_ != nullptr, "view != NULL");
-    if (!SaveViewFile(fileName_, view_.get(), fileInfo_.get()))
-        return false;
+    FileStamp stamp;
+    switch (SaveViewFileChecked(fileName_, view_.get(), fileInfo_.get(), overwrite ? seenStamp_ : fileStamp_, &stamp)) {
+    case ViewSave::Failed: return SaveResult::Failed;
+    case ViewSave::Changed: seenStamp_ = stamp; return SaveResult::ChangedOnDisk;
+    case ViewSave::Saved: break;
+    }
+    fileStamp_ = stamp;
+    seenStamp_ = FileStamp{};
     untitled_ = false;
     modified_ = 0;
     undo_.Clear();
     ShowStatus();
-    return true;
+    return SaveResult::Saved;
+}
+
+bool QvConfig::Save() {
+    SaveResult r = SaveChecked();
+    if (r == SaveResult::ChangedOnDisk)
+        Shell().ShowMessage(window_, "File Save Failed",
+                            fileName_ + " was not saved: it has been changed on disk since it was opened or last "
+                                        "saved here. Save it from its window to choose what to do.");
+    return r == SaveResult::Saved;
 }
 
 bool QvConfig::SaveAs(const std::string &newName) {
     QvConfigWaitCursor wait;
     bool wasUntitled = untitled_;
     std::string oldName = fileName_;
+    FileStamp oldStamp = fileStamp_;
     fileName_ = newName;
+    // The user chose the name and agreed to overwrite what is there.
+    fileStamp_ = FileStamp{};
     UpdateTitle();
     if (!Save()) {
         fileName_ = oldName;
+        fileStamp_ = oldStamp;
         UpdateTitle();
         return false;
     }

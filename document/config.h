@@ -20,6 +20,7 @@
 #include "document/liveconfig.h"
 #include "document/undo.h"
 #include "document/view.h"
+#include "qv/safesave.h"
 
 class DpuLink;
 class QvConfig;
@@ -165,8 +166,14 @@ public:
     // The window reports it is being destroyed: the configuration forgets it and closes.
     void WindowClosed(QvConfigWindow *window);
 
-    // Saving.
+    // Saving. A file that another program, or a person, changed on disk since this one opened or
+    // last saved it is not written by SaveChecked: ChangedOnDisk, and the caller asks the user;
+    // with `overwrite` it is written over the version seen then (asked again when it changed
+    // once more meanwhile). Save says such a file was not saved, in a box.
+    enum class SaveResult { Saved, Failed, ChangedOnDisk };
+    SaveResult SaveChecked(bool overwrite = false);
     bool Save();
+    // Saved under a new name, which the user chose, overwriting or not, in the save dialog.
     bool SaveAs(const std::string &newName);
 
     // Title and status.
@@ -233,8 +240,10 @@ public:
     const ConfigEngineState &Engine() const { return engine_; }
 
     CinemaWords cinemaWords;
-    // The settings archive last opened or saved; empty for defaults or the processor's.
+    // The settings archive last opened or saved; empty for defaults or the processor's. Its
+    // stamp, for a save to tell that another program has rewritten it since.
     std::string settingsFileName;
+    FileStamp settingsStamp;
 
 private:
     std::string fileName_;
@@ -244,6 +253,8 @@ private:
     std::unique_ptr<QvView> view_;
     // The info block of the device file the view was read from; saving keeps it.
     std::unique_ptr<ViewFileInfo> fileInfo_;
+    // The file as it was opened or last saved here, and as a save refused for its change found it.
+    FileStamp fileStamp_, seenStamp_;
     QvConfigWindow *window_ = nullptr;  // the view owns it
     uint32_t counters_[IdKindCount];
     UndoList undo_;

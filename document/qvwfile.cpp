@@ -22,8 +22,7 @@ void ShowProgress(const char *what, int32_t percent) {
 }
 
 void RefuseWriteProtected(const std::string &fileName) {
-    QvFile target(fileName);
-    if (target.IsWriteProtected())
+    if (LookAtName(fileName) == NameKind::ReadOnlyFile)
         QV_FILE_ERROR(FileError::WriteProtected);
 }
 
@@ -61,10 +60,16 @@ void StartNewFile(QvFile &file) {
     }
 }
 
+// The file was changed on disk since it was read: nothing was written, the caller asks.
+struct ChangedOnDisk {};
+
 // The complete new file takes the target's place; with `backup` the old file stays as the ".BAK".
-void SaveWhole(QvFile &file, bool backup) {
-    if (!file.SaveWhole(backup))
+void SaveWhole(QvFile &file, bool backup, const FileStamp &expected = FileStamp{}, FileStamp *stamp = nullptr) {
+    if (!file.SaveWhole(backup, expected, stamp)) {
+        if (file.fsResult().fault == FsFault::Changed)
+            throw ChangedOnDisk{};
         FailSave(file.fsResult());
+    }
     if (backup && !file.backupResult().ok())
         GetViewFileUi().ShowFailure("Backup Not Kept", file.fileName() + " was saved, but the previous version could not "
                                                        "be kept as " + QvFile::MakeBackupName(file.fileName()) +
@@ -205,13 +210,15 @@ bool RestoreInfoWithProgress::Cancelled() {
     return GetViewFileUi().CancelWindowCancelled();
 }
 
-std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCancelWindow) {
+std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCancelWindow, FileStamp *stamp) {
     if (fileName.empty())
         return nullptr;
     TimerRetarder slow;
     try {
         // What an interrupted save left beside the view is never shown.
         SavedCopies saved = RecoverSavedFile(fileName, HoldsWholeView);
+        // Stamped before it is read: a change in between is then seen at the save, not missed.
+        FileStamp before = stamp ? StampFile(fileName) : FileStamp{};
         QvFile file(fileName);
         if (!file.Exists() || DirectoryExists(fileName))
             FailOpen(fileName, saved);
@@ -239,6 +246,8 @@ std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCance
         // Another class at the root is not a view file, however well formed.
         if (!dynamic_cast<QvView *>(root.get()))
             QV_FILE_ERROR(FileError::NotViewFile);
+        if (stamp)
+            *stamp = before;
         return std::unique_ptr<QvView>(static_cast<QvView *>(root.release()));
     } catch (const FileError &e) {
         SetStatusText(kProgressPane, "File Open Failed");
@@ -249,23 +258,36 @@ std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCance
 }
 
 bool SaveViewFile(const std::string &fileName, const QvView *view, const ViewFileInfo *info) {
+    return SaveViewFileChecked(fileName, view, info, FileStamp{}, nullptr) == ViewSave::Saved;
+}
+
+ViewSave SaveViewFileChecked(const std::string &fileName, const QvView *view, const ViewFileInfo *info,
+                             const FileStamp &expected, FileStamp *stamp) {
     if (fileName.empty() || !view)
-        return false;
+        return ViewSave::Failed;
     TimerRetarder slow;
     try {
+        // A quick look before the view is written out; the save looks again, whole, in its turn.
+        if (FileChangedSince(fileName, expected, false))
+            throw ChangedOnDisk{};
         RefuseWriteProtected(fileName);
-        QvFile file(fileName);
+        QvFile file(fileName, QvFile::NotRead{});
         StartNewFile(file);
         if (info)
             WriteInfoBlock(file, *info);
         WriteViewWithProgress(file, view);
-        SaveWhole(file, true);
-        return true;
+        SaveWhole(file, true, expected, stamp);
+        return ViewSave::Saved;
+    } catch (const ChangedOnDisk &) {
+        if (stamp)
+            *stamp = StampFile(fileName);
+        SetStatusText(kProgressPane, "Ready");
+        return ViewSave::Changed;
     } catch (const FileError &e) {
         SetStatusText(kProgressPane, "File Save Failed");
         GetViewFileUi().ShowFailure("File Save Failed", std::string("View file save failed because ") + e.text +
                                                             ". " + fileName + " was not saved to disk.");
-        return false;
+        return ViewSave::Failed;
     }
 }
 
@@ -304,7 +326,7 @@ bool SaveViewFileWithInfo(const std::string &fileName, const QvView *view, const
         return false;
     try {
         RefuseWriteProtected(fileName);
-        QvFile file(fileName);
+        QvFile file(fileName, QvFile::NotRead{});
         StartNewFile(file);
         WriteInfoBlock(file, ViewFileInfo{textA, textB, textC});
         WriteSection(file, QVSEC_OBJECTS, [view](ByteWriter &out) {

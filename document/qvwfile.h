@@ -80,8 +80,11 @@ public:
 // The percentage shown before a record: (done + 1) x 100 / total, or done when total is 0.
 int32_t ProgressPercent(int32_t done, int32_t total);
 
-// The view of the file, owned by the caller, or null after the failure was shown.
-std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCancelWindow);
+struct FileStamp;
+
+// The view of the file, owned by the caller, or null after the failure was shown. With `stamp`,
+// what the file was when it was read (qv/safesave.h), for a later save to compare with.
+std::unique_ptr<QvView> LoadViewFile(const std::string &fileName, bool showCancelWindow, FileStamp *stamp = nullptr);
 // The three texts of a device file's info block.
 struct ViewFileInfo {
     std::string textA, textB, textC;
@@ -90,6 +93,13 @@ struct ViewFileInfo {
 // False after the failure was shown. With `info` the file gets that info block before the view,
 // so a view read from a device file is saved as one.
 bool SaveViewFile(const std::string &fileName, const QvView *view, const ViewFileInfo *info = nullptr);
+// The same for a file this program opened or saved as `expected`. A file changed on disk since
+// is not written and nothing is shown: Changed, with `stamp` then what is there now (the
+// `expected` of a save that overwrites it, which asks again if it changes meanwhile). After a
+// save `stamp` is the new file's.
+enum class ViewSave { Saved, Failed, Changed };
+ViewSave SaveViewFileChecked(const std::string &fileName, const QvView *view, const ViewFileInfo *info,
+                             const FileStamp &expected, FileStamp *stamp);
 // Texts A, B and C of a device file; C is left as it was in a file of info version 1. False,
 // without a message, when the file has no info block or cannot be read.
 bool ReadViewFileInfo(const std::string &fileName, std::string &textA, std::string &textB, std::string &textC);

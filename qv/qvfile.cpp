@@ -252,12 +252,15 @@ bool QvFile::WriteNewFile() {
     return true;
 }
 
-bool QvFile::SaveWhole(bool keepBackup) {
+bool QvFile::SaveWhole(bool keepBackup) { return SaveWhole(keepBackup, FileStamp{}, nullptr); }
+
+bool QvFile::SaveWhole(bool keepBackup, const FileStamp &expected, FileStamp *stamp) {
     if (!inMemory_ || writer_)
         return Fail(QVE_FILE_WRITE, "no file built in memory to write");
     std::vector<FsPiece> pieces = MemoryPieces();
     FsResult r = HookFailsWrite() ? FsResult{FsFault::NoSpace, 0}
-                                  : SaveFileWhole(fileName_, pieces.data(), pieces.size(), keepBackup, &backupResult_);
+                                  : SaveFileWhole(fileName_, pieces.data(), pieces.size(), keepBackup, &backupResult_,
+                                                  expected, stamp);
     if (!r.ok())
         return FailWrite(r, "the new file could not take the place of the old");
     inMemory_ = false;

@@ -20,6 +20,8 @@
 #include "qv/bytestream.h"
 #include "qv/qvfs.h"
 
+struct FileStamp;
+
 constexpr size_t kQvFileHeaderSize = 596;
 constexpr uint32_t kQvFileMaxSections = 16;
 constexpr uint32_t kQvFileMagic = 0x1F2E3D4C;
@@ -41,6 +43,9 @@ struct QvSectionEntry {
 class QvFile {
 public:
     explicit QvFile(std::string fileName);
+    // A file about to be made anew (CreateInMemory): its header is not read.
+    struct NotRead {};
+    QvFile(std::string fileName, NotRead) : fileName_(std::move(fileName)) {}
     // Ends a section still being written as EndSection(0) does.
     ~QvFile();
     QvFile(const QvFile &) = delete;
@@ -61,6 +66,10 @@ public:
     // The file built in memory takes this name's place whole, in the steps of safesave.h; with
     // `keepBackup` the old file stays as the ".BAK". A failure leaves the old file as it was.
     bool SaveWhole(bool keepBackup);
+    // The same for a file this program read or saved as `expected` (safesave.h): a file changed
+    // since is left as it is, fsResult() says Changed and `stamp` what is there now; after the
+    // save `stamp` is the new file's.
+    bool SaveWhole(bool keepBackup, const FileStamp &expected, FileStamp *stamp);
 
     // The stream of a new section, or null. The bytes reach the file at EndSection.
     ByteWriter *BeginSection(uint32_t id);

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qv/qvfs_testhooks.h"
+
 namespace {
+
+void (*g_betweenCreateSteps)() = nullptr;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -156,6 +160,7 @@ std::string FsResultText(const FsResult &r) {
     case FsFault::NoSpace: return "the disk is full";
     case FsFault::NotFound: return "the file or its folder does not exist";
     case FsFault::IsFolder: return "a folder of that name is in the way";
+    case FsFault::Changed: return "the file was changed by another program since it was read";
     case FsFault::Other: break;
     }
     std::string text = PlatformErrorText(r.code);
@@ -203,4 +208,32 @@ void FileTurn::End() {
     std::remove(PlatformPath(path_).c_str());
     file_.Close();
     path_.clear();
+}
+
+bool IsPrivateNameTail(const std::string &tail) {
+    if (tail.size() < 4 || tail[0] != '.')
+        return false;
+    int groups = 1;
+    bool digitBefore = false;
+    for (size_t i = 1; i < tail.size(); ++i) {
+        if (tail[i] == '-') {
+            if (!digitBefore)
+                return false;
+            ++groups;
+            digitBefore = false;
+        } else if (std::isxdigit(static_cast<unsigned char>(tail[i]))) {
+            digitBefore = true;
+        } else {
+            return false;
+        }
+    }
+    return digitBefore && groups >= 2;
+}
+
+void qvfs_test::SetBetweenCreateSteps(void (*hook)()) { g_betweenCreateSteps = hook; }
+
+// The platform halves' HeldFile::Create calls it between its two steps.
+void RunBetweenCreateSteps() {
+    if (g_betweenCreateSteps)
+        g_betweenCreateSteps();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,12 +78,16 @@ std::string MergePath(const std::string &drive, const std::string &dir, const st
 std::string PlatformPath(const std::string &path);
 
 bool FileExists(const std::string &path);  // a file (not a directory) of that path exists
+// What one look at a name finds there.
+enum class NameKind { Missing, File, ReadOnlyFile, Folder };
+NameKind LookAtName(const std::string &path);
 bool IsFileWritable(const std::string &path);  // exists and is not read-only
 // Renames `from` to `to`, replacing a file of that name in one step.
 bool MoveFileReplacing(const std::string &from, const std::string &to);
 
 // Why a file call failed, in the classes a user can act on; Other keeps the platform's number.
-enum class FsFault { None, ReadOnly, InUse, NoSpace, NotFound, IsFolder, Other };
+// Changed is a save's own refusal: the file is no longer the one it was to replace.
+enum class FsFault { None, ReadOnly, InUse, NoSpace, NotFound, IsFolder, Changed, Other };
 struct FsResult {
     FsFault fault = FsFault::None;
     uint32_t code = 0;  // the platform's error number
@@ -102,10 +107,12 @@ struct FsPiece {
 };
 FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t count);
 // The same rename as MoveFileReplacing, with the reason of a failure; the move reaches the
-// disk before it returns.
-FsResult ReplaceFileByMove(const std::string &from, const std::string &to);
-// A second name for an existing file: a hard link where the volume has them, else a copy.
-FsResult MakeSecondName(const std::string &existing, const std::string &newName);
+// disk before it returns. A caller that knows `to` is no folder says so (`mayBeFolder`) and
+// spares the look.
+FsResult ReplaceFileByMove(const std::string &from, const std::string &to, bool mayBeFolder = true);
+// A second name for an existing file: a hard link where the volume has them, else a copy. A
+// file at `newName` is replaced, unless the caller knows the name is free.
+FsResult MakeSecondName(const std::string &existing, const std::string &newName, bool nameIsFree = false);
 // Why an existing name cannot be opened for reading (None when it can).
 FsResult CheckReadable(const std::string &path);
 // The bytes of an existing file. With a limit, reading stops once more than `limit` bytes are
@@ -127,7 +134,8 @@ public:
     HeldFile &operator=(const HeldFile &) = delete;
 
     // Makes `path`, which must not exist, and holds it. The file appears under its name
-    // already held (it is made and locked under a name of this program's own first).
+    // already held (it is made and locked under a private name of this program's own first,
+    // "<path>.<pid>-<n>-<tick>" in hexadecimal, which IsPrivateNameTail tells).
     FsResult Create(const std::string &path);
     // Opens `path` (made when missing, with `make`) and waits up to `waitMs` for its lock
     // (InUse when another program keeps it).
@@ -141,9 +149,13 @@ public:
 
 private:
     intptr_t handle_ = -1;
+    bool fresh_ = false;  // made by Create and not written yet: empty, at its start
 };
 // True while a program holds the existing file as a HeldFile.
 bool IsFileHeld(const std::string &path);
+// True when `tail` is what HeldFile::Create adds to a name for its private name: "." and two
+// or more groups of hexadecimal digits joined by "-". A killed Create leaves that name behind.
+bool IsPrivateNameTail(const std::string &tail);
 
 // A turn at a file that the programs sharing it take one at a time, on every machine that
 // reaches it: the lock of a small file beside it (`lockPath`), made for the turn and removed
@@ -177,6 +189,19 @@ bool RemoveEmptyDirectory(const std::string &path);
 bool MakeFileWritable(const std::string &path);
 // Size of an existing file; false when it cannot be examined.
 bool QueryFileSize(const std::string &path, uint64_t *size);
+// An existing file's size and last write, the time in the platform's 100 ns steps, and how
+// long before now by this machine's clock it was written (0 for a time still to come); false
+// when it is missing or cannot be examined. One look, without opening the file.
+struct FileVersion {
+    uint64_t size = 0, writeTime = 0, ageMs = 0;
+};
+bool QueryFileVersion(const std::string &path, FileVersion *version);
+// What a save that is to replace `path` must know of it, from one open that shares nothing:
+// InUse when another program holds it open (as CheckNotHeldOpen), what is at the name and, for
+// a file, its version (ageMs left 0); when `wantBytes` says so for that version, its bytes too
+// (an empty `bytes` when they could not be read).
+FsResult ExamineForReplace(const std::string &path, NameKind *kind, FileVersion *version,
+                           const std::function<bool(const FileVersion &)> &wantBytes, std::vector<uint8_t> *bytes);
 
 // Matches a name against a find pattern with * and ?, ignoring case; "*.*" matches every name.
 bool MatchFilePattern(const char *pattern, const char *name);

@@ -11,6 +11,8 @@
 
 #include "qv/qvfs.h"
 
+void RunBetweenCreateSteps();  // qvfs.cpp: the test hook between Create's steps
+
 namespace {
 
 std::string OsPath(std::string path) {
@@ -137,6 +139,43 @@ bool QueryFileSize(const std::string &path, uint64_t *size) {
     return true;
 }
 
+NameKind LookAtName(const std::string &path) {
+    struct stat st;
+    if (stat(OsPath(path).c_str(), &st) != 0)
+        return NameKind::Missing;
+    if (S_ISDIR(st.st_mode))
+        return NameKind::Folder;
+    return (st.st_mode & S_IWUSR) ? NameKind::File : NameKind::ReadOnlyFile;
+}
+
+bool QueryFileVersion(const std::string &path, FileVersion *version) {
+    struct stat st;
+    if (stat(OsPath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    auto steps = [](const timespec &t) {
+        return static_cast<uint64_t>(t.tv_sec) * 10000000u + static_cast<uint64_t>(t.tv_nsec) / 100u;
+    };
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    version->size = static_cast<uint64_t>(st.st_size);
+    version->writeTime = steps(st.st_mtim);
+    version->ageMs = steps(now) > version->writeTime ? (steps(now) - version->writeTime) / 10000u : 0;
+    return true;
+}
+
+FsResult ExamineForReplace(const std::string &path, NameKind *kind, FileVersion *version,
+                           const std::function<bool(const FileVersion &)> &wantBytes, std::vector<uint8_t> *bytes) {
+    bytes->clear();
+    *version = FileVersion{};
+    *kind = LookAtName(path);
+    if ((*kind == NameKind::File || *kind == NameKind::ReadOnlyFile) && QueryFileVersion(path, version)) {
+        version->ageMs = 0;
+        if (wantBytes && wantBytes(*version) && !ReadFileWhole(path, bytes).ok())
+            bytes->clear();
+    }
+    return {};
+}
+
 FsFault ClassifyFsError(uint32_t code) {
     switch (code) {
     case 0: return FsFault::None;
@@ -217,10 +256,10 @@ FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t 
     return r;
 }
 
-FsResult ReplaceFileByMove(const std::string &from, const std::string &to) {
+FsResult ReplaceFileByMove(const std::string &from, const std::string &to, bool mayBeFolder) {
     std::string osTo = OsPath(to);
     struct stat st;
-    if (stat(osTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (mayBeFolder && stat(osTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return {FsFault::IsFolder, static_cast<uint32_t>(EISDIR)};
     if (std::rename(OsPath(from).c_str(), osTo.c_str()) != 0)
         return LastFsResult();
@@ -228,9 +267,10 @@ FsResult ReplaceFileByMove(const std::string &from, const std::string &to) {
     return {};
 }
 
-FsResult MakeSecondName(const std::string &existing, const std::string &newName) {
+FsResult MakeSecondName(const std::string &existing, const std::string &newName, bool nameIsFree) {
     std::string from = OsPath(existing), to = OsPath(newName);
-    ::unlink(to.c_str());
+    if (!nameIsFree)
+        ::unlink(to.c_str());
     if (::link(from.c_str(), to.c_str()) == 0)
         return {};
     // A volume without hard links: a copy, written to the disk like any new file.
@@ -327,6 +367,7 @@ FsResult HeldFile::Create(const std::string &path) {
     if (fd < 0)
         return LastFsResult();
     LockHeldByte(fd);
+    RunBetweenCreateSteps();
     // A second name that must be new, then the first goes: a rename would replace.
     FsResult r = ::link(own.c_str(), os.c_str()) == 0 ? FsResult{} : LastFsResult();
     ::unlink(own.c_str());
@@ -335,6 +376,7 @@ FsResult HeldFile::Create(const std::string &path) {
         return r;
     }
     handle_ = fd;
+    fresh_ = true;
     return {};
 }
 
@@ -354,6 +396,7 @@ FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
         ::usleep(5000);
     }
     handle_ = fd;
+    fresh_ = false;
     return {};
 }
 
@@ -361,7 +404,10 @@ FsResult HeldFile::Write(const FsPiece *pieces, size_t count) {
     if (!IsOpen())
         return {FsFault::Other, static_cast<uint32_t>(EBADF)};
     int fd = static_cast<int>(handle_);
-    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+    // A file just made is empty and at its start.
+    const bool fresh = fresh_;
+    fresh_ = false;
+    if (!fresh && (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0))
         return LastFsResult();
     bool ok = true;
     for (size_t i = 0; ok && i < count; ++i)

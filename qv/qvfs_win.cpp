@@ -11,6 +11,8 @@
 
 #include "qv/qvfs.h"
 
+void RunBetweenCreateSteps();  // qvfs.cpp: the test hook between Create's steps
+
 class QvfsIterator::Search {
 public:
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -56,6 +58,15 @@ bool FileExists(const std::string &path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+NameKind LookAtName(const std::string &path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES)
+        return NameKind::Missing;
+    if (a & FILE_ATTRIBUTE_DIRECTORY)
+        return NameKind::Folder;
+    return (a & FILE_ATTRIBUTE_READONLY) ? NameKind::ReadOnlyFile : NameKind::File;
+}
+
 bool IsFileWritable(const std::string &path) {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_READONLY);
@@ -87,6 +98,20 @@ bool QueryFileSize(const std::string &path, uint64_t *size) {
         (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     *size = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    return true;
+}
+
+bool QueryFileVersion(const std::string &path, FileVersion *version) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d) ||
+        (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    auto steps = [](const FILETIME &t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    version->size = (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    version->writeTime = steps(d.ftLastWriteTime);
+    version->ageMs = steps(now) > version->writeTime ? (steps(now) - version->writeTime) / 10000u : 0;
     return true;
 }
 
@@ -163,13 +188,54 @@ FsResult Explain(const std::string &path, FsResult r) {
 
 }  // namespace
 
-// An open that shares nothing fails whatever sharing the other program's handle allows.
+// An open that shares nothing fails whatever sharing the other program's handle allows. A
+// missing file, or a folder, fails to open for another reason.
 FsResult CheckNotHeldOpen(const std::string &path) {
-    if (!FileExists(path))
-        return {};
     HANDLE h = CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_SHARING_VIOLATION ? FsResult{FsFault::InUse, ERROR_SHARING_VIOLATION} : FsResult{};
+    CloseHandle(h);
+    return {};
+}
+
+FsResult ExamineForReplace(const std::string &path, NameKind *kind, FileVersion *version,
+                           const std::function<bool(const FileVersion &)> &wantBytes, std::vector<uint8_t> *bytes) {
+    bytes->clear();
+    *version = FileVersion{};
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) {
+            *kind = NameKind::File;
+            return {FsFault::InUse, ERROR_SHARING_VIOLATION};
+        }
+        // A folder, or a file this program may not read: the slower looks tell.
+        *kind = error == ERROR_FILE_NOT_FOUND ? NameKind::Missing : LookAtName(path);
+        if (*kind == NameKind::File || *kind == NameKind::ReadOnlyFile) {
+            FsResult held = CheckNotHeldOpen(path);
+            if (!held.ok())
+                return held;
+            QueryFileVersion(path, version);
+            version->ageMs = 0;
+        }
+        return {};
+    }
+    // Not GetFileInformationByHandle, whose volume serial is a slow look under Wine.
+    FILE_BASIC_INFO basic;
+    LARGE_INTEGER size;
+    *kind = NameKind::File;
+    if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) && GetFileSizeEx(h, &size)) {
+        if (basic.FileAttributes & FILE_ATTRIBUTE_READONLY)
+            *kind = NameKind::ReadOnlyFile;
+        version->size = static_cast<uint64_t>(size.QuadPart);
+        version->writeTime = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
+        if (wantBytes && wantBytes(*version) && version->size < (1u << 30)) {
+            bytes->resize(static_cast<size_t>(version->size));
+            DWORD n = 0;
+            if (!ReadFile(h, bytes->data(), static_cast<DWORD>(bytes->size()), &n, nullptr) || n != bytes->size())
+                bytes->clear();
+        }
+    }
     CloseHandle(h);
     return {};
 }
@@ -210,16 +276,17 @@ FsResult WriteFileToDisk(const std::string &path, const FsPiece *pieces, size_t 
     return r;
 }
 
-FsResult ReplaceFileByMove(const std::string &from, const std::string &to) {
-    if (DirectoryExists(to))
+FsResult ReplaceFileByMove(const std::string &from, const std::string &to, bool mayBeFolder) {
+    if (mayBeFolder && DirectoryExists(to))
         return {FsFault::IsFolder, ERROR_DIRECTORY};
     if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Explain(to, LastFsResult());
     return {};
 }
 
-FsResult MakeSecondName(const std::string &existing, const std::string &newName) {
-    DeleteFileA(newName.c_str());
+FsResult MakeSecondName(const std::string &existing, const std::string &newName, bool nameIsFree) {
+    if (!nameIsFree)
+        DeleteFileA(newName.c_str());
     if (CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr))
         return {};
     // A volume without hard links (FAT, some shares): a copy.
@@ -310,6 +377,7 @@ FsResult HeldFile::Create(const std::string &path) {
         return Explain(path, LastFsResult());
     // The file is new and no one else can have it: the lock cannot be refused.
     LockHeldByte(h);
+    RunBetweenCreateSteps();
     if (!MoveFileExA(own.c_str(), path.c_str(), 0)) {
         FsResult r = Explain(path, LastFsResult());
         DeleteFileA(own.c_str());
@@ -317,6 +385,7 @@ FsResult HeldFile::Create(const std::string &path) {
         return r;
     }
     handle_ = reinterpret_cast<intptr_t>(h);
+    fresh_ = true;
     return {};
 }
 
@@ -337,6 +406,7 @@ FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
         Sleep(5);
     }
     handle_ = reinterpret_cast<intptr_t>(h);
+    fresh_ = false;
     return {};
 }
 
@@ -344,10 +414,13 @@ FsResult HeldFile::Write(const FsPiece *pieces, size_t count) {
     if (!IsOpen())
         return {FsFault::Other, ERROR_INVALID_HANDLE};
     HANDLE h = AsHandle(handle_);
-    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(h))
+    // A file just made is empty and at its start: each call spared is a trip to the server.
+    const bool fresh = fresh_;
+    fresh_ = false;
+    if (!fresh && (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(h)))
         return LastFsResult();
     FsResult r = WritePieces(h, pieces, count);
-    if (r.ok() && !SetEndOfFile(h))
+    if (r.ok() && !fresh && !SetEndOfFile(h))
         r = LastFsResult();
     return r;
 }
@@ -363,15 +436,53 @@ bool IsFileHeld(const std::string &path) {
     return held;
 }
 
+namespace {
+
+// The file's number on its volume, from the file's own record: GetFileInformationByHandle adds
+// the volume's serial, which under Wine is a slow look at the volume. False where the call is
+// not had.
+bool FileNumberOf(HANDLE h, int64_t *number) {
+    struct InternalInformation {
+        LARGE_INTEGER IndexNumber;
+    };
+    struct StatusBlock {
+        union {
+            LONG Status;
+            PVOID Pointer;
+        };
+        ULONG_PTR Information;
+    };
+    using Query = LONG(WINAPI *)(HANDLE, StatusBlock *, PVOID, ULONG, int);
+    constexpr int kFileInternalInformation = 6;
+    static const Query query =
+        reinterpret_cast<Query>(reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    StatusBlock io{};
+    InternalInformation info{};
+    if (!query || query(h, &io, &info, sizeof info, kFileInternalInformation) < 0)
+        return false;
+    *number = info.IndexNumber.QuadPart;
+    return true;
+}
+
+}  // namespace
+
 bool HeldFile::IsAt(const std::string &path) const {
-    BY_HANDLE_FILE_INFORMATION held, now;
-    if (!IsOpen() || !GetFileInformationByHandle(AsHandle(handle_), &held))
+    if (!IsOpen())
         return false;
     HANDLE h = OpenShared(path, 0, OPEN_EXISTING);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    bool same = GetFileInformationByHandle(h, &now) && now.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
-                now.nFileIndexHigh == held.nFileIndexHigh && now.nFileIndexLow == held.nFileIndexLow;
+    // Both are files of one folder, so of one volume: their numbers tell them apart.
+    int64_t heldNumber = 0, nowNumber = 0;
+    bool same;
+    if (FileNumberOf(AsHandle(handle_), &heldNumber) && FileNumberOf(h, &nowNumber)) {
+        same = heldNumber == nowNumber;
+    } else {
+        BY_HANDLE_FILE_INFORMATION held, now;
+        same = GetFileInformationByHandle(AsHandle(handle_), &held) && GetFileInformationByHandle(h, &now) &&
+               now.dwVolumeSerialNumber == held.dwVolumeSerialNumber && now.nFileIndexHigh == held.nFileIndexHigh &&
+               now.nFileIndexLow == held.nFileIndexLow;
+    }
     CloseHandle(h);
     return same;
 }

@@ -57,6 +57,24 @@ struct SavedCopies {
 // from one cut short.
 SavedCopies RecoverSavedFile(const std::string &target, const std::function<bool(const std::string &)> &isWhole);
 
+// What a file was when this program last read or wrote it, so that a save can tell that
+// another program, or a person, has put something else under the name since.
+struct FileStamp {
+    bool known = false;  // false: nothing to compare with, a save goes ahead
+    bool existed = false;
+    uint64_t size = 0, writeTime = 0;
+    // Written so shortly before it was stamped that a rewrite within the resolution of the
+    // volume's times could keep the size and the time: the bytes' hash tells them apart then.
+    bool recent = false;
+    uint64_t hash = 0;
+};
+// The file now at `path`; its bytes are read only when it is recent.
+FileStamp StampFile(const std::string &path);
+// True when the file at `path` is not the one stamped. An unknown stamp, and a file that is
+// gone (it holds nothing a save could lose), are no change. Without `readBytes` a recent file of
+// the stamped size and time counts as unchanged: a quick look, before a save's own.
+bool FileChangedSince(const std::string &path, const FileStamp &stamp, bool readBytes = true);
+
 // Writes the pieces to a new file, then moves it to `target` (steps write, backup, move, keep).
 // With `keepBackup` the old file becomes its ".BAK", unless that is its own name or the ".BAK"
 // there is write-protected (then no backup is made). On failure the new file is deleted and the
@@ -65,6 +83,12 @@ SavedCopies RecoverSavedFile(const std::string &target, const std::function<bool
 // to be.
 FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup,
                        FsResult *backup = nullptr);
+// The same, for a file this program read or saved as `expected`: in its turn, before anything is
+// written, a file changed since is refused (Changed) and `stamp` is then what is there now, to
+// be given as `expected` when the user chooses to overwrite it. After a save `stamp` is the new
+// file's.
+FsResult SaveFileWhole(const std::string &target, const FsPiece *pieces, size_t count, bool keepBackup,
+                       FsResult *backup, const FileStamp &expected, FileStamp *stamp);
 FsResult SaveFileWhole(const std::string &target, const std::vector<uint8_t> &bytes, bool keepBackup);
 
 // Several files replaced together: each is written whole beside its target first, and the

@@ -26,10 +26,33 @@ bool AskSaveName(ViewFilePrompts &prompts, std::string &name) {
     }
 }
 
+bool SaveUnderItsName(QvConfig *config, ViewFilePrompts &prompts) {
+    for (bool overwrite = false;; overwrite = true) {
+        switch (config->SaveChecked(overwrite)) {
+        case QvConfig::SaveResult::Saved: return true;
+        case QvConfig::SaveResult::Failed: return false;
+        case QvConfig::SaveResult::ChangedOnDisk: break;
+        }
+        prompts.FocusWindow();
+        std::string name = config->GetFileName();
+        switch (prompts.Ask(name + " has been changed on disk since it was opened or last saved here.\n\n"
+                                   "Yes overwrites it with this view, No saves this view under another name, "
+                                   "Cancel saves nothing.",
+                            "File Changed")) {
+        case Answer::Yes:
+            break;
+        case Answer::No:
+            return AskSaveName(prompts, name) && config->SaveAs(name);
+        case Answer::Cancel:
+            return false;
+        }
+    }
+}
+
 void CmSave(QvConfig *config, ViewFilePrompts &prompts) {
     QV_REQUIRE(config != nullptr, "config != NULL");
     if (!config->IsUntitled()) {
-        config->Save();
+        SaveUnderItsName(config, prompts);
         return;
     }
     std::string name = config->GetFileName();
@@ -66,7 +89,7 @@ bool CanCloseView(QvConfig *config, ViewFilePrompts &prompts, const CloseRules &
                 std::string name = config->GetFileName();
                 if (!AskSaveName(prompts, name) || !config->SaveAs(name))
                     return false;
-            } else if (!config->Save()) {
+            } else if (!SaveUnderItsName(config, prompts)) {
                 return false;
             }
             break;

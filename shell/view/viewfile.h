@@ -25,6 +25,10 @@ public:
 // The name for a save, asked until the user takes a new file, agrees to overwrite one or
 // cancels (false).
 bool AskSaveName(ViewFilePrompts &prompts, std::string &name);
+// Saves the view under its own name. A file changed on disk since it was opened or last saved
+// here is asked about first, naming it: Yes overwrites it, No saves the view under another name
+// (as Save As), Cancel saves nothing. False when it was not saved.
+bool SaveUnderItsName(QvConfig *config, ViewFilePrompts &prompts);
 void CmSave(QvConfig *config, ViewFilePrompts &prompts);
 void CmSaveAs(QvConfig *config, ViewFilePrompts &prompts);
 

@@ -526,6 +526,52 @@ TEST_F(CinemaCommandsTest, SaveGoesToSaveAsOutsideTheSystemDirectoryAndKeepsTheP
     EXPECT_EQ(config->settingsFileName, show);
 }
 
+// A settings file rewritten by another program since it was saved here is asked about, naming
+// it, before anything is written: Cancel leaves it, Yes writes over it, No goes to Save As.
+TEST_F(CinemaCommandsTest, ASettingsFileChangedOnDiskIsAskedAboutBeforeItIsWritten) {
+    Start();
+    Compile();
+    const std::string show = dir.Path("show.scn"), other = dir.Path("other.scn");
+    screen.files = {show};
+    config->MarkSettingsChanged();
+    ASSERT_TRUE(SaveSettingsToFile(*config));
+    const std::vector<uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+    const std::string asked = "ask File Changed | " + cinematext::SettingsFileChanged(show);
+    struct Case {
+        const char *what;
+        int answer;
+        bool saved, oursThere, asAnother;
+    } cases[] = {
+        {"cancelled", kIdCancel, false, false, false},
+        {"overwritten", kIdYes, true, true, false},
+        {"saved elsewhere", kIdNo, true, false, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        config->settingsFileName = show;
+        WriteBytes(show, theirs);
+        config->MarkSettingsChanged();
+        screen.Take();
+        screen.answers = {k.answer};
+        screen.files = {other};
+        EXPECT_EQ(SaveSettingsToFile(*config), k.saved);
+        std::vector<std::string> lines = screen.Take();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], asked);
+        EXPECT_EQ(Steps(lines).empty(), !k.saved);
+        EXPECT_EQ(ReadBytes(show) == theirs, !k.oursThere);
+        EXPECT_EQ(config->settingsFileName, k.asAnother ? other : show);
+        EXPECT_EQ(config->SettingsChanged(), !k.saved);
+        // Saved, the file is this console's: the next save asks nothing.
+        if (k.saved) {
+            config->MarkSettingsChanged();
+            ASSERT_TRUE(SaveSettingsToFile(*config));
+            EXPECT_FALSE(Saw(screen.Take(), "ask File Changed"));
+        }
+        std::filesystem::remove(other);
+    }
+}
+
 TEST_F(CinemaCommandsTest, SaveToProcessorConnectsByItselfAndSkipsTheInstallWhenAllMatch) {
     Start();
     ASSERT_TRUE(ConnectToProcessor(*config));  // reconfigured with this configuration

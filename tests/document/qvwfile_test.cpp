@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
 #include "foundation/polltimer_testhooks.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "qv/qvfs_testhooks.h"
 #include "qv/safesave.h"
 #include "tests/document/testobjects.h"
 #include "tests/document/viewfixture.h"
@@ -548,25 +550,30 @@ TEST_F(SaveSteps, AFolderInTheWayOfTheBackupIsToldAndTheSaveGoesAhead) {
 TEST_F(SaveSteps, AKillAtAnyStepLeavesTheOldFileOrTheNewWhole) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr int kKilled = 9;
+    auto atStep = [](SaveStep step) { return [step] { qvfile_test::EndProcessAtStep(step, kKilled); }; };
     struct Case {
         const char *what;
-        SaveStep step;
+        std::function<void()> arm;
         Holds file, backup;
     } cases[] = {
-        {"while the new file is written", SaveStepWrite, Older, Previous},
-        {"before the backup link", SaveStepBackup, Older, Previous},
-        {"before the move", SaveStepMove, Older, Previous},
-        {"before the backup is kept", SaveStepKeep, Newer, Previous},
+        // The new file is then held under its private name only.
+        {"between the new file's private name and its own",
+         [] { qvfs_test::SetBetweenCreateSteps([] { EndProcessAbruptly(kKilled); }); }, Older, Previous},
+        {"while the new file is written", atStep(SaveStepWrite), Older, Previous},
+        {"before the backup link", atStep(SaveStepBackup), Older, Previous},
+        {"before the move", atStep(SaveStepMove), Older, Previous},
+        {"before the backup is kept", atStep(SaveStepKeep), Newer, Previous},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Prepare(true);
         EXPECT_EXIT(
             {
-                qvfile_test::EndProcessAtStep(c.step, kKilled);
+                c.arm();
                 SaveViewFile(path, SampleView(3).get());
             },
             ::testing::ExitedWithCode(kKilled), "");
+        EXPECT_GT(Names().size(), 2u) << "the kill left nothing beside the view";
         ExpectOnDisk(c.file, c.backup);
         // What the killed save left beside the view is not shown and goes at the next open.
         std::unique_ptr<QvView> view = LoadViewFile(path, false);

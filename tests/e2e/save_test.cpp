@@ -153,6 +153,57 @@ TEST(Save, AKillDuringSavesAlwaysLeavesAViewThatOpens) {
     }
 }
 
+// The open view's file replaced by hand: File Save, and Save All, name it and ask before
+// writing. Cancel writes nothing; Yes writes the view over it, keeping what was there as the ".BAK".
+TEST(Save, AViewReplacedOnDiskIsAskedAboutBeforeItIsWritten) {
+    ScratchDir dir("savechanged");
+    ASSERT_TRUE(dir.WriteSamples());
+    const std::string view = dir.path + "mixer.qvw";
+    std::string exe = dir.CopyProgram("orvel.exe", "orvel.exe");
+    dir.WriteIni("MaximizeFrame=False\r\n");
+    Process p(exe, view, dir.path);
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntilReady(p, &frame));
+    const Bytes opened = ReadAll(view);
+    constexpr WPARAM kCmSaveAll = 100;
+    struct Round {
+        const char *what;
+        WPARAM command;
+        int button;
+    } rounds[] = {
+        {"Save, Cancel", kCmSave, IDCANCEL},
+        {"Save, Yes", kCmSave, IDYES},
+        {"Save All, Cancel", kCmSaveAll, IDCANCEL},
+    };
+    for (const Round &round : rounds) {
+        SCOPED_TRACE(round.what);
+        // A copy keeps its source's time: a file of other bytes, size and time than the console's.
+        ASSERT_TRUE(CopyFileA((dir.path + "channels.qvw").c_str(), view.c_str(), FALSE));
+        const Bytes replaced = ReadAll(view), backup = ReadAll(dir.path + "mixer.BAK");
+        ASSERT_NE(replaced, opened);
+        BoxAnswerer answer(round.button, p.pid());
+        PostMessageA(frame, WM_COMMAND, round.command, 0);
+        ASSERT_TRUE(answer.WaitFor(1, 20000)) << "no question before the save";
+        std::vector<SeenBox> seen = answer.Seen();
+        EXPECT_EQ(seen[0].title, "File Changed");
+        EXPECT_NE(seen[0].text.find(view + " has been changed on disk"), std::string::npos) << seen[0].text;
+        if (round.button == IDCANCEL) {
+            // The command has ended once the frame answers again.
+            DWORD_PTR unused;
+            SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &unused);
+            EXPECT_EQ(ReadAll(view), replaced);
+            EXPECT_EQ(ReadAll(dir.path + "mixer.BAK"), backup);
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return ReadAll(dir.path + "mixer.BAK") == replaced; }, 20000));
+            EXPECT_NE(ReadAll(view), replaced);
+            EXPECT_TRUE(QvFile(view).IsValid());
+        }
+        answer.Stop();
+        EXPECT_EQ(answer.Seen().size(), 1u) << Boxes(answer.Seen());
+    }
+    EXPECT_EQ(CloseAnsweringNo(p, frame), 0u);
+}
+
 // The titles of the frame's view windows.
 std::vector<std::string> ViewTitles(HWND frame) {
     std::vector<std::string> titles;

@@ -106,4 +106,32 @@ TEST(SaveTogether, AMissingNameIsRecoveredFromAnyWholeNewFile) {
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"mix.BAK", "mix.qvw.~new", "mix.qvw.~new2"}));
 }
 
+// A save that finds the file no longer what it was read as writes nothing and leaves nothing
+// beside it; given what it found, it overwrites that, and what it wrote compares as unchanged.
+// A file that is gone holds nothing to lose.
+TEST(SaveTogether, AFileChangedSinceItWasReadIsNotWrittenOver) {
+    ScratchFolder dir("safesave_changed");
+    const std::string target = dir.Path("mix.qvw");
+    FsPiece mine{kMine.data(), kMine.size()};
+    WriteBytes(target, kOld);
+    FileStamp read = StampFile(target), found, saved;
+    EXPECT_FALSE(FileChangedSince(target, read));
+    WriteBytes(target, kTheirs);
+    EXPECT_TRUE(FileChangedSince(target, read));
+    EXPECT_EQ(SaveFileWhole(target, &mine, 1, true, nullptr, read, &found).fault, FsFault::Changed);
+    EXPECT_EQ(ReadBytes(target), kTheirs);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"mix.qvw"});
+    ASSERT_TRUE(SaveFileWhole(target, &mine, 1, true, nullptr, found, &saved).ok());
+    EXPECT_EQ(ReadBytes(target), kMine);
+    EXPECT_FALSE(FileChangedSince(target, saved));
+    EXPECT_TRUE(FileChangedSince(target, found));
+    QvFile::RemoveFile(target);
+    EXPECT_FALSE(FileChangedSince(target, saved));
+    // A file made where there was none is a change.
+    FileStamp none = StampFile(target);
+    WriteBytes(target, kOld);
+    EXPECT_TRUE(FileChangedSince(target, none));
+    EXPECT_FALSE(FileChangedSince(target, FileStamp{}));
+}
+
 }  // namespace

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <functional>
 
 #include "document/config.h"
 #include "document/qvwfile.h"
+#include "document/view.h"
+#include "qv/qvfile.h"
 #include "shell/view/viewfile.h"
 #include "shell/view/viewwin.h"
 #include "tests/document/viewfixture.h"
@@ -28,6 +32,8 @@ public:
     bool FileExists(const std::string &name) override { return name.find("old") != std::string::npos; }
     Answer Ask(const std::string &text, const std::string &title) override {
         log.push_back(title + ": " + text);
+        if (onAsk)
+            onAsk();
         Answer a = answers.empty() ? Answer::Cancel : answers.front();
         if (!answers.empty())
             answers.pop_front();
@@ -37,6 +43,7 @@ public:
     std::deque<std::string> dialog;  // "" cancels
     std::deque<Answer> answers;
     std::vector<std::string> log;
+    std::function<void()> onAsk;  // what happens while a question is up
 };
 
 class NoWindows : public QvConfigShell {
@@ -180,6 +187,95 @@ TEST_F(ViewFiles, ClosingAsksToSaveWhatChanged) {
         EXPECT_EQ(c->IsModified(), !(k.closes && k.answer == Answer::Yes)) << k.titled;
     }
     EXPECT_TRUE(g_remembered.empty());
+}
+
+// A view's file changed on disk since it was opened or last saved here is asked about before
+// anything is written: Yes overwrites it, No saves the view elsewhere, Cancel leaves it; one
+// changed again while the question is up is asked about again.
+TEST_F(ViewFiles, AFileChangedOnDiskIsAskedAboutBeforeItIsWritten) {
+    const std::string path = folder.Path("shared.qvw"), elsewhere = folder.Path("elsewhere.qvw");
+    const std::vector<uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+    std::vector<uint8_t> ours;  // the view as this console saves it
+    auto isOurs = [&](const std::string &file) { return ReadBytes(file) == ours; };
+    // Rewritten in place with the size and the time it had: only the bytes tell.
+    auto sameSizeAndTime = [&] {
+        std::vector<uint8_t> bytes = ReadBytes(path);
+        auto time = std::filesystem::last_write_time(path);
+        bytes.back() ^= 0x5a;
+        WriteBytes(path, bytes);
+        std::filesystem::last_write_time(path, time);
+    };
+    auto byAnotherSave = [&] {
+        auto other = Untitled();
+        other->GetView()->SetWindowPosition(77, 88);
+        ASSERT_TRUE(other->SaveAs(path));
+    };
+    const std::string asked = "File Changed: " + path +
+                              " has been changed on disk since it was opened or last saved here.\n\nYes overwrites it "
+                              "with this view, No saves this view under another name, Cancel saves nothing.";
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        std::deque<Answer> answers;
+        bool oursThere, oursElsewhere;
+    } cases[] = {
+        {"replaced, cancelled", [&] { WriteBytes(path, theirs); }, {Answer::Cancel}, false, false},
+        {"replaced, overwritten", [&] { WriteBytes(path, theirs); }, {Answer::Yes}, true, false},
+        {"replaced, saved elsewhere", [&] { WriteBytes(path, theirs); }, {Answer::No}, false, true},
+        {"same size and time, cancelled", sameSizeAndTime, {Answer::Cancel}, false, false},
+        {"same size and time, overwritten", sameSizeAndTime, {Answer::Yes}, true, false},
+        {"another save, cancelled", byAnotherSave, {Answer::Cancel}, false, false},
+        {"another save, overwritten", byAnotherSave, {Answer::Yes}, true, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        QvFile::RemoveFile(elsewhere);
+        auto c = Untitled();
+        c->GetView()->SetTitle("ours");
+        ASSERT_TRUE(c->SaveAs(path));
+        ours = ReadBytes(path);
+        k.change();
+        const std::vector<uint8_t> changed = ReadBytes(path);
+        prompts.log.clear();
+        prompts.answers = k.answers;
+        prompts.dialog = {elsewhere};
+        CmSave(c.get(), prompts);
+        ASSERT_GE(prompts.log.size(), 2u);
+        EXPECT_EQ(prompts.log[1], asked);
+        EXPECT_EQ(ReadBytes(path) == changed, !k.oursThere);
+        if (k.oursThere)
+            EXPECT_TRUE(isOurs(path));
+        EXPECT_EQ(QvFile(elsewhere).IsValid(), k.oursElsewhere);
+        EXPECT_EQ(c->GetFileName(), k.oursElsewhere ? elsewhere : path);
+        // Saved, the file is this console's again: the next save asks nothing.
+        if (k.oursThere || k.oursElsewhere) {
+            prompts.log.clear();
+            CmSave(c.get(), prompts);
+            EXPECT_TRUE(prompts.log.empty());
+        }
+    }
+    // Changed once more while the question is up: Yes asks again, about what is there now.
+    auto c = Untitled();
+    c->GetView()->SetTitle("ours");
+    ASSERT_TRUE(c->SaveAs(path));
+    WriteBytes(path, theirs);
+    prompts.log.clear();
+    prompts.answers = {Answer::Yes, Answer::Cancel};
+    int asks = 0;
+    prompts.onAsk = [&] {
+        if (++asks == 1)
+            WriteBytes(path, {'a', 'g', 'a', 'i', 'n', '!', '!'});
+    };
+    CmSave(c.get(), prompts);
+    prompts.onAsk = nullptr;
+    EXPECT_EQ(asks, 2);
+    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'a', 'g', 'a', 'i', 'n', '!', '!'}));
+    // Closing with a save goes the same way: Cancel keeps the window and the change.
+    Change(*c);
+    prompts.answers = {Answer::Yes, Answer::Cancel};
+    EXPECT_FALSE(CanCloseView(c.get(), prompts, rules));
+    EXPECT_TRUE(c->IsModified());
+    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'a', 'g', 'a', 'i', 'n', '!', '!'}));
 }
 
 TEST_F(ViewFiles, AFailedSaveKeepsTheWindowOpen) {

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Two programs on one folder at once, each under its own Wine prefix and so its own wineserver,
 # as two consoles on two machines sharing the folder: two sides saving one view, writing one
-# settings file, editing the user file one after the other's read, and logging on after the
-# other deleted and added accounts. The test's prefix is
-# one side's; the other's is made beside it once and kept.
-#   twoprefix_test.sh TWOSIDE_EXE [CASE...]   (views, settings, users, logon; all when none is named)
+# settings file, saving over a view the other saved since it was opened, editing the user file
+# one after the other's read, and logging on after the other deleted and added accounts. The
+# test's prefix is one side's; the other's is made beside it once and kept.
+#   twoprefix_test.sh TWOSIDE_EXE [CASE...]   (views, changed, settings, users, logon; all when none is named)
 set -euo pipefail
 exe=$1
 shift
-cases=" ${*:-views settings users logon} "
+cases=" ${*:-views changed settings users logon} "
 build=$(cd "$(dirname "$exe")/.." && pwd)
 prefixA=${QV_WINEPREFIX:-${WINEPREFIX:-$build/wineprefix}}
 prefixB="$prefixA-second"
@@ -67,6 +67,7 @@ run() {
 }
 
 run views view A 60 -- view B 60 -- check-view
+run changed changed A -- changed B -- check-changed
 run settings ini A 150 -- ini B 150 -- check-ini 150
 run users users A -- users B -- check-users
 run logon logon A -- logon B -- check-logon

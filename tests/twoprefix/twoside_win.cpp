@@ -4,9 +4,12 @@
 // "FAIL " and what went wrong for each thing that did not hold, and ends with status 1 then.
 //   twoside view SIDE N        saves the folder's shared.qvw N times, each a view of its own,
 //                              and opens it after each save
+//   twoside changed SIDE       both open shared.qvw; A saves, then B saves what it opened:
+//                              B's save finds A's file and writes nothing
 //   twoside ini SIDE N         writes N keys of its own to the settings file
 //   twoside users SIDE         A: adds userA, waits for B, saves; B: adds userB, saves
 //   twoside check-view N       the view, its ".BAK" and what the saves left beside them
+//   twoside check-changed      shared.qvw is A's, its ".BAK" the view both opened
 //   twoside check-ini N        every key both sides wrote
 //   twoside check-users        every account of both sides
 //   twoside logon SIDE         A: reads the accounts; B: deletes userX, adds userZ, saves; then
@@ -30,6 +33,7 @@
 #include "qv/edition_testhooks.h"
 #include "qv/profile.h"
 #include "qv/qvfs.h"
+#include "qv/safesave.h"
 #include "samples/sampleviews.h"
 #include "shell/users/admindlg.h"
 #include "shell/users/security.h"
@@ -141,6 +145,58 @@ void CheckViews() {
         while (FindNextFileA(h, &found));
         FindClose(h);
     }
+}
+
+std::string TitleIn(const std::string &name) {
+    std::unique_ptr<QvView> view = LoadViewFile(Folder() + name, false);
+    return view ? view->GetTitle() : "(no view: " + TakeBoxes() + ")";
+}
+
+// As a console saves the view it opened: checked against the file as it was read.
+void SaveChanged(const std::string &side) {
+    Recorder ui;
+    SetViewFileUi(&ui);
+    if (!StartTogether(side))
+        return;
+    if (side == "A") {
+        std::unique_ptr<QvView> first = BuildMixerView();
+        first->SetTitle("opened");
+        if (!SaveViewFile(ViewPath(), first.get()))
+            Fail("the first save failed: " + TakeBoxes());
+        Touch("made");
+    } else if (!WaitFor("made")) {
+        return;
+    }
+    FileStamp opened, now;
+    std::unique_ptr<QvView> view = LoadViewFile(ViewPath(), false, &opened);
+    if (!view) {
+        Fail(side + " could not open the view: " + TakeBoxes());
+        return;
+    }
+    Touch("opened-" + side);
+    if (!WaitFor(side == "A" ? "opened-B" : "a-saved"))
+        return;
+    view->SetTitle(side);
+    ViewSave r = SaveViewFileChecked(ViewPath(), view.get(), nullptr, opened, &now);
+    std::string boxes = TakeBoxes();
+    if (side == "A") {
+        if (r != ViewSave::Saved)
+            Fail("A's save of the view it opened did not go ahead: " + boxes);
+        Touch("a-saved");
+    } else if (r != ViewSave::Changed) {
+        Fail("B's save over A's did not find the file changed" + (boxes.empty() ? "" : ": " + boxes));
+    } else if (TitleIn("shared.qvw") != "A") {
+        Fail("after B's refused save the view is \"" + TitleIn("shared.qvw") + "\"");
+    }
+}
+
+void CheckChanged() {
+    Recorder ui;
+    SetViewFileUi(&ui);
+    if (TitleIn("shared.qvw") != "A")
+        Fail("shared.qvw is \"" + TitleIn("shared.qvw") + "\", not A's");
+    if (TitleIn("shared.BAK") != "opened")
+        Fail("shared.BAK is \"" + TitleIn("shared.BAK") + "\", not the view both opened");
 }
 
 std::string KeyOf(const std::string &side, int i) { return side + std::to_string(i); }
@@ -324,6 +380,10 @@ int main(int argc, char **argv) {
     auto arg = [&args](size_t i) { return i < args.size() ? args[i] : std::string(); };
     if (mode == "view")
         SaveViews(arg(1), std::stoi(arg(2)));
+    else if (mode == "changed")
+        SaveChanged(arg(1));
+    else if (mode == "check-changed")
+        CheckChanged();
     else if (mode == "ini")
         WriteKeys(arg(1), std::stoi(arg(2)));
     else if (mode == "users")
@@ -339,8 +399,8 @@ int main(int argc, char **argv) {
     else if (mode == "check-users")
         CheckUsers();
     else {
-        std::printf("usage: twoside view|ini SIDE N, users|logon SIDE, check-view, check-ini N, check-users, "
-                    "check-logon\n");
+        std::printf("usage: twoside view|ini SIDE N, changed|users|logon SIDE, check-view, check-changed, "
+                    "check-ini N, check-users, check-logon\n");
         return 2;
     }
     std::fflush(stdout);
