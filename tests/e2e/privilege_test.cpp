@@ -175,10 +175,13 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptGrantsNothingAndLetsTheProgramClose)
 // Long enough for the frame's system menu to open or close between keys.
 constexpr int kMenuSettleMs = 150;
 
-// Alt+Space to the process's frame; whether its system menu came up.
-bool AltSpace(DWORD pid) {
+// Alt+Space to the frame once its thread takes the keys; whether its system menu's loop runs.
+testing::AssertionResult AltSpace(HWND frame) {
+    testing::AssertionResult keys = WaitForKeys(frame);
+    if (!keys)
+        return keys;
     Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, 0);
-    return WaitForTopWindow(pid, "#32768", nullptr, 5000) != nullptr;
+    return WaitForMenuLoop(frame);
 }
 
 // The caption's close button of `frame`, in screen coordinates, as its hit test finds it.
@@ -223,14 +226,14 @@ TEST(Rights, AUserFileThatCannotBeReadLeavesTheFramesSystemCloseAfterItsMenuOpen
         ASSERT_TRUE(WaitUntilReady(p, &frame));
         ASSERT_EQ(answer.Seen().size(), 1u);
         SetForegroundWindow(frame);
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000));
-        EXPECT_TRUE(AltSpace(p.pid())) << "no system menu";
+        EXPECT_TRUE(AltSpace(frame)) << "no system menu";
         if (c.by == By::MenuClose) {
             Send({Key('C', false), Key('C', true)}, 0);
         } else {
             Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
             Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);
-            EXPECT_TRUE(WaitUntil([&] { return !TopWindowOf(p.pid(), "#32768"); }, 5000));
+            // Out of the menu loop: the first Escape closes the menu, the second the menu mode.
+            EXPECT_TRUE(WaitForKeys(frame));
             POINT at{};
             ASSERT_TRUE(FindCloseButton(frame, &at));
             Send({Mouse(at, 0), Mouse(at, MOUSEEVENTF_LEFTDOWN)}, kMenuSettleMs);
