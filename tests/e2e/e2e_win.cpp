@@ -305,9 +305,9 @@ testing::AssertionResult WaitForMenuLoop(HWND owner, int ms) {
     GetWindowThreadProcessId(owner, &pid);
     bool looping = WaitUntil(
         [&] {
-            GUITHREADINFO gui = ThreadInfoOf(owner);
-            return (gui.flags & GUI_INMENUMODE) && (gui.hwndMenuOwner == owner || IsChild(owner, gui.hwndMenuOwner)) &&
-                   TopWindowOf(pid, "#32768") != nullptr;
+            // The loop's own window is named as its owner for a context menu: the thread's
+            // menu mode with a menu shown is the sign.
+            return (ThreadInfoOf(owner).flags & GUI_INMENUMODE) && TopWindowOf(pid, "#32768") != nullptr;
         },
         ms);
     if (looping)

@@ -84,8 +84,8 @@ INPUT Key(WORD vk, bool up);
 // own state, which it sets only when it handles what it was sent: the foreground alone is not
 // enough. A failure says where keys would go instead.
 testing::AssertionResult WaitForKeys(HWND top, int ms = 10000);
-// Waits until the thread of `owner` runs a menu loop for it with a menu shown, so that the next
-// key is the loop's. A failure says what the thread does instead.
+// Waits until the thread of `owner` runs a menu loop with a menu of its process shown, so that
+// the next key is the loop's. A failure says what the thread does instead.
 testing::AssertionResult WaitForMenuLoop(HWND owner, int ms = 10000);
 void Send(std::vector<INPUT> inputs, int settleMs = 60);
 // `key` pressed while `held` (Ctrl, Shift, Alt...) are down; they go up in the reverse order.

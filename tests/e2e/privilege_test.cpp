@@ -89,6 +89,7 @@ std::string WorkTheLiveMixerAs(int level) {
     HWND view = ActiveView(frame);
     EXPECT_NE(view, nullptr);
     SetForegroundWindow(frame);
+    EXPECT_TRUE(WaitForKeys(frame));
     RECT r{};
     GetWindowRect(view, &r);
     size_t before = ReadText(log).size();
@@ -277,15 +278,20 @@ TEST(Rights, AUserChangeWhileAViewsContextMenuIsOpenLeavesThatMenuToItsLoop) {
     PostMessageA(logOn, WM_COMMAND, IDOK, 0);
     WaitUntil([&] { return !IsWindow(logOn); }, 5000);
     ASSERT_FALSE(IsWindow(logOn));
+    ASSERT_TRUE(WaitForStatus(frame, 3, "op", 5000)) << StatusPaneText(frame, 3);
     for (int round = 0; round < 2; ++round) {
         SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitForKeys(frame)) << "round " << round;  // the menu's Escape is a key
         PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(120, 120));
         PostMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(120, 120));
-        ASSERT_NE(WaitForTopWindow(p.pid(), "#32768", nullptr, 5000), nullptr) << "round " << round;
+        ASSERT_TRUE(WaitForMenuLoop(frame)) << "round " << round;
         if (round == 0) {
             // The operator logs off under the menu: the start-up designer's bars are built.
             PostMessageA(frame, WM_COMMAND, CM_LOG_OFF, 0);
-            Sleep(1000);  // the log-off's time: what is checked is that the menu did not go
+            // Logged off once the pane names the operator no more; the bars are rebuilt before
+            // the console's thread answers again.
+            ASSERT_TRUE(WaitForStatus(frame, 3, "", 10000)) << StatusPaneText(frame, 3);
+            ASSERT_TRUE(WaitAnswered(frame));
             EXPECT_NE(TopWindowOf(p.pid(), "#32768"), nullptr) << "the user change took the open menu away";
         }
         Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);
