@@ -16,8 +16,9 @@ cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j "${QV_JOBS:-6}"
 source scripts/wine-session.sh
 QV_FORCE_XVFB=1 qv_wine_start "$build"
-loaders=()
+loaders=() tests=""
 stop() {
+  [ -z "$tests" ] || kill "$tests" 2>/dev/null || true
   [ ${#loaders[@]} -gt 0 ] && kill "${loaders[@]}" 2>/dev/null || true
   qv_wine_stop
 }
@@ -30,13 +31,16 @@ mkdir -p "$build/stress"
 passed=0
 for n in $(seq 1 "$runs"); do
   log="$build/stress/run-$n.log"
-  if (cd "$build" && ctest -R "$regex" --output-on-failure -j "${QV_CTEST_JOBS:-8}") >"$log" 2>&1; then
+  (cd "$build" && exec ctest -R "$regex" --output-on-failure -j "${QV_CTEST_JOBS:-8}") >"$log" 2>&1 &
+  tests=$!
+  if wait "$tests"; then
     passed=$((passed + 1))
     echo "run $n: passed"
   else
     echo "run $n: failed ($log)"
     grep -E '^\[  FAILED  \] [A-Za-z]|\(Failed\)|\(Timeout\)|\*\*\*' "$log" | sort -u | sed 's/^/  /' || true
   fi
+  tests=""
 done
 echo "$passed of $runs loaded runs passed"
 [ "$passed" -eq "$runs" ]
