@@ -180,11 +180,13 @@ FsResult FileTurn::Take(const std::string &lockPath, uint32_t waitMs) {
     // A lock file being removed by the program whose turn ends refuses to open for a moment.
     constexpr uint32_t kStepMs = 5, kRefusedMs = 200;
     uint32_t waited = 0, refused = 0;
-    // A volume whose file numbers do not tell files apart would never match: the turn is then
-    // taken as the lock gives it.
     for (int tries = 0;; ++tries) {
         FsResult r = file_.Hold(lockPath, waitMs > waited ? waitMs - waited : 0);
-        if (r.ok() && (file_.IsAt(lockPath) || tries >= 100)) {
+        // A volume whose file numbers do not tell files apart would never match: the turn is then
+        // taken as the lock gives it. Never on a removed file, though: that is the lock file of a
+        // turn that has just ended, and another program may already hold its successor.
+        bool removed = r.ok() && file_.IsRemoved();
+        if (r.ok() && (file_.IsAt(lockPath) || (tries >= 100 && !removed))) {
             path_ = lockPath;
             return r;
         }
@@ -195,8 +197,10 @@ FsResult FileTurn::Take(const std::string &lockPath, uint32_t waitMs) {
             return r;
         if (waited >= waitMs)
             return {FsFault::InUse, 0};
-        FsPause(kStepMs);
-        waited += kStepMs;
+        // Right after a turn has ended the next is taken at once, or the program whose turn it
+        // was, going on to its next edit, would take every turn while this one paused.
+        FsPause(removed ? 0 : kStepMs);
+        waited += removed ? 1 : kStepMs;
     }
 }
 

@@ -146,6 +146,8 @@ public:
     void Close();
     // True when the held file is the one now at `path` (not one removed since and made anew).
     bool IsAt(const std::string &path) const;
+    // True when the held file is in no folder any more: removed, by this program or another.
+    bool IsRemoved() const;
 
 private:
     intptr_t handle_ = -1;

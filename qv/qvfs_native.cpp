@@ -432,4 +432,9 @@ bool HeldFile::IsAt(const std::string &path) const {
            held.st_dev == now.st_dev && held.st_ino == now.st_ino;
 }
 
+bool HeldFile::IsRemoved() const {
+    struct stat held;
+    return IsOpen() && ::fstat(static_cast<int>(handle_), &held) == 0 && held.st_nlink == 0;
+}
+
 void FsPause(uint32_t ms) { ::usleep(ms * 1000); }

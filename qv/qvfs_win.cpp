@@ -487,4 +487,9 @@ bool HeldFile::IsAt(const std::string &path) const {
     return same;
 }
 
+bool HeldFile::IsRemoved() const {
+    BY_HANDLE_FILE_INFORMATION held;
+    return IsOpen() && GetFileInformationByHandle(AsHandle(handle_), &held) && held.nNumberOfLinks == 0;
+}
+
 void FsPause(uint32_t ms) { Sleep(ms); }

@@ -254,6 +254,70 @@ std::vector<INPUT> Chord(const std::vector<WORD> &held, WORD key) {
     return in;
 }
 
+namespace {
+
+GUITHREADINFO ThreadInfoOf(HWND w) {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gui))
+        gui = GUITHREADINFO{};
+    return gui;
+}
+
+std::string Described(HWND w) {
+    if (!w)
+        return "none";
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    return std::string(cls) + " \"" + WindowText(w) + "\" of process " + std::to_string(pid);
+}
+
+// Where the keys would go now, and what the thread of `w` holds.
+std::string KeyState(HWND w) {
+    GUITHREADINFO gui = ThreadInfoOf(w);
+    return "foreground " + Described(GetForegroundWindow()) + "; its thread: active " + Described(gui.hwndActive) +
+           ", focus " + Described(gui.hwndFocus) + ", menu owner " + Described(gui.hwndMenuOwner) + ", flags " +
+           std::to_string(gui.flags);
+}
+
+}  // namespace
+
+testing::AssertionResult WaitForKeys(HWND top, int ms) {
+    bool ready = WaitUntil(
+        [&] {
+            if (!IsWindow(top) || GetForegroundWindow() != top)
+                return false;
+            GUITHREADINFO gui = ThreadInfoOf(top);
+            if (gui.hwndActive != top || !(gui.hwndFocus == top || IsChild(top, gui.hwndFocus)) ||
+                (gui.flags & (GUI_INMENUMODE | GUI_INMOVESIZE)))
+                return false;
+            DWORD_PTR r = 0;
+            return SendMessageTimeoutA(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &r) != 0;
+        },
+        ms);
+    if (ready)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the keys would not reach " << Described(top) << ": " << KeyState(top);
+}
+
+testing::AssertionResult WaitForMenuLoop(HWND owner, int ms) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(owner, &pid);
+    bool looping = WaitUntil(
+        [&] {
+            // The loop's own window is named as its owner for a context menu: the thread's
+            // menu mode with a menu shown is the sign.
+            return (ThreadInfoOf(owner).flags & GUI_INMENUMODE) && TopWindowOf(pid, "#32768") != nullptr;
+        },
+        ms);
+    if (looping)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no menu loop of " << Described(owner) << ": " << KeyState(owner)
+                                       << (TopWindowOf(pid, "#32768") ? ", a menu shown" : ", no menu shown");
+}
+
 HeldProcess::HeldProcess(DWORD pid) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE)

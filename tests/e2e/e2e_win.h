@@ -78,6 +78,15 @@ testing::AssertionResult WaitUntilReady(Process &p, HWND *frame, HWND *view = nu
 // the next input (a press held before its release, a menu's time to open or close between
 // keys); a caller that waits for what the input does passes 0.
 INPUT Key(WORD vk, bool up);
+// Waits until keys sent now reach `top`: it is the foreground window, its thread has taken the
+// activation (its active window is `top`, the focus is `top` or inside it), no menu or move loop
+// runs there, and the thread has answered. Activation, focus and the loops are the thread's
+// own state, which it sets only when it handles what it was sent: the foreground alone is not
+// enough. A failure says where keys would go instead.
+testing::AssertionResult WaitForKeys(HWND top, int ms = 10000);
+// Waits until the thread of `owner` runs a menu loop with a menu of its process shown, so that
+// the next key is the loop's. A failure says what the thread does instead.
+testing::AssertionResult WaitForMenuLoop(HWND owner, int ms = 10000);
 void Send(std::vector<INPUT> inputs, int settleMs = 60);
 // `key` pressed while `held` (Ctrl, Shift, Alt...) are down; they go up in the reverse order.
 std::vector<INPUT> Chord(const std::vector<WORD> &held, WORD key);

@@ -231,6 +231,14 @@ TEST(FullDisk, AnOptionsOkKeepsTheIniAsItWasAndSaysTheDiskIsFull) {
         ASSERT_TRUE(answer.WaitFor(1, 10000)) << "no box";
         EXPECT_EQ(answer.Seen()[0].text,
                   "QV.INI error: " + ini + " could not be written because the disk is full.");
+        // Once the box is answered the OK goes on to its other keys, each written to a new copy
+        // that is removed again when it fails: the console is ended once the OK is over, its box
+        // gone and its thread back in a message loop, and not between a copy's two steps.
+        ASSERT_TRUE(WaitUntil([&] {
+            std::vector<HWND> up = VisibleBoxes(p.pid());
+            return up.empty() || (up.size() == 1 && up[0] == dialog);
+        }));
+        ASSERT_TRUE(WaitAnswered(frame));
         EXPECT_TRUE(ReadAll(ini) == text) << ReadAll(ini).size() << " bytes";
         p.Wait(0);
         EXPECT_TRUE(ReadAll(ini) == text);

@@ -120,7 +120,7 @@ TEST(Looks, AViewSwitchedToFromTheMaximisedTerminalIsPaintedWhole) {
         ASSERT_TRUE(WaitUntil([&] { return IsZoomed(terminal) != FALSE; }, 5000));
         WaitDrawn(frame);
         SetForegroundWindow(frame);
-        WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000);
+        ASSERT_TRUE(WaitForKeys(frame));
         Send(Chord({VK_CONTROL}, VK_F6), 0);
         WaitUntil([&] { return ActiveView(frame) == view; }, 5000);
         ASSERT_EQ(ActiveView(frame), view);
@@ -175,9 +175,9 @@ TEST(Looks, TheMainWindowStaysPaintedWhileTheSaveQuestionIsUp) {
     ASSERT_TRUE(WaitUntil([&] { return IsZoomed(terminal) != FALSE; }, 5000));
 
     SetForegroundWindow(frame);
-    WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000);
+    ASSERT_TRUE(WaitForKeys(frame));
     Send(Chord({VK_MENU}, 'F'), 0);
-    WaitForTopWindow(p.pid(), "#32768", nullptr, 5000);  // the File menu
+    ASSERT_TRUE(WaitForMenuLoop(frame)) << "no File menu";
     Send({Key('X', false), Key('X', true)}, 0);
     HWND box = WaitForTopWindow(p.pid(), "#32770", "Save View", 10000);
     ASSERT_NE(box, nullptr);

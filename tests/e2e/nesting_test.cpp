@@ -236,16 +236,17 @@ TEST(Nesting, TheFramesSystemMenuOverTheTerminalKeepsItsClose) {
     ASSERT_NE(terminal, nullptr);
     SetForegroundWindow(frame);
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(terminal), 0);
-    ASSERT_TRUE(WaitUntil([&] { return ActiveView(frame) == terminal && GetForegroundWindow() == frame; }, 5000));
-    auto menuUp = [&] { return TopWindowOf(p.pid(), "#32768") != nullptr; };
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView(frame) == terminal; }, 5000));
+    ASSERT_TRUE(WaitForKeys(frame));
     Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, 0);
-    EXPECT_TRUE(WaitUntil(menuUp, 5000)) << "no system menu";
+    EXPECT_TRUE(WaitForMenuLoop(frame)) << "no system menu";
     Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
     Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !menuUp(); }, 5000));
+    // Out of the menu loop: the first Escape closes the menu, the second the menu mode.
+    EXPECT_TRUE(WaitForKeys(frame));
     EXPECT_EQ(ActiveView(frame), terminal);
     Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, 0);
-    EXPECT_TRUE(WaitUntil(menuUp, 5000)) << "no system menu";
+    EXPECT_TRUE(WaitForMenuLoop(frame)) << "no system menu";
     Send({Key('C', false), Key('C', true)}, 0);
     EXPECT_EQ(p.Wait(20000), 0u) << "the frame's Close did nothing";
     EXPECT_TRUE(answer.Seen().empty());

@@ -89,6 +89,7 @@ std::string WorkTheLiveMixerAs(int level) {
     HWND view = ActiveView(frame);
     EXPECT_NE(view, nullptr);
     SetForegroundWindow(frame);
+    EXPECT_TRUE(WaitForKeys(frame));
     RECT r{};
     GetWindowRect(view, &r);
     size_t before = ReadText(log).size();
@@ -175,10 +176,13 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptGrantsNothingAndLetsTheProgramClose)
 // Long enough for the frame's system menu to open or close between keys.
 constexpr int kMenuSettleMs = 150;
 
-// Alt+Space to the process's frame; whether its system menu came up.
-bool AltSpace(DWORD pid) {
+// Alt+Space to the frame once its thread takes the keys; whether its system menu's loop runs.
+testing::AssertionResult AltSpace(HWND frame) {
+    testing::AssertionResult keys = WaitForKeys(frame);
+    if (!keys)
+        return keys;
     Send({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)}, 0);
-    return WaitForTopWindow(pid, "#32768", nullptr, 5000) != nullptr;
+    return WaitForMenuLoop(frame);
 }
 
 // The caption's close button of `frame`, in screen coordinates, as its hit test finds it.
@@ -223,14 +227,14 @@ TEST(Rights, AUserFileThatCannotBeReadLeavesTheFramesSystemCloseAfterItsMenuOpen
         ASSERT_TRUE(WaitUntilReady(p, &frame));
         ASSERT_EQ(answer.Seen().size(), 1u);
         SetForegroundWindow(frame);
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == frame; }, 5000));
-        EXPECT_TRUE(AltSpace(p.pid())) << "no system menu";
+        EXPECT_TRUE(AltSpace(frame)) << "no system menu";
         if (c.by == By::MenuClose) {
             Send({Key('C', false), Key('C', true)}, 0);
         } else {
             Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, kMenuSettleMs);
             Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);
-            EXPECT_TRUE(WaitUntil([&] { return !TopWindowOf(p.pid(), "#32768"); }, 5000));
+            // Out of the menu loop: the first Escape closes the menu, the second the menu mode.
+            EXPECT_TRUE(WaitForKeys(frame));
             POINT at{};
             ASSERT_TRUE(FindCloseButton(frame, &at));
             Send({Mouse(at, 0), Mouse(at, MOUSEEVENTF_LEFTDOWN)}, kMenuSettleMs);
@@ -274,15 +278,20 @@ TEST(Rights, AUserChangeWhileAViewsContextMenuIsOpenLeavesThatMenuToItsLoop) {
     PostMessageA(logOn, WM_COMMAND, IDOK, 0);
     WaitUntil([&] { return !IsWindow(logOn); }, 5000);
     ASSERT_FALSE(IsWindow(logOn));
+    ASSERT_TRUE(WaitForStatus(frame, 3, "op", 5000)) << StatusPaneText(frame, 3);
     for (int round = 0; round < 2; ++round) {
         SetForegroundWindow(frame);
+        ASSERT_TRUE(WaitForKeys(frame)) << "round " << round;  // the menu's Escape is a key
         PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(120, 120));
         PostMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(120, 120));
-        ASSERT_NE(WaitForTopWindow(p.pid(), "#32768", nullptr, 5000), nullptr) << "round " << round;
+        ASSERT_TRUE(WaitForMenuLoop(frame)) << "round " << round;
         if (round == 0) {
             // The operator logs off under the menu: the start-up designer's bars are built.
             PostMessageA(frame, WM_COMMAND, CM_LOG_OFF, 0);
-            Sleep(1000);  // the log-off's time: what is checked is that the menu did not go
+            // Logged off once the pane names the operator no more; the bars are rebuilt before
+            // the console's thread answers again.
+            ASSERT_TRUE(WaitForStatus(frame, 3, "", 10000)) << StatusPaneText(frame, 3);
+            ASSERT_TRUE(WaitAnswered(frame));
             EXPECT_NE(TopWindowOf(p.pid(), "#32768"), nullptr) << "the user change took the open menu away";
         }
         Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)}, 0);

@@ -26,17 +26,23 @@ TEST(Properties, OkOnEveryPageWithNothingChangedLeavesTheViewUnmodified) {
     PostMessageA(frame, WM_COMMAND, CM_SELECT_ALL, 0);
     PostMessageA(frame, WM_COMMAND, CM_PROPERTIES, 0);
 
-    // One page per kind of object, in turn: Enter presses each one's OK.
+    // One page per kind of object, in turn: Enter presses each one's OK. After a page the
+    // command goes on to the next without pumping: once the console's thread answers again it
+    // is either in the next page's loop, its owner disabled, or back in its own, the pages done.
     int pages = 0;
-    while (HWND page = WaitForTopWindow(p.pid(), "#32770", nullptr, 3000)) {
+    for (bool more = true; more;) {
+        HWND page = WaitForTopWindow(p.pid(), "#32770", nullptr, 20000);
+        ASSERT_NE(page, nullptr) << "no page after " << pages;
         char caption[100] = "";
         GetWindowTextA(page, caption, sizeof caption);
         ASSERT_NE(std::string(caption).find("Properties"), std::string::npos) << caption;
         ASSERT_LT(++pages, 10) << "the pages do not end";
         SetForegroundWindow(page);
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == page; }, 3000)) << caption;
+        ASSERT_TRUE(WaitForKeys(page)) << caption;
         Send({Key(VK_RETURN, false), Key(VK_RETURN, true)}, 0);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(page); }, 5000)) << caption << " stayed open";
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(page); }, 10000)) << caption << " stayed open";
+        ASSERT_TRUE(WaitAnswered(frame)) << "the console hangs";
+        more = !IsWindowEnabled(frame);
     }
     EXPECT_GE(pages, 3) << "blocks, controls and labels each have their page";
     EXPECT_EQ(StatusPaneText(frame, 12), "");

@@ -67,11 +67,14 @@ void RunBurst(const Burst &b) {
             PostMessageA(frame, WM_COMMAND, kCmLogOff, 0);
         if (closed)
             PostMessageA(closed, WM_CLOSE, 0, 0);
-        // The first dialog as long as the start's own waits; then each next one until none has
-        // come for two seconds: what is checked is that no more came.
-        size_t count = 0;
-        for (int quiet = 30000; Answers(frame) && WaitUntil([&] { return cancel.Seen().size() != count; }, quiet, 50);
-             quiet = 2000)
+        // The dialogs the burst must raise, each as long as the start's own waits (the next
+        // file dialog is made only once the last is cancelled, slowly on a loaded machine); then
+        // any further one until none has come for two seconds: what is checked is that no more
+        // came.
+        const size_t due = std::max<size_t>(b.dialogs, 1);
+        WaitUntil([&] { return cancel.Seen().size() >= due || !Answers(frame); }, 30000 * static_cast<int>(due), 50);
+        size_t count = cancel.Seen().size();
+        while (Answers(frame) && WaitUntil([&] { return cancel.Seen().size() != count; }, 2000, 50))
             count = cancel.Seen().size();
         seen = cancel.Seen();
     }

@@ -94,7 +94,7 @@ protected:
 }  // namespace
 
 TEST_F(StandInConfig, ActivatedAgainstPreloadedEnginesAWriteReachesBoth) {
-    Start("-preload=loc1:C:\\programs\\MIX.QVW -preload=loc2:D:\\mix.qvw");
+    ASSERT_NO_FATAL_FAILURE(Start("-preload=loc1:C:\\programs\\MIX.QVW -preload=loc2:D:\\mix.qvw"));
     ShowControl(3, 1);
     Activate(*config);
     EXPECT_EQ(config->Engine().stateA, EngineActivated);
@@ -113,7 +113,7 @@ TEST_F(StandInConfig, ActivatedAgainstPreloadedEnginesAWriteReachesBoth) {
 }
 
 TEST_F(StandInConfig, AValueTheEngineChangesRepaintsTheControl) {
-    Start("-busy=decompile:0 -busy=compile:0 -busy=start:0");
+    ASSERT_NO_FATAL_FAILURE(Start("-busy=decompile:0 -busy=compile:0 -busy=start:0"));
     RunProgramOnA("LEVEL METER");
     ShowControl(1, 1);  // parameter 0x101 of the meter, which sweeps
     Activate(*config);
@@ -126,7 +126,7 @@ TEST_F(StandInConfig, AValueTheEngineChangesRepaintsTheControl) {
 }
 
 TEST_F(StandInConfig, AHardwareFailureIsReportedOnce) {
-    Start("-busy=decompile:0 -busy=compile:0 -busy=start:0 -hwfail=100");
+    ASSERT_NO_FATAL_FAILURE(Start("-busy=decompile:0 -busy=compile:0 -busy=start:0 -hwfail=100"));
     RunProgramOnA("GAIN");
     config->Engine().stateA = EngineCompiled;  // as the compile leaves it
     int ticks = 0;

@@ -77,8 +77,10 @@ protected:
         if (!server)
             return;
         PostMessageA(RegisteredServer(), WM_CLOSE, 0, 0);
-        if (WaitExit(server, 5000) < 0)
-            TerminateProcess(server, 1);
+        // Ended before the next test's server starts, which would otherwise find this one's
+        // mutex held and end at once.
+        if (WaitExit(server, 5000) < 0 && TerminateProcess(server, 1))
+            WaitExit(server, 10000);
         CloseHandle(server);
         server = nullptr;
     }

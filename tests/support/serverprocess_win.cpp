@@ -28,8 +28,10 @@ HANDLE RegisteredServerProcess(uint8_t side) {
 void EndRegisteredServer(uint8_t side) {
     if (HANDLE h = RegisteredServerProcess(side)) {
         PostMessageA(RegisteredServer(side), WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(h, 10000) != WAIT_OBJECT_0)
-            TerminateProcess(h, 9);
+        // A kill is done only once the process has ended: until then it holds the server's
+        // mutex, and a server started meanwhile ends at once as a second one.
+        if (WaitForSingleObject(h, 10000) != WAIT_OBJECT_0 && TerminateProcess(h, 9))
+            WaitForSingleObject(h, 10000);
         CloseHandle(h);
     }
 }

@@ -36,8 +36,9 @@ public:
             return;
         if (Wait(0) == STILL_ACTIVE)
             Close();
-        if (Wait(10000) == STILL_ACTIVE)
-            TerminateProcess(pi_.hProcess, 9);
+        // Ended before the next server starts: until then it holds the server's mutex.
+        if (Wait(10000) == STILL_ACTIVE && TerminateProcess(pi_.hProcess, 9))
+            Wait(10000);
         CloseHandle(pi_.hProcess);
         CloseHandle(pi_.hThread);
     }

@@ -94,6 +94,11 @@ bool WaitPainted(HWND w, int ms) {
         ms);
 }
 
+bool WaitAnswered(HWND w, int ms) {
+    DWORD_PTR r = 0;
+    return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(ms), &r) != 0;
+}
+
 namespace {
 
 // The windows of this thread a timer came to while a TimerWatch lives.

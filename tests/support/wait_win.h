@@ -39,6 +39,11 @@ private:
     HHOOK hook_;
 };
 
+// Waits until the thread of `w`, in another process, takes a message sent to it: it is in a
+// message loop again, so what it was doing without pumping (a command's run of steps) is over.
+// False when it did not within `ms`.
+bool WaitAnswered(HWND w, int ms = 20000);
+
 // WaitPainted for a window of this thread, which paints only while its messages are pumped.
 bool PumpPainted(HWND w, int ms = 5000);
 // Pumps this thread's messages until those posted to it before the call have been dispatched
