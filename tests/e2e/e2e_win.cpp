@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -205,6 +206,17 @@ std::vector<HWND> ViewWindows(HWND frame) {
     if (list.client)
         EnumChildWindows(list.client, AddView, reinterpret_cast<LPARAM>(&list));
     return list.views;
+}
+
+std::vector<std::string> FileLines(const std::string &file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 std::string WindowText(HWND w) {

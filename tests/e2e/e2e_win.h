@@ -61,6 +61,8 @@ HWND ActiveView(HWND frame);
 std::vector<HWND> ViewWindows(HWND frame);
 // A window's caption.
 std::string WindowText(HWND w);
+// A text file's lines without their line ends (a call log, a journal); none when it is missing.
+std::vector<std::string> FileLines(const std::string &file);
 
 // The text of status pane `pane` of a frame's status bar (asked across processes).
 std::string StatusPaneText(HWND frame, int pane);

@@ -19,17 +19,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 size_t Count(const std::vector<std::string> &lines, const std::string &start, size_t from = 0) {
     size_t n = 0;
     for (size_t i = from; i < lines.size(); ++i)
@@ -105,12 +94,12 @@ TEST(StoppedServer, ACallLeftUnansweredLosesTheLinkTheConsoleStaysUsableAndTheRe
         BoxAnswerer answer(IDOK, con.p->pid());
         DWORD serverPid = con.ServerPid();
         ASSERT_NE(serverPid, 0u);
-        size_t logons = Count(Lines(con.calls), "loc1 tio_logon");
-        size_t compiles = Count(Lines(con.calls), "loc1 cc_compile");
+        size_t logons = Count(FileLines(con.calls), "loc1 tio_logon");
+        size_t compiles = Count(FileLines(con.calls), "loc1 cc_compile");
         std::unique_ptr<HeldProcess> held;
         if (std::string(c.what) == "compile") {
             PostMessageA(con.frame, WM_COMMAND, CM_COMPILE, 0);
-            ASSERT_TRUE(WaitUntil([&] { return Count(Lines(con.calls), "loc1 cc_compile") > compiles; }, 30000));
+            ASSERT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 cc_compile") > compiles; }, 30000));
             held = std::make_unique<HeldProcess>(serverPid);
         } else if (std::string(c.what) == "typing") {
             // The keys reach the terminal before any timer of the console's: the call they make
@@ -135,7 +124,7 @@ TEST(StoppedServer, ACallLeftUnansweredLosesTheLinkTheConsoleStaysUsableAndTheRe
         PostMessageA(con.frame, WM_COMMAND, CM_ABOUT, 0);
         EXPECT_TRUE(PumpUntil(aboutSeen, 10000)) << Boxes(answer.Seen());
         Type(con.terminal, "y");
-        EXPECT_TRUE(WaitUntil([&] { return Has(Lines(con.terminalLog), "Terminal link dead - Loc1"); }, 10000))
+        EXPECT_TRUE(WaitUntil([&] { return Has(FileLines(con.terminalLog), "Terminal link dead - Loc1"); }, 10000))
             << ReadText(con.terminalLog);
         DWORD_PTR r = 0;
         EXPECT_TRUE(SendMessageTimeoutA(con.frame, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &r));
@@ -146,13 +135,13 @@ TEST(StoppedServer, ACallLeftUnansweredLosesTheLinkTheConsoleStaysUsableAndTheRe
 
         // Let go: a retry logs on again and the terminal's keys reach the server.
         EXPECT_TRUE(WaitForStatus(con.frame, 6, "", 15000)) << StatusPaneText(con.frame, 6);
-        EXPECT_TRUE(WaitUntil([&] { return Count(Lines(con.calls), "loc1 tio_logon") > logons; }, 10000))
+        EXPECT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 tio_logon") > logons; }, 10000))
             << ReadText(con.calls);
-        size_t from = Lines(con.calls).size();
+        size_t from = FileLines(con.calls).size();
         Type(con.terminal, "back\r");
-        EXPECT_TRUE(WaitUntil([&] { return Count(Lines(con.calls), "loc1 tio_putchar", from) >= 5; }, 10000))
+        EXPECT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 tio_putchar", from) >= 5; }, 10000))
             << ReadText(con.calls);
-        EXPECT_FALSE(Has(Lines(con.calls), "unknown call")) << ReadText(con.calls);
+        EXPECT_FALSE(Has(FileLines(con.calls), "unknown call")) << ReadText(con.calls);
         answer.Stop();
         EXPECT_EQ(CloseAnsweringNo(*con.p, con.frame), 0u);
     }
@@ -173,22 +162,22 @@ TEST(StoppedServer, ALateAnswerIsLeftAloneAndAServerSlowWithinTheTimeOutIsWaited
         Console con(c.what, "-slow=tio_putchar:3000", c.timeoutMs);
         ASSERT_TRUE(con.Start());
         BoxAnswerer answer(IDOK, con.p->pid());
-        size_t logons = Count(Lines(con.calls), "loc1 tio_logon");
+        size_t logons = Count(FileLines(con.calls), "loc1 tio_logon");
         Type(con.terminal, "z");
         if (c.lost) {
             EXPECT_TRUE(WaitForStatus(con.frame, 6, "Loc1 Dead", 10000)) << StatusPaneText(con.frame, 6);
             EXPECT_TRUE(WaitForStatus(con.frame, 6, "", 15000)) << StatusPaneText(con.frame, 6);
-            EXPECT_TRUE(WaitUntil([&] { return Count(Lines(con.calls), "loc1 tio_logon") > logons; }, 10000));
+            EXPECT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 tio_logon") > logons; }, 10000));
         } else {
-            ASSERT_TRUE(WaitUntil([&] { return Count(Lines(con.calls), "loc1 tio_putchar") >= 1; }, 10000));
+            ASSERT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 tio_putchar") >= 1; }, 10000));
             // The polls go on after the answer, on the same session: the link never went.
-            size_t answered = Lines(con.calls).size();
-            EXPECT_TRUE(WaitUntil([&] { return Count(Lines(con.calls), "loc1 pcg_read", answered) >= 3; }, 10000));
+            size_t answered = FileLines(con.calls).size();
+            EXPECT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 pcg_read", answered) >= 3; }, 10000));
             EXPECT_EQ(StatusPaneText(con.frame, 6), "");
-            EXPECT_EQ(Count(Lines(con.calls), "loc1 tio_logon"), logons);
-            EXPECT_FALSE(Has(Lines(con.terminalLog), "Terminal link dead")) << ReadText(con.terminalLog);
+            EXPECT_EQ(Count(FileLines(con.calls), "loc1 tio_logon"), logons);
+            EXPECT_FALSE(Has(FileLines(con.terminalLog), "Terminal link dead")) << ReadText(con.terminalLog);
         }
-        EXPECT_FALSE(Has(Lines(con.calls), "unknown call")) << ReadText(con.calls);
+        EXPECT_FALSE(Has(FileLines(con.calls), "unknown call")) << ReadText(con.calls);
         answer.Stop();
         EXPECT_EQ(CloseAnsweringNo(*con.p, con.frame), 0u);
     }

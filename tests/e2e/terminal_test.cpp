@@ -20,17 +20,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::string Joined(const std::vector<std::string> &lines) {
     std::string all;
     for (const std::string &line : lines)
@@ -65,22 +54,22 @@ TEST(Terminal, TypedJournalAndEngineLinesStayApart) {
     SendMessageA(GetDlgItem(logon, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("nobody"));
     SendMessageA(GetDlgItem(logon, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("wrong"));
     PostMessageA(logon, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Has(Lines(log), "Failed log on attempt!"); })) << Joined(Lines(log));
+    EXPECT_TRUE(WaitUntil([&] { return Has(FileLines(log), "Failed log on attempt!"); })) << Joined(FileLines(log));
     for (char c : std::string("help\r"))
         PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(c), 0);
-    EXPECT_TRUE(WaitUntil([&] { return Has(Lines(log), "help"); })) << Joined(Lines(log));
+    EXPECT_TRUE(WaitUntil([&] { return Has(FileLines(log), "help"); })) << Joined(FileLines(log));
     BoxAnswerer answer(IDOK, p.pid());
     PostMessageA(frame, WM_COMMAND, CM_COMPILE, 0);
     std::vector<std::string> lines;
     WaitUntil(
         [&] {
-            lines = Lines(log);
+            lines = FileLines(log);
             return std::count(lines.begin(), lines.end(), "Sound engine running") == 2;
         },
         30000);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
-    lines = Lines(log);
+    lines = FileLines(log);
 
     for (const char *line : {"QVDPU simulated sound engine on loc1", "Failed log on attempt!", "help", "Decompiling",
                              "Sound engine running"})
@@ -113,7 +102,7 @@ bool Contains(const std::vector<std::string> &lines, const std::string &part) {
 }
 
 // The stand-in's call log, line by line.
-std::vector<std::string> CallLog(const std::string &path) { return Lines(path); }
+std::vector<std::string> CallLog(const std::string &path) { return FileLines(path); }
 
 // The server killed or closed and another started in its place between two of the console's
 // calls (the console held still meanwhile), with the mixer compiled and the terminal up: the
@@ -135,8 +124,8 @@ TEST(Terminal, AServerReplacedBetweenTwoCallsIsLoggedOnToAndTheTerminalWorks) {
     ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000));
     HWND terminal = Process::FindChild(Process::FindChild(frame, "MDIClient"), "QvTerminalWindow");
     ASSERT_NE(terminal, nullptr);
-    WaitUntil([&] { return CountOfLine(Lines(log), greeting) >= 1; });
-    ASSERT_EQ(CountOfLine(Lines(log), greeting), 1u) << Joined(Lines(log));
+    WaitUntil([&] { return CountOfLine(FileLines(log), greeting) >= 1; });
+    ASSERT_EQ(CountOfLine(FileLines(log), greeting), 1u) << Joined(FileLines(log));
 
     const struct {
         const char *how;
@@ -164,16 +153,16 @@ TEST(Terminal, AServerReplacedBetweenTwoCallsIsLoggedOnToAndTheTerminalWorks) {
         // Within a few seconds: the log-on, and the new session's greeting in the terminal.
         ++greetings;
         WaitUntil(
-            [&] { return Contains(CallLog(calls), " tio_logon") && CountOfLine(Lines(log), greeting) >= greetings; },
+            [&] { return Contains(CallLog(calls), " tio_logon") && CountOfLine(FileLines(log), greeting) >= greetings; },
             5000);
         EXPECT_TRUE(Contains(CallLog(calls), " tio_logon")) << way.how << ":\n" << Joined(CallLog(calls));
-        EXPECT_EQ(CountOfLine(Lines(log), greeting), greetings) << way.how << ":\n" << Joined(Lines(log));
+        EXPECT_EQ(CountOfLine(FileLines(log), greeting), greetings) << way.how << ":\n" << Joined(FileLines(log));
         for (const char *c = way.typed; *c; ++c)
             PostMessageA(terminal, WM_CHAR, static_cast<WPARAM>(*c), 0);
         PostMessageA(terminal, WM_CHAR, '\r', 0);
-        WaitUntil([&] { return Has(Lines(log), way.typed); }, 5000);
-        EXPECT_TRUE(Has(Lines(log), way.typed)) << way.how << ":\n" << Joined(Lines(log));
-        EXPECT_FALSE(Contains(Lines(log), "Terminal link dead")) << way.how << ":\n" << Joined(Lines(log));
+        WaitUntil([&] { return Has(FileLines(log), way.typed); }, 5000);
+        EXPECT_TRUE(Has(FileLines(log), way.typed)) << way.how << ":\n" << Joined(FileLines(log));
+        EXPECT_FALSE(Contains(FileLines(log), "Terminal link dead")) << way.how << ":\n" << Joined(FileLines(log));
         EXPECT_FALSE(Contains(CallLog(calls), "=> 33")) << way.how << ":\n" << Joined(CallLog(calls));
         EXPECT_TRUE(Contains(CallLog(calls), " tio_putchar")) << way.how << ":\n" << Joined(CallLog(calls));
         EXPECT_EQ(StatusPaneText(frame, 6), "") << way.how;
