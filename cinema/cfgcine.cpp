@@ -13,6 +13,7 @@
 #include "qv/qvfs.h"
 #include "qv/safesave.h"
 #include "qv/strtools.h"
+#include "resources/command_ids.h"
 
 namespace cinematext {
 const char kDiscardQuestion[] =
@@ -269,56 +270,6 @@ void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform) {
 
 QvConfigCinema &GetCinemaConfigHooks() { return g_hooks; }
 
-bool RunCinemaCommand(int id, QvConfig &config) {
-    switch (id) {
-    case 801:
-        return ConnectToProcessor(config);
-    case 802:
-        return DisconnectFromProcessor(config);
-    case 803:
-        return NewSettings(config);
-    case 804:
-        return OpenSettings(config);
-    case 805:
-        return SaveSettingsToFile(config);
-    case 806:
-        return SaveSettingsToFileAs(config);
-    case 807:
-        return SaveToProcessor(config);
-    case 808:
-        return SerialPortSetup(config);
-    case 810:
-        return UpgradeFlash(config);
-    default:
-        return false;
-    }
-}
-
-bool IsCinemaCommandEnabled(int id, const QvConfig &config) {
-    switch (id) {
-    case 801:
-        return CanConnectToProcessor(config);
-    case 802:
-        return CanDisconnectFromProcessor(config);
-    case 803:
-        return CanNewSettings(config);
-    case 804:
-        return CanOpenSettings(config);
-    case 805:
-        return CanSaveSettingsToFile(config);
-    case 806:
-        return CanSaveSettingsToFileAs(config);
-    case 807:
-        return CanSaveToProcessor(config);
-    case 808:
-        return CanSerialPortSetup(config);
-    case 810:
-        return CanUpgradeFlash(config);
-    default:
-        return false;
-    }
-}
-
 // ---- Words, questions and the port ----
 
 bool CanConnectToProcessor(const QvConfig &config) { return !config.IsConnected(); }
@@ -431,7 +382,7 @@ void ReconfigureProcessor(CinemaStepRunner &r, CinemaLink *link, const std::stri
 bool ConnectToProcessor(QvConfig &config) {
     if (config.IsConnected())
         return true;
-    Command c(config, 801);
+    Command c(config, CM_CONNECT_TO_PROCESSOR);
     CinemaLink *link = Platform().Link(config);
     const std::string &path = config.GetFileName();
     const std::string name = GetFileBaseName(path);
@@ -476,7 +427,7 @@ bool ConnectToProcessor(QvConfig &config) {
 bool DisconnectFromProcessor(QvConfig &config) {
     if (!config.IsConnected())
         return true;
-    CinemaCommandFrame frame(FindCinemaCommand(802)->name);
+    CinemaCommandFrame frame(FindCinemaCommand(CM_DISCONNECT_FROM_PROCESSOR)->name);
     if (config.ChangedWhileConnected() && !config.IsNoSave()) {
         int answer = Ui().AskYesNoCancel(config, kDisconnectQuestion, "Disconnect From Processor");
         if (answer == kIdYes) {
@@ -498,7 +449,7 @@ bool DisconnectFromProcessor(QvConfig &config) {
 }
 
 bool SerialPortSetup(QvConfig &config) {
-    const char *name = FindCinemaCommand(808)->name;
+    const char *name = FindCinemaCommand(CM_SERIAL_PORT_SETUP)->name;
     CinemaCommandFrame frame(name);
     if (config.IsConnected()) {
         if (Ui().AskYesNo(config, kPortSetupDisconnect, name) != kIdYes)
@@ -517,7 +468,7 @@ bool SerialPortSetup(QvConfig &config) {
 }
 
 bool UpgradeFlash(QvConfig &config) {
-    const char *name = FindCinemaCommand(810)->name;
+    const char *name = FindCinemaCommand(CM_UPGRADE_FLASH)->name;
     CinemaCommandFrame frame(name);
     CinemaLink *link = Platform().Link(config);
     if (config.IsConnected()) {
@@ -537,13 +488,13 @@ bool UpgradeFlash(QvConfig &config) {
 
 // ---- Settings files ----
 
-bool NewSettings(QvConfig &config) { return ReplaceSettings(config, 803, false); }
+bool NewSettings(QvConfig &config) { return ReplaceSettings(config, CM_CINEMA_NEW, false); }
 
-bool OpenSettings(QvConfig &config) { return ReplaceSettings(config, 804, true); }
+bool OpenSettings(QvConfig &config) { return ReplaceSettings(config, CM_CINEMA_OPEN, true); }
 
 bool SaveSettingsToFile(QvConfig &config) {
     {
-        std::optional<Command> c(std::in_place, config, 805);
+        std::optional<Command> c(std::in_place, config, CM_SAVE_TO_FILE);
         if (!CanSaveSettingsToFile(config))
             return false;
         const std::string &file = config.settingsFileName;
@@ -566,7 +517,7 @@ bool SaveSettingsToFile(QvConfig &config) {
 }
 
 bool SaveSettingsToFileAs(QvConfig &config) {
-    Command c(config, 806);
+    Command c(config, CM_SAVE_TO_FILE_AS);
     if (!CanSaveSettingsToFileAs(config))
         return false;
     std::string path;
@@ -593,7 +544,7 @@ bool SaveToProcessor(QvConfig &config) {
     // The processor is always given the file just written.
     if (!SaveSettingsToFile(config))
         return false;
-    Command c(config, 807);
+    Command c(config, CM_SAVE_TO_PROCESSOR);
     CinemaLink *link = Platform().Link(config);
     bool connectedHere = false;
     bool ok = c.runner.Run(

@@ -81,7 +81,8 @@ void InstallCinemaCommands(CinemaUi *ui, CinemaPlatform *platform);
 // poll and the window title, through the commands' windows and platform.
 QvConfigCinema &GetCinemaConfigHooks();
 
-// The commands; each answers true when it was carried out.
+// The commands, each with its row in the shell's command table; each answers true when it
+// was carried out.
 bool ConnectToProcessor(QvConfig &config);
 bool DisconnectFromProcessor(QvConfig &config);
 bool NewSettings(QvConfig &config);
@@ -110,11 +111,6 @@ void ShowConnectionStatus(const QvConfig &config);
 // The stored port, checked (a dialog when no processor answers there); `parent` null means the
 // view window. True with the port settled on, which is stored.
 bool CheckSerialPort(QvConfig &config, std::string *portName, void *parent);
-
-// The view window's cinema commands by id (801-808, 810): the command and its predicate;
-// other ids run nothing (false) and are not enabled.
-bool RunCinemaCommand(int id, QvConfig &config);
-bool IsCinemaCommandEnabled(int id, const QvConfig &config);
 
 // The texts the commands show.
 namespace cinematext {

@@ -4,19 +4,21 @@
 #include "cinema/waitcur.h"
 #include "engine/dpulink.h"
 #include "foundation/statusbar.h"
+#include "resources/command_ids.h"
 
 namespace {
 
 const CinemaCommandInfo kCommands[] = {
-    {801, "Connect To Processor", "ConnectToProcessor", "connection with the cinema processor is established"},
-    {802, "Disconnect From Processor", "DisconnectFromProcessor", nullptr},
-    {803, "New Settings", "NewSettings", "the default settings are opened"},
-    {804, "Open Settings", "OpenSettings", "the settings are opened"},
-    {805, "Save Settings To File", "SaveSettingsToFile", "the settings are saved to a file"},
-    {806, "Save Settings To File", "SaveSettingsToFileAs", "settings are saved to a file"},
-    {807, "Save To Processor", "SaveToProcessor", "settings are saved to the processor"},
-    {808, "Serial Port Setup", "SerialPortSetup", nullptr},
-    {810, "Program Flash", "UpgradeFlash", nullptr},
+    {CM_CONNECT_TO_PROCESSOR, "Connect To Processor", "ConnectToProcessor",
+     "connection with the cinema processor is established"},
+    {CM_DISCONNECT_FROM_PROCESSOR, "Disconnect From Processor", "DisconnectFromProcessor", nullptr},
+    {CM_CINEMA_NEW, "New Settings", "NewSettings", "the default settings are opened"},
+    {CM_CINEMA_OPEN, "Open Settings", "OpenSettings", "the settings are opened"},
+    {CM_SAVE_TO_FILE, "Save Settings To File", "SaveSettingsToFile", "the settings are saved to a file"},
+    {CM_SAVE_TO_FILE_AS, "Save Settings To File", "SaveSettingsToFileAs", "settings are saved to a file"},
+    {CM_SAVE_TO_PROCESSOR, "Save To Processor", "SaveToProcessor", "settings are saved to the processor"},
+    {CM_SERIAL_PORT_SETUP, "Serial Port Setup", "SerialPortSetup", nullptr},
+    {CM_UPGRADE_FLASH, "Program Flash", "UpgradeFlash", nullptr},
 };
 
 // The busy wait of the processor calls asks the progress dialog while a command runs.

@@ -22,7 +22,7 @@ struct CinemaCommandInfo {
     const char *method;
     const char *waitText;  // null: the command shows no progress dialog
 };
-// The row of a command id (801-808, 810); null for others.
+// The row of a cinema command id (resources/command_ids.h); null for others.
 const CinemaCommandInfo *FindCinemaCommand(int id);
 
 std::string CinemaWaitLine(const std::string &waitText);  // "Please wait while " ... "."

@@ -65,13 +65,13 @@ void Compile(CommandContext &c, int) {
 }
 void Align(CommandContext &c, int id) { ::Align(*c.view, id - CM_ALIGN_LEFT); }
 void AutoDefine(CommandContext &c, int) { AutoDefineDevices(*c.view); }
-// The same rule in both editions: the console shows these items only in the developer's
-// cinema submenu, the cinema edition in its bars.
-void Cinema(CommandContext &c, int id) {
+// A cinema command of the configuration; the same rule in both editions: the console shows
+// these items only in the developer's cinema submenu, the cinema edition in its bars.
+template <bool (*F)(QvConfig &)>
+void OnCinema(CommandContext &c, int) {
     if (c.config)
-        RunCinemaCommand(id, *c.config);
+        F(*c.config);
 }
-bool CinemaEnabled(const CommandContext &c, int id) { return c.config && IsCinemaCommandEnabled(id, *c.config); }
 void DeviceItem(CommandContext &c, int id) { RunDeviceMenuCommand(id, *c.view); }
 bool DeviceItemLive(const CommandContext &, int id) { return IsDeviceMenuItemLive(id); }
 
@@ -171,8 +171,20 @@ const Command kCommands[] = {
     View(CM_AGAIN_FIRST, CM_OBJECT_LAST, PrivilegeDesigner, DeviceItemLive, DeviceItem),
     View(CM_DEVICE_FIRST, CM_DEVICE_LAST, PrivilegeDesigner, DeviceItemLive, DeviceItem),
     // The cinema bars have no privilege rules; the test console is the frame's.
-    View(CM_CONNECT_TO_PROCESSOR, CM_SERIAL_PORT_SETUP, kNone, CinemaEnabled, Cinema),
-    View(CM_UPGRADE_FLASH, CM_UPGRADE_FLASH, kNone, CinemaEnabled, Cinema),
+    View(CM_CONNECT_TO_PROCESSOR, CM_CONNECT_TO_PROCESSOR, kNone, ConfigIs<CanConnectToProcessor>,
+         OnCinema<ConnectToProcessor>),
+    View(CM_DISCONNECT_FROM_PROCESSOR, CM_DISCONNECT_FROM_PROCESSOR, kNone, ConfigIs<CanDisconnectFromProcessor>,
+         OnCinema<DisconnectFromProcessor>),
+    View(CM_CINEMA_NEW, CM_CINEMA_NEW, kNone, ConfigIs<CanNewSettings>, OnCinema<NewSettings>),
+    View(CM_CINEMA_OPEN, CM_CINEMA_OPEN, kNone, ConfigIs<CanOpenSettings>, OnCinema<OpenSettings>),
+    View(CM_SAVE_TO_FILE, CM_SAVE_TO_FILE, kNone, ConfigIs<CanSaveSettingsToFile>, OnCinema<SaveSettingsToFile>),
+    View(CM_SAVE_TO_FILE_AS, CM_SAVE_TO_FILE_AS, kNone, ConfigIs<CanSaveSettingsToFileAs>,
+         OnCinema<SaveSettingsToFileAs>),
+    View(CM_SAVE_TO_PROCESSOR, CM_SAVE_TO_PROCESSOR, kNone, ConfigIs<CanSaveToProcessor>,
+         OnCinema<SaveToProcessor>),
+    View(CM_SERIAL_PORT_SETUP, CM_SERIAL_PORT_SETUP, kNone, ConfigIs<CanSerialPortSetup>,
+         OnCinema<SerialPortSetup>),
+    View(CM_UPGRADE_FLASH, CM_UPGRADE_FLASH, kNone, ConfigIs<CanUpgradeFlash>, OnCinema<UpgradeFlash>),
 
     // ---- The frame's ----
     Frame(CM_PREFERENCES, CM_PREFERENCES, kNone, nullptr, CmPreferences),

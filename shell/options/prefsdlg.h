@@ -1,4 +1,4 @@
-// The processor-module test console ("Preferences", frame command 809): each button makes one
+// The processor-module test console ("Preferences", frame command CM_PREFERENCES): each button makes one
 // device-control call on the primary server link and writes the raw outcome into the status
 // line; Connect-O-Rama connects and disconnects the first open configuration until one of
 // them fails or the dialog goes. What needs no window lives here; the dialog is prefsdlg_win.

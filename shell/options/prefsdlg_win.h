@@ -33,6 +33,6 @@ private:
     int closing_ = 0;
 };
 
-// Frame command 809: the test console, modal over the frame, on the primary link. Only when
+// Frame command CM_PREFERENCES: the test console, modal over the frame, on the primary link. Only when
 // DevelopSolvantic is set; like Program Flash it asks no privilege bit of the user.
 void RunPreferencesDialog(HWND frame, CinemaLink *link, FirstConfigurationFinder firstConfiguration);

@@ -694,25 +694,6 @@ TEST_F(CinemaCommandsTest, SerialPortSetupAndFlashDisconnectFirst) {
     EXPECT_EQ(platform.flashedPort, "COM1");
 }
 
-TEST(CinemaCommandTable, EnablingFollowsTheWords) {
-    ScopedLinklessEngine engine;
-    QvConfig config("RT450.cfg");
-    auto enabled = [&] {
-        std::string on;
-        for (int id = 800; id <= 811; ++id)
-            if (IsCinemaCommandEnabled(id, config))
-                on += std::to_string(id) + " ";
-        return on;
-    };
-    EXPECT_EQ(enabled(), "801 808 810 ");
-    config.Engine().stateA = EngineCompiled;
-    EXPECT_EQ(enabled(), "801 803 804 805 806 807 808 810 ");
-    config.cinemaWords.connected = 1;
-    config.SetNoSave();
-    EXPECT_EQ(enabled(), "802 803 804 808 810 ");
-    EXPECT_FALSE(RunCinemaCommand(809, config));  // the test console is the frame's
-}
-
 #ifndef _WIN32
 // A saved settings file against the standard tools, and a settings file the zip tool made.
 TEST_F(CinemaCommandsTest, SavedSettingsTestCleanWithUnzipAndAZipToolArchiveOpens) {

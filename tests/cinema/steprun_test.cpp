@@ -15,6 +15,7 @@
 #include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
 #include "qv/edition_testhooks.h"
+#include "resources/command_ids.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ protected:
 };
 
 TEST_F(StepRunnerTest, StepsRunInTheirDialogAndTheFrameIsUndoneAtTheEnd) {
-    bool ok = Command(805, [&](CinemaStepRunner &r) {
+    bool ok = Command(CM_SAVE_TO_FILE, [&](CinemaStepRunner &r) {
         r.Step("Save preset");
         EXPECT_NE(r.progress(), nullptr);
         r.Step("Pack presets");
@@ -118,14 +119,14 @@ TEST_F(StepRunnerTest, FailuresCloseTheDialogUndoAndShowOneBox) {
         std::function<void()> fail;
         std::string box;  // empty: none
     } cases[] = {
-        {801, [] { QV_THROW(CinemaFailureText("Port timeout")); },
+        {CM_CONNECT_TO_PROCESSOR, [] { QV_THROW(CinemaFailureText("Port timeout")); },
          "box \"Connect To Processor Failed\" \"Connect To Processor failed: Port timeout.\""},
-        {807, [] { QV_THROW(Qverror(595)); },
+        {CM_SAVE_TO_PROCESSOR, [] { QV_THROW(Qverror(595)); },
          "box \"Save To Processor Failed\" \"Save To Processor failed: ZELK not connected.\""},
-        {803, [] { QV_THROW(Qverror(kCinemaStopped)); }, ""},
-        {804, [] { throw std::runtime_error("bad_alloc or so"); },
+        {CM_CINEMA_NEW, [] { QV_THROW(Qverror(kCinemaStopped)); }, ""},
+        {CM_CINEMA_OPEN, [] { throw std::runtime_error("bad_alloc or so"); },
          "box \"Open Settings Failed\" \"Open Settings failed: bad_alloc or so.\""},
-        {806, [] { throw 5; },
+        {CM_SAVE_TO_FILE_AS, [] { throw 5; },
          "box \"Save Settings To File Failed\" \"Save Settings To File failed: " + GetErrorText(3) + ".\""},
     };
     for (const Case &c : cases) {
@@ -158,7 +159,7 @@ TEST_F(StepRunnerTest, TheBusyWaitAsksTheProgressDialogForCancel) {
     link.states = {StateHead(true)};
     GetProcessorWaitHooks().pause = [](uint32_t) {};
     screen.cancel = true;
-    bool ok = Command(804, [&](CinemaStepRunner &r) {
+    bool ok = Command(CM_CINEMA_OPEN, [&](CinemaStepRunner &r) {
         r.Step("Load preset");
         ProcessorLoadPreset(&link, 0, true);
     });
@@ -175,15 +176,16 @@ TEST(CinemaCommands, TableNamesAndWaitTexts) {
         const char *name, *method;
         const char *wait;
     } rows[] = {
-        {801, "Connect To Processor", "ConnectToProcessor", "connection with the cinema processor is established"},
-        {802, "Disconnect From Processor", "DisconnectFromProcessor", nullptr},
-        {803, "New Settings", "NewSettings", "the default settings are opened"},
-        {804, "Open Settings", "OpenSettings", "the settings are opened"},
-        {805, "Save Settings To File", "SaveSettingsToFile", "the settings are saved to a file"},
-        {806, "Save Settings To File", "SaveSettingsToFileAs", "settings are saved to a file"},
-        {807, "Save To Processor", "SaveToProcessor", "settings are saved to the processor"},
-        {808, "Serial Port Setup", "SerialPortSetup", nullptr},
-        {810, "Program Flash", "UpgradeFlash", nullptr},
+        {CM_CONNECT_TO_PROCESSOR, "Connect To Processor", "ConnectToProcessor",
+         "connection with the cinema processor is established"},
+        {CM_DISCONNECT_FROM_PROCESSOR, "Disconnect From Processor", "DisconnectFromProcessor", nullptr},
+        {CM_CINEMA_NEW, "New Settings", "NewSettings", "the default settings are opened"},
+        {CM_CINEMA_OPEN, "Open Settings", "OpenSettings", "the settings are opened"},
+        {CM_SAVE_TO_FILE, "Save Settings To File", "SaveSettingsToFile", "the settings are saved to a file"},
+        {CM_SAVE_TO_FILE_AS, "Save Settings To File", "SaveSettingsToFileAs", "settings are saved to a file"},
+        {CM_SAVE_TO_PROCESSOR, "Save To Processor", "SaveToProcessor", "settings are saved to the processor"},
+        {CM_SERIAL_PORT_SETUP, "Serial Port Setup", "SerialPortSetup", nullptr},
+        {CM_UPGRADE_FLASH, "Program Flash", "UpgradeFlash", nullptr},
     };
     for (const auto &r : rows) {
         const CinemaCommandInfo *c = FindCinemaCommand(r.id);
@@ -195,7 +197,7 @@ TEST(CinemaCommands, TableNamesAndWaitTexts) {
         else
             EXPECT_EQ(c->waitText, nullptr);
     }
-    EXPECT_EQ(FindCinemaCommand(809), nullptr);
+    EXPECT_EQ(FindCinemaCommand(CM_PREFERENCES), nullptr);
     EXPECT_EQ(CinemaWaitLine("settings are saved to a file"), "Please wait while settings are saved to a file.");
 }
 

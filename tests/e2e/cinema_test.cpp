@@ -254,7 +254,7 @@ TEST(Cinema, OpenSettingsNeverReplacesTheSystemFiles) {
     // window.
     HWND view = ActiveView(frame);
     ASSERT_NE(view, nullptr);
-    PostMessageA(frame, WM_COMMAND, 804, 0);
+    PostMessageA(frame, WM_COMMAND, CM_CINEMA_OPEN, 0);
     ASSERT_TRUE(AnswerFileDialog("Open Settings", hostile));
     BoxAnswerer answer(IDOK, p.pid());
     ASSERT_TRUE(WaitForBox(answer, 30000));
@@ -280,7 +280,7 @@ TEST(Cinema, SaveAsOfAPlainNameWritesIntoUserFilesTheFirstTime) {
     Process p(inst.exe, "", inst.dir.path);
     HWND frame = nullptr;
     ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
-    PostMessageA(frame, WM_COMMAND, 806, 0);
+    PostMessageA(frame, WM_COMMAND, CM_SAVE_TO_FILE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog("Save Settings To File", "mine"));
     BoxAnswerer answer(IDOK, p.pid());
     // Written to its end; a box of the save would follow at once.
@@ -303,7 +303,7 @@ TEST(Cinema, SaveSettingsOntoAWriteProtectedArchiveIsRefusedAndKeepsIt) {
     Process p(inst.exe, "", inst.dir.path);
     HWND frame = nullptr;
     ASSERT_TRUE(WaitUntilReady(p, &frame, nullptr, 60000, "Connected"));
-    PostMessageA(frame, WM_COMMAND, 806, 0);
+    PostMessageA(frame, WM_COMMAND, CM_SAVE_TO_FILE_AS, 0);
     HWND chooser = WaitForTopWindow(p.pid(), "#32770", "Save Settings To File", 20000);
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(AnswerFileDialog("Save Settings To File", archive));
@@ -398,7 +398,7 @@ TEST(Cinema, AConnectToAServerReplacedSinceTheCompileCompilesAgain) {
         }
         {
             BoxAnswerer no(IDNO, p.pid());
-            PostMessageA(frame, WM_COMMAND, 802, 0);
+            PostMessageA(frame, WM_COMMAND, CM_DISCONNECT_FROM_PROCESSOR, 0);
             ASSERT_TRUE(WaitForStatus(frame, 1, "Not connected", 20000)) << StatusPaneText(frame, 1) << Boxes(no.Seen());
         }
         const std::string log = inst.dir.path + "calls.log";
@@ -415,7 +415,7 @@ TEST(Cinema, AConnectToAServerReplacedSinceTheCompileCompilesAgain) {
             CloseHandle(old);
             server = std::make_unique<ServerProcess>("qvdpu.exe", "-die=cc_compile -log=\"" + log + "\"");
             ASSERT_NE(server->WaitRegistered(), nullptr) << how;
-            PostMessageA(frame, WM_COMMAND, 801, 0);
+            PostMessageA(frame, WM_COMMAND, CM_CONNECT_TO_PROCESSOR, 0);
         }
         BoxAnswerer answer(IDOK, p.pid());
         ASSERT_TRUE(WaitForBox(answer, 60000)) << how << ": " << StatusPaneText(frame, 1) << "\n" << Joined(Calls(log));

@@ -2,6 +2,8 @@
 // window reaches them: by id, with the window's view and configuration in the context.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "document/config.h"
 #include "engine/cfgdpu.h"
 #include "shell/commands/command.h"
@@ -58,13 +60,34 @@ TEST_F(ViewRoutes, CompileResultsNeedTheLastCompilesLinesFocusAndBreakLockAreAlw
 }
 
 TEST_F(ViewRoutes, CinemaItemsFollowTheConfigurationsConnection) {
-    EXPECT_TRUE(Enabled(801));
-    EXPECT_FALSE(Enabled(802));
+    EXPECT_TRUE(Enabled(CM_CONNECT_TO_PROCESSOR));
+    EXPECT_FALSE(Enabled(CM_DISCONNECT_FROM_PROCESSOR));
     config.cinemaWords.connected = 1;
-    EXPECT_FALSE(Enabled(801));
-    EXPECT_TRUE(Enabled(802));
-    EXPECT_FALSE(IsCommandEnabled(801, Context(nullptr)));
-    Run(801, nullptr);
+    EXPECT_FALSE(Enabled(CM_CONNECT_TO_PROCESSOR));
+    EXPECT_TRUE(Enabled(CM_DISCONNECT_FROM_PROCESSOR));
+    EXPECT_FALSE(IsCommandEnabled(CM_CONNECT_TO_PROCESSOR, Context(nullptr)));
+    Run(CM_CONNECT_TO_PROCESSOR, nullptr);
+}
+
+// Each cinema row's enabler is its command's: the compile, the connection and No Save.
+TEST_F(ViewRoutes, CinemaItemsFollowTheCompileTheConnectionAndNoSave) {
+    auto enabled = [&] {
+        std::vector<int> on;
+        for (int id = CM_CONNECT_TO_PROCESSOR - 1; id <= CM_UPGRADE_FLASH + 1; ++id)
+            if (FindCommand(id).carrier == Carrier::View && Enabled(id))
+                on.push_back(id);
+        return on;
+    };
+    EXPECT_EQ(enabled(), (std::vector<int>{CM_CONNECT_TO_PROCESSOR, CM_SERIAL_PORT_SETUP, CM_UPGRADE_FLASH}));
+    config.Engine().stateA = EngineCompiled;
+    EXPECT_EQ(enabled(), (std::vector<int>{CM_CONNECT_TO_PROCESSOR, CM_CINEMA_NEW, CM_CINEMA_OPEN, CM_SAVE_TO_FILE,
+                                           CM_SAVE_TO_FILE_AS, CM_SAVE_TO_PROCESSOR, CM_SERIAL_PORT_SETUP,
+                                           CM_UPGRADE_FLASH}));
+    config.cinemaWords.connected = 1;
+    config.SetNoSave();
+    EXPECT_EQ(enabled(), (std::vector<int>{CM_DISCONNECT_FROM_PROCESSOR, CM_CINEMA_NEW, CM_CINEMA_OPEN,
+                                           CM_SERIAL_PORT_SETUP, CM_UPGRADE_FLASH}));
+    EXPECT_EQ(FindCommand(CM_PREFERENCES).carrier, Carrier::Frame);  // the test console is the frame's
 }
 
 TEST_F(ViewRoutes, TheAutoToolsAreLeftToTheirPrivilegeBit) {

@@ -521,7 +521,7 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
         return true;
     ++operatorConnects_;
     log_.Add("operator connects to the processor");
-    PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
+    PostMessageA(frame_, WM_COMMAND, CM_CONNECT_TO_PROCESSOR, 0);
     boxes_.SetMood(BoxCloser::Patient);
     std::string pane;
     DWORD start = GetTickCount();
@@ -537,7 +537,7 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
             break;
         if (!ReadAndAnswer(boxes_, GetProcessId(process_), &seen, &attempts) && GetTickCount() - tried > 6000) {
             log_.Add("  operator connects again");
-            PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
+            PostMessageA(frame_, WM_COMMAND, CM_CONNECT_TO_PROCESSOR, 0);
             tried = GetTickCount();
         }
         Sleep(250);  // an operator's glance at the boxes and the pane between answers

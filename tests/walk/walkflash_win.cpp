@@ -4,14 +4,13 @@
 #include <algorithm>
 
 #include "resources/cinema_ids.h"
+#include "resources/command_ids.h"
 #include "tests/support/topwindows_win.h"
 #include "tests/support/wait_win.h"
 #include "tests/walk/walkfaults.h"
 #include "tests/walk/walkrun_win.h"
 
 namespace {
-
-constexpr int kCmDisconnectFromProcessor = 802, kCmSerialPortSetup = 808, kCmUpgradeFlash = 810;
 
 const char kSucceeded[] = "The Flash has been programmed successfully! Please press Cancel to close this dialog.";
 
@@ -63,7 +62,7 @@ bool Walk::ConnectAgain(std::vector<std::string> *seen, std::string *why) {
         // One answer at a time, each box read first; the connect chosen again when none is up.
         if (!ReadAndAnswer(boxes_, pid, seen, &attempts) && (!tried || GetTickCount() - tried > 6000)) {
             log_.Add("  operator connects to the processor");
-            PostMessageA(frame_, WM_COMMAND, kCmConnectToProcessor, 0);
+            PostMessageA(frame_, WM_COMMAND, CM_CONNECT_TO_PROCESSOR, 0);
             tried = GetTickCount();
         }
         Sleep(200);  // an operator's glance at the boxes and the pane between answers
@@ -144,7 +143,7 @@ bool Walk::FlashRound(std::string *why) {
                        " times; the last said \"" + outcomes.back() + "\"";
                 return false;
             }
-            if (!(dialog = ChooseForDialog(kCmUpgradeFlash, "Program Flash", why)))
+            if (!(dialog = ChooseForDialog(CM_UPGRADE_FLASH, "Program Flash", why)))
                 return false;
             last.clear();
         }
@@ -213,7 +212,7 @@ bool Walk::FlashRound(std::string *why) {
         return false;
     }
     // The new Flash's version, where the console shows a module's: Serial Port Setup's test.
-    HWND setup = ChooseForDialog(kCmSerialPortSetup, "Serial Port Setup", why);
+    HWND setup = ChooseForDialog(CM_SERIAL_PORT_SETUP, "Serial Port Setup", why);
     if (!setup)
         return false;
     WaitPainted(setup);  // the dialog sets its controls as it shows
@@ -241,7 +240,7 @@ bool Walk::OnlineRound(std::string *why) {
     log_.Add("online: disconnect, then a server whose processor is on line with this configuration");
     ++onlineRounds_;
     if (StatusPaneText(frame_, 1) == "Connected") {
-        PostMessageA(frame_, WM_COMMAND, kCmDisconnectFromProcessor, 0);
+        PostMessageA(frame_, WM_COMMAND, CM_DISCONNECT_FROM_PROCESSOR, 0);
         // Its settings are not kept: No to the save, OK to whatever else it says.
         const DWORD pid = GetProcessId(process_);
         // Each look answers the boxes up, at an operator's pace.

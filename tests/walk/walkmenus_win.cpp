@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kCmExit = 24310, kCmLogOn = 401, kCmLogOff = 402, kCmConnectToProcessor = 801, kCmUpgradeFlash = 810;
+constexpr int kCmExit = 24310, kCmLogOn = 401, kCmLogOff = 402;
 
 std::vector<ConsoleMenuEntry> Parse(const std::string &text) {
     std::vector<ConsoleMenuEntry> entries;
@@ -221,12 +221,12 @@ bool MenuWalker::Post(bool levelZero, std::string *why) {
     if (edition_ == EditionCinema && Pick(2) == 0) {
         std::vector<int> cinema;
         for (int i : from)
-            if (i >= kCmConnectToProcessor && i <= kCmUpgradeFlash)
+            if (i >= CM_CONNECT_TO_PROCESSOR && i <= CM_UPGRADE_FLASH)
                 cinema.push_back(i);
         if (!cinema.empty())
             id = cinema[Pick(static_cast<int>(cinema.size()))];
     }
-    cinemaCommands += id >= kCmConnectToProcessor && id <= kCmUpgradeFlash;
+    cinemaCommands += id >= CM_CONNECT_TO_PROCESSOR && id <= CM_UPGRADE_FLASH;
     userChanged = userChanged || id == kCmLogOn || id == kCmLogOff;
     log_.Add("menu command " + std::to_string(id) + (&from == &all ? " (any)" : ""));
     PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
@@ -302,7 +302,7 @@ bool MenuWalker::Chosen(const ConsoleMenuEntry &e, const std::string &how, std::
         },
         e.greyed ? 600 : 5000, 50);
     userChanged = userChanged || (came && !e.system && (e.id == kCmLogOn || e.id == kCmLogOff));
-    cinemaCommands += came && !e.system && e.id >= kCmConnectToProcessor && e.id <= kCmUpgradeFlash;
+    cinemaCommands += came && !e.system && e.id >= CM_CONNECT_TO_PROCESSOR && e.id <= CM_UPGRADE_FLASH;
     std::string item = "\"" + e.text + "\" (" + std::to_string(e.id) + ")";
     log_.Add("  chose " + item + (e.greyed ? " greyed" : "") + (came ? ": it came" : ": nothing came"));
     if (!e.greyed && !came) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qv/facts.h"
+#include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/serverprocess_win.h"
 #include "tests/walk/walk.h"
@@ -21,7 +22,7 @@
 constexpr int kCmSaveAll = 100, kCmRecentFile1 = 130, kCmNew = 105, kCmOpen = 106, kCmLogOn = 401, kCmLogOff = 402;
 constexpr int kCmChangePassword = 403, kCmEditUserList = 404, kCmEditOperatorPrivileges = 405, kCmDiagnostics = 505;
 constexpr int kCmExit = 24310, kCmCompile = 117, kCmActivate = 118;
-constexpr int kCmConnectToProcessor = 801, kCmShowTerminal = 101, kCmLogToFile = 51;
+constexpr int kCmShowTerminal = 101, kCmLogToFile = 51;
 // How long a user waits for the console, and its server, to go after Exit's last question.
 constexpr DWORD kExitWaitMs = 15000;
 // The link's retry period in the walk's console, short enough for a walk's server to see it.
