@@ -415,10 +415,10 @@ void QvTerminalWindow::EvMDIActivate(bool active) {
     QV_REQUIRE(g_menuBars != nullptr, "the frame's menu bars (SetTerminalMenuBarSelector)");
     if (!active) {
         if (!SendMessageA(GetParent(hwnd_), WM_MDIGETACTIVE, 0, 0))
-            g_menuBars(0);
+            g_menuBars(MenuBar::None);
         return;
     }
-    g_menuBars(2);
+    g_menuBars(MenuBar::Terminal);
     for (int pane : {5, 12, 0})
         SetStatusPaneOwner(pane, this);
     std::string links;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/termbuf.h"
+#include "qv/facts.h"
 #include "ui/mdi_win.h"
 #include "ui/scroller_win.h"
 
@@ -94,7 +95,7 @@ void LogActivity(const char *text);
 void TerminalStartup();
 void TerminalCleanup();
 
-// Selects one of the frame's menu bars (2: the terminal's, 0: none active); the shell
-// installs it.
-using MenuBarSelector = void (*)(int bar);
+// Selects one of the frame's menu bars (Terminal: the terminal's; None: no window active, the
+// bar stays); the shell installs it.
+using MenuBarSelector = void (*)(MenuBar bar);
 void SetTerminalMenuBarSelector(MenuBarSelector selector);

@@ -1,12 +1,13 @@
 // Values every layer agrees on: the users' privilege bits, the message boxes' flags and
-// answers, the edition. No platform header here, so platform-free code names them too.
+// answers, the edition, the frame's menu bars. No platform header here, so platform-free code
+// names them too.
 //
 // They are unrelated, and share a header only because of where they are needed: each is a
 // handful of constants that the layers from foundation/ to the shell all name (a command row
-// holds privilege bits and an edition, a box handler flags and answers), and qv/ is the one
-// layer below all of them. A header of its own would hold a dozen lines and be included
-// everywhere this one is. The bits and flags stay plain unsigned words: they are or'ed
-// together, and the box flags go to the platform as they are.
+// holds privilege bits and an edition, a box handler flags and answers, the terminal window
+// the bar it asks for), and qv/ is the one layer below all of them. A header of its own would
+// hold a dozen lines and be included everywhere this one is. The bits and flags stay plain
+// unsigned words: they are or'ed together, and the box flags go to the platform as they are.
 #pragma once
 #include <cstdint>
 
@@ -45,3 +46,7 @@ constexpr int kIdNo = 7;
 
 // The edition, from the program file's base name (qv/edition.h).
 enum Edition : int { EditionUnknown = -1, EditionFull = 0, EditionCinema = 1 };
+
+// The frame's menu bars: the one a build fills or the frame shows (View or Terminal; None, as a
+// choice, leaves the bar shown as it is), and the bar a menu row belongs in (Both: either).
+enum class MenuBar : uint8_t { None, View, Terminal, Both };

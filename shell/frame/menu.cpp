@@ -256,8 +256,9 @@ MenuContext CurrentMenuContext() {
     return c;
 }
 
-void MenuDescriptor::Build(int viewFlag) {
-    viewFlag_ = viewFlag;
+void MenuDescriptor::Build(MenuBar bar) {
+    QV_REQUIRE(bar == MenuBar::View || bar == MenuBar::Terminal, "bar == View || bar == Terminal");
+    bar_ = bar;
     privilegeAllowed_ = true;
     windowAllowed_ = true;
     sp_ = 0;
@@ -307,7 +308,7 @@ void MenuDescriptor::AppendSubmenu(const char *text, SubmenuBuilder builder) {
     if (!privilegeAllowed_ || !windowAllowed_ || !builder)
         return;
     Entry &e = stack_[sp_];
-    std::unique_ptr<ui::Menu> m = builder(*e.menu, context_, viewFlag_);
+    std::unique_ptr<ui::Menu> m = builder(*e.menu, context_, bar_);
     if (!m)
         return;
     Appended(e);
@@ -363,6 +364,9 @@ void MenuDescriptor::DescribeRows(const MenuRow *rows, size_t count) {
             case MenuBar::Terminal:
                 TerminalOnly();
                 break;
+            case MenuBar::None:
+                QV_REQUIRE(false, "a row's bar is Both, View or Terminal");
+                break;
             }
         }
         switch (r.kind) {
@@ -395,28 +399,30 @@ void SolvanticMenuDescriptor::Describe() {
 void SetDeviceMenuBuilder(SubmenuBuilder builder) { g_deviceBuilder = builder; }
 void SetObjectMenuBuilder(SubmenuBuilder builder) { g_objectBuilder = builder; }
 
-std::unique_ptr<ui::Menu> MakeDeviceMenu(ui::Menu &parent, const MenuContext &context, int viewFlag) {
-    return (g_deviceBuilder ? g_deviceBuilder : BuildDeviceSubmenu)(parent, context, viewFlag);
+std::unique_ptr<ui::Menu> MakeDeviceMenu(ui::Menu &parent, const MenuContext &context, MenuBar bar) {
+    return (g_deviceBuilder ? g_deviceBuilder : BuildDeviceSubmenu)(parent, context, bar);
 }
-std::unique_ptr<ui::Menu> MakeObjectMenu(ui::Menu &parent, const MenuContext &context, int viewFlag) {
-    return (g_objectBuilder ? g_objectBuilder : BuildObjectSubmenu)(parent, context, viewFlag);
+std::unique_ptr<ui::Menu> MakeObjectMenu(ui::Menu &parent, const MenuContext &context, MenuBar bar) {
+    return (g_objectBuilder ? g_objectBuilder : BuildObjectSubmenu)(parent, context, bar);
 }
-std::unique_ptr<ui::Menu> MakeSolvanticViewMenu(ui::Menu &parent, const MenuContext &context, int) {
+std::unique_ptr<ui::Menu> MakeSolvanticViewMenu(ui::Menu &parent, const MenuContext &context, MenuBar) {
     std::unique_ptr<ui::Menu> m = parent.CreatePopup();
-    SolvanticMenuDescriptor(*m, context).Build(1);
+    SolvanticMenuDescriptor(*m, context).Build(MenuBar::View);
     return m;
 }
-std::unique_ptr<ui::Menu> MakeSolvanticTerminalMenu(ui::Menu &parent, const MenuContext &context, int) {
+std::unique_ptr<ui::Menu> MakeSolvanticTerminalMenu(ui::Menu &parent, const MenuContext &context, MenuBar) {
     std::unique_ptr<ui::Menu> m = parent.CreatePopup();
-    SolvanticMenuDescriptor(*m, context).Build(0);
+    SolvanticMenuDescriptor(*m, context).Build(MenuBar::Terminal);
     return m;
 }
 
-void BuildMenuBar(ui::Menu &bar, const MenuContext &context, Edition edition, int viewFlag) {
+void BuildMenuBar(ui::Menu &menu, const MenuContext &context, Edition edition, MenuBar bar) {
     if (edition == EditionCinema)
-        SolvanticMenuDescriptor(bar, context).Build(viewFlag);
+        SolvanticMenuDescriptor(menu, context).Build(bar);
     else
-        MainMenuDescriptor(bar, context).Build(viewFlag);
+        MainMenuDescriptor(menu, context).Build(bar);
 }
 
-void BuildViewPopupMenu(ui::Menu &popup, const MenuContext &context) { PopupMenuDescriptor(popup, context).Build(1); }
+void BuildViewPopupMenu(ui::Menu &popup, const MenuContext &context) {
+    PopupMenuDescriptor(popup, context).Build(MenuBar::View);
+}

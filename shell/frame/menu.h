@@ -31,11 +31,9 @@ MenuContext CurrentMenuContext();
 
 // A submenu maker (the Device popup, the object-class popup, the cinema bars): a popup made by
 // `parent`, or null for none, in which case no item is appended.
-using SubmenuBuilder = std::unique_ptr<ui::Menu> (*)(ui::Menu &parent, const MenuContext &context, int viewFlag);
+using SubmenuBuilder = std::unique_ptr<ui::Menu> (*)(ui::Menu &parent, const MenuContext &context, MenuBar bar);
 
 enum class MenuRowKind : uint8_t { Popup, EndPopup, Item, Separator, Submenu };
-// The window rule of a row: both bars, the view bar only, the terminal bar only.
-enum class MenuBar : uint8_t { Both, View, Terminal };
 // A build-time switch a row depends on.
 enum class MenuCondition : uint8_t {
     Always,
@@ -54,7 +52,7 @@ struct MenuRow {
     int id;
     uint32_t privilege;  // kAnyUser or the bits one of which the user must hold
     bool ownRule;        // false: an item is shown under its command's bits instead
-    MenuBar bar;
+    MenuBar bar;  // the window rule: Both, or the one bar the row belongs in
     MenuCondition condition;
     SubmenuBuilder builder;
 };
@@ -65,9 +63,8 @@ public:
     MenuDescriptor(ui::Menu &root, const MenuContext &context) : root_(root), context_(context) {}
     virtual ~MenuDescriptor() = default;
 
-    // Fills the root with everything the current user may see in the bar of `viewFlag`
-    // (1 the view bar, 0 the terminal bar).
-    void Build(int viewFlag);
+    // Fills the root with everything the current user may see in `bar` (View or Terminal).
+    void Build(MenuBar bar);
 
     // The operations a description is made of.
     void BeginPopup(const char *text);
@@ -77,8 +74,8 @@ public:
     void Separator();
     void AllowAnyUser() { privilegeAllowed_ = true; }
     void RequirePrivilege(uint32_t bits);
-    void ViewOnly() { windowAllowed_ = viewFlag_ != 0; }
-    void TerminalOnly() { windowAllowed_ = viewFlag_ == 0; }
+    void ViewOnly() { windowAllowed_ = bar_ == MenuBar::View; }
+    void TerminalOnly() { windowAllowed_ = bar_ == MenuBar::Terminal; }
     void AnyWindow() { windowAllowed_ = true; }
 
 protected:
@@ -101,7 +98,7 @@ private:
     void Appended(Entry &e);
     bool ConditionHolds(MenuCondition c) const;
 
-    int viewFlag_ = 0;
+    MenuBar bar_ = MenuBar::None;
     bool privilegeAllowed_ = true;
     bool windowAllowed_ = true;
     Entry stack_[6];
@@ -138,18 +135,18 @@ protected:
 // The Device popup and the object-class popup come from the device library, built into
 // platform menus (menubar_win.cpp); a build into any other menu, and every build natively,
 // shows neither. Tests set builders of their own; null goes back to the device library.
-std::unique_ptr<ui::Menu> BuildDeviceSubmenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
-std::unique_ptr<ui::Menu> BuildObjectSubmenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
+std::unique_ptr<ui::Menu> BuildDeviceSubmenu(ui::Menu &parent, const MenuContext &context, MenuBar bar);
+std::unique_ptr<ui::Menu> BuildObjectSubmenu(ui::Menu &parent, const MenuContext &context, MenuBar bar);
 void SetDeviceMenuBuilder(SubmenuBuilder builder);
 void SetObjectMenuBuilder(SubmenuBuilder builder);
-std::unique_ptr<ui::Menu> MakeDeviceMenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
-std::unique_ptr<ui::Menu> MakeObjectMenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
-// A cinema bar built for the view bar (1) or the terminal bar (0), as one submenu.
-std::unique_ptr<ui::Menu> MakeSolvanticViewMenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
-std::unique_ptr<ui::Menu> MakeSolvanticTerminalMenu(ui::Menu &parent, const MenuContext &context, int viewFlag);
+std::unique_ptr<ui::Menu> MakeDeviceMenu(ui::Menu &parent, const MenuContext &context, MenuBar bar);
+std::unique_ptr<ui::Menu> MakeObjectMenu(ui::Menu &parent, const MenuContext &context, MenuBar bar);
+// A cinema bar built for the view bar or the terminal bar, as one submenu.
+std::unique_ptr<ui::Menu> MakeSolvanticViewMenu(ui::Menu &parent, const MenuContext &context, MenuBar bar);
+std::unique_ptr<ui::Menu> MakeSolvanticTerminalMenu(ui::Menu &parent, const MenuContext &context, MenuBar bar);
 
-// The bars of the edition into an empty bar: EditionCinema builds the cinema bars, any other
+// The edition's `bar` into an empty bar menu: EditionCinema builds the cinema bars, any other
 // the console's.
-void BuildMenuBar(ui::Menu &bar, const MenuContext &context, Edition edition, int viewFlag);
+void BuildMenuBar(ui::Menu &menu, const MenuContext &context, Edition edition, MenuBar bar);
 // The view windows' context menu into an empty popup.
 void BuildViewPopupMenu(ui::Menu &popup, const MenuContext &context);

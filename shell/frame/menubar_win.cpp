@@ -4,6 +4,7 @@
 
 #include "devlib/devview.h"
 #include "qv/edition.h"
+#include "qv/precond.h"
 #include "shell/frame/frame_win.h"
 #include "ui/menu_win.h"
 
@@ -34,10 +35,10 @@ void RetireContextMenu() {
     DestroyIfMenu(g_contextMenu);
 }
 
-HMENU BuildBar(int viewFlag) {
-    ui::WinMenu bar = ui::WinMenu::NewBar();
-    BuildMenuBar(bar, CurrentMenuContext(), GetEdition(), viewFlag);
-    return bar.Release();
+HMENU BuildBar(MenuBar bar) {
+    ui::WinMenu menu = ui::WinMenu::NewBar();
+    BuildMenuBar(menu, CurrentMenuContext(), GetEdition(), bar);
+    return menu.Release();
 }
 
 // The popup that receives the list of open MDI windows.
@@ -69,41 +70,38 @@ void CreateEmptyMenuBar() {
     g_emptyBar = CreateMenu();
 }
 
-void SetMenuBar(int kind) {
+void SetMenuBar(MenuBar bar) {
+    QV_REQUIRE(bar != MenuBar::Both, "bar != Both");
+    QvFrameWindow *frame = GetFrameWindow();
+    if (!frame || !frame->Handle() || bar == MenuBar::None)
+        return;
+    HMENU &menu = bar == MenuBar::View ? g_viewBar : g_terminalBar;
+    if (!menu)
+        menu = BuildBar(bar);
+    if (g_currentBar != menu)
+        Install(*frame, menu);
+}
+
+void RebuildMenuBars() {
     QvFrameWindow *frame = GetFrameWindow();
     if (!frame || !frame->Handle())
         return;
-    switch (kind) {
-    case 1:
-    case 2: {
-        HMENU &bar = kind == 1 ? g_viewBar : g_terminalBar;
-        if (!bar)
-            bar = BuildBar(kind == 1 ? 1 : 0);
-        if (g_currentBar != bar)
-            Install(*frame, bar);
-        break;
-    }
-    case -1: {
-        int shown = g_currentBar == g_viewBar ? 1 : g_currentBar == g_terminalBar ? 2 : 0;
-        // The bar shown is replaced by its rebuilt self in one step, before the old bars go:
-        // an empty bar in between would be drawn, and the frame laid out, once more for nothing.
-        if (shown == 0)
-            Install(*frame, g_emptyBar);
-        HMENU oldView = g_viewBar, oldTerminal = g_terminalBar;
-        g_viewBar = g_terminalBar = nullptr;
-        RetireContextMenu();
-        SetMenuBar(shown);
-        DestroyIfMenu(oldView);
-        DestroyIfMenu(oldTerminal);
-        break;
-    }
-    default:
-        break;
-    }
+    MenuBar shown = g_currentBar == g_viewBar       ? MenuBar::View
+                    : g_currentBar == g_terminalBar ? MenuBar::Terminal
+                                                    : MenuBar::None;
+    // The bar shown is replaced by its rebuilt self in one step, before the old bars go:
+    // an empty bar in between would be drawn, and the frame laid out, once more for nothing.
+    if (shown == MenuBar::None)
+        Install(*frame, g_emptyBar);
+    HMENU oldView = g_viewBar, oldTerminal = g_terminalBar;
+    g_viewBar = g_terminalBar = nullptr;
+    RetireContextMenu();
+    SetMenuBar(shown);
+    DestroyIfMenu(oldView);
+    DestroyIfMenu(oldTerminal);
 }
 
-void RebuildMenuBars() { SetMenuBar(-1); }
-void RefreshMenusForDevices() { SetMenuBar(-1); }
+void RefreshMenusForDevices() { RebuildMenuBars(); }
 
 HMENU MakeViewPopupMenu() {
     if (!g_contextMenu) {
@@ -137,7 +135,7 @@ void DestroyMenuBars() {
 
 HMENU GetCurrentMenuBar() { return g_currentBar; }
 
-std::unique_ptr<ui::Menu> BuildDeviceSubmenu(ui::Menu &parent, const MenuContext &, int) {
+std::unique_ptr<ui::Menu> BuildDeviceSubmenu(ui::Menu &parent, const MenuContext &, MenuBar) {
     if (!dynamic_cast<ui::WinMenu *>(&parent))
         return nullptr;
     std::unique_ptr<ui::Menu> popup = parent.CreatePopup();
@@ -145,7 +143,7 @@ std::unique_ptr<ui::Menu> BuildDeviceSubmenu(ui::Menu &parent, const MenuContext
     return popup;
 }
 
-std::unique_ptr<ui::Menu> BuildObjectSubmenu(ui::Menu &parent, const MenuContext &, int) {
+std::unique_ptr<ui::Menu> BuildObjectSubmenu(ui::Menu &parent, const MenuContext &, MenuBar) {
     if (!dynamic_cast<ui::WinMenu *>(&parent))
         return nullptr;
     std::unique_ptr<ui::Menu> popup = parent.CreatePopup();

@@ -5,10 +5,13 @@
 #include <windows.h>
 
 #include "shell/frame/menu.h"
+#include "shell/users/usermenus.h"
 
 void CreateEmptyMenuBar();
-// 0 leaves the bar, 1 the view bar, 2 the terminal bar, -1 rebuilds and keeps the kind shown.
-void SetMenuBar(int kind);
+// Shows the view bar or the terminal bar, built on first use; None leaves the bar shown.
+// RebuildMenuBars (usermenus.h) builds them again and keeps the one shown.
+void SetMenuBar(MenuBar bar);
+// The bars are rebuilt for a Device menu changed in the device library.
 void RefreshMenusForDevices();
 // The context menu of the view windows, built on first use.
 HMENU MakeViewPopupMenu();

@@ -134,11 +134,11 @@ bool ViewCore::OnTimer(ui::Message &m) { return heldClose_.OnTimer(Hwnd(), m.wPa
 
 bool ViewCore::OnMdiActivate(ui::Message &m) {
     if (reinterpret_cast<HWND>(m.lParam) == Hwnd()) {
-        SetMenuBar(1);
+        SetMenuBar(MenuBar::View);
         if (config_)
             config_->ClaimStatusPanes();
     } else if (!m.lParam) {
-        SetMenuBar(0);
+        SetMenuBar(MenuBar::None);
     }
     return false;
 }

@@ -48,7 +48,7 @@ protected:
         EndRegisteredServer();
         SetIni("Orvel", "qvdpu_open", "off");  // the test starts the server with its switches
         UseTestPrivileges(0xFFFFFFFFu);
-        SetTerminalMenuBarSelector([](int) {});  // the test frame has a single menu bar
+        SetTerminalMenuBarSelector([](MenuBar) {});  // the test frame has a single menu bar
         frame.Create();
     }
     void TearDown() override {

@@ -28,7 +28,7 @@ bool HasMask(uint32_t bits) { return (g_mask & bits) != 0; }
 
 // The Device popup is the device library's (its golden text is the library tests'): its fixed
 // entries and the sample library's categories stand in for it.
-std::unique_ptr<ui::Menu> SampleDeviceMenu(ui::Menu &parent, const MenuContext &, int) {
+std::unique_ptr<ui::Menu> SampleDeviceMenu(ui::Menu &parent, const MenuContext &, MenuBar) {
     std::unique_ptr<ui::Menu> m = parent.CreatePopup();
     m->AppendPopup(m->CreatePopup(), "Again");
     std::set<std::string> categories;
@@ -75,9 +75,9 @@ std::vector<ui::MenuEntry> Bars(Edition edition, uint32_t mask, Shown shown) {
     ctx.developMode = shown == Shown::Develop;
     SetDeviceMenuBuilder(SampleDeviceMenu);
     std::vector<ui::MenuEntry> all;
-    for (int viewFlag : {1, 0}) {
+    for (MenuBar which : {MenuBar::View, MenuBar::Terminal}) {
         ui::MenuRecorder bar;
-        BuildMenuBar(bar, ctx, edition, viewFlag);
+        BuildMenuBar(bar, ctx, edition, which);
         all.insert(all.end(), bar.entries.begin(), bar.entries.end());
     }
     SetDeviceMenuBuilder(nullptr);

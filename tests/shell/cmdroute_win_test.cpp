@@ -143,7 +143,7 @@ protected:
     static std::set<int> CommandsOf(HWND frame, bool view) {
         QvUser top("Top", QvPassword("top"), LevelSuperUser);
         SetCurrentUser(&top);
-        SetMenuBar(view ? 1 : 2);
+        SetMenuBar(view ? MenuBar::View : MenuBar::Terminal);
         std::set<int> ids;
         CollectIds(GetMenu(frame), ids);
         if (view)
@@ -204,7 +204,7 @@ protected:
         for (int level = 0; level < 5; ++level) {
             QvUser user("Level user", QvPassword("lv"), level);
             SetCurrentUser(&user);
-            SetMenuBar(target == WindowOf(config_->GetView()) ? 1 : 2);
+            SetMenuBar(target == WindowOf(config_->GetView()) ? MenuBar::View : MenuBar::Terminal);
             PumpQueue();
             size_t calls = LogSize();
             auto files = Files(folder);

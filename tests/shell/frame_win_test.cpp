@@ -45,7 +45,7 @@ const char *const kKeys[] = {"DevelopSolvantic", "ACTIVATEENABLED", "BREAKLOCKEN
                              "AutoLoad1", "AutoLoad2", "AutoLoad3", "ShowTerminalWindow"};
 
 // The golden bars are drawn without a device library.
-std::unique_ptr<ui::Menu> NoLibrary(ui::Menu &, const MenuContext &, int) { return nullptr; }
+std::unique_ptr<ui::Menu> NoLibrary(ui::Menu &, const MenuContext &, MenuBar) { return nullptr; }
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -102,39 +102,39 @@ protected:
 
 TEST_F(FrameTest, LiveBarsMatchTheGoldenTextsAndKeepTheirKindOverARebuild) {
     // Right after start-up the view bar is shown.
-    SetMenuBar(-1);
+    RebuildMenuBars();
     EXPECT_EQ(Bar(), GoldenMenuText("console view level 3"));
     for (int level = 0; level < 5; ++level) {
-        SetMenuBar(1);
+        SetMenuBar(MenuBar::View);
         Become(level);
         EXPECT_EQ(Bar(), GoldenMenuText(("console view level " + std::to_string(level)).c_str())) << level;
-        SetMenuBar(2);
+        SetMenuBar(MenuBar::Terminal);
         Become(level);
         EXPECT_EQ(Bar(), GoldenMenuText(("console terminal level " + std::to_string(level)).c_str())) << level;
     }
     WriteSharedIniString("Orvel", "DevelopSolvantic", "True");
     ResetDevelopModeForTest();
-    SetMenuBar(1);
+    SetMenuBar(MenuBar::View);
     Become(2);
     EXPECT_EQ(Bar(), GoldenMenuText("console view level 2 develop"));
-    SetMenuBar(2);
+    SetMenuBar(MenuBar::Terminal);
     Become(2);
     EXPECT_EQ(Bar(), GoldenMenuText("console terminal level 2 develop"));
     DeleteSharedIniKey("Orvel", "DevelopSolvantic");
     ResetDevelopModeForTest();
     ResetEditionForTest(EditionCinema);
     for (int level : {1, 4}) {
-        SetMenuBar(1);
+        SetMenuBar(MenuBar::View);
         Become(level);
         EXPECT_EQ(Bar(), GoldenMenuText("cinema view")) << level;
-        SetMenuBar(2);
+        SetMenuBar(MenuBar::Terminal);
         Become(level);
         EXPECT_EQ(Bar(), GoldenMenuText("cinema terminal")) << level;
     }
 }
 
 TEST_F(FrameTest, TheContextMenuIsBuiltOnceForTheUserAndDroppedByARebuild) {
-    SetMenuBar(1);
+    SetMenuBar(MenuBar::View);
     Become(3);
     HMENU first = MakeViewPopupMenu();
     EXPECT_EQ(ReadMenuText(first), GoldenMenuText("context level 3"));
@@ -147,7 +147,7 @@ TEST_F(FrameTest, TheFileSwitchesShapeTheLiveBar) {
     for (const char *k : {"ACTIVATEENABLED", "BREAKLOCKENABLED", "FOCUSENABLED"})
         WriteSharedIniString("Orvel", k, "True");
     ResetMenuSwitchesForTest();
-    SetMenuBar(1);
+    SetMenuBar(MenuBar::View);
     Become(3);
     EXPECT_EQ(Bar(), GoldenMenuText("console view level 3 switches"));
     DeleteSharedIniKey("Orvel", "ACTIVATEENABLED");
@@ -183,7 +183,7 @@ std::string ItemText(HMENU menu, UINT id) {
 TEST_F(FrameTest, OpeningAPopupEnablesItsItemsAndNamesTheRecentFiles) {
     ResetConfigManagerForTest();
     AddRecentFile("C:\\Views\\Hall.qvw");
-    SetMenuBar(1);
+    SetMenuBar(MenuBar::View);
     Become(3);
     HMENU file = PopupNamed(GetMenu(frame_->Handle()), "&File");
     ASSERT_NE(file, nullptr);
@@ -224,7 +224,7 @@ TEST_F(FrameTest, TheTerminalBarsFocusIsEnabledByBitOne) {
     } cases[] = {{PrivilegeTerminalSettings | PrivilegeControlMode, true}, {PrivilegeTerminalSettings, false}};
     for (const auto &c : cases) {
         SetOperatorPrivileges(c.operatorMask);
-        SetMenuBar(2);
+        SetMenuBar(MenuBar::Terminal);
         Become(1);
         HMENU terminal = PopupNamed(GetMenu(frame_->Handle()), "Te&rminal");
         ASSERT_NE(terminal, nullptr);
@@ -421,7 +421,7 @@ TEST_F(FrameTest, TheViewBarShowsTheDeviceLibraryAndFollowsItsRefresh) {
     SetDeviceMenuBuilder(nullptr);
     SetObjectMenuBuilder(nullptr);
     SetDeviceMenuRefreshHook(RefreshMenusForDevices);
-    SetMenuBar(1);
+    SetMenuBar(MenuBar::View);
     std::string bar = Bar();
     EXPECT_NE(bar.find("&Device >\n  Again >\n"), std::string::npos) << bar;
     EXPECT_NE(bar.find("  &Equalizer >\n    &EQ 3 Band [1100]\n"), std::string::npos) << bar;
@@ -605,7 +605,7 @@ TEST_F(FrameTest, LoggingOnAndOffRebuildsTheShownBarForTheUser) {
     GetUserList().push_back(std::make_unique<QvUser>("Bert", QvPassword("Berry2"), LevelSupervisor));
     SetStartupUserPointer(&users_[1]);
     SetCurrentUser(&users_[1]);
-    SetMenuBar(1);
+    SetMenuBar(MenuBar::View);
     EXPECT_EQ(Bar(), GoldenMenuText("console view level 1"));
     LogonAs bert("Bert", "Berry2");
     SetUserDialogs(&bert);

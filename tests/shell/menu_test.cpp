@@ -24,13 +24,14 @@ std::unique_ptr<ui::Menu> OneItemPopup(ui::Menu &parent, int id, const char *tex
     m->AppendItem(id, text);
     return m;
 }
-std::unique_ptr<ui::Menu> FakeDevices(ui::Menu &p, const MenuContext &, int) { return OneItemPopup(p, 210, "Again"); }
-std::unique_ptr<ui::Menu> FakeClasses(ui::Menu &p, const MenuContext &, int) { return OneItemPopup(p, 250, "Class"); }
+std::unique_ptr<ui::Menu> FakeDevices(ui::Menu &p, const MenuContext &, MenuBar) { return OneItemPopup(p, 210, "Again"); }
+std::unique_ptr<ui::Menu> FakeClasses(ui::Menu &p, const MenuContext &, MenuBar) { return OneItemPopup(p, 250, "Class"); }
 
 struct Case {
     const char *name;
     Edition edition;
-    int viewFlag, level;
+    MenuBar bar;
+    int level;
     bool develop = false, switches = false, prohibit = false, library = false, context = false;
 };
 
@@ -46,7 +47,7 @@ void BuildRoot(const Case &c, ui::MenuRecorder &root) {
     if (c.context)
         BuildViewPopupMenu(root, ctx);
     else
-        BuildMenuBar(root, ctx, c.edition, c.viewFlag);
+        BuildMenuBar(root, ctx, c.edition, c.bar);
     SetDeviceMenuBuilder(nullptr);
     SetObjectMenuBuilder(nullptr);
 }
@@ -72,21 +73,21 @@ TEST(MenuBars, MatchTheGoldenTexts) {
         for (int level = 0; level < 5; ++level) {
             char *n = names[bar * 5 + level];
             snprintf(n, 40, kBars[bar], level);
-            cases.push_back({n, EditionFull, bar == 0 ? 1 : 0, level});
+            cases.push_back({n, EditionFull, bar == 0 ? MenuBar::View : MenuBar::Terminal, level});
         }
-    cases.push_back({"cinema view", EditionCinema, 1, 0});
-    cases.push_back({"cinema terminal", EditionCinema, 0, 0});
-    cases.push_back({"console view level 2 develop", EditionFull, 1, 2, true});
-    cases.push_back({"console terminal level 2 develop", EditionFull, 0, 2, true});
-    cases.push_back({"console view level 1 develop", EditionFull, 1, 1, true});
-    cases.push_back({"console view level 3 switches", EditionFull, 1, 3, false, true});
-    cases.push_back({"console terminal level 3 switches", EditionFull, 0, 3, false, true});
-    cases.push_back({"console view level 4 prohibit compile", EditionFull, 1, 4, false, false, true});
-    cases.push_back({"console view level 4 device library", EditionFull, 1, 4, false, false, false, true});
-    cases.push_back({"console view level 2 device library", EditionFull, 1, 2, false, false, false, true});
-    cases.push_back({"context level 3", EditionFull, 1, 3, false, false, false, false, true});
-    cases.push_back({"context level 1", EditionFull, 1, 1, false, false, false, false, true});
-    cases.push_back({"context level 0", EditionFull, 1, 0, false, false, false, false, true});
+    cases.push_back({"cinema view", EditionCinema, MenuBar::View, 0});
+    cases.push_back({"cinema terminal", EditionCinema, MenuBar::Terminal, 0});
+    cases.push_back({"console view level 2 develop", EditionFull, MenuBar::View, 2, true});
+    cases.push_back({"console terminal level 2 develop", EditionFull, MenuBar::Terminal, 2, true});
+    cases.push_back({"console view level 1 develop", EditionFull, MenuBar::View, 1, true});
+    cases.push_back({"console view level 3 switches", EditionFull, MenuBar::View, 3, false, true});
+    cases.push_back({"console terminal level 3 switches", EditionFull, MenuBar::Terminal, 3, false, true});
+    cases.push_back({"console view level 4 prohibit compile", EditionFull, MenuBar::View, 4, false, false, true});
+    cases.push_back({"console view level 4 device library", EditionFull, MenuBar::View, 4, false, false, false, true});
+    cases.push_back({"console view level 2 device library", EditionFull, MenuBar::View, 2, false, false, false, true});
+    cases.push_back({"context level 3", EditionFull, MenuBar::View, 3, false, false, false, false, true});
+    cases.push_back({"context level 1", EditionFull, MenuBar::View, 1, false, false, false, false, true});
+    cases.push_back({"context level 0", EditionFull, MenuBar::View, 0, false, false, false, false, true});
     ASSERT_EQ(cases.size(), kGoldenMenus.size()) << "every golden text has its case";
     for (const Case &c : cases) {
         const char *golden = GoldenMenuText(c.name);
@@ -100,10 +101,10 @@ TEST(MenuBars, MatchTheGoldenTexts) {
 
 TEST(MenuBars, TheCinemaBarsIgnoreThePrivileges) {
     for (int level = 0; level < 5; ++level)
-        for (int view = 0; view < 2; ++view) {
+        for (MenuBar bar : {MenuBar::View, MenuBar::Terminal}) {
             ui::MenuRecorder root;
-            EXPECT_EQ(Build({"", EditionCinema, view, level}, root),
-                      GoldenMenuText(view ? "cinema view" : "cinema terminal"));
+            EXPECT_EQ(Build({"", EditionCinema, bar, level}, root),
+                      GoldenMenuText(bar == MenuBar::View ? "cinema view" : "cinema terminal"));
         }
 }
 
@@ -113,7 +114,7 @@ TEST(MenuBars, ShowTheOperatorsTheBitsOfTheirMask) {
     MenuContext ctx;
     ctx.hasPrivilege = HasMask;
     ui::MenuRecorder root;
-    BuildMenuBar(root, ctx, EditionFull, 0);
+    BuildMenuBar(root, ctx, EditionFull, MenuBar::Terminal);
     std::string bar = root.Text();
     EXPECT_NE(bar.find("Te&rminal >"), std::string::npos);
     EXPECT_NE(bar.find("  S&witch... [104]\n  -----\n  E&xit [24310]\n"), std::string::npos);
@@ -127,10 +128,10 @@ TEST(MenuBars, ShowTheOperatorsTheBitsOfTheirMask) {
 TEST(MenuBars, EveryItemHasACommandRow) {
     std::set<int> ids;
     for (Edition edition : {EditionFull, EditionCinema})
-        for (int view = 0; view < 2; ++view)
+        for (MenuBar bar : {MenuBar::View, MenuBar::Terminal})
             for (bool context : {false, true}) {
                 ui::MenuRecorder root;
-                BuildRoot({"", edition, view, 4, true, true, false, true, context}, root);
+                BuildRoot({"", edition, bar, 4, true, true, false, true, context}, root);
                 CollectIds(root.entries, ids);
             }
     for (int id : {CM_SAVE, CM_CLEAR_BUFFER, CM_CONNECT_TO_PROCESSOR, CM_AGAIN_FIRST, CM_ABOUT})
@@ -168,7 +169,7 @@ TEST(MenuDescriptor, SeparatorsOnlyBetweenShownItemsAndEmptyPopupsVanish) {
                       R(K::Popup, "Empty"), R(K::Item, "hidden", 4, 4), R(K::EndPopup), R(K::Separator),
                       R(K::EndPopup), R(K::Popup, "B"), R(K::Item, "hidden", 5, 2), R(K::EndPopup),
                       R(K::Popup, "C"), R(K::Item, "c1", 6), R(K::Item, nullptr, 7), R(K::EndPopup)});
-    d.Build(1);
+    d.Build(MenuBar::View);
     EXPECT_EQ(root.Text(), "A >\n  a1 [1]\n  -----\n  a2 [3]\nC >\n  c1 [6]\n");
     EXPECT_EQ(root.LiveMenus(), 1);
 }
@@ -185,7 +186,7 @@ TEST(MenuDescriptor, NestsFiveDeepAndTheEndsMustMatch) {
         deep.push_back(R(K::EndPopup));
     ui::MenuRecorder root;
     RowsDescriptor ok(root, ctx, deep);
-    ok.Build(1);
+    ok.Build(MenuBar::View);
     EXPECT_EQ(root.Text(),
               "p >\n  p >\n    p >\n      p >\n        p >\n          x [1]\n");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -193,9 +194,23 @@ TEST(MenuDescriptor, NestsFiveDeepAndTheEndsMustMatch) {
         {
             ui::MenuRecorder r;
             RowsDescriptor open(r, ctx, {R(K::Popup, "p"), R(K::Item, "x", 1)});
-            open.Build(1);
+            open.Build(MenuBar::View);
         },
         "PostCondition failed: StackPtr == 0");
+}
+
+// A bar is built for the view or the terminal; None and Both name no bar to build.
+TEST(MenuDescriptor, BuildsTheViewBarOrTheTerminalBarOnly) {
+    MenuContext ctx;
+    ctx.hasPrivilege = HasMask;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (MenuBar bar : {MenuBar::None, MenuBar::Both})
+        EXPECT_DEATH(
+            {
+                ui::MenuRecorder r;
+                BuildMenuBar(r, ctx, EditionFull, bar);
+            },
+            "bar == View \\|\\| bar == Terminal");
 }
 
 // Every command's one rule, as its item's enabler and its handler both read it: the bits that

@@ -35,9 +35,9 @@ public:
         });
         On(WM_MDIACTIVATE, [this](ui::Message &m) {
             if (reinterpret_cast<HWND>(m.lParam) == hwnd_)
-                SetMenuBar(1);
+                SetMenuBar(MenuBar::View);
             else if (!m.lParam)
-                SetMenuBar(0);
+                SetMenuBar(MenuBar::None);
             return false;
         });
     }

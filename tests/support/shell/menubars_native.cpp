@@ -11,5 +11,5 @@ int g_rebuilds = 0;
 
 void RebuildMenuBars() { ++g_rebuilds; }
 int MenuBarRebuildsForTest() { return g_rebuilds; }
-std::unique_ptr<ui::Menu> BuildDeviceSubmenu(ui::Menu &, const MenuContext &, int) { return nullptr; }
-std::unique_ptr<ui::Menu> BuildObjectSubmenu(ui::Menu &, const MenuContext &, int) { return nullptr; }
+std::unique_ptr<ui::Menu> BuildDeviceSubmenu(ui::Menu &, const MenuContext &, MenuBar) { return nullptr; }
+std::unique_ptr<ui::Menu> BuildObjectSubmenu(ui::Menu &, const MenuContext &, MenuBar) { return nullptr; }
