@@ -135,7 +135,7 @@ public:
         *calls = Calls() - before;
         return ms;
     }
-    std::string Status() { return StatusPaneText(frame_, 1); }
+    std::string Status() { return StatusPaneText(frame_, kProgressPane); }
     DWORD Pid() const { return p_.pid(); }
 
     HWND frame_ = nullptr, client_ = nullptr, view_ = nullptr;

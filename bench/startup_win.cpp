@@ -105,7 +105,7 @@ std::string Showing(DWORD pid, HWND frame) {
     std::string out;
     char cls[32] = {};
     if (frame && GetClassNameA(frame, cls, sizeof cls) && lstrcmpA(cls, "QvFrameWindow") == 0)
-        out += "status pane 1 \"" + StatusPaneText(frame, 1) + "\"; ";
+        out += "status pane 1 \"" + StatusPaneText(frame, kProgressPane) + "\"; ";
     std::vector<HWND> boxes = VisibleBoxes(pid);
     if (boxes.empty())
         out += "no box up; ";
@@ -169,7 +169,7 @@ bool ConsoleOnce(ScratchDir &dir, const std::string &exe, double *ms, double *se
     *serverStart = created >= 0 ? std::max(ms[Server] - created, 0.0) : -1;
     HWND client = frame ? Process::FindChild(frame, "MDIClient") : nullptr;
     stage(ViewRead, [&] { return client && (view = Process::FindChild(client, "QvWindow")) != nullptr; });
-    stage(Compiled, [&] { return frame && StatusPaneText(frame, 1) == "Ready"; });
+    stage(Compiled, [&] { return frame && StatusPaneText(frame, kProgressPane) == "Ready"; });
     stage(Painted, [&] { return AllPainted(frame); });
     CloseAndWait(p, frame, "the console");
     return std::all_of(ms, ms + StageCount, [](double t) { return t >= 0; });

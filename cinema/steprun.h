@@ -14,6 +14,7 @@
 
 #include "cinema/cinerr.h"
 #include "foundation/polltimer.h"
+#include "foundation/statusbar.h"
 
 // The processor commands of the view window.
 struct CinemaCommandInfo {
@@ -47,10 +48,6 @@ class QvstatusItemE : public QvstatusItem {
 public:
     QvstatusItemE(const std::string &text, int32_t pane) : QvstatusItem(text + "...", pane) {}
 };
-
-// The cinema status pane of the commands and of the connection state.
-constexpr int32_t kCinemaCommandPane = -1;
-constexpr int32_t kCinemaConnectionPane = -2;
 
 // Frame steps 2, 3 and 7: the command's name in the status pane and the slow poll timer
 // until the command ends, on every way out.

@@ -194,7 +194,7 @@ void Run::Write(const QvView &device, const std::vector<std::string> &releases, 
             MakeDirectory(path);  // an existing one is fine
         }
         path = JoinPath(path, ShortenName(name, kDiskNameLimit)) + ".dvc";
-        SetStatusText(1, path.c_str(), 0);
+        SetStatusText(kProgressPane, path.c_str(), 0);
         if (Ui().Cancelled())
             Stop("user cancel");
         // Two names may shorten alike; the first device keeps the file.
@@ -315,7 +315,7 @@ bool AutoDefineDevices(QvView &view) {
     view.ClearSelection();
     view.SetMode(MODE_EDIT);
     CancelWindow cancel(view);
-    SetStatusText(1, "Auto defining devices", 0);
+    SetStatusText(kProgressPane, "Auto defining devices", 0);
     Run run(view);
     try {
         run.Scan();
@@ -324,7 +324,7 @@ bool AutoDefineDevices(QvView &view) {
         cancel.Close();
         if (run.current)
             view.Select(run.current);
-        SetStatusText(1, "Auto define error", 0);
+        SetStatusText(kProgressPane, "Auto define error", 0);
         Ui().Beep();
         GetDevlibUi().ShowMessage(&view, "Auto Define Device Error",
                                   "The following error occurred while auto defining devices: " + e.message + ".",
@@ -334,7 +334,7 @@ bool AutoDefineDevices(QvView &view) {
     view.ClearSelection();
     cancel.Close();
     const std::string done = std::to_string(run.written) + " devices auto defined.";
-    SetStatusText(1, done.c_str(), 0);
+    SetStatusText(kProgressPane, done.c_str(), 0);
     if (!run.notes.empty()) {
         for (QvObject *object : run.noted)
             view.Select(object);

@@ -138,7 +138,7 @@ void NumberObjects(QvView &view, AutoNumberState &state) {
 
 void AutoNumberDevices(QvView &view) {
     view.SetMode(MODE_EDIT);
-    SetStatusText(1, "Numbering Devices...", 0);
+    SetStatusText(kProgressPane, "Numbering Devices...", 0);
     AutoNumberState state;
     try {
         NumberObjects(view, state);
@@ -151,7 +151,7 @@ void AutoNumberDevices(QvView &view) {
                                   true);
     }
     view.AddUndo(std::make_unique<UndoNotAvailable>(&view));
-    SetStatusText(1, "Done", 0);
+    SetStatusText(kProgressPane, "Done", 0);
 }
 
 namespace {
@@ -178,7 +178,7 @@ uint32_t WithLowByte(uint32_t id, uint32_t low) { return (id & ~0xFFu) | low; }
 
 void AutoUpRevMeters(QvView &view) {
     view.SetMode(MODE_EDIT);
-    SetStatusText(1, "UpReving Devices...", 0);
+    SetStatusText(kProgressPane, "UpReving Devices...", 0);
     UpRev set;
     view.ForEachObjectDeep(CollectFlagged, &set);
     // The meter of a pair whose ends are 1 and 4 brings the id ending in 2 along.
@@ -190,7 +190,7 @@ void AutoUpRevMeters(QvView &view) {
     if (!set.ids.empty())
         view.ForEachObjectDeep(MarkFast, &set);
     view.AddUndo(std::make_unique<UndoNotAvailable>(&view));
-    SetStatusText(1, "Done", 0);
+    SetStatusText(kProgressPane, "Done", 0);
 }
 
 UndoNotAvailable::UndoNotAvailable(QvView *view) : UndoObject(view, ObjectList(), "not available", MODE_EDIT) {}

@@ -201,7 +201,8 @@ QvdeviceManager::QvdeviceManager() {
                     int percent = done * 100 / total;
                     if (percent != lastShown) {
                         lastShown = percent;
-                        SetStatusText(1, ("Building Device Menu " + std::to_string(percent) + "%").c_str(), 0);
+                        SetStatusText(kProgressPane,
+                                      ("Building Device Menu " + std::to_string(percent) + "%").c_str(), 0);
                     }
                 }
             }

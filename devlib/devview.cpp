@@ -43,7 +43,7 @@ DevicePasteMode &Paste() {
     return *g_paste;
 }
 
-void Status(const char *text) { SetStatusText(1, text, 0); }
+void Status(const char *text) { SetStatusText(kProgressPane, text, 0); }
 
 class WaitCursor {
 public:

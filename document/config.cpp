@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int32_t kProgressPane = 1;
-constexpr int32_t kLinksPane = 5;
-constexpr int32_t kModifiedPane = 12;
-constexpr int32_t kUpdatingPane = 0;
 
 QvConfigShell *g_shell = nullptr;
 QvConfigCinema *g_cinema = nullptr;

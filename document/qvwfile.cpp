@@ -14,7 +14,6 @@ namespace {
 
 ViewFileUi *g_ui = nullptr;
 
-constexpr int32_t kProgressPane = 1;
 
 void ShowProgress(const char *what, int32_t percent) {
     std::string text = std::string(what) + " " + std::to_string(percent) + "%";

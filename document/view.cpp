@@ -215,7 +215,7 @@ void QvView::SetGlobalMode(int32_t mode) {
     QvViewShell &shell = Shell();
     shell.ModeHandler(g_mode).Leave();
     g_mode = mode;
-    SetStatusText(2, g_modes[mode].name);
+    SetStatusText(kModePane, g_modes[mode].name);
     shell.SetViewCursor(g_modes[mode].cursor);
     shell.ModeHandler(mode).Enter();
 }

@@ -415,21 +415,21 @@ void QvView::ClearStatusObject() { SetStatusObject(nullptr); }
 
 void QvView::ShowStatusObject() {
     if (!statusObject_) {
-        SetStatusText(4, "");
-        SetStatusText(-3, "");  // the complemented pane too, or the cinema bar keeps a stale name
-        SetStatusText(13, "");
+        SetStatusText(kObjectPane, "");
+        SetStatusText(kCinemaObjectPane, "");  // the complemented pane too, or the cinema bar keeps a stale name
+        SetStatusText(kObjectIdPane, "");
         return;
     }
     std::string text = statusObject_->ReadText(ChangeStringInfo::ValueText);
     if (text.empty())
         text = statusObject_->ReadText(ChangeStringInfo::Label);
     std::string shown = StatusText(text);
-    SetStatusText(4, shown.c_str());
-    SetStatusText(-3, shown.c_str());
+    SetStatusText(kObjectPane, shown.c_str());
+    SetStatusText(kCinemaObjectPane, shown.c_str());
     if (GetMode() != MODE_EDIT)
         return;
     uint32_t id = statusObject_->GetId(IdParameter);
-    SetStatusText(13, id ? IdText(id).c_str() : "");
+    SetStatusText(kObjectIdPane, id ? IdText(id).c_str() : "");
 }
 
 // ---- The active view ----

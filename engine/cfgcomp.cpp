@@ -76,7 +76,7 @@ bool ReadOneValue(QvObject *object, void *arg) {
 }
 
 void ReadValuesStep(QvConfig &config, CompileInfo &info) {
-    SetStatusText(1, "", 0);
+    SetStatusText(kProgressPane, "", 0);
     if (config.Engine().stateA != EngineCompiled)
         return;
     info.SetStepText("Reading values...");
@@ -100,7 +100,7 @@ void PrepareStep(QvConfig &config, CompileInfo &info) {
     ConfigEngineState &engines = config.Engine();
     info.SetStepText("Preparing to compile...");
     QvConfigWaitCursor cursor;
-    SetStatusText(1, "", 0);
+    SetStatusText(kProgressPane, "", 0);
     PrepareWalk walk;
     if (QvView *view = config.GetView()) {
         view->SetMode(0);

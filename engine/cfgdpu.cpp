@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kProgressPane = 1;
 constexpr int32_t kParameterUnknown = 145;
 
 bool Usable(DpuLink *link, int32_t state) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kUpdatingPane = 0;
 constexpr int kRecompile = 101;
 
 EngineUi *g_ui = nullptr;

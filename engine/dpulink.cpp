@@ -303,7 +303,9 @@ std::string LinkErrorText(int32_t code) {
     return GetErrorText(code);
 }
 
-int GetDpuLinkStatusPane(const DpuLink *link) { return !L().primary || link == L().primary.get() ? 6 : 7; }
+int GetDpuLinkStatusPane(const DpuLink *link) {
+    return !L().primary || link == L().primary.get() ? kPrimaryLinkPane : kSecondaryLinkPane;
+}
 
 void ReadDpuLinkSettings() {
     g_settings.pollBufferSize = std::min(16384, std::max(16, ReadIniInt("PollBufferSize", 2048)));

@@ -46,7 +46,7 @@ QvColor FromRef(COLORREF c) {
 
 void ReportInsufficientPrivilege() {
     MessageBeep(static_cast<UINT>(-1));
-    SetStatusNotice(1, "Insufficient Privilege");
+    SetStatusNotice(kProgressPane, "Insufficient Privilege");
 }
 
 // The font dialog here leaves lpszStyle as it was given, so its hook reads the style box as OK
@@ -419,16 +419,16 @@ void QvTerminalWindow::EvMDIActivate(bool active) {
         return;
     }
     g_menuBars(MenuBar::Terminal);
-    for (int pane : {5, 12, 0})
+    for (int pane : {kLinksPane, kModifiedPane, kUpdatingPane})
         SetStatusPaneOwner(pane, this);
     std::string links;
     if (primary_)
         links = primary_->Name();
     if (secondary_)
         links += (links.empty() ? "" : " ") + secondary_->Name();
-    SetStatusText(5, links.c_str());
-    SetStatusText(12, "");
-    SetStatusText(0, nullptr);
+    SetStatusText(kLinksPane, links.c_str());
+    SetStatusText(kModifiedPane, "");
+    SetStatusText(kUpdatingPane, nullptr);
 }
 
 bool QvTerminalWindow::CanClose() {

@@ -24,7 +24,7 @@ struct PaneNotice {
 };
 PaneNotice g_notices[kStatusPaneCount];
 
-int32_t BarPane(int32_t pane) { return IsStatusComplemented() ? -1 - pane : pane; }
+int32_t BarPane(int32_t pane) { return IsStatusComplemented() ? ComplementedPane(pane) : pane; }
 
 int32_t NoticeExpired(void *argument) {
     const auto word = reinterpret_cast<uintptr_t>(argument);
@@ -45,10 +45,10 @@ bool InProgress(const char *text) {
 }  // namespace
 
 StatusPanes::StatusPanes() {
-    panes_[1].text = "Initializing...";
-    panes_[2].alignment = StatusAlignCentre;
-    panes_[3].alignment = StatusAlignCentre;
-    panes_[14].alignment = StatusAlignRight;
+    panes_[kProgressPane].text = "Initializing...";
+    panes_[kModePane].alignment = StatusAlignCentre;
+    panes_[kUserPane].alignment = StatusAlignCentre;
+    panes_[kLastPane].alignment = StatusAlignRight;
 }
 
 StatusRepaint StatusPanes::SetPaneText(int32_t pane, const char *text, int32_t highlight,
@@ -105,9 +105,9 @@ void StatusPanes::Layout(int32_t barWidth, int32_t barHeight) {
         p.rect = {x, 0, x + p.width, barHeight};
         x += p.width;
     }
-    StatusPane &last = panes_[kStatusPaneCount - 1];
+    StatusPane &last = panes_[kLastPane];
     last.rect.right = barWidth;
-    last.width = barWidth - panes_[kStatusPaneCount - 2].rect.right;
+    last.width = barWidth - panes_[kLastPane - 1].rect.right;
 }
 
 void SetStatusSink(StatusSink *sink) { g_sink = sink; }

@@ -13,6 +13,27 @@
 
 constexpr int kStatusPaneCount = 15;
 
+// What each pane shows; the bar itself knows only their numbers. The updating, links and
+// modified panes belong to the active configuration or the terminal window (SetStatusPaneOwner).
+constexpr int32_t kUpdatingPane = 0;       // "Updating..." in red while the poll reads values
+constexpr int32_t kProgressPane = 1;       // steps, progress and command outcomes
+constexpr int32_t kModePane = 2;           // the editor mode
+constexpr int32_t kUserPane = 3;           // the current user
+constexpr int32_t kObjectPane = 4;         // the object under the cursor
+constexpr int32_t kLinksPane = 5;          // the link states of the active configuration
+constexpr int32_t kPrimaryLinkPane = 6;    // the primary server link, " Dead" when it died
+constexpr int32_t kSecondaryLinkPane = 7;  // the secondary server link
+constexpr int32_t kModifiedPane = 12;      // "Modified"
+constexpr int32_t kObjectIdPane = 13;      // the parameter id of the object under the cursor
+constexpr int32_t kLastPane = kStatusPaneCount - 1;  // right-aligned, takes the rest of the bar
+
+// The numbers the cinema edition writes, complemented (see SetStatusText): its commands show
+// in pane 0, its connection state in pane 1, the object under the cursor in pane 2.
+constexpr int32_t ComplementedPane(int32_t pane) { return -1 - pane; }
+constexpr int32_t kCinemaCommandPane = ComplementedPane(kUpdatingPane);
+constexpr int32_t kCinemaConnectionPane = ComplementedPane(kProgressPane);
+constexpr int32_t kCinemaObjectPane = ComplementedPane(kModePane);
+
 enum StatusAlign : int32_t { StatusAlignLeft = 0, StatusAlignCentre = 1, StatusAlignRight = 2 };
 
 struct StatusPane {

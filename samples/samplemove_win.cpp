@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
     for (int waited = 0; waited < 60000 && !view; waited += 200) {
         Found frame{"QvFrameWindow", nullptr};
         EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&frame));
-        if (frame.window && PaneText(frame.window, 1) == ready)
+        if (frame.window && PaneText(frame.window, kProgressPane) == ready)
             view = FindChildOf(frame.window, "QvWindow");
         if (!view)
             Sleep(200);

@@ -105,5 +105,9 @@ fresh
 echo '#include "engine/dpulink_testhooks.h"' >> "$scratch/src/engine/dpustub.cpp"
 expect "a product file includes another's test hooks" "dpustub.cpp:.* includes engine/dpulink_testhooks.h"
 
+fresh
+echo 'inline void PlantedProbe() { SetStatusText(1, "Ready"); }' >> "$scratch/src/shell/users/security.h"
+expect "a status pane given by its number" "security.h:.*SetStatusText(1, \"Ready\")"
+
 [ "$failures" = 0 ] && echo "layout-faults: every planted fault was caught"
 exit $((failures > 0))

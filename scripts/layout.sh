@@ -2,7 +2,8 @@
 # The tree's shape rules: no folder below the shell includes a shell header; each room of the
 # shell, and each folder below it, includes only itself and the rooms or folders its
 # CMakeLists.txt declares ("# uses: a b", or "# uses: nothing"), and the declared uses form no
-# circle; no source file grows past 800 lines. Exit status non-zero, with the offenders listed, when one is broken.
+# circle; a status pane is written by its name in foundation/statusbar.h, never by its number;
+# no source file grows past 800 lines. Exit status non-zero, with the offenders listed, when one is broken.
 #
 # With --links BUILD... it also reads the arrows only the linker sees, from each built tree's
 # objects: a room's or a folder's undefined symbols against those the others define. A room's
@@ -228,6 +229,16 @@ while IFS=: read -r file line inc; do
     status=1
   fi
 done < <(grep -rn --include='*.h' --include='*.cpp' '#include ".*_testhooks\.h"' "${below[@]}" shell || true)
+
+# A pane number typed out at a call is a second name for the pane, which nothing ties to the
+# first.
+if hits=$(grep -rnE --include='*.h' --include='*.cpp' \
+          '\b(SetStatusText|SetStatusNotice|SetStatusPaneOwner|GetStatusPaneOwner)\( *[-+]? *[0-9]' \
+          "${below[@]}" shell); then
+  echo "layout: a status pane given by its number, not by its name in foundation/statusbar.h:"
+  echo "$hits"
+  status=1
+fi
 
 while read -r lines file; do
   if [ "$file" != total ] && [ "$lines" -gt 800 ]; then

@@ -4,11 +4,11 @@
 #include "document/config.h"
 #include "foundation/statusbar.h"
 
-inline void ShowEditStatus(const char *text) { SetStatusText(1, text, 0); }
+inline void ShowEditStatus(const char *text) { SetStatusText(kProgressPane, text, 0); }
 // What a command did ("Cut"), shown for a moment; an empty outcome clears the pane at once.
 inline void ShowEditOutcome(const char *text) {
     if (*text)
-        SetStatusNotice(1, text);
+        SetStatusNotice(kProgressPane, text);
     else
         ShowEditStatus(text);
 }

@@ -132,7 +132,7 @@ void EditMoveHandler::MoveEnd(QvView &view, int32_t x, int32_t y) {
         for (const CollRect &r : d->rects)
             moved.push_back(r.object);
         view.AddUndo(std::make_unique<UndoMoveObject>(&view, moved, d->dx, d->dy, QvView::GetMode()));
-        SetStatusNotice(1, moved.size() > 1 ? "Objects moved" : "Object moved");
+        SetStatusNotice(kProgressPane, moved.size() > 1 ? "Objects moved" : "Object moved");
     }
     if (d->drawn)
         DrawMoveFeedback(view, nullptr);

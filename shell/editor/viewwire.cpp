@@ -58,7 +58,7 @@ void ShowConnected(size_t count) {
         std::snprintf(text, sizeof text, "One wire connected");
     else
         std::snprintf(text, sizeof text, "%i wires connected", static_cast<int>(count));
-    SetStatusNotice(1, text);
+    SetStatusNotice(kProgressPane, text);
 }
 
 }  // namespace

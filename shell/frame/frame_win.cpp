@@ -23,6 +23,7 @@
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "foundation/settings_win.h"
+#include "foundation/statusbar.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
@@ -555,7 +556,7 @@ void QvFrameWindow::CmHelp(int id) {
 
 void QvFrameWindow::CmStartConnect() {
     WaitCursorScope wait;
-    SetStatusText(1, "Connecting to Dpu...");
+    SetStatusText(kProgressPane, "Connecting to Dpu...");
     DpuStubOpenLinks();
     CmShowTerminal();
     PostMessageA(hwnd_, WM_COMMAND, CM_START_LOAD_VIEWS, 0);
@@ -563,7 +564,7 @@ void QvFrameWindow::CmStartConnect() {
 
 void QvFrameWindow::CmStartLoadViews() {
     WaitCursorScope wait;
-    SetStatusText(1, "Loading Views...");
+    SetStatusText(kProgressPane, "Loading Views...");
     FrameStartupViews views;
     try {
         LoadStartupViews(CommandLineText(), views);
@@ -577,7 +578,7 @@ void QvFrameWindow::CmStartLoadViews() {
 void QvFrameWindow::CmStartReady() {
     WaitCursorScope wait;
     StartPollTimer();
-    SetStatusText(1, "Ready");
+    SetStatusText(kProgressPane, "Ready");
     starting_ = 0;
 }
 

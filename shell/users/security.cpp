@@ -106,11 +106,11 @@ QvUser *FindStartupUser() {
 QvUser *SetCurrentUser(QvUser *user) {
     // A refusal shown for the user before stands no more for the next one.
     if (user && GetCurrentUser() && user != GetCurrentUser())
-        SetStatusText(1, "Ready", 0);
+        SetStatusText(kProgressPane, "Ready", 0);
     if (user && user == GetStartupUser()) {
-        SetStatusText(3, nullptr, 0);
+        SetStatusText(kUserPane, nullptr, 0);
     } else if (user && user != GetCurrentUser()) {
-        SetStatusText(3, user->GetDisplayText(false).c_str(), 0);
+        SetStatusText(kUserPane, user->GetDisplayText(false).c_str(), 0);
         LogActivity(user->name() + " - Logged ON");
     }
     SetCurrentUserPointer(user);
@@ -257,6 +257,6 @@ bool CheckLockPassword(const std::string &lock, ParentWindow parent, int mode) {
     if (!asked || typed != lock)
         return false;
     // The refusal of an earlier wrong password stands no more.
-    SetStatusText(1, "Ready", 0);
+    SetStatusText(kProgressPane, "Ready", 0);
     return true;
 }

@@ -151,7 +151,7 @@ bool HasPrivilege(uint32_t bits) { return (GetCurrentUserMask() & bits) != 0; }
 
 void ReportInsufficientPrivilege() {
     ShellBeep(kDefaultBeep);
-    SetStatusNotice(1, "Insufficient Privilege");
+    SetStatusNotice(kProgressPane, "Insufficient Privilege");
 }
 
 bool CanEditUserList() { return HasPrivilege(PrivilegeSupervisor); }

@@ -274,7 +274,7 @@ TEST_F(CinemaCommandsTest, FirstConnectCompilesAndReconfiguresAnUnconfiguredProc
     EXPECT_TRUE(config->IsConnected());
     EXPECT_FALSE(config->SettingsChanged());
     EXPECT_TRUE(config->ChangedWhileConnected());  // the defaults are not stored in it yet
-    EXPECT_EQ(screen.panes[1], "Connected");
+    EXPECT_EQ(screen.panes[ComplementedPane(kCinemaConnectionPane)], "Connected");
     EXPECT_EQ(Title(), "RT450 - no name");
     EXPECT_EQ(ReadBytes(dir.Path("RT450.00p")), defaultP);
     EXPECT_TRUE(h->sim.processor().online());
@@ -293,7 +293,7 @@ TEST_F(CinemaCommandsTest, FirstConnectCompilesAndReconfiguresAnUnconfiguredProc
     EXPECT_EQ(Ops(), "3.4 1.12");
     EXPECT_FALSE(config->IsConnected());
     EXPECT_FALSE(config->ChangedWhileConnected());
-    EXPECT_EQ(screen.panes[1], "Not connected");
+    EXPECT_EQ(screen.panes[ComplementedPane(kCinemaConnectionPane)], "Not connected");
 }
 
 TEST_F(CinemaCommandsTest, SavedSettingsComeBackFromTheProcessorOnTheNextConnect) {
@@ -383,7 +383,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Start();
     platform.compileWorks = false;
     EXPECT_FALSE(ConnectToProcessor(*config));
-    EXPECT_EQ(screen.panes[1], "Not connected");
+    EXPECT_EQ(screen.panes[ComplementedPane(kCinemaConnectionPane)], "Not connected");
     std::vector<std::string> lines = screen.Take();
     EXPECT_EQ(lines.back(), "warning Connect To Processor Failed | Connect To Processor failed: Could not "
                             "compile the configuration.");
@@ -393,7 +393,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Start({"-rt450=silent:0"});
     Compile();
     EXPECT_FALSE(ConnectToProcessor(*config));
-    EXPECT_EQ(screen.panes[1], "Not connected");
+    EXPECT_EQ(screen.panes[ComplementedPane(kCinemaConnectionPane)], "Not connected");
     lines = screen.Take();
     EXPECT_EQ(lines.back(), "warning Connect To Processor Failed | Connect To Processor failed: Port timeout.");
     EXPECT_FALSE(config->IsConnected());
@@ -403,7 +403,7 @@ TEST_F(CinemaCommandsTest, ConnectFailuresLeaveTheProcessorOffLineAndTheLinkClos
     Compile();
     platform.portWorks = false;
     EXPECT_FALSE(ConnectToProcessor(*config));
-    EXPECT_EQ(screen.panes[1], "Not connected");
+    EXPECT_EQ(screen.panes[ComplementedPane(kCinemaConnectionPane)], "Not connected");
     lines = screen.Take();
     EXPECT_EQ(Steps(lines), (std::vector<std::string>{"Changed settings alert", "Port check", "Unpack settings",
                                                       "Load preset"}));
@@ -613,7 +613,7 @@ TEST_F(CinemaCommandsTest, TheLinkCheckReportsABrokenConnectionOnce) {
     EXPECT_EQ(lines[0], std::string("warning Connection Broken | ") + cinematext::kConnectionBroken);
     EXPECT_FALSE(config->IsConnected());
     EXPECT_TRUE(config->ChangedWhileConnected());  // kept
-    EXPECT_EQ(screen.panes[1], "Not connected");
+    EXPECT_EQ(screen.panes[ComplementedPane(kCinemaConnectionPane)], "Not connected");
     config->CheckProcessorConnection();
     config->CheckProcessorConnection();
     EXPECT_TRUE(screen.Take().empty());

@@ -155,12 +155,13 @@ protected:
         GetDeviceManager()->Dump(out, "");
         return out.str();
     }
-    // Status pane 1's texts in order, from the log, and the log emptied.
+    // The progress pane's texts in order, from the log, and the log emptied.
     std::vector<std::string> Pane1() {
+        const std::string prefix = std::to_string(kProgressPane) + ":";
         std::vector<std::string> texts;
         for (const std::string &line : log)
-            if (line.rfind("1:", 0) == 0)
-                texts.push_back(line.substr(2));
+            if (line.rfind(prefix, 0) == 0)
+                texts.push_back(line.substr(prefix.size()));
         log.clear();
         return texts;
     }

@@ -89,7 +89,7 @@ TEST_F(SaveAs, TitledPresetsAreCopiedAndOneCopyIsNamedInTheQuestion) {
     log.clear();
     ASSERT_TRUE(config->SaveAs(target.Path("c.qvw")));
     EXPECT_TRUE(FileExists(target.Path("c.05s")));
-    EXPECT_EQ(statusLog.panes[1], "Ready");
+    EXPECT_EQ(statusLog.panes[kProgressPane], "Ready");
     for (const std::string &line : log)
         EXPECT_NE(line.rfind("Ask", 0), 0u) << line;
 }
@@ -123,7 +123,7 @@ TEST_F(SaveAs, FailedCopyIsReportedOnceAndTheSaveStands) {
     for (const std::string &line : log)
         boxes += line.rfind("Box Preset Copy Failed | An unexpected error occured while copying", 0) == 0;
     EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(statusLog.panes[1], "Ready");
+    EXPECT_EQ(statusLog.panes[kProgressPane], "Ready");
     EXPECT_TRUE(FileExists(program.Path("noname0.01p")));
     EXPECT_TRUE(FileExists(name));
 }

@@ -70,8 +70,8 @@ TEST_F(Configuration, UndoLevelsBoundTheListButNotTheCounter) {
         config->Undo();
     EXPECT_FALSE(config->CanUndo());
     EXPECT_EQ(config->GetModificationCount(), 4);
-    EXPECT_EQ(statusLog.panes[12], "Modified");
-    EXPECT_EQ(statusLog.panes[1], "Undone");
+    EXPECT_EQ(statusLog.panes[kModifiedPane], "Modified");
+    EXPECT_EQ(statusLog.panes[kProgressPane], "Undone");
     config->Undo();  // nothing left: nothing changes
     EXPECT_EQ(config->GetModificationCount(), 4);
 
@@ -85,7 +85,7 @@ TEST_F(Configuration, UndoLevelsBoundTheListButNotTheCounter) {
     EXPECT_FALSE(config->IsModified());
     EXPECT_FALSE(config->CanUndo());
     EXPECT_FALSE(config->IsUntitled());
-    EXPECT_EQ(statusLog.panes[12], "");
+    EXPECT_EQ(statusLog.panes[kModifiedPane], "");
     EXPECT_EQ(config->GetView()->Objects().size(), 3u);
 }
 
@@ -108,18 +108,18 @@ TEST_F(Configuration, LinkPaneNamesBothEnginesWithTheirStates) {
     QvConfig *config = NewConfiguration();
     config->Engine().stateA = EngineCompiled;
     config->ClaimStatusPanes();
-    EXPECT_EQ(statusLog.panes[5], "Loc1(Compiled)");
-    EXPECT_EQ(statusLog.panes[0], "");
+    EXPECT_EQ(statusLog.panes[kLinksPane], "Loc1(Compiled)");
+    EXPECT_EQ(statusLog.panes[kUpdatingPane], "");
 
     engine.UseLinks(true, true);
     QvConfig *second = NewConfiguration();
     second->Engine().stateA = EngineCompiled;
     second->ClaimStatusPanes();
-    EXPECT_EQ(statusLog.panes[5], "Loc1(Compiled) Loc2(Idle)");
+    EXPECT_EQ(statusLog.panes[kLinksPane], "Loc1(Compiled) Loc2(Idle)");
     // Only the owner of the panes writes them.
     config->Engine().stateA = EngineWaiting;
     config->ShowStatus();
-    EXPECT_EQ(statusLog.panes[5], "Loc1(Compiled) Loc2(Idle)");
+    EXPECT_EQ(statusLog.panes[kLinksPane], "Loc1(Compiled) Loc2(Idle)");
 }
 
 TEST_F(Configuration, IdCountersStartAtTheHighestIdOrOne) {

@@ -43,11 +43,11 @@ public:
     int cancelAt = -1;  // the ask that answers Cancel
 };
 
-// Every text sent to status pane 1, in order.
+// Every text sent to the progress pane, in order.
 class PaneHistory : public StatusSink {
 public:
     void SetPaneText(int32_t pane, const char *text, int32_t) override {
-        if (pane == 1)
+        if (pane == kProgressPane)
             texts.push_back(text ? text : "");
     }
     std::vector<std::string> texts;

@@ -275,7 +275,7 @@ TEST_F(ViewDocument, ModeTable) {
 TEST_F(ViewDocument, SwitchingTheGlobalMode) {
     QvView::SetGlobalMode(MODE_PAINT);
     EXPECT_EQ(TakeLog(), "Control.Leave; Paint.Enter");
-    EXPECT_EQ(status.panes[2], "Paint");
+    EXPECT_EQ(status.panes[kModePane], "Paint");
     EXPECT_EQ(shell.shown, "COLORCURSOR");
     status.panes.clear();
     shell.shown.clear();

@@ -196,11 +196,11 @@ TEST_F(ViewInput, HoverSelectsInControlModeOnly) {
     view.MouseMove(5, 5);
     EXPECT_EQ(Selected(view), "a");
     EXPECT_TRUE(view.HoverSelects());
-    EXPECT_EQ(status.panes[4], "Fader");
+    EXPECT_EQ(status.panes[kObjectPane], "Fader");
     EXPECT_EQ(shell.shown, "OPENHANDCURSOR");
     view.MouseMove(50, 50);
     EXPECT_EQ(Selected(view), "");
-    EXPECT_EQ(status.panes[4], "");
+    EXPECT_EQ(status.panes[kObjectPane], "");
 
     view.ChangeMode(MODE_EDIT);
     view.MouseMove(5, 5);
@@ -340,14 +340,14 @@ TEST_F(ViewInput, StatusTextOfTheObject) {
         a->label = c.label;
         a->valueText = c.value;
         view.SetStatusObject(a);
-        EXPECT_EQ(status.panes[4], c.shown) << c.label;
-        EXPECT_EQ(status.panes[-3], c.shown) << c.label;
+        EXPECT_EQ(status.panes[kObjectPane], c.shown) << c.label;
+        EXPECT_EQ(status.panes[kCinemaObjectPane], c.shown) << c.label;
     }
 
-    status.panes[13] = "kept";
+    status.panes[kObjectIdPane] = "kept";
     a->paramId = 0x1205;
     view.ShowStatusObject();
-    EXPECT_EQ(status.panes[13], "kept");  // only Edit mode shows the id
+    EXPECT_EQ(status.panes[kObjectIdPane], "kept");  // only Edit mode shows the id
 
     view.ChangeMode(MODE_EDIT);
     const std::pair<uint32_t, const char *> ids[] = {
@@ -359,14 +359,14 @@ TEST_F(ViewInput, StatusTextOfTheObject) {
     for (const auto &id : ids) {
         a->paramId = id.first;
         view.SetStatusObject(a);
-        EXPECT_EQ(status.panes[13], id.second) << id.first;
+        EXPECT_EQ(status.panes[kObjectIdPane], id.second) << id.first;
     }
     a->paramId = 5;
     view.SetStatusObject(a);
     view.ClearStatusObject();
-    EXPECT_EQ(status.panes[4], "");
-    EXPECT_EQ(status.panes[13], "");
-    EXPECT_EQ(status.panes[-3], "");
+    EXPECT_EQ(status.panes[kObjectPane], "");
+    EXPECT_EQ(status.panes[kObjectIdPane], "");
+    EXPECT_EQ(status.panes[kCinemaObjectPane], "");
 }
 
 TEST_F(ViewInput, CinemaEditionShowsTheObjectInPaneTwo) {
@@ -376,10 +376,10 @@ TEST_F(ViewInput, CinemaEditionShowsTheObjectInPaneTwo) {
     BoxObject *a = Add(view, "a", {0, 0, 10, 10});
     a->label = "Surround";
     view.SetStatusObject(a);
-    EXPECT_EQ(status.panes[2], "Surround");  // -3 complemented
-    EXPECT_EQ(status.panes.count(4), 0u);
+    EXPECT_EQ(status.panes[ComplementedPane(kCinemaObjectPane)], "Surround");
+    EXPECT_EQ(status.panes.count(kObjectPane), 0u);
     view.ClearStatusObject();
-    EXPECT_EQ(status.panes[2], "");
+    EXPECT_EQ(status.panes[ComplementedPane(kCinemaObjectPane)], "");
 }
 
 TEST_F(ViewInput, SelectionBasics) {

@@ -145,7 +145,8 @@ TEST(Cinema, StartsOpensItsSystemConfigurationAndConnects) {
     BoxAnswerer answer(IDOK, p.pid());
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1) << Boxes(answer.Seen());
+    EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Connected", 60000))
+        << StatusPaneText(frame, kProgressPane) << Boxes(answer.Seen());
     EXPECT_EQ(ViewTitle(frame), "RT450 - no name");
     SaveScreenshot("cinema_connected.png");
     EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
@@ -181,9 +182,9 @@ TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
             GetDlgItemTextA(dialog, 101, step, sizeof step);
             stepsWhileCompiling.insert(step);
         }
-        return StatusPaneText(frame, 1) == "Connected";
+        return StatusPaneText(frame, kProgressPane) == "Connected";
     }, 30000);
-    ASSERT_EQ(StatusPaneText(frame, 1), "Connected") << Boxes(answer.Seen());
+    ASSERT_EQ(StatusPaneText(frame, kProgressPane), "Connected") << Boxes(answer.Seen());
     EXPECT_EQ(stepsWhileCompiling, std::set<std::string>{"Status: Compiling"});
     std::vector<std::string> calls = Calls(log);
     size_t connected = 0;
@@ -218,7 +219,7 @@ TEST(Cinema, AFailedCompileEndsConnectWithItsBox) {
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
     EXPECT_EQ(seen[0].title, "Connect To Processor Failed");
     EXPECT_EQ(seen[0].text, "Connect To Processor failed: Could not compile the configuration.");
-    EXPECT_NE(StatusPaneText(frame, 1), "Connected");
+    EXPECT_NE(StatusPaneText(frame, kProgressPane), "Connected");
     std::vector<std::string> calls = Calls(log);
     size_t compiled = 0;
     ASSERT_EQ(MissingInOrder(calls, {"cc_compile mode=0", "info_get what=0x200"}, &compiled), "") << Joined(calls);
@@ -343,7 +344,7 @@ TEST(Cinema, AProcessorThatStopsAnsweringEndsConnectWithItsBox) {
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
     EXPECT_EQ(seen[0].title, "Connect To Processor Failed");
     EXPECT_EQ(seen[0].text, "Connect To Processor failed: Port timeout.");
-    EXPECT_NE(StatusPaneText(frame, 1), "Connected");
+    EXPECT_NE(StatusPaneText(frame, kProgressPane), "Connected");
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
 }
@@ -373,7 +374,7 @@ TEST(Cinema, ABrokenConnectionIsReportedOnce) {
     std::vector<SeenBox> seen = MessageBoxes(answer);
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
     EXPECT_EQ(seen[0].title, "Connection Broken");
-    EXPECT_TRUE(WaitForStatus(frame, 1, "Not connected", 5000)) << StatusPaneText(frame, 1);
+    EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Not connected", 5000)) << StatusPaneText(frame, kProgressPane);
     // the settings the connect sent were never stored
     EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
 }
@@ -394,12 +395,14 @@ TEST(Cinema, AConnectToAServerReplacedSinceTheCompileCompilesAgain) {
         ASSERT_NE(frame, nullptr);
         {
             BoxAnswerer answer(IDOK, p.pid());
-            ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1) << Boxes(answer.Seen());
+            ASSERT_TRUE(WaitForStatus(frame, kProgressPane, "Connected", 60000))
+                << StatusPaneText(frame, kProgressPane) << Boxes(answer.Seen());
         }
         {
             BoxAnswerer no(IDNO, p.pid());
             PostMessageA(frame, WM_COMMAND, CM_DISCONNECT_FROM_PROCESSOR, 0);
-            ASSERT_TRUE(WaitForStatus(frame, 1, "Not connected", 20000)) << StatusPaneText(frame, 1) << Boxes(no.Seen());
+            ASSERT_TRUE(WaitForStatus(frame, kProgressPane, "Not connected", 20000))
+                << StatusPaneText(frame, kProgressPane) << Boxes(no.Seen());
         }
         const std::string log = inst.dir.path + "calls.log";
         {
@@ -418,11 +421,12 @@ TEST(Cinema, AConnectToAServerReplacedSinceTheCompileCompilesAgain) {
             PostMessageA(frame, WM_COMMAND, CM_CONNECT_TO_PROCESSOR, 0);
         }
         BoxAnswerer answer(IDOK, p.pid());
-        ASSERT_TRUE(WaitForBox(answer, 60000)) << how << ": " << StatusPaneText(frame, 1) << "\n" << Joined(Calls(log));
+        ASSERT_TRUE(WaitForBox(answer, 60000))
+            << how << ": " << StatusPaneText(frame, kProgressPane) << "\n" << Joined(Calls(log));
         std::vector<SeenBox> seen = MessageBoxes(answer);
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen[0].title, "Connect To Processor Failed") << how << ": " << Boxes(seen);
-        EXPECT_NE(StatusPaneText(frame, 1), "Connected") << how;
+        EXPECT_NE(StatusPaneText(frame, kProgressPane), "Connected") << how;
         const std::vector<std::string> calls = Calls(log);
         EXPECT_EQ(MissingInOrder(calls, {"tio_logon", "cc_compile mode=0"}), "") << how << ":\n" << Joined(calls);
         EXPECT_NE(Joined(calls).find("=> died"), std::string::npos) << how << ":\n" << Joined(calls);
@@ -458,7 +462,7 @@ size_t CountCalls(const std::string &log, const std::string &call) {
 bool DisconnectDeclining(Process &p, HWND frame) {
     BoxAnswerer no(IDNO, p.pid());
     PostMessageA(frame, WM_COMMAND, CM_DISCONNECT_FROM_PROCESSOR, 0);
-    return WaitForStatus(frame, 1, "Not connected", 20000);
+    return WaitForStatus(frame, kProgressPane, "Not connected", 20000);
 }
 
 // The meters and LEDs show the processor's signals: they move while it is connected and come to
@@ -481,7 +485,7 @@ TEST(Cinema, TheMetersAndLedsRestOnceDisconnected) {
     std::vector<uint32_t> first = afterPolls(2);
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(afterPolls(10) != first) << "connected, the meters and LEDs move";
-    ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, 1);
+    ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, kProgressPane);
     std::vector<uint32_t> resting = afterPolls(5);
     EXPECT_TRUE(afterPolls(12) == resting) << "not connected, the meters and LEDs keep still";
     SaveScreenshot("cinema_disconnected.png");
@@ -498,7 +502,7 @@ TEST(Cinema, CtrlSWhileDisconnectedSavesToAFileThenConnectsAndStores) {
     Process p(inst.exe, "", inst.dir.path);
     HWND frame = nullptr, view = nullptr;
     ASSERT_TRUE(WaitUntilReady(p, &frame, &view, 60000, "Connected"));
-    ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, 1);
+    ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, kProgressPane);
     const size_t disconnected = Calls(log).size();
     SetForegroundWindow(frame);
     SetFocus(view);
@@ -509,7 +513,7 @@ TEST(Cinema, CtrlSWhileDisconnectedSavesToAFileThenConnectsAndStores) {
     std::vector<SeenBox> seen = MessageBoxes(answer);
     ASSERT_EQ(seen.size(), 1u) << Boxes(seen);
     EXPECT_EQ(seen[0].title, "Save To Processor Succeeded");
-    EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 5000)) << StatusPaneText(frame, 1);
+    EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Connected", 5000)) << StatusPaneText(frame, kProgressPane);
     EXPECT_NE(GetFileAttributesA(saved.c_str()), INVALID_FILE_ATTRIBUTES);
     std::vector<std::string> calls = Calls(log);
     calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(disconnected));
@@ -556,22 +560,23 @@ TEST(Cinema, AConnectAfterADisconnectReadsBackOnlyWhatWasStored) {
                 return false;
             }, 30000)) << Boxes(ok.Seen());
         }
-        ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, 1);
+        ASSERT_TRUE(DisconnectDeclining(p, frame)) << StatusPaneText(frame, kProgressPane);
         BoxAnswerer answer(IDOK, p.pid());
         PostMessageA(frame, WM_COMMAND, CM_CONNECT_TO_PROCESSOR, 0);
         HWND question = nullptr;
-        WaitUntil([&] { return (question = ConnectQuestion(p.pid())) || StatusPaneText(frame, 1) == "Connected"; }, 30000);
+        WaitUntil([&] { return (question = ConnectQuestion(p.pid())) || StatusPaneText(frame, kProgressPane) == "Connected"; }, 30000);
         if (stored) {
             EXPECT_EQ(question, nullptr);
-            EXPECT_EQ(StatusPaneText(frame, 1), "Connected");
+            EXPECT_EQ(StatusPaneText(frame, kProgressPane), "Connected");
         } else {
-            ASSERT_NE(question, nullptr) << StatusPaneText(frame, 1);
+            ASSERT_NE(question, nullptr) << StatusPaneText(frame, kProgressPane);
             char text[1024] = "";
             GetDlgItemTextA(question, 100, text, sizeof text);
             EXPECT_NE(std::string(text).find("The processor does not have a settings file to upload"), std::string::npos)
                 << text;
             PostMessageA(question, WM_COMMAND, 111, 0);  // Cancel: work off line
-            EXPECT_TRUE(WaitForStatus(frame, 1, "Not connected", 20000)) << StatusPaneText(frame, 1);
+            EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Not connected", 20000))
+                << StatusPaneText(frame, kProgressPane);
         }
         EXPECT_TRUE(MessageBoxes(answer).empty()) << Boxes(answer.Seen());
         EXPECT_EQ(CloseAnsweringNo(p, frame, &answer), 0u);
@@ -666,7 +671,8 @@ TEST(RunFolder, TheCinemaEditionConnectsWithoutADialogAndItsControlsAreLive) {
         BoxAnswerer answer(IDOK, p.pid());
         HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
         ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1) << Boxes(answer.Seen());
+        EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Connected", 60000))
+            << StatusPaneText(frame, kProgressPane) << Boxes(answer.Seen());
         // No box and no dialog but the connect's own progress dialog.
         for (const SeenBox &b : answer.Seen())
             EXPECT_EQ(b.title, "Connect To Processor") << Boxes(answer.Seen());

@@ -57,8 +57,8 @@ TEST(Console, ConnectsOpensASampleViewShowsReadyAndRestoresItsViews) {
         ASSERT_NE(terminal, nullptr);
         HWND view = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
         SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(terminal), 0);
-        EXPECT_EQ(StatusPaneText(frame, 5), "Loc1");
-        EXPECT_EQ(StatusPaneText(frame, 6), "");
+        EXPECT_EQ(StatusPaneText(frame, kLinksPane), "Loc1");
+        EXPECT_EQ(StatusPaneText(frame, kPrimaryLinkPane), "");
         SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view), 0);
         auto views = ViewTitles(frame);
         ASSERT_EQ(views.size(), 1u);
@@ -284,7 +284,7 @@ TEST(Console, CompileWhileAnotherConsoleHoldsThePortSaysSoAndWorksOnceItIsFree) 
     Process second(exe, dir.path + "mixer.qvw", dir.path);
     HWND frame = nullptr;
     ASSERT_TRUE(WaitUntilReady(second, &frame));
-    EXPECT_EQ(StatusPaneText(frame, 6), "Loc1 Dead");
+    EXPECT_EQ(StatusPaneText(frame, kPrimaryLinkPane), "Loc1 Dead");
 
     std::vector<std::string> held = CompileBoxLines(frame, second.pid());
     ASSERT_EQ(held.size(), 2u) << held[0];
@@ -404,7 +404,7 @@ TEST(Console, AReconnectAfterRefusedReadsLeavesACompiledViewIdleAndAnActivatedOn
     })) << ReadText(log);
     // A compiled program whose link failed is not the view's any more until it is compiled or
     // activated again: no group is made and nothing is read for it.
-    EXPECT_TRUE(WaitForStatus(frame, 5, "Loc1(Idle)", 5000)) << StatusPaneText(frame, 5);
+    EXPECT_TRUE(WaitForStatus(frame, kLinksPane, "Loc1(Idle)", 5000)) << StatusPaneText(frame, kLinksPane);
     Sleep(1000);  // a poll's time after: what is checked is that no group or read came
     std::vector<std::string> calls = AllCalls(log);
     EXPECT_LT(LastCall(calls, "pcg_create"), refused);
@@ -430,7 +430,7 @@ TEST(Console, AReconnectAfterRefusedReadsLeavesACompiledViewIdleAndAnActivatedOn
             asked = i;
     ASSERT_NE(asked, std::string::npos) << ReadText(log);
     EXPECT_LT(asked, LastCall(calls, "pcg_create"));
-    EXPECT_TRUE(WaitForStatus(frame, 5, "Loc1(Activated)", 5000)) << StatusPaneText(frame, 5);
+    EXPECT_TRUE(WaitForStatus(frame, kLinksPane, "Loc1(Activated)", 5000)) << StatusPaneText(frame, kLinksPane);
     EXPECT_EQ(FirstCall(calls, "cc_compile", logon), std::string::npos);
     // The meters keep being read.
     size_t reads = calls.size();
@@ -457,7 +457,7 @@ TEST(Console, CinemaEditionOpensItsSystemConfigurationTitledSolvantic) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(WindowText(frame).rfind("Solvantic", 0), 0u) << WindowText(frame);
     // The start ends with the connect to the processor.
-    EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Connected", 60000)) << StatusPaneText(frame, kProgressPane);
     EXPECT_EQ(ViewTitles(frame).size(), 1u);
     SaveScreenshot("cinema.png");
     // The progress dialog of the connect carries no box text; no message box came.
@@ -490,7 +490,7 @@ TEST(Console, CinemaEditionOpensAFullPathAsGivenAndABareNameFromItsSystemFolder)
         BoxAnswerer answer(IDOK, p.pid());
         HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
         ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+        EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Connected", 60000)) << StatusPaneText(frame, kProgressPane);
         auto views = ViewTitles(frame);
         EXPECT_EQ(views.size(), 1u);
         for (const SeenBox &b : answer.Seen())

@@ -231,8 +231,8 @@ testing::AssertionResult WaitUntilReady(Process &p, HWND *frame, HWND *view, int
     *frame = p.WaitForWindow("QvFrameWindow", 20000);
     if (!*frame)
         return testing::AssertionFailure() << "no frame window";
-    if (!WaitForStatus(*frame, 1, status, ms))
-        return testing::AssertionFailure() << "pane 1 says \"" << StatusPaneText(*frame, 1) << "\", not \"" << status
+    if (!WaitForStatus(*frame, kProgressPane, status, ms))
+        return testing::AssertionFailure() << "pane 1 says \"" << StatusPaneText(*frame, kProgressPane) << "\", not \"" << status
                                            << "\"";
     if (view && !(*view = ActiveView(*frame)))
         return testing::AssertionFailure() << "no active view";

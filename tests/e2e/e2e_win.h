@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/statusbar.h"  // the panes StatusPaneText reads
 #include "tests/qv/scratch.h"  // ReadText, CountOf
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/screenshot_win.h"

@@ -129,7 +129,7 @@ TEST(LargeView, EachStepShowsWhatAFullRepaintShowsAndCallsFollowTheScreen) {
         ASSERT_TRUE(WaitDrawn(c.frame));
         const uint64_t made = c.Calls() - before;
         if (s.status)
-            EXPECT_EQ(StatusPaneText(c.frame, 1), s.status);
+            EXPECT_EQ(StatusPaneText(c.frame, kProgressPane), s.status);
         ScreenPixels shown, repainted;
         ASSERT_TRUE(SaveScreenshot(std::string("largeview-") + s.name + ".png", &shown));
         // The window painted afresh: with the button down the outline is drawn again over it.

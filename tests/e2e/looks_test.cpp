@@ -166,7 +166,7 @@ TEST(Looks, TheMainWindowStaysPaintedWhileTheSaveQuestionIsUp) {
     for (int x = 60; x <= 110; x += 10)
         Mouse(view, WM_MOUSEMOVE, MK_LBUTTON, x, 70);
     Mouse(view, WM_LBUTTONUP, 0, 110, 70);
-    ASSERT_TRUE(WaitForStatus(frame, 12, "Modified", 5000)) << StatusPaneText(frame, 12);
+    ASSERT_TRUE(WaitForStatus(frame, kModifiedPane, "Modified", 5000)) << StatusPaneText(frame, kModifiedPane);
     HWND terminal = Process::FindChild(Process::FindChild(frame, "MDIClient"), "QvTerminalWindow");
     ASSERT_NE(terminal, nullptr);
     PostMessageA(frame, WM_COMMAND, CM_SHOW_TERMINAL, 0);
@@ -224,7 +224,7 @@ TEST(Looks, TheCinemaCloseQuestionsButtonsHoldTheirCaptions) {
     Process p(exe, "", dir.path);
     HWND frame = p.WaitForWindow("QvFrameWindow", 20000);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Connected", 60000)) << StatusPaneText(frame, 1);
+    ASSERT_TRUE(WaitForStatus(frame, kProgressPane, "Connected", 60000)) << StatusPaneText(frame, kProgressPane);
     // Connected, the settings are not in the processor's store: leaving asks.
     PostMessageA(frame, WM_CLOSE, 0, 0);
     HWND box = WaitForTopWindow(p.pid(), "#32770", "Save Settings Before Closing?", 10000);

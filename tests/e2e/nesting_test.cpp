@@ -133,7 +133,7 @@ TEST(Nesting, ACompilePostedInsideACompileIsRefusedAndTheEditsStay) {
     EXPECT_TRUE(ReadText(c.mixer) != original) << "the edit was lost, " << saves << " saves chosen";
     if (saves > 1)  // taken, but not the first time: a trace for the log, not a failure
         std::fprintf(stderr, "Save was chosen %d times before it was taken; panes \"%s\" \"%s\" \"%s\"\n", saves,
-                     StatusPaneText(frame, 1).c_str(), StatusPaneText(frame, 2).c_str(), StatusPaneText(frame, 5).c_str());
+                     StatusPaneText(frame, kProgressPane).c_str(), StatusPaneText(frame, kModePane).c_str(), StatusPaneText(frame, kLinksPane).c_str());
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);
 }
@@ -309,7 +309,7 @@ TEST(Nesting, ATimersBoxNeverComesOverTheFailedSaveToProcessor) {
     SlowAnswerer watch(p.pid(), frame);
     PostMessageA(frame, WM_COMMAND, CM_DISCONNECT_FROM_PROCESSOR, 0);
     std::thread run([&watch] { watch.Run(40000); });
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Not connected", 20000)) << StatusPaneText(frame, 1);
+    ASSERT_TRUE(WaitForStatus(frame, kProgressPane, "Not connected", 20000)) << StatusPaneText(frame, kProgressPane);
     PostMessageA(frame, WM_COMMAND, CM_SAVE_TO_PROCESSOR, 0);
     bool answered = AnswerFileDialog("Save Settings To File", dir.path + "fresh.scn");
     run.join();

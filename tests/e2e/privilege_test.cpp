@@ -83,7 +83,7 @@ std::string WorkTheLiveMixerAs(int level) {
     EXPECT_NE(frame, nullptr);
     if (!frame)
         return {};
-    EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 60000)) << StatusPaneText(frame, 1);
+    EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Ready", 60000)) << StatusPaneText(frame, kProgressPane);
     // Live: the poll reads the values back.
     WaitUntil([&] { return ReadText(log).find("pcg_read") != std::string::npos; });
     HWND view = ActiveView(frame);
@@ -165,7 +165,7 @@ TEST(Rights, AUserFileThatCannotBeReadIsKeptGrantsNothingAndLetsTheProgramClose)
         // Nothing is granted: New is refused aloud; leaving, chosen from the File menu or by the
         // frame's close, is all there is.
         PostMessageA(frame, WM_COMMAND, 105, 0);
-        EXPECT_TRUE(WaitForStatus(frame, 1, "Insufficient Privilege", 10000));
+        EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Insufficient Privilege", 10000));
         PostMessageA(frame, c.closeBy, c.command, 0);
         EXPECT_EQ(p.Wait(15000), 0u);
         EXPECT_EQ(ReadText(users), bytes);

@@ -45,7 +45,7 @@ TEST(Properties, OkOnEveryPageWithNothingChangedLeavesTheViewUnmodified) {
         more = !IsWindowEnabled(frame);
     }
     EXPECT_GE(pages, 3) << "blocks, controls and labels each have their page";
-    EXPECT_EQ(StatusPaneText(frame, 12), "");
+    EXPECT_EQ(StatusPaneText(frame, kModifiedPane), "");
 
     std::vector<SeenBox> asked;
     EXPECT_EQ(CloseAnsweringNo(p, frame, nullptr, &asked), 0u);

@@ -168,7 +168,7 @@ TEST(Samples, TheMixerCompilesWithItsShownValuesAndItsMutesWriteOnAndOff) {
     Console c(prep.dir, "CompileInitialView=" + prep.dir.path + "mixer.qvw\r\n");
     ASSERT_TRUE(c.registered);
     ASSERT_NE(c.frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(c.frame, 1, "Ready", 60000)) << StatusPaneText(c.frame, 1);
+    ASSERT_TRUE(WaitForStatus(c.frame, kProgressPane, "Ready", 60000)) << StatusPaneText(c.frame, kProgressPane);
     BoxAnswerer answer(IDOK, c.p.pid());
     size_t start = WaitForLine(c.log, {"cc_start"});
     ASSERT_NE(start, std::string::npos);
@@ -243,7 +243,7 @@ TEST(Samples, TheChannelStripInsideTheSetWritesAndItsMeterMoves) {
     Console c(prep.dir, "CompileInitialView=" + prep.dir.path + "channels.qvw\r\n");
     ASSERT_TRUE(c.registered);
     ASSERT_NE(c.frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(c.frame, 1, "Ready", 60000)) << StatusPaneText(c.frame, 1);
+    ASSERT_TRUE(WaitForStatus(c.frame, kProgressPane, "Ready", 60000)) << StatusPaneText(c.frame, kProgressPane);
     BoxAnswerer answer(IDOK, c.p.pid());
     ASSERT_NE(WaitForLine(c.log, {"cc_start"}), std::string::npos);
     HWND view = WaitForView(c.frame, "channels.qvw");
@@ -305,7 +305,7 @@ TEST(Samples, ViewsCompiledInTurnNeverCallTheChangeGroupTheEngineDropped) {
     Console c(prep.dir, "CompileInitialView=" + mixer + "\r\n");
     ASSERT_TRUE(c.registered);
     ASSERT_NE(c.frame, nullptr);
-    ASSERT_TRUE(WaitForStatus(c.frame, 1, "Ready", 60000)) << StatusPaneText(c.frame, 1);
+    ASSERT_TRUE(WaitForStatus(c.frame, kProgressPane, "Ready", 60000)) << StatusPaneText(c.frame, kProgressPane);
     ASSERT_NE(WaitForLine(c.log, {"pcg_create kind=0"}), std::string::npos);
 
     const struct {
@@ -318,7 +318,7 @@ TEST(Samples, ViewsCompiledInTurnNeverCallTheChangeGroupTheEngineDropped) {
         PostMessageA(c.frame, WM_COMMAND, CM_OPEN, 0);
         ASSERT_TRUE(AnswerFileDialog("Open View", turn.path));
         ASSERT_TRUE(WaitForFrameTitle(c.frame, turn.name)) << WindowText(c.frame);
-        EXPECT_TRUE(WaitForStatus(c.frame, 5, "Loc1(Idle)", 5000)) << StatusPaneText(c.frame, 5);
+        EXPECT_TRUE(WaitForStatus(c.frame, kLinksPane, "Loc1(Idle)", 5000)) << StatusPaneText(c.frame, kLinksPane);
         const size_t from = LogLines(c.log).size();
         BoxAnswerer answer(IDOK, c.p.pid());
         PostMessageA(c.frame, WM_COMMAND, CM_COMPILE, 0);
@@ -328,7 +328,7 @@ TEST(Samples, ViewsCompiledInTurnNeverCallTheChangeGroupTheEngineDropped) {
         ASSERT_NE(created, std::string::npos);
         // The polls of both views go on a while after the compile.
         EXPECT_NE(WaitForLine(c.log, {"pcg_read"}, created + 1), std::string::npos);
-        EXPECT_TRUE(WaitForStatus(c.frame, 5, "Loc1(Compiled)", 10000)) << StatusPaneText(c.frame, 5);
+        EXPECT_TRUE(WaitForStatus(c.frame, kLinksPane, "Loc1(Compiled)", 10000)) << StatusPaneText(c.frame, kLinksPane);
         EXPECT_TRUE(PollsGoOn(c.log));
         // The compile's box goes before the next open, which it would refuse.
         WaitUntil([&] { return !WaitForProcessWindow(c.p.pid(), "Compiling Configuration", 0); }, 20000);
@@ -363,9 +363,10 @@ TEST(Samples, TheLockedBlockOpensWithItsPasswordAndNotWithAnother) {
         if (k.opens) {
             EXPECT_NE(WaitForView(c.frame, "Engineering"), nullptr);
             // The refusals of the wrong ones went with the right one.
-            EXPECT_NE(StatusPaneText(c.frame, 1), "Insufficient Privilege");
+            EXPECT_NE(StatusPaneText(c.frame, kProgressPane), "Insufficient Privilege");
         } else {
-            EXPECT_TRUE(WaitForStatus(c.frame, 1, "Insufficient Privilege", 10000)) << StatusPaneText(c.frame, 1);
+            EXPECT_TRUE(WaitForStatus(c.frame, kProgressPane, "Insufficient Privilege", 10000))
+                << StatusPaneText(c.frame, kProgressPane);
             EXPECT_EQ(WaitForView(c.frame, "Engineering", 500), nullptr);
         }
     }

@@ -42,7 +42,7 @@ std::vector<SeenBox> SaveFromTheConsole(ScratchDir &dir, const std::string &file
         ADD_FAILURE() << "no frame";
         return answer.Seen();
     }
-    EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 30000)) << StatusPaneText(frame, 1);
+    EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Ready", 30000)) << StatusPaneText(frame, kProgressPane);
     // File Save, chosen from the frame's menu: the frame hands it to the active view window.
     HWND view = ActiveView(frame);
     EXPECT_NE(view, nullptr);

@@ -113,7 +113,8 @@ TEST(StoppedServer, ACallLeftUnansweredLosesTheLinkTheConsoleStaysUsableAndTheRe
         ASSERT_GT(held->held(), 0u);
 
         // Lost within the time-out (and a box's answer, for the compile).
-        EXPECT_TRUE(WaitForStatus(con.frame, 6, "Loc1 Dead", 15000)) << StatusPaneText(con.frame, 6);
+        EXPECT_TRUE(WaitForStatus(con.frame, kPrimaryLinkPane, "Loc1 Dead", 15000))
+            << StatusPaneText(con.frame, kPrimaryLinkPane);
         // Menus and keys are taken while the server stays held.
         auto aboutSeen = [&] {
             for (const SeenBox &b : answer.Seen())
@@ -134,7 +135,8 @@ TEST(StoppedServer, ACallLeftUnansweredLosesTheLinkTheConsoleStaysUsableAndTheRe
         held.reset();
 
         // Let go: a retry logs on again and the terminal's keys reach the server.
-        EXPECT_TRUE(WaitForStatus(con.frame, 6, "", 15000)) << StatusPaneText(con.frame, 6);
+        EXPECT_TRUE(WaitForStatus(con.frame, kPrimaryLinkPane, "", 15000))
+            << StatusPaneText(con.frame, kPrimaryLinkPane);
         EXPECT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 tio_logon") > logons; }, 10000))
             << ReadText(con.calls);
         size_t from = FileLines(con.calls).size();
@@ -165,15 +167,17 @@ TEST(StoppedServer, ALateAnswerIsLeftAloneAndAServerSlowWithinTheTimeOutIsWaited
         size_t logons = Count(FileLines(con.calls), "loc1 tio_logon");
         Type(con.terminal, "z");
         if (c.lost) {
-            EXPECT_TRUE(WaitForStatus(con.frame, 6, "Loc1 Dead", 10000)) << StatusPaneText(con.frame, 6);
-            EXPECT_TRUE(WaitForStatus(con.frame, 6, "", 15000)) << StatusPaneText(con.frame, 6);
+            EXPECT_TRUE(WaitForStatus(con.frame, kPrimaryLinkPane, "Loc1 Dead", 10000))
+                << StatusPaneText(con.frame, kPrimaryLinkPane);
+            EXPECT_TRUE(WaitForStatus(con.frame, kPrimaryLinkPane, "", 15000))
+                << StatusPaneText(con.frame, kPrimaryLinkPane);
             EXPECT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 tio_logon") > logons; }, 10000));
         } else {
             ASSERT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 tio_putchar") >= 1; }, 10000));
             // The polls go on after the answer, on the same session: the link never went.
             size_t answered = FileLines(con.calls).size();
             EXPECT_TRUE(WaitUntil([&] { return Count(FileLines(con.calls), "loc1 pcg_read", answered) >= 3; }, 10000));
-            EXPECT_EQ(StatusPaneText(con.frame, 6), "");
+            EXPECT_EQ(StatusPaneText(con.frame, kPrimaryLinkPane), "");
             EXPECT_EQ(Count(FileLines(con.calls), "loc1 tio_logon"), logons);
             EXPECT_FALSE(Has(FileLines(con.terminalLog), "Terminal link dead")) << ReadText(con.terminalLog);
         }

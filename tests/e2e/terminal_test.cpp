@@ -165,7 +165,7 @@ TEST(Terminal, AServerReplacedBetweenTwoCallsIsLoggedOnToAndTheTerminalWorks) {
         EXPECT_FALSE(Contains(FileLines(log), "Terminal link dead")) << way.how << ":\n" << Joined(FileLines(log));
         EXPECT_FALSE(Contains(CallLog(calls), "=> 33")) << way.how << ":\n" << Joined(CallLog(calls));
         EXPECT_TRUE(Contains(CallLog(calls), " tio_putchar")) << way.how << ":\n" << Joined(CallLog(calls));
-        EXPECT_EQ(StatusPaneText(frame, 6), "") << way.how;
+        EXPECT_EQ(StatusPaneText(frame, kPrimaryLinkPane), "") << way.how;
     }
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Wait(20000), 0u);

@@ -183,8 +183,8 @@ TEST_F(ViewWindows, ACommandsOutcomeLeavesTheStatusBarAfterAMoment) {
     Choose(kCmEditMode);
     Choose(kCmSelectAll);
     Choose(kCmCopy);
-    ASSERT_TRUE(WaitForStatus(frame, 1, "Copied", 10000)) << StatusPaneText(frame, 1);
-    EXPECT_TRUE(WaitForStatus(frame, 1, "Ready", 15000)) << StatusPaneText(frame, 1);
+    ASSERT_TRUE(WaitForStatus(frame, kProgressPane, "Copied", 10000)) << StatusPaneText(frame, kProgressPane);
+    EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Ready", 15000)) << StatusPaneText(frame, kProgressPane);
 }
 
 // The question before closing a changed view shows a path too long for a line of the box
@@ -198,7 +198,7 @@ TEST_F(ViewWindows, TheSavePromptKeepsALongPathOnOneLine) {
     Choose(kCmEditMode);
     Choose(kCmSelectAll);
     Choose(kCmDelete);
-    ASSERT_TRUE(WaitForStatus(frame, 12, "Modified", 10000)) << StatusPaneText(frame, 12);
+    ASSERT_TRUE(WaitForStatus(frame, kModifiedPane, "Modified", 10000)) << StatusPaneText(frame, kModifiedPane);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     HWND box = WaitForTopWindow(process->pid(), "#32770", "Save View", 20000);
     ASSERT_NE(box, nullptr);

@@ -304,12 +304,12 @@ TEST_F(EnginePoll, UpdatingShowsWhileMoreChangesWait) {
     for (uint32_t n = 1; n <= 10; ++n)
         Probe(n << 8 | 1);
     GetDpuConfigEngine().Poll(*config);  // the ids join; each is reported once
-    EXPECT_EQ(Pane(0).text, "Updating...");
-    EXPECT_EQ(Pane(0).highlight, 1);
-    for (int i = 0; i < 10 && Pane(0).text != ""; ++i)
+    EXPECT_EQ(Pane(kUpdatingPane).text, "Updating...");
+    EXPECT_EQ(Pane(kUpdatingPane).highlight, 1);
+    for (int i = 0; i < 10 && Pane(kUpdatingPane).text != ""; ++i)
         GetDpuConfigEngine().Poll(*config);
-    EXPECT_EQ(Pane(0).text, "");
-    EXPECT_EQ(Pane(0).highlight, 1);
+    EXPECT_EQ(Pane(kUpdatingPane).text, "");
+    EXPECT_EQ(Pane(kUpdatingPane).highlight, 1);
 }
 
 TEST_F(EnginePoll, BreakLockAsksForEachLockedEngineEngineAFirst) {

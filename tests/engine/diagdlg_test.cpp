@@ -291,7 +291,7 @@ TEST_F(Diagnostics, TheDecompiledConfigurationShowsIdle) {
     config->Engine().linkA = link;
     config->Engine().stateA = EngineCompiled;
     config->ClaimStatusPanes();
-    EXPECT_EQ(bar.panes[5].text, "loc1(Compiled)");
+    EXPECT_EQ(bar.panes[kLinksPane].text, "loc1(Compiled)");
 
     PlayedDialog d(&Sim());
     d.answers = {kIdYes, kIdOk};
@@ -299,12 +299,12 @@ TEST_F(Diagnostics, TheDecompiledConfigurationShowsIdle) {
     std::string duringTests;
     d.onPump = [&](PlayedDialog &dialog) {
         if (duringTests.empty() && dialog.blinks > 0)
-            duringTests = bar.panes[5].text;
+            duringTests = bar.panes[kLinksPane].text;
     };
     RunDiagnostics(d, link);
     EXPECT_EQ(duringTests, "loc1(Idle)");
     EXPECT_EQ(config->Engine().stateA, EngineIdle);
-    EXPECT_EQ(bar.panes[5].text, "loc1(Idle)");
+    EXPECT_EQ(bar.panes[kLinksPane].text, "loc1(Idle)");
 
     CloseConfiguration(config);
     SetConfigEngine(nullptr);

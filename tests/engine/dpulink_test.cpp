@@ -72,8 +72,8 @@ TEST_F(Links, OpeningLogsOnAndClearsTheServersGroupsThenClosingLogsOffAndAsksThe
     EXPECT_EQ(lines[0].rfind("loc1 tio_logoff", 0), 0u);
     EXPECT_EQ(lines[1], "loc1 pcg_destroy all");
     EXPECT_EQ(platform.closed, (std::vector<uint8_t>{0, 0}));
-    EXPECT_EQ(Pane(6).text, "");
-    EXPECT_EQ(Pane(7).text, "");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "");
+    EXPECT_EQ(Pane(kSecondaryLinkPane).text, "");
     EXPECT_EQ(GetPollTimerState().actionCount, 0);
 }
 
@@ -106,8 +106,8 @@ TEST_F(Links, OnlyTheLinkLossCodesMarkTheLinkDead) {
         EXPECT_EQ(a->IsDead(), c.dies) << c.code;
         EXPECT_EQ(platform.beeps - beeps, c.dies ? 1 : 0) << c.code;
         if (c.dies) {
-            EXPECT_EQ(Pane(6).text, "Loc1 Dead");
-            EXPECT_EQ(Pane(6).highlight, 1);
+            EXPECT_EQ(Pane(kPrimaryLinkPane).text, "Loc1 Dead");
+            EXPECT_EQ(Pane(kPrimaryLinkPane).highlight, 1);
             // A dead link answers 19 at once, without a word to the server.
             size_t before = Log().lines().size();
             QvdpuStatus s;
@@ -133,22 +133,22 @@ TEST_F(Links, AServerThatStopsAnsweringKillsTheLinkAndThePollBringsItBack) {
     EXPECT_EQ(DpuStub_info_getStatus(b, &s), QVE_NOT_RESPONDING);
     EXPECT_TRUE(b->IsDead());
     EXPECT_FALSE(a->IsDead()) << "each link finds out by its own calls";
-    EXPECT_EQ(Pane(7).text, "loc2 Dead");
+    EXPECT_EQ(Pane(kSecondaryLinkPane).text, "loc2 Dead");
 
     platform.now += 100;
     PollTimerTick();
     EXPECT_TRUE(bar.history.back() == "7:loc2 Dead") << "not yet due";
     platform.now += 150;
     PollTimerTick();
-    EXPECT_EQ(Pane(7).text, "loc2 Dead") << "retried while the server is still away";
+    EXPECT_EQ(Pane(kSecondaryLinkPane).text, "loc2 Dead") << "retried while the server is still away";
     EXPECT_NE(std::find(bar.history.begin(), bar.history.end(), "7:loc2 Retry"), bar.history.end());
 
     SetServerUp(true);
     platform.now += 250;
     PollTimerTick();
     EXPECT_FALSE(b->IsDead());
-    EXPECT_EQ(Pane(7).text, "");
-    EXPECT_EQ(Pane(7).highlight, 0);
+    EXPECT_EQ(Pane(kSecondaryLinkPane).text, "");
+    EXPECT_EQ(Pane(kSecondaryLinkPane).highlight, 0);
     EXPECT_EQ(DpuStub_info_getStatus(b, &s), 0);
     EXPECT_EQ(platform.started.size(), starts) << "the poll never starts a server";
     EXPECT_EQ(platform.waitCursors, platform.restoredCursors);
@@ -278,12 +278,12 @@ TEST_F(Links, ALinkWhoseServerWouldNotStartSaysSoAndIsNeitherRetriedNorClosed) {
     EXPECT_TRUE(a->IsDead());
     EXPECT_TRUE(a->LaunchFailed());
     EXPECT_EQ(a->RetryAction(), nullptr);
-    EXPECT_EQ(Pane(6).text, "loc3 Not Started");
-    EXPECT_EQ(Pane(6).highlight, 1);
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "loc3 Not Started");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).highlight, 1);
     EXPECT_TRUE(platform.localClients.empty());
     CloseDpuLinks();
     EXPECT_TRUE(platform.closed.empty());
-    EXPECT_EQ(Pane(6).text, "loc3 Not Started");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "loc3 Not Started");
 }
 
 TEST_F(Links, ARetryThatStartsTheServerAgainMayBringAnUnlaunchedLinkUp) {
@@ -294,7 +294,7 @@ TEST_F(Links, ARetryThatStartsTheServerAgainMayBringAnUnlaunchedLinkUp) {
     platform.startWorks = true;
     EXPECT_EQ(a->Retry(1), 1);
     EXPECT_FALSE(a->LaunchFailed());
-    EXPECT_EQ(Pane(6).text, "");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "");
 }
 
 TEST_F(Links, ARetryTickInsideTheServerStartsWaitDoesNotOpenTheLinkTwice) {
@@ -326,7 +326,7 @@ TEST_F(Links, ARetryTickInsideTheServerStartsWaitDoesNotOpenTheLinkTwice) {
     for (const std::string &l : Log().lines())
         logons += l.rfind("loc1 tio_logon", 0) == 0;
     EXPECT_EQ(logons, 1u);
-    EXPECT_EQ(Pane(6).text, "");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "");
 
     uint32_t session = a->LogonHandle();
     Log().Clear();
@@ -349,12 +349,12 @@ TEST_F(Links, ThePortWithoutTransportIsRefusedWithoutAClient) {
     GetDpuLinks(&a, nullptr);
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->IsDead());
-    EXPECT_EQ(Pane(6).text, "???? Dead");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "???? Dead");
     int16_t v = 7;
     std::string text;
     EXPECT_EQ(DpuStub_prm_getvalue(a, 0x81000201, &v, &text), QVE_INTERFACE_DISABLED);
     EXPECT_EQ(a->Retry(0), 0);
-    EXPECT_EQ(Pane(6).text, "???? Dead");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "???? Dead");
 }
 
 TEST_F(Links, ALogOnRefusalLeavesTheLinkDead) {
@@ -367,7 +367,7 @@ TEST_F(Links, ALogOnRefusalLeavesTheLinkDead) {
     EXPECT_TRUE(a->IsDead());
     EXPECT_FALSE(a->LaunchFailed());
     EXPECT_NE(a->RetryAction(), nullptr);
-    EXPECT_EQ(Pane(6).text, "loc1 Dead");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "loc1 Dead");
 }
 
 TEST_F(Links, PollBufferSizeIsClampedAndReadOnce) {

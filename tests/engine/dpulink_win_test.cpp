@@ -48,8 +48,8 @@ TEST_F(StandInLinks, LinksLogOnDieWithTheServerComeBackAndCloseItAtTheEnd) {
     EXPECT_EQ(b->Name(), "loc2");
     ASSERT_FALSE(a->IsDead()) << "the first log-on waits for the server it started";
     ASSERT_FALSE(b->IsDead());
-    EXPECT_EQ(Pane(6).text, "");
-    EXPECT_EQ(Pane(7).text, "");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "");
+    EXPECT_EQ(Pane(kSecondaryLinkPane).text, "");
     QvdpuStatus status;
     EXPECT_EQ(DpuStub_info_getStatus(a, &status), 0);
 
@@ -60,14 +60,14 @@ TEST_F(StandInLinks, LinksLogOnDieWithTheServerComeBackAndCloseItAtTheEnd) {
     CloseHandle(first);
     EXPECT_EQ(DpuStub_info_getStatus(a, &status), QVE_NOT_RESPONDING);
     EXPECT_TRUE(a->IsDead());
-    EXPECT_EQ(Pane(6).text, "loc1 Dead");
-    EXPECT_EQ(Pane(6).highlight, 1);
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "loc1 Dead");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).highlight, 1);
 
     ASSERT_TRUE(StartUnownedServer());
     StartPollTimer();
     EXPECT_TRUE(PumpUntil([&] { return !a->IsDead(); })) << "the retry finds the new server";
-    EXPECT_EQ(Pane(6).text, "");
-    EXPECT_EQ(Pane(6).highlight, 0);
+    EXPECT_EQ(Pane(kPrimaryLinkPane).text, "");
+    EXPECT_EQ(Pane(kPrimaryLinkPane).highlight, 0);
     EXPECT_EQ(DpuStub_info_getStatus(a, &status), 0);
     EXPECT_EQ(DpuStub_info_getStatus(b, &status), 0);
     StopPollTimer();

@@ -26,53 +26,55 @@ StatusRepaint Set(StatusPanes &p, int pane, const char *text, int hl = 0, QvRect
 
 TEST(StatusPanes, InitialState) {
     StatusPanes p;
-    EXPECT_EQ(p.Pane(1).text, "Initializing...");
+    EXPECT_EQ(p.Pane(kProgressPane).text, "Initializing...");
     for (int i = 0; i < kStatusPaneCount; ++i) {
         EXPECT_EQ(p.Pane(i).width, 0) << i;
         EXPECT_EQ(p.Pane(i).highlight, 0) << i;
-        int align = (i == 2 || i == 3) ? StatusAlignCentre : i == 14 ? StatusAlignRight : StatusAlignLeft;
+        int align = (i == kModePane || i == kUserPane) ? StatusAlignCentre
+                    : i == kLastPane                     ? StatusAlignRight
+                                                         : StatusAlignLeft;
         EXPECT_EQ(p.Pane(i).alignment, align) << i;
     }
     // The first "Initializing..." is already stored: nothing changes, pane 1 stays collapsed.
-    EXPECT_EQ(Set(p, 1, "Initializing..."), StatusRepaint::None);
-    EXPECT_EQ(p.Pane(1).width, 0);
+    EXPECT_EQ(Set(p, kProgressPane, "Initializing..."), StatusRepaint::None);
+    EXPECT_EQ(p.Pane(kProgressPane).width, 0);
 }
 
 TEST(StatusPanes, RepaintOnlyWhatChanged) {
     StatusPanes p;
     p.Layout(800, 20);
-    EXPECT_EQ(Set(p, 1, "Ready"), StatusRepaint::Whole);  // grows: 5*7 + 10
-    EXPECT_EQ(p.Pane(1).width, 45);
-    EXPECT_EQ(Set(p, 1, "Ready"), StatusRepaint::None);
+    EXPECT_EQ(Set(p, kProgressPane, "Ready"), StatusRepaint::Whole);  // grows: 5*7 + 10
+    EXPECT_EQ(p.Pane(kProgressPane).width, 45);
+    EXPECT_EQ(Set(p, kProgressPane, "Ready"), StatusRepaint::None);
     QvRect dirty;
-    EXPECT_EQ(Set(p, 1, "Ready", 1, &dirty), StatusRepaint::Pane);
-    EXPECT_EQ(dirty, p.Pane(1).rect.Inflate(-3, -3));
-    EXPECT_EQ(p.Pane(1).highlight, 1);
+    EXPECT_EQ(Set(p, kProgressPane, "Ready", 1, &dirty), StatusRepaint::Pane);
+    EXPECT_EQ(dirty, p.Pane(kProgressPane).rect.Inflate(-3, -3));
+    EXPECT_EQ(p.Pane(kProgressPane).highlight, 1);
     // Shorter text keeps the width.
-    EXPECT_EQ(Set(p, 1, "Go", 1), StatusRepaint::Pane);
-    EXPECT_EQ(p.Pane(1).width, 45);
-    EXPECT_EQ(Set(p, 1, "A much longer text"), StatusRepaint::Whole);
-    EXPECT_EQ(p.Pane(1).width, 18 * 7 + 10);
+    EXPECT_EQ(Set(p, kProgressPane, "Go", 1), StatusRepaint::Pane);
+    EXPECT_EQ(p.Pane(kProgressPane).width, 45);
+    EXPECT_EQ(Set(p, kProgressPane, "A much longer text"), StatusRepaint::Whole);
+    EXPECT_EQ(p.Pane(kProgressPane).width, 18 * 7 + 10);
 }
 
 TEST(StatusPanes, LayoutCollapseAndLastPaneStretch) {
     StatusPanes p;
     p.Layout(600, 20);
-    Set(p, 1, "abc");   // 31
-    Set(p, 2, "abcd");  // 38
-    Set(p, 5, "a");     // 17
-    EXPECT_EQ(p.Pane(1).rect, (QvRect{0, 0, 31, 20}));
-    EXPECT_EQ(p.Pane(2).rect, (QvRect{31, 0, 69, 20}));
-    EXPECT_EQ(p.Pane(5).rect, (QvRect{69, 0, 86, 20}));
-    EXPECT_EQ(p.Pane(14).rect, (QvRect{86, 0, 600, 20}));
-    EXPECT_EQ(p.Pane(14).width, 600 - 86);
+    Set(p, kProgressPane, "abc");  // 31
+    Set(p, kModePane, "abcd");     // 38
+    Set(p, kLinksPane, "a");       // 17
+    EXPECT_EQ(p.Pane(kProgressPane).rect, (QvRect{0, 0, 31, 20}));
+    EXPECT_EQ(p.Pane(kModePane).rect, (QvRect{31, 0, 69, 20}));
+    EXPECT_EQ(p.Pane(kLinksPane).rect, (QvRect{69, 0, 86, 20}));
+    EXPECT_EQ(p.Pane(kLastPane).rect, (QvRect{86, 0, 600, 20}));
+    EXPECT_EQ(p.Pane(kLastPane).width, 600 - 86);
 
-    EXPECT_EQ(Set(p, 1, nullptr), StatusRepaint::Whole);
-    EXPECT_EQ(p.Pane(1).width, 0);
-    EXPECT_EQ(p.Pane(1).text, "");
-    EXPECT_EQ(p.Pane(2).rect.left, 0);  // panes 2..14 shift left
-    EXPECT_EQ(p.Pane(5).rect, (QvRect{38, 0, 55, 20}));
-    EXPECT_EQ(Set(p, 1, nullptr), StatusRepaint::None);  // already collapsed
+    EXPECT_EQ(Set(p, kProgressPane, nullptr), StatusRepaint::Whole);
+    EXPECT_EQ(p.Pane(kProgressPane).width, 0);
+    EXPECT_EQ(p.Pane(kProgressPane).text, "");
+    EXPECT_EQ(p.Pane(kModePane).rect.left, 0);  // panes 2..14 shift left
+    EXPECT_EQ(p.Pane(kLinksPane).rect, (QvRect{38, 0, 55, 20}));
+    EXPECT_EQ(Set(p, kProgressPane, nullptr), StatusRepaint::None);  // already collapsed
 }
 
 TEST(StatusPanes, OutOfRangePanesAreIgnored) {
@@ -81,9 +83,9 @@ TEST(StatusPanes, OutOfRangePanesAreIgnored) {
         EXPECT_EQ(Set(p, pane, "x"), StatusRepaint::None) << pane;
     SetStatusPaneOwner(15, &p);
     EXPECT_EQ(GetStatusPaneOwner(15), nullptr);
-    SetStatusPaneOwner(5, &p);
-    EXPECT_EQ(GetStatusPaneOwner(5), &p);
-    SetStatusPaneOwner(5, nullptr);
+    SetStatusPaneOwner(kLinksPane, &p);
+    EXPECT_EQ(GetStatusPaneOwner(kLinksPane), &p);
+    SetStatusPaneOwner(kLinksPane, nullptr);
 }
 
 struct RecordingSink : StatusSink {
@@ -106,7 +108,7 @@ TEST(StatusText, ComplementSwitchByEditionAndDevelopFlag) {
         WriteSharedIniString("Orvel", "DevelopSolvantic", c.develop);
         ResetFoundationSettings();
         RecordingSink sink;
-        SetStatusText(0, "before the bar");  // no bar: nothing, but the switch is decided
+        SetStatusText(kUpdatingPane, "before the bar");  // no bar: nothing, but the switch is decided
         SetStatusSink(&sink);
         for (int n : c.sent)
             SetStatusText(n, "t");
@@ -182,12 +184,12 @@ TEST(StatusText, ANoticeGivesWayToTheTextThePaneRestedOn) {
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const Step &s = c.steps[i];
             if (s.kind == 'T')
-                SetStatusText(1, s.text);
+                SetStatusText(kProgressPane, s.text);
             else if (s.kind == 'N')
-                SetStatusNotice(1, s.text);
+                SetStatusNotice(kProgressPane, s.text);
             clock.now += s.ms;
             PollTimerTick();
-            EXPECT_EQ(sink.shown[1], s.want) << c.what << ", step " << i;
+            EXPECT_EQ(sink.shown[kProgressPane], s.want) << c.what << ", step " << i;
         }
         SetStatusSink(nullptr);
         ResetPollTimerForTest();

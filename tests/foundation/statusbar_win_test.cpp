@@ -54,23 +54,23 @@ TEST_F(StatusBarTest, WindowAlongTheBottomOfTheFrame) {
     EXPECT_EQ(br.bottom, fr.bottom);
     EXPECT_EQ(br.right - br.left, fr.right);
     EXPECT_EQ(br.bottom - br.top, bar->BarHeight());
-    EXPECT_EQ(bar->Panes().Pane(14).rect.right, fr.right);
+    EXPECT_EQ(bar->Panes().Pane(kLastPane).rect.right, fr.right);
 }
 
 TEST_F(StatusBarTest, TextsShowAndRepaintOnlyWhenChanged) {
-    SetStatusText(1, "Initializing...", 0);  // already stored: nothing
-    EXPECT_EQ(bar->Panes().Pane(1).width, 0);
+    SetStatusText(kProgressPane, "Initializing...", 0);  // already stored: nothing
+    EXPECT_EQ(bar->Panes().Pane(kProgressPane).width, 0);
 
     int before = bar->PaintCount();
-    SetStatusText(1, "Ready", 0);
+    SetStatusText(kProgressPane, "Ready", 0);
     EXPECT_EQ(bar->PaintCount(), before + 1);  // painted at once, not at the next loop
-    SetStatusText(1, "Ready", 0);
+    SetStatusText(kProgressPane, "Ready", 0);
     EXPECT_EQ(bar->PaintCount(), before + 1);
-    QvRect pane1 = bar->Panes().Pane(1).rect;
+    QvRect pane1 = bar->Panes().Pane(kProgressPane).rect;
     EXPECT_EQ(CountColour(bar->Handle(), pane1, RGB(255, 0, 0)), 0);
     EXPECT_GT(CountColour(bar->Handle(), pane1, RGB(0, 0, 0)), 0);
 
-    SetStatusText(1, "Ready", 1);
+    SetStatusText(kProgressPane, "Ready", 1);
     EXPECT_EQ(bar->PaintCount(), before + 2);
     EXPECT_GT(CountColour(bar->Handle(), pane1, RGB(255, 0, 0)), 0);
 
@@ -78,25 +78,25 @@ TEST_F(StatusBarTest, TextsShowAndRepaintOnlyWhenChanged) {
     SetStatusText(-1, "ignored", 1);
     EXPECT_EQ(bar->PaintCount(), before + 2);
 
-    SetStatusText(2, "Edit", 0);
-    int x2 = bar->Panes().Pane(2).rect.left;
-    SetStatusText(1, nullptr, 0);
-    EXPECT_EQ(bar->Panes().Pane(2).rect.left, 0);
-    EXPECT_LT(bar->Panes().Pane(2).rect.left, x2);
+    SetStatusText(kModePane, "Edit", 0);
+    int x2 = bar->Panes().Pane(kModePane).rect.left;
+    SetStatusText(kProgressPane, nullptr, 0);
+    EXPECT_EQ(bar->Panes().Pane(kModePane).rect.left, 0);
+    EXPECT_LT(bar->Panes().Pane(kModePane).rect.left, x2);
 }
 
 TEST_F(StatusBarTest, NothingBeforeTheBarAndAfterIt) {
     frame.bar.reset();
     EXPECT_EQ(GetStatusBar(), nullptr);
-    SetStatusText(1, "nobody listens", 1);  // must not crash
+    SetStatusText(kProgressPane, "nobody listens", 1);  // must not crash
 }
 
 TEST_F(StatusBarTest, TextSetBeforeTheWindowIsMeasuredWhenItIsCreated) {
     frame.bar.reset();
     frame.bar = std::make_unique<QvStatusBar>(frame.Handle());
-    SetStatusText(3, "Supervisor", 0);
-    SetStatusText(1, "Connecting to Dpu...", 1);
-    EXPECT_EQ(frame.bar->Panes().Pane(3).width, 10);  // nothing to measure with yet
+    SetStatusText(kUserPane, "Supervisor", 0);
+    SetStatusText(kProgressPane, "Connecting to Dpu...", 1);
+    EXPECT_EQ(frame.bar->Panes().Pane(kUserPane).width, 10);  // nothing to measure with yet
     ASSERT_TRUE(frame.bar->Create());
     HDC dc = GetDC(frame.bar->Handle());
     SIZE supervisor{}, connecting{};
@@ -104,17 +104,17 @@ TEST_F(StatusBarTest, TextSetBeforeTheWindowIsMeasuredWhenItIsCreated) {
     GetTextExtentPoint32A(dc, "Connecting to Dpu...", 20, &connecting);
     ReleaseDC(frame.bar->Handle(), dc);
     ASSERT_GT(supervisor.cx, 0);
-    const StatusPane &p1 = frame.bar->Panes().Pane(1), &p3 = frame.bar->Panes().Pane(3);
+    const StatusPane &p1 = frame.bar->Panes().Pane(kProgressPane), &p3 = frame.bar->Panes().Pane(kUserPane);
     EXPECT_EQ(p1.width, connecting.cx + 10);
     EXPECT_EQ(p3.width, supervisor.cx + 10);
     EXPECT_EQ(p3.rect.left, p1.rect.right);  // laid out again
 }
 
 TEST_F(StatusBarTest, ScreenshotOfFrameWithStatusBarAndProgressDialog) {
-    SetStatusText(1, "Loading Views...", 0);
-    SetStatusText(2, "Control", 0);
-    SetStatusText(3, "Supervisor", 0);
-    SetStatusText(6, "Loc1 Dead", 1);
+    SetStatusText(kProgressPane, "Loading Views...", 0);
+    SetStatusText(kModePane, "Control", 0);
+    SetStatusText(kUserPane, "Supervisor", 0);
+    SetStatusText(kPrimaryLinkPane, "Loc1 Dead", 1);
     QvcancelWindow wait(nullptr, 0, "Loading View File", "Reading show.qvw ...");
     EXPECT_FALSE(IsWindowEnabled(frame.Handle()));
     ASSERT_TRUE(PumpPainted(frame.Handle()));
@@ -128,8 +128,8 @@ TEST_F(StatusBarTest, ScreenshotOfFrameWithStatusBarAndProgressDialog) {
         MapWindowPoints(w, nullptr, reinterpret_cast<POINT *>(&s), 2);
         return s;
     };
-    EXPECT_GT(shot.Count(onScreen(bar->Handle(), bar->Panes().Pane(6).rect), RGB(255, 0, 0)), 0);
-    EXPECT_EQ(shot.Count(onScreen(bar->Handle(), bar->Panes().Pane(1).rect), RGB(255, 0, 0)), 0);
+    EXPECT_GT(shot.Count(onScreen(bar->Handle(), bar->Panes().Pane(kPrimaryLinkPane).rect), RGB(255, 0, 0)), 0);
+    EXPECT_EQ(shot.Count(onScreen(bar->Handle(), bar->Panes().Pane(kProgressPane).rect), RGB(255, 0, 0)), 0);
     RECT box;
     GetWindowRect(wait.Handle(), &box);
     int area = (box.right - box.left) * (box.bottom - box.top);

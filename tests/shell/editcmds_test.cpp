@@ -372,7 +372,7 @@ TEST_F(EditCommands, PropertiesOkWithNothingChangedRecordsNothing) {
     Numbered();
     for (QvObject *o : std::vector<QvObject *>{a, label, middle})
         view->Select(o);
-    SetStatusText(1, "2 wires connected", 0);
+    SetStatusText(kProgressPane, "2 wires connected", 0);
     SetPropertyDialogRunner(OkAsShown);
     EditProperties(*view);
     SetPropertyDialogRunner(nullptr);

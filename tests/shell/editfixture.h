@@ -219,7 +219,7 @@ protected:
         config->GetUndoMenuText(text);
         return text;
     }
-    std::string Pane1() { return status.panes[1]; }
+    std::string Pane1() { return status.panes[kProgressPane]; }
     // A click as the window hands it over.
     void Click(int32_t x, int32_t y, QvView *in = nullptr) {
         QvView *v = in ? in : view;

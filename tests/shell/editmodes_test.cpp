@@ -369,7 +369,7 @@ TEST_F(EditModes, TheOutlineLeadsAndTheObjectsFollowAfterTheRest) {
     view.MouseMove(17, 0);
     view.MouseUp(17, -1);
     EXPECT_EQ(At(a), (QvPoint{12, 0}));
-    EXPECT_EQ(status.panes[1], "Objects moved");
+    EXPECT_EQ(status.panes[kProgressPane], "Objects moved");
     Tick(500);
     EXPECT_EQ(At(a), (QvPoint{12, 0}));
     EXPECT_EQ(UndoName(), "&Undo move \tCtrl+Z");
@@ -380,12 +380,12 @@ TEST_F(EditModes, TheOutlineLeadsAndTheObjectsFollowAfterTheRest) {
 TEST_F(EditModes, PressAndReleaseWithoutMotionRecordNothing) {
     QvInertObject *a = Label(3, 3);
     Open(MODE_EDIT);
-    status.panes[1] = "";
+    status.panes[kProgressPane] = "";
     Drag(5, 5, {});
     Drag(5, 5, {{20, 20}, {5, 5}});
     EXPECT_EQ(At(a), (QvPoint{3, 3}));
     EXPECT_FALSE(config->CanUndo());
-    EXPECT_EQ(status.panes[1], "");
+    EXPECT_EQ(status.panes[kProgressPane], "");
 }
 
 TEST_F(EditModes, TheUndoOfAMoveTakesTheObjectsOfThePress) {

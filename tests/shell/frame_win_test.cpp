@@ -245,13 +245,13 @@ TEST_F(FrameTest, HandlersAskTheirBitsAgainWhateverTheMenuShows) {
     Become(1);
     // New needs the designer bit: refused in pane 1, nothing made.
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_NEW, 0);
-    EXPECT_EQ(StatusPane(*frame_, 1), "Insufficient Privilege");
+    EXPECT_EQ(StatusPane(*frame_, kProgressPane), "Insufficient Privilege");
     EXPECT_TRUE(GetConfigurations().empty());
     // Help refuses silently.
-    SetStatusText(1, "");
+    SetStatusText(kProgressPane, "");
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_HELP_CONTENTS, 0);
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_ABOUT, 0);
-    EXPECT_EQ(StatusPane(*frame_, 1), "");
+    EXPECT_EQ(StatusPane(*frame_, kProgressPane), "");
 }
 
 // A view window whose answer to closing is scripted; it remembers its file as a titled one would.
@@ -296,7 +296,7 @@ TEST_F(FrameTest, CloseNeedsBitTwoStoresTheLayoutAndStopsAtTheFirstViewThatRefus
     // An operator with the default mask may not close the application.
     Become(1);
     EXPECT_FALSE(frame_->CanClose());
-    EXPECT_EQ(StatusPane(*frame_, 1), "Insufficient Privilege");
+    EXPECT_EQ(StatusPane(*frame_, kProgressPane), "Insufficient Privilege");
     EXPECT_TRUE(ScriptedWindow::Asked().empty());
     EXPECT_EQ(ReadSharedIniText("Orvel", "FramePosition", ""), "");
 
@@ -392,7 +392,7 @@ TEST_F(FrameTest, LoadingViewsMakesAnUntitledViewThenReadyEndsTheStart) {
     PumpPosted();  // the posted "Ready" step
     EXPECT_FALSE(frame_->IsStarting());
     EXPECT_TRUE(GetPollTimerState().running);
-    EXPECT_EQ(StatusPane(*frame_, 1), "Ready");
+    EXPECT_EQ(StatusPane(*frame_, kProgressPane), "Ready");
     // The cinema edition's start does not run in the console.
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_START_SOLVANTIC, 0);
     EXPECT_EQ(GetConfigurations().size(), 1u);

@@ -50,7 +50,7 @@ protected:
         view.MouseUp(p.x, p.y);
         modes.shift = false;
     }
-    std::string Pane1() { return status.panes.count(1) ? status.panes[1] : "(unset)"; }
+    std::string Pane1() { return status.panes.count(kProgressPane) ? status.panes[kProgressPane] : "(unset)"; }
 
     EditorModesShell modes;
     QvConfig config{"wiring.qvw"};

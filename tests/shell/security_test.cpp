@@ -73,12 +73,12 @@ TEST_F(Logon, ARefusalLeavesPaneOneWhenTheUserChanges) {
     ResetStatusComplementForTest();
     SetStatusSink(&bar);
     ReportInsufficientPrivilege();
-    EXPECT_EQ(bar.panes[1], "Insufficient Privilege");
+    EXPECT_EQ(bar.panes[kProgressPane], "Insufficient Privilege");
     TypeLogon("alice", "Apple1");
-    EXPECT_EQ(bar.panes[1], "Ready");
+    EXPECT_EQ(bar.panes[kProgressPane], "Ready");
     ReportInsufficientPrivilege();
     LogOff(nullptr);
-    EXPECT_EQ(bar.panes[1], "Ready");
+    EXPECT_EQ(bar.panes[kProgressPane], "Ready");
     SetStatusSink(nullptr);
 }
 
@@ -191,7 +191,7 @@ TEST_F(LockPasswords, TheRightPasswordClearsAnEarlierRefusal) {
         if (!opened)
             ReportInsufficientPrivilege();  // as the block does on a refusal
         EXPECT_EQ(opened, c.opens) << c.typed;
-        EXPECT_EQ(bar.panes[1], c.pane1) << c.typed;
+        EXPECT_EQ(bar.panes[kProgressPane], c.pane1) << c.typed;
     }
     SetStatusSink(nullptr);
 }

@@ -618,7 +618,7 @@ TEST_F(ViewWindows, AWireDraggedFromAnOutputToAnInputIsSavedAndTheCompileFollows
     Mouse(h, WM_LBUTTONUP, 0, to);
     PumpPending();
     ASSERT_NE(GetStatusBar(), nullptr);
-    EXPECT_EQ(GetStatusBar()->Panes().Pane(1).text, "One wire connected");
+    EXPECT_EQ(GetStatusBar()->Panes().Pane(kProgressPane).text, "One wire connected");
     EXPECT_EQ(WiresOf(*c->GetView()), (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}}));
     SaveScreenshot("wire-connected.bmp");
     Choose(h, 112);  // Save

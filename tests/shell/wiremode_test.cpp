@@ -234,7 +234,7 @@ TEST_F(WireMode, StatusTextsAndWhatEndsAWiringWithoutWires) {
     view.MouseUp(0, 0);
 
     // Escape during a drag: the lines go, no wire, no status text, nothing selected.
-    status.panes.erase(1);
+    status.panes.erase(kProgressPane);
     QvPoint p = Centre(Pin(a, Right, 0));
     view.MouseMove(p.x, p.y);
     view.MouseDown(p.x, p.y);

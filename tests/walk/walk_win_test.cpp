@@ -485,7 +485,7 @@ bool Walk::CheckNoAccessWrites(std::string *why) {
 }
 
 bool Walk::CheckLinkComesBack(std::string *why) {
-    const std::string text = StatusPaneText(frame_, 6);
+    const std::string text = StatusPaneText(frame_, kPrimaryLinkPane);
     const std::string dead = " Dead";
     if (text.size() < dead.size() || text.compare(text.size() - dead.size(), dead.size(), dead) != 0) {
         deadSince_ = 0;
@@ -508,7 +508,7 @@ bool Walk::CheckLinkComesBack(std::string *why) {
 bool Walk::CheckProcessorReconnects(std::string *why) {
     if (edition_ != EditionCinema)
         return true;
-    if (StatusPaneText(frame_, 1) == "Connected") {
+    if (StatusPaneText(frame_, kProgressPane) == "Connected") {
         unconnectedSince_ = 0;
         return true;
     }
@@ -532,7 +532,7 @@ bool Walk::CheckProcessorReconnects(std::string *why) {
     // A connect chosen while another command's dialog was up is refused: the operator chooses it
     // again once nothing is up.
     DWORD tried = start;
-    while ((pane = StatusPaneText(frame_, 1)) != "Connected" && GetTickCount() - start < 60000) {
+    while ((pane = StatusPaneText(frame_, kProgressPane)) != "Connected" && GetTickCount() - start < 60000) {
         if (!Alive(why))
             break;
         if (!ReadAndAnswer(boxes_, GetProcessId(process_), &seen, &attempts) && GetTickCount() - tried > 6000) {
@@ -658,10 +658,10 @@ void WalkEdition(Edition edition, uint32_t defaultSeconds) {
         if (cinema) {
             // The start's connect answered as the operator would, so the walk starts connected.
             BoxAnswerer answer(IDOK, console.pid());
-            WaitForStatus(frame, 1, "Connected", 60000);
+            WaitForStatus(frame, kProgressPane, "Connected", 60000);
         } else {
             bool registered = walk.StartServer("");
-            WaitForStatus(frame, 1, "Ready", 60000);
+            WaitForStatus(frame, kProgressPane, "Ready", 60000);
             // The console may have launched its own first: the walk's, whose log it reads, takes over.
             // One server runs at a time: an alternate one the console launched in the gap goes too.
             if (!registered) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/statusbar.h"
 #include "qv/facts.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/walk/walk.h"
@@ -22,10 +23,9 @@ struct WalkFault {
 };
 // The faults an edition can meet: the cinema edition's include its processor's.
 const std::vector<WalkFault> &WalkFaults(Edition edition);
-// The console's second link, to the alternate server, shows its state in this pane.
-constexpr int kAlternatePane = 7;
 // The alternate server's faults: the console's compiles go to its first link, so an operator
-// meets them in the terminal, which reads both links, and sees them in the second link's pane.
+// meets them in the terminal, which reads both links, and sees them in the second link's pane
+// (kSecondaryLinkPane).
 const std::vector<WalkFault> &AlternateFaults();
 
 inline bool EndsWith(const std::string &text, const std::string &end) {

@@ -75,11 +75,11 @@ const std::vector<WalkFault> &WalkFaults(Edition edition) {
 const std::vector<WalkFault> &AlternateFaults() {
     // The terminal's reads are not among the calls a server dies in: its session's open is.
     static const std::vector<WalkFault> faults = {
-        {"-fail=tio_read:34", " Dead", kAlternatePane},
-        {"-fail=tio_read:19:1", " Dead", kAlternatePane},
-        {"-die=tio_logon", " Dead", kAlternatePane},
-        {"-die=pcg_destroy", " Dead", kAlternatePane},
-        {"-fail=tio_logon:16", " Dead", kAlternatePane},
+        {"-fail=tio_read:34", " Dead", kSecondaryLinkPane},
+        {"-fail=tio_read:19:1", " Dead", kSecondaryLinkPane},
+        {"-die=tio_logon", " Dead", kSecondaryLinkPane},
+        {"-die=pcg_destroy", " Dead", kSecondaryLinkPane},
+        {"-fail=tio_logon:16", " Dead", kSecondaryLinkPane},
     };
     return faults;
 }
@@ -180,14 +180,17 @@ namespace {
 
 // What the console's panes say now, into `seen`.
 void ReadPanes(const FaultWalk &walk, FaultSeen *seen) {
-    for (int pane : walk.edition == EditionCinema ? std::vector<int>{1} : std::vector<int>{5, 6, kAlternatePane})
+    const std::vector<int> panes = walk.edition == EditionCinema
+                                       ? std::vector<int>{kProgressPane}
+                                       : std::vector<int>{kLinksPane, kPrimaryLinkPane, kSecondaryLinkPane};
+    for (int pane : panes)
         seen->Add(pane, StatusPaneText(walk.frame, pane));
 }
 
 // The operator's move against the console: a compile of the view in front, the cinema
 // edition's connect, or for the alternate server the terminal brought up.
 void Try(FaultWalk &walk, const WalkFault &fault) {
-    int command = fault.pane == kAlternatePane      ? CM_SHOW_TERMINAL
+    int command = fault.pane == kSecondaryLinkPane      ? CM_SHOW_TERMINAL
                   : walk.edition == EditionCinema ? CM_CONNECT_TO_PROCESSOR
                                                   : CM_COMPILE;
     walk.log.Add("  operator chooses " + std::to_string(command));
@@ -197,12 +200,12 @@ void Try(FaultWalk &walk, const WalkFault &fault) {
 // Whether the console is back: compiled on its link, or connected to its processor.
 // The new server's log is the witness that it is this server the console is back on.
 bool Back(const FaultWalk &walk, const WalkFault &fault) {
-    if (fault.pane == kAlternatePane)
-        return !EndsWith(StatusPaneText(walk.frame, kAlternatePane), " Dead") && Logged(walk.callLog(), " tio_logon");
+    if (fault.pane == kSecondaryLinkPane)
+        return !EndsWith(StatusPaneText(walk.frame, kSecondaryLinkPane), " Dead") && Logged(walk.callLog(), " tio_logon");
     if (walk.edition == EditionCinema)
-        return StatusPaneText(walk.frame, 1) == "Connected" && Logged(walk.callLog(), " devctl device=1 op=11");
-    return StatusPaneText(walk.frame, 5).find("(Compiled)") != std::string::npos &&
-           !EndsWith(StatusPaneText(walk.frame, 6), " Dead") && Logged(walk.callLog(), " cc_compile");
+        return StatusPaneText(walk.frame, kProgressPane) == "Connected" && Logged(walk.callLog(), " devctl device=1 op=11");
+    return StatusPaneText(walk.frame, kLinksPane).find("(Compiled)") != std::string::npos &&
+           !EndsWith(StatusPaneText(walk.frame, kPrimaryLinkPane), " Dead") && Logged(walk.callLog(), " cc_compile");
 }
 
 // A box the patient operator has waited on long enough (one that waits for a choice none of
@@ -295,7 +298,7 @@ bool MeetFault(FaultWalk &walk, const WalkFault &fault, std::string *why) {
     if (!Back(walk, fault)) {
         *why = std::string("after the server's ") + fault.switches +
                " a clean server took over, and the console was not " +
-               (fault.pane == kAlternatePane     ? "linked to it"
+               (fault.pane == kSecondaryLinkPane     ? "linked to it"
                 : walk.edition == EditionCinema ? "connected"
                                                 : "compiled on it") +
                " within " +

@@ -333,7 +333,7 @@ bool FileEvents::Chosen(std::string *why) {
     }
     if (walk_.edition == EditionCinema) {
         // The settings commands are the connected configuration's; the walk reconnects first.
-        if (StatusPaneText(walk_.frame, 1) != "Connected")
+        if (StatusPaneText(walk_.frame, kProgressPane) != "Connected")
             return true;
         switch (Pick(3)) {
         case 0: return SaveSettings(why);

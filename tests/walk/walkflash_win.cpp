@@ -57,7 +57,7 @@ bool Walk::ConnectAgain(std::vector<std::string> *seen, std::string *why) {
     boxes_.SetMood(BoxCloser::Patient);
     DWORD start = GetTickCount(), tried = 0;
     bool connected = false;
-    while (!(connected = StatusPaneText(frame_, 1) == "Connected" && Logged(callLog_, " devctl device=1 op=11")) &&
+    while (!(connected = StatusPaneText(frame_, kProgressPane) == "Connected" && Logged(callLog_, " devctl device=1 op=11")) &&
            GetTickCount() - start < 60000 && Alive(why)) {
         // One answer at a time, each box read first; the connect chosen again when none is up.
         if (!ReadAndAnswer(boxes_, pid, seen, &attempts) && (!tried || GetTickCount() - tried > 6000)) {
@@ -72,7 +72,7 @@ bool Walk::ConnectAgain(std::vector<std::string> *seen, std::string *why) {
         return false;
     if (!connected) {
         *why = "told to connect to the processor of a clean server, the console did not (pane 1 \"" +
-               StatusPaneText(frame_, 1) + "\" after " + std::to_string((GetTickCount() - start) / 1000) + " s); boxes:";
+               StatusPaneText(frame_, kProgressPane) + "\" after " + std::to_string((GetTickCount() - start) / 1000) + " s); boxes:";
         for (const std::string &b : *seen)
             *why += " [" + b + "]";
         return false;
@@ -239,12 +239,12 @@ bool Walk::FlashRound(std::string *why) {
 bool Walk::OnlineRound(std::string *why) {
     log_.Add("online: disconnect, then a server whose processor is on line with this configuration");
     ++onlineRounds_;
-    if (StatusPaneText(frame_, 1) == "Connected") {
+    if (StatusPaneText(frame_, kProgressPane) == "Connected") {
         PostMessageA(frame_, WM_COMMAND, CM_DISCONNECT_FROM_PROCESSOR, 0);
         // Its settings are not kept: No to the save, OK to whatever else it says.
         const DWORD pid = GetProcessId(process_);
         // Each look answers the boxes up, at an operator's pace.
-        for (DWORD t = GetTickCount(); GetTickCount() - t < 20000 && StatusPaneText(frame_, 1) == "Connected";
+        for (DWORD t = GetTickCount(); GetTickCount() - t < 20000 && StatusPaneText(frame_, kProgressPane) == "Connected";
              Sleep(200))
             for (HWND b : VisibleBoxes(pid)) {
                 int id = GetDlgItem(b, IDNO) ? IDNO : GetDlgItem(b, IDOK) ? IDOK : IDCANCEL;

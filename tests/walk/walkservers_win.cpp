@@ -90,7 +90,7 @@ bool Walk::PreloadRun(std::string *why) {
     DWORD askedAt = 0;
     if (!AnsweringUntil(
             [&] {
-                pane = StatusPaneText(frame_, 5);
+                pane = StatusPaneText(frame_, kLinksPane);
                 if (pane.find("Loc1(Activated)") != std::string::npos)
                     return true;
                 if (!askedAt && asked())
@@ -200,7 +200,7 @@ bool Walk::KernelRun(std::string *why) {
     PostMessageA(frame_, WM_COMMAND, kCmShowTerminal, 0);
     WaitUntil([&] { return TerminalInFront(frame_); }, 5000);
     StopServer();
-    WaitPaneDead(frame_, 6, 3000);
+    WaitPaneDead(frame_, kPrimaryLinkPane, 3000);
     if (!RestartServer(switches, why))
         return false;
     log_.Add("  show terminal");
@@ -244,7 +244,7 @@ bool Walk::AlternateFault(std::string *why) {
         // comes: a link that made no call meanwhile would keep its old session (which the next
         // server does not know, and its refusal is no lost link).
         StopAlternateServer();
-        WaitPaneDead(frame_, kAlternatePane, 3000);
+        WaitPaneDead(frame_, kSecondaryLinkPane, 3000);
         if (StartAlternateServer(switches))
             return true;
         // A local server the console launched meanwhile holds the place.
@@ -264,15 +264,15 @@ bool Walk::AlternateFault(std::string *why) {
     }
     // The console's second link retries as its first does: it takes the clean server first.
     const auto linked = [this] {
-        return !EndsWith(StatusPaneText(frame_, kAlternatePane), " Dead") && LoggedOn(alternateLog_);
+        return !EndsWith(StatusPaneText(frame_, kSecondaryLinkPane), " Dead") && LoggedOn(alternateLog_);
     };
     bool dead = false;
     WaitUntil([&] { return (dead = !Alive(why)) || linked(); }, 10 * kLinkPollMs, 200);
     if (dead)
         return false;
     if (!linked()) {
-        *why = "the console's second link never took the alternate server (pane " + std::to_string(kAlternatePane) +
-               " \"" + StatusPaneText(frame_, kAlternatePane) + "\")";
+        *why = "the console's second link never took the alternate server (pane " + std::to_string(kSecondaryLinkPane) +
+               " \"" + StatusPaneText(frame_, kSecondaryLinkPane) + "\")";
         return false;
     }
     log_.Add("  linked; show terminal");

@@ -58,7 +58,7 @@ bool Walk::ShowsLoggedOn(const std::string &name) {
     if (edition_ == EditionCinema)
         return false;
     // The console's pane 3 names who is on.
-    if (WaitUntil([&] { return StatusPaneText(frame_, 3) == name; }, 3000))
+    if (WaitUntil([&] { return StatusPaneText(frame_, kUserPane) == name; }, 3000))
         return true;
     log_.Add("  " + name + " is not shown logged on");
     return false;
@@ -273,9 +273,9 @@ bool Walk::AccountsRound(std::string *why) {
     if (!LogOnSurelyAs(name, level, old, true, why))
         return false;
     Sleep(300);  // the pane's time to change: what is checked is that it did not
-    if (StatusPaneText(frame_, 3) != renamed) {
+    if (StatusPaneText(frame_, kUserPane) != renamed) {
         *why = "after " + name + " was renamed " + renamed + ", the old name logs on (the bar shows \"" +
-               StatusPaneText(frame_, 3) + "\")";
+               StatusPaneText(frame_, kUserPane) + "\")";
         return false;
     }
     // Back to the walk's own name, with another password, which the walk then uses.
