@@ -278,7 +278,7 @@ TEST(Rights, AUserChangeWhileAViewsContextMenuIsOpenLeavesThatMenuToItsLoop) {
     PostMessageA(logOn, WM_COMMAND, IDOK, 0);
     WaitUntil([&] { return !IsWindow(logOn); }, 5000);
     ASSERT_FALSE(IsWindow(logOn));
-    ASSERT_TRUE(WaitForStatus(frame, 3, "op", 5000)) << StatusPaneText(frame, 3);
+    ASSERT_TRUE(WaitForStatus(frame, kUserPane, "op", 5000)) << StatusPaneText(frame, kUserPane);
     for (int round = 0; round < 2; ++round) {
         SetForegroundWindow(frame);
         ASSERT_TRUE(WaitForKeys(frame)) << "round " << round;  // the menu's Escape is a key
@@ -290,7 +290,7 @@ TEST(Rights, AUserChangeWhileAViewsContextMenuIsOpenLeavesThatMenuToItsLoop) {
             PostMessageA(frame, WM_COMMAND, CM_LOG_OFF, 0);
             // Logged off once the pane names the operator no more; the bars are rebuilt before
             // the console's thread answers again.
-            ASSERT_TRUE(WaitForStatus(frame, 3, "", 10000)) << StatusPaneText(frame, 3);
+            ASSERT_TRUE(WaitForStatus(frame, kUserPane, "", 10000)) << StatusPaneText(frame, kUserPane);
             ASSERT_TRUE(WaitAnswered(frame));
             EXPECT_NE(TopWindowOf(p.pid(), "#32768"), nullptr) << "the user change took the open menu away";
         }
