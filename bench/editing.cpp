@@ -596,7 +596,7 @@ int main(int argc, char **argv) {
     SetConfigEngine(new LinklessEngine);
     SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
     SetViewShell(&g_keys);
-    SetPropertyDialogRunner([](QvView &, const std::string &, const std::vector<QvObject *> &) { return 1; });
+    SetPropertyDialogRunner([](QvView &, const std::string &, const std::vector<QvObject *> &) { return true; });
     QvView::InitClass();
     std::vector<std::unique_ptr<Bench>> benches;
     for (int count : sizes)

@@ -324,8 +324,8 @@ void EditProperties(QvView &view) {
                     clones.push_back(clone.release());
         }
         view.SelectObjects(batch, true);
-        int result = g_propertyDialog(view, page, clones);
-        if (result == kIdOk && !SameAsOriginals(batch, clones)) {
+        const bool ok = g_propertyDialog(view, page, clones);
+        if (ok && !SameAsOriginals(batch, clones)) {
             view.RemoveObjects(batch);
             oldObjects.insert(oldObjects.end(), batch.begin(), batch.end());
             view.InsertAndNumber(clones);

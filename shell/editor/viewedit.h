@@ -35,9 +35,9 @@ const std::vector<std::string> *GetClipboardValues();
 // At exit, and between tests.
 void DeleteClipboards();
 
-// Runs the property editor for one page over the objects (clones the command may keep); 1 for
-// OK. The view room's dialog is installed at start-up; tests script their own.
-using PropertyDialogRunner = int (*)(QvView &view, const std::string &page, const std::vector<QvObject *> &objects);
+// Runs the property editor for one page over the objects (clones the command may keep); true
+// for OK. The view room's dialog is installed at start-up; tests script their own.
+using PropertyDialogRunner = bool (*)(QvView &view, const std::string &page, const std::vector<QvObject *> &objects);
 void SetPropertyDialogRunner(PropertyDialogRunner runner);
 
 // A property edit: the objects taken out (and the wires that lost a node) are owned until the

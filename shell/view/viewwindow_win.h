@@ -54,7 +54,7 @@ void OpenNestedViewWindow(QvView &view);
 void CmZoom(int id);
 
 // The property editor's page, owned by the view's window (the editor's PropertyDialogRunner).
-int RunPropertyPage(QvView &view, const std::string &page, const std::vector<QvObject *> &objects);
+bool RunPropertyPage(QvView &view, const std::string &page, const std::vector<QvObject *> &objects);
 
 // What the placement commands ask of the view windows (viewwin.h): the shell's one instance.
 ViewWindowOps &GetShellWindowOps();

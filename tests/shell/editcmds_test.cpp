@@ -324,15 +324,15 @@ TEST_F(EditCommands, SelectionListAndSelectedBitsAgreeAfterEveryKindOfChange) {
 
 int g_dialogs = 0;
 std::vector<std::string> g_pages;
-int ScriptedDialog(QvView &, const std::string &page, const std::vector<QvObject *> &objects) {
+bool ScriptedDialog(QvView &, const std::string &page, const std::vector<QvObject *> &objects) {
     g_pages.push_back(page);
     if (++g_dialogs == 1) {
         for (QvObject *o : objects)
             if (auto *c = dynamic_cast<QvControlObject *>(o))
                 c->valueText = "edited";
-        return kIdOk;
+        return true;
     }
-    return kIdCancel;
+    return false;
 }
 
 TEST_F(EditCommands, PropertiesEditsOnePageAtATimeInOneUndoStep) {
@@ -361,7 +361,7 @@ TEST_F(EditCommands, PropertiesEditsOnePageAtATimeInOneUndoStep) {
     EXPECT_EQ(a->valueText, "a");
 }
 
-int OkAsShown(QvView &, const std::string &, const std::vector<QvObject *> &) { return kIdOk; }
+bool OkAsShown(QvView &, const std::string &, const std::vector<QvObject *> &) { return true; }
 
 // OK on pages left as they were filled edits nothing: the originals stay, selected, neither an
 // undo step nor a modification is counted, and no earlier command's word stays in pane 1.
