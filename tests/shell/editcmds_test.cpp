@@ -11,6 +11,7 @@
 #include "resources/command_ids.h"
 #include "shell/commands/command.h"
 #include "shell/editor/modes.h"
+#include "shell/editor/viewedit_testhooks.h"
 #include "tests/document/nullviewwindow.h"
 
 namespace {
@@ -345,9 +346,9 @@ TEST_F(EditCommands, PropertiesEditsOnePageAtATimeInOneUndoStep) {
     view->Select(b);
     g_dialogs = 0;
     g_pages.clear();
-    SetPropertyDialogRunner(ScriptedDialog);
+    SetPropertyPageForTest(ScriptedDialog);
     EditProperties(*view);
-    SetPropertyDialogRunner(nullptr);
+    SetPropertyPageForTest(nullptr);
     EXPECT_EQ(g_pages, (std::vector<std::string>{"CONTROL_PROPEDITDLG", "GRAPHIC_PROPEDITDLG"}));
     EXPECT_FALSE(InView(a) || InView(b));
     EXPECT_TRUE(InView(label));
@@ -373,9 +374,9 @@ TEST_F(EditCommands, PropertiesOkWithNothingChangedRecordsNothing) {
     for (QvObject *o : std::vector<QvObject *>{a, label, middle})
         view->Select(o);
     SetStatusText(1, "2 wires connected", 0);
-    SetPropertyDialogRunner(OkAsShown);
+    SetPropertyPageForTest(OkAsShown);
     EditProperties(*view);
-    SetPropertyDialogRunner(nullptr);
+    SetPropertyPageForTest(nullptr);
     EXPECT_EQ(config->GetUndoCount(), 0u);
     EXPECT_FALSE(config->IsModified());
     EXPECT_TRUE(InView(a) && InView(label) && InView(middle) && InView(in) && InView(out));
