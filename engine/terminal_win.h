@@ -70,6 +70,7 @@ private:
     void CmLogToFile();
     void CmTextFont();
     void SaveSettings();
+    void Leave();
 
     TerminalCommandRules rules_;
     TerminalText text_{this};
