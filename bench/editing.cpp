@@ -37,6 +37,7 @@
 #include "shell/editor/editorshell.h"
 #include "shell/editor/modes.h"
 #include "shell/editor/viewedit.h"
+#include "shell/editor/viewedit_testhooks.h"
 #include "shell/editor/viewpast.h"
 #include "shell/editor/viewtype.h"
 #include "tests/document/nullviewwindow.h"
@@ -596,7 +597,7 @@ int main(int argc, char **argv) {
     SetConfigEngine(new LinklessEngine);
     SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
     SetViewShell(&g_keys);
-    SetPropertyDialogRunner([](QvView &, const std::string &, const std::vector<QvObject *> &) { return 1; });
+    SetPropertyPageForTest([](QvView &, const std::string &, const std::vector<QvObject *> &) { return true; });
     QvView::InitClass();
     std::vector<std::unique_ptr<Bench>> benches;
     for (int count : sizes)

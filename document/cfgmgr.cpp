@@ -23,8 +23,7 @@ struct OpenConfig {
     std::unique_ptr<QvConfig> config;
 };
 
-std::vector<OpenConfig> g_open;     // the list: owns each, in creation order
-std::vector<QvConfig *> g_configs;  // the same configurations, as GetConfigurations shows them
+std::vector<OpenConfig> g_open;  // the list: owns each, in creation order
 ConfigId g_lastId = 0;
 FileHistoryList g_history;
 uint32_t g_untitledCounter = 0;
@@ -41,7 +40,6 @@ std::string Lower(const std::string &text) {
 QvConfig *Join(std::unique_ptr<QvConfig> config) {
     QvConfig *joined = config.get();
     g_open.push_back({++g_lastId, std::move(config)});
-    g_configs.push_back(joined);
     return joined;
 }
 
@@ -53,7 +51,6 @@ std::unique_ptr<QvConfig> Leave(QvConfig *config) {
         return nullptr;
     std::unique_ptr<QvConfig> leaving = std::move(at->config);
     g_open.erase(at);
-    g_configs.erase(std::find(g_configs.begin(), g_configs.end(), config));
     if (config == g_untitled)
         g_untitled = nullptr;
     return leaving;
@@ -106,9 +103,9 @@ void CloseConfiguration(QvConfig *config) { Leave(config).reset(); }
 
 QvConfig *FindConfiguration(const std::string &fileName) {
     std::string wanted = Lower(fileName);
-    for (QvConfig *config : g_configs)
-        if (Lower(config->GetFileName()) == wanted)
-            return config;
+    for (const OpenConfig &e : g_open)
+        if (Lower(e.config->GetFileName()) == wanted)
+            return e.config.get();
     return nullptr;
 }
 
@@ -159,7 +156,13 @@ void CloseOtherConfigurations(QvConfig *keep) {
             config->CloseWindow();
 }
 
-const std::vector<QvConfig *> &GetConfigurations() { return g_configs; }
+std::vector<QvConfig *> GetConfigurations() {
+    std::vector<QvConfig *> configs;
+    configs.reserve(g_open.size());
+    for (const OpenConfig &e : g_open)
+        configs.push_back(e.config.get());
+    return configs;
+}
 
 ConfigId GetConfigurationId(const QvConfig *config) {
     for (const OpenConfig &e : g_open)

@@ -37,7 +37,9 @@ QvConfig *FindConfigurationIf(bool (*pred)(QvConfig *config, void *arg), void *a
 QvConfigWindow *FindConfigWindowIf(bool (*pred)(QvConfigWindow *window, void *arg), void *arg);
 void InvalidateAllChangeGroups();
 void CloseOtherConfigurations(QvConfig *keep);
-const std::vector<QvConfig *> &GetConfigurations();
+// The open configurations, in the list's order, as they are now: one that closes later stays in
+// the copy.
+std::vector<QvConfig *> GetConfigurations();
 
 // A configuration's number in the list, never given to another in the same run (0: none). Code
 // that holds a configuration across a wait (a box, a message pump, a compile) keeps the number

@@ -168,11 +168,7 @@ void QvTerminalWindow::Command(int id, std::function<void()> run) {
 }
 
 QvTerminalWindow::~QvTerminalWindow() {
-    RemoveTimerAction(pollAction_);
-    pollAction_ = nullptr;
-    text_.log.Close();
-    if (g_terminal == this)
-        g_terminal = nullptr;
+    Leave();
     if (g_look.font)
         DeleteObject(g_look.font);
     g_look.font = nullptr;
@@ -229,13 +225,18 @@ void QvTerminalWindow::SetupWindow() {
     pollAction_ = AddTimerAction(TerminalPollTimerAction, nullptr, 0, period);
 }
 
-void QvTerminalWindow::CleanupWindow() {
-    // Without its window the terminal no longer exists for the rest of the program.
+// Without its window the terminal no longer exists for the rest of the program: no poll, no log,
+// not the terminal. The window's end and the destructor both come here; the second finds it done.
+void QvTerminalWindow::Leave() {
     RemoveTimerAction(pollAction_);
     pollAction_ = nullptr;
     text_.log.Close();
     if (g_terminal == this)
         g_terminal = nullptr;
+}
+
+void QvTerminalWindow::CleanupWindow() {
+    Leave();
     ui::MdiChild::CleanupWindow();
 }
 

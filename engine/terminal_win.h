@@ -71,6 +71,7 @@ private:
     void CmLogToFile();
     void CmTextFont();
     void SaveSettings();
+    void Leave();
 
     TerminalCommandRules rules_;
     TerminalText text_{this};

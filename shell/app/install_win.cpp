@@ -47,7 +47,6 @@
 #include "shell/base/wintools_win.h"
 #include "shell/editor/editing.h"
 #include "shell/editor/editorshell.h"
-#include "shell/editor/viewedit.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menu.h"
 #include "shell/frame/menubar_win.h"
@@ -78,7 +77,6 @@ void InstallShell() {
     SetViewWindowOps(&GetShellWindowOps());                             // placement: the view windows
     SetViewShell(&GetEditorShell());                                    // views: the editor shell
     SetDevicePasteMode(&GetDeviceMenuPaste());                          // device menus: into paste mode
-    SetPropertyDialogRunner(RunPropertyPage);                           // editor: the property editor
     SetParentHost(&GetShellParentHost());                               // blocks: passwords, nested windows
     SetTerminalMenuBarSelector(SetMenuBar);                             // terminal: the frame's menu bars
     SetConfigEngine(&GetDpuConfigEngine());                             // engine: the server links

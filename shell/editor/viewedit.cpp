@@ -1,4 +1,5 @@
 #include "shell/editor/viewedit.h"
+#include "shell/editor/viewedit_testhooks.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ namespace {
 
 std::unique_ptr<QvView> g_clipboardView;
 std::unique_ptr<std::vector<std::string>> g_clipboardValues;
-PropertyDialogRunner g_propertyDialog = nullptr;
+PropertyPageScript g_propertyPage = RunPropertyPage;
 
 bool AnySelectedHasValue(const QvView &view) {
     for (QvObject *object : view.GetSelection())
@@ -141,7 +142,7 @@ void DeleteClipboards() {
     g_clipboardValues.reset();
 }
 
-void SetPropertyDialogRunner(PropertyDialogRunner runner) { g_propertyDialog = runner; }
+void SetPropertyPageForTest(PropertyPageScript script) { g_propertyPage = script ? script : RunPropertyPage; }
 
 // ---- Enablers ----
 
@@ -295,7 +296,6 @@ void Duplicate(QvView &view) {
 void EditProperties(QvView &view) {
     if (!CanEditProperties(view))
         return;
-    QV_REQUIRE(g_propertyDialog != nullptr, "a property dialog runner (SetPropertyDialogRunner)");
     ObjectList pending(view.GetSelection());
     view.ClearSelection();
     ObjectList oldObjects, newObjects, reselect;
@@ -324,8 +324,8 @@ void EditProperties(QvView &view) {
                     clones.push_back(clone.release());
         }
         view.SelectObjects(batch, true);
-        int result = g_propertyDialog(view, page, clones);
-        if (result == kIdOk && !SameAsOriginals(batch, clones)) {
+        const bool ok = g_propertyPage(view, page, clones);
+        if (ok && !SameAsOriginals(batch, clones)) {
             view.RemoveObjects(batch);
             oldObjects.insert(oldObjects.end(), batch.begin(), batch.end());
             view.InsertAndNumber(clones);

@@ -35,10 +35,10 @@ const std::vector<std::string> *GetClipboardValues();
 // At exit, and between tests.
 void DeleteClipboards();
 
-// Runs the property editor for one page over the objects (clones the command may keep); 1 for
-// OK. The view room's dialog is installed at start-up; tests script their own.
-using PropertyDialogRunner = int (*)(QvView &view, const std::string &page, const std::vector<QvObject *> &objects);
-void SetPropertyDialogRunner(PropertyDialogRunner runner);
+// Runs the property editor for one page over the objects (clones the command may keep); true
+// for OK. Defined by the view room (shell/view/vieweditor_win.cpp); natively there is no dialog
+// (editing_native.cpp). Tests script their own (viewedit_testhooks.h).
+bool RunPropertyPage(QvView &view, const std::string &page, const std::vector<QvObject *> &objects);
 
 // A property edit: the objects taken out (and the wires that lost a node) are owned until the
 // undo puts them back; the edited copies are the view's and are deleted by the undo.

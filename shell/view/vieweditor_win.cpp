@@ -20,9 +20,9 @@ void ScrollIntoView(QvView &view, const QvRect &bounds) {
         window->ScrollIntoView(bounds);
 }
 
-int RunPropertyPage(QvView &view, const std::string &page, const std::vector<QvObject *> &objects) {
+bool RunPropertyPage(QvView &view, const std::string &page, const std::vector<QvObject *> &objects) {
     ViewWindowBase *window = WindowOf(view);
-    return RunPropertyEditor(window ? window->Win().Handle() : nullptr, page, objects) ? 1 : 2;
+    return RunPropertyEditor(window ? window->Win().Handle() : nullptr, page, objects);
 }
 
 bool PointerInView(QvView &view, QvPoint *at) {

@@ -53,8 +53,5 @@ void OpenNestedViewWindow(QvView &view);
 // The zoom command: the row becomes the zoom, every view window is placed and scrolled anew.
 void CmZoom(int id);
 
-// The property editor's page, owned by the view's window (the editor's PropertyDialogRunner).
-int RunPropertyPage(QvView &view, const std::string &page, const std::vector<QvObject *> &objects);
-
 // What the placement commands ask of the view windows (viewwin.h): the shell's one instance.
 ViewWindowOps &GetShellWindowOps();

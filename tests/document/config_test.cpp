@@ -198,7 +198,8 @@ TEST_F(Configuration, FirstFileOpenedClosesAPristineUntitledView) {
     QvConfig *fresh = NewConfiguration();
     OpenConfiguration(c.c_str());
     EXPECT_EQ(GetConfigurations().size(), 4u);
-    EXPECT_EQ(std::count(GetConfigurations().begin(), GetConfigurations().end(), fresh), 0);
+    const std::vector<QvConfig *> open = GetConfigurations();
+    EXPECT_EQ(std::count(open.begin(), open.end(), fresh), 0);
 }
 
 // A failure that leaves the opening after the window is up (here the status bar's last text)

@@ -11,6 +11,7 @@
 #include "resources/command_ids.h"
 #include "shell/commands/command.h"
 #include "shell/editor/modes.h"
+#include "shell/editor/viewedit_testhooks.h"
 #include "tests/document/nullviewwindow.h"
 
 namespace {
@@ -324,15 +325,15 @@ TEST_F(EditCommands, SelectionListAndSelectedBitsAgreeAfterEveryKindOfChange) {
 
 int g_dialogs = 0;
 std::vector<std::string> g_pages;
-int ScriptedDialog(QvView &, const std::string &page, const std::vector<QvObject *> &objects) {
+bool ScriptedDialog(QvView &, const std::string &page, const std::vector<QvObject *> &objects) {
     g_pages.push_back(page);
     if (++g_dialogs == 1) {
         for (QvObject *o : objects)
             if (auto *c = dynamic_cast<QvControlObject *>(o))
                 c->valueText = "edited";
-        return kIdOk;
+        return true;
     }
-    return kIdCancel;
+    return false;
 }
 
 TEST_F(EditCommands, PropertiesEditsOnePageAtATimeInOneUndoStep) {
@@ -345,9 +346,9 @@ TEST_F(EditCommands, PropertiesEditsOnePageAtATimeInOneUndoStep) {
     view->Select(b);
     g_dialogs = 0;
     g_pages.clear();
-    SetPropertyDialogRunner(ScriptedDialog);
+    SetPropertyPageForTest(ScriptedDialog);
     EditProperties(*view);
-    SetPropertyDialogRunner(nullptr);
+    SetPropertyPageForTest(nullptr);
     EXPECT_EQ(g_pages, (std::vector<std::string>{"CONTROL_PROPEDITDLG", "GRAPHIC_PROPEDITDLG"}));
     EXPECT_FALSE(InView(a) || InView(b));
     EXPECT_TRUE(InView(label));
@@ -361,7 +362,7 @@ TEST_F(EditCommands, PropertiesEditsOnePageAtATimeInOneUndoStep) {
     EXPECT_EQ(a->valueText, "a");
 }
 
-int OkAsShown(QvView &, const std::string &, const std::vector<QvObject *> &) { return kIdOk; }
+bool OkAsShown(QvView &, const std::string &, const std::vector<QvObject *> &) { return true; }
 
 // OK on pages left as they were filled edits nothing: the originals stay, selected, neither an
 // undo step nor a modification is counted, and no earlier command's word stays in pane 1.
@@ -373,9 +374,9 @@ TEST_F(EditCommands, PropertiesOkWithNothingChangedRecordsNothing) {
     for (QvObject *o : std::vector<QvObject *>{a, label, middle})
         view->Select(o);
     SetStatusText(kProgressPane, "2 wires connected", 0);
-    SetPropertyDialogRunner(OkAsShown);
+    SetPropertyPageForTest(OkAsShown);
     EditProperties(*view);
-    SetPropertyDialogRunner(nullptr);
+    SetPropertyPageForTest(nullptr);
     EXPECT_EQ(config->GetUndoCount(), 0u);
     EXPECT_FALSE(config->IsModified());
     EXPECT_TRUE(InView(a) && InView(label) && InView(middle) && InView(in) && InView(out));
