@@ -100,6 +100,10 @@ TEST_F(DamagedSample, ASectionTableNamingBytesTwiceDoesNotOpenAndBytesBehindTheL
     const uint32_t start = Field(file, entry + 4), end = Field(file, entry + 8);
     auto withEntries = [&](uint32_t count, const std::function<void(Bytes &, size_t)> &fill) {
         Bytes b = file;
+        if (b.size() < entry + 32 * count) {
+            ADD_FAILURE() << "the sample is too short for " << count << " entries";
+            return b;
+        }
         SetField(b, 44, count);
         for (uint32_t i = 1; i < count; ++i) {
             std::copy(file.begin() + entry, file.begin() + entry + 32, b.begin() + entry + 32 * i);

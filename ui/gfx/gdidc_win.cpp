@@ -106,27 +106,23 @@ QvGdiDC::Modes QvGdiDC::Own() {
     return own_;
 }
 
+namespace {
+// One mode setter, called only when the mode differs from what the context has.
+template <typename T, typename R>
+void SetIfChanged(HDC hdc, R(WINAPI *set)(HDC, T), T want, T have) {
+    if (want == have)
+        return;
+    set(hdc, want);
+    gfx::CountCalls();
+}
+}  // namespace
+
 void QvGdiDC::Apply(const Modes &want) {
-    if (want.mix != set_.mix) {
-        SetROP2(hdc, want.mix);
-        gfx::CountCalls();
-    }
-    if (want.bkMode != set_.bkMode) {
-        SetBkMode(hdc, want.bkMode);
-        gfx::CountCalls();
-    }
-    if (want.bk != set_.bk) {
-        SetBkColor(hdc, want.bk);
-        gfx::CountCalls();
-    }
-    if (want.text != set_.text) {
-        SetTextColor(hdc, want.text);
-        gfx::CountCalls();
-    }
-    if (want.align != set_.align) {
-        SetTextAlign(hdc, want.align);
-        gfx::CountCalls();
-    }
+    SetIfChanged(hdc, SetROP2, want.mix, set_.mix);
+    SetIfChanged(hdc, SetBkMode, want.bkMode, set_.bkMode);
+    SetIfChanged(hdc, SetBkColor, want.bk, set_.bk);
+    SetIfChanged(hdc, SetTextColor, want.text, set_.text);
+    SetIfChanged(hdc, SetTextAlign, want.align, set_.align);
     set_ = want;
 }
 
