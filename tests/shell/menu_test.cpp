@@ -81,7 +81,7 @@ TEST(MenuBars, MatchTheGoldenTexts) {
     for (const golden::Case &g : golden::kCases) {
         const Case c = Of(g);
         ui::MenuRecorder root;
-        EXPECT_EQ(Build(c, root), GoldenMenuText(c.name)) << c.name;
+        EXPECT_EQ(Build(c, root), golden::MenuOf(g)) << c.name;
         // Popups filtered away were destroyed; only the root is left to its owner.
         EXPECT_EQ(root.LiveMenus(), 1) << c.name;
     }
