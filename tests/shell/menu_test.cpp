@@ -65,35 +65,23 @@ void CollectIds(const std::vector<ui::MenuEntry> &entries, std::set<int> &ids) {
     }
 }
 
+// The frame state a golden case names.
+Case Of(const golden::Case &g) {
+    Case c{g.name, g.cinema ? EditionCinema : EditionFull, g.bar == golden::Terminal ? MenuBar::Terminal : MenuBar::View,
+           g.level};
+    c.develop = (g.modes & golden::Develop) != 0;
+    c.switches = (g.modes & golden::Switches) != 0;
+    c.prohibit = (g.modes & golden::ProhibitCompile) != 0;
+    c.library = (g.modes & golden::DeviceLibrary) != 0;
+    c.context = g.bar == golden::Context;
+    return c;
+}
+
 TEST(MenuBars, MatchTheGoldenTexts) {
-    std::vector<Case> cases;
-    static const char *const kBars[] = {"console view level %d", "console terminal level %d"};
-    static char names[10][40];
-    for (int bar = 0; bar < 2; ++bar)
-        for (int level = 0; level < 5; ++level) {
-            char *n = names[bar * 5 + level];
-            snprintf(n, 40, kBars[bar], level);
-            cases.push_back({n, EditionFull, bar == 0 ? MenuBar::View : MenuBar::Terminal, level});
-        }
-    cases.push_back({"cinema view", EditionCinema, MenuBar::View, 0});
-    cases.push_back({"cinema terminal", EditionCinema, MenuBar::Terminal, 0});
-    cases.push_back({"console view level 2 develop", EditionFull, MenuBar::View, 2, true});
-    cases.push_back({"console terminal level 2 develop", EditionFull, MenuBar::Terminal, 2, true});
-    cases.push_back({"console view level 1 develop", EditionFull, MenuBar::View, 1, true});
-    cases.push_back({"console view level 3 switches", EditionFull, MenuBar::View, 3, false, true});
-    cases.push_back({"console terminal level 3 switches", EditionFull, MenuBar::Terminal, 3, false, true});
-    cases.push_back({"console view level 4 prohibit compile", EditionFull, MenuBar::View, 4, false, false, true});
-    cases.push_back({"console view level 4 device library", EditionFull, MenuBar::View, 4, false, false, false, true});
-    cases.push_back({"console view level 2 device library", EditionFull, MenuBar::View, 2, false, false, false, true});
-    cases.push_back({"context level 3", EditionFull, MenuBar::View, 3, false, false, false, false, true});
-    cases.push_back({"context level 1", EditionFull, MenuBar::View, 1, false, false, false, false, true});
-    cases.push_back({"context level 0", EditionFull, MenuBar::View, 0, false, false, false, false, true});
-    ASSERT_EQ(cases.size(), kGoldenMenus.size()) << "every golden text has its case";
-    for (const Case &c : cases) {
-        const char *golden = GoldenMenuText(c.name);
-        ASSERT_NE(golden, nullptr) << c.name;
+    for (const golden::Case &g : golden::kCases) {
+        const Case c = Of(g);
         ui::MenuRecorder root;
-        EXPECT_EQ(Build(c, root), golden) << c.name;
+        EXPECT_EQ(Build(c, root), golden::MenuOf(g)) << c.name;
         // Popups filtered away were destroyed; only the root is left to its owner.
         EXPECT_EQ(root.LiveMenus(), 1) << c.name;
     }
