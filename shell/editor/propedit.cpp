@@ -286,7 +286,9 @@ std::string PropertyEditorCore::SelectedText(int list) const {
     return i < 0 ? std::string() : page_.ItemText(list, i);
 }
 
-void PropertyEditorCore::SetLayer(int16_t layer) { SelectByName(IDC_PROP_LAYER_LIST, QvView::GetLayerName(layer), 1); }
+void PropertyEditorCore::SetLayer(int16_t layer) {
+    SelectByName(IDC_PROP_LAYER_LIST, QvView::GetLayerName(layer), 1);
+}
 
 int16_t PropertyEditorCore::GetLayer(int16_t def) {
     if (!Asked(IDC_PROP_LAYER_LIST) || page_.Selection(IDC_PROP_LAYER_LIST) < 0)
