@@ -6,6 +6,7 @@
 #include "document/contable.h"
 #include "document/objhost.h"
 #include "qv/precond.h"
+#include "resources/propedit_ids.h"
 
 QvCollectable *NewAlgorithmObject() { return new QvAlgorithmObject; }
 
@@ -79,20 +80,16 @@ bool QvAlgorithmObject::QueryValue(int32_t code, void *value) {
     }
 }
 
-namespace {
-enum : int { kAlgorithmStringEdit = 109, kAlgorithmIdEdit = 104 };
-}
-
 void QvAlgorithmObject::TransferToDialog(PropertyEditor &editor) {
     QvParentWithNodesObject::TransferToDialog(editor);
-    editor.SetText(kAlgorithmStringEdit, algorithmString_);
-    editor.SetHex(kAlgorithmIdEdit, GetAlgId());
+    editor.SetText(IDC_PROP_ALG_STRING, algorithmString_);
+    editor.SetHex(IDC_PROP_ALG_ID, GetAlgId());
 }
 
 void QvAlgorithmObject::TransferFromDialog(PropertyEditor &editor) {
     QvParentWithNodesObject::TransferFromDialog(editor);
-    editor.GetText(kAlgorithmStringEdit, algorithmString_);
-    SetAlgId(editor.GetHex(kAlgorithmIdEdit, GetAlgId()));
+    editor.GetText(IDC_PROP_ALG_STRING, algorithmString_);
+    SetAlgId(editor.GetHex(IDC_PROP_ALG_ID, GetAlgId()));
 }
 
 void QvAlgorithmObject::Trace(TraceWireInfo &info) {

@@ -12,28 +12,23 @@
 #include "foundation/settings.h"
 #include "qv/precond.h"
 #include "qv/strtools.h"
+#include "resources/propedit_ids.h"
 
 namespace {
-
-enum : int {
-    kEditSet = 102,
-    kEditChannel = 103,
-    kEditAlg = 104,
-    kEditCtrl = 105,
-    kEditPress = 106,
-    kEditRelease = 107,
-    kEditRepeat = 108,
-};
 
 struct OptionBox {
     int control;
     uint16_t option;
 };
 const OptionBox kOptionBoxes[] = {
-    {134, QvControlObject::OptGesture},    {135, QvControlObject::OptButton},
-    {136, QvControlObject::OptTypeable},   {137, QvControlObject::OptLocalText},
-    {138, QvControlObject::OptShowPressed}, {142, QvControlObject::OptFastUpdate},
-    {143, QvControlObject::OptOpenAction}, {144, QvControlObject::OptStringMatch},
+    {IDC_PROP_GESTURE, QvControlObject::OptGesture},
+    {IDC_PROP_BUTTON, QvControlObject::OptButton},
+    {IDC_PROP_TYPEABLE, QvControlObject::OptTypeable},
+    {IDC_PROP_LOCAL_TEXT, QvControlObject::OptLocalText},
+    {IDC_PROP_SHOW_PRESSED, QvControlObject::OptShowPressed},
+    {IDC_PROP_FAST_UPDATE, QvControlObject::OptFastUpdate},
+    {IDC_PROP_OPEN_ACTION, QvControlObject::OptOpenAction},
+    {IDC_PROP_STRING_MATCH, QvControlObject::OptStringMatch},
 };
 
 }  // namespace
@@ -457,25 +452,25 @@ void QvControlObject::GetPropertyDialogName(std::string &name) const { name = kC
 
 void QvControlObject::TransferToDialog(PropertyEditor &editor) {
     QvPrettyObject::TransferToDialog(editor);
-    editor.SetHex(kEditSet, setId);
-    editor.SetHex(kEditChannel, channel);
-    editor.SetHex(kEditAlg, algId);
-    editor.SetHex(kEditCtrl, controlNumber);
+    editor.SetHex(IDC_PROP_SET_ID, setId);
+    editor.SetHex(IDC_PROP_CHANNEL, channel);
+    editor.SetHex(IDC_PROP_ALG_ID, algId);
+    editor.SetHex(IDC_PROP_CONTROL_NUMBER, controlNumber);
     for (const OptionBox &box : kOptionBoxes)
         editor.SetCheckBox(box.control, Has(box.option));
     if (HasTexts()) {
-        editor.SetText(kEditPress, pressText);
-        editor.SetText(kEditRelease, releaseText);
-        editor.SetText(kEditRepeat, repeatText);
+        editor.SetText(IDC_PROP_PRESS, pressText);
+        editor.SetText(IDC_PROP_RELEASE, releaseText);
+        editor.SetText(IDC_PROP_REPEAT, repeatText);
     }
 }
 
 void QvControlObject::TransferFromDialog(PropertyEditor &editor) {
     QvPrettyObject::TransferFromDialog(editor);
-    setId = editor.GetHex(kEditSet, setId);
-    channel = editor.GetHex(kEditChannel, channel);
-    algId = editor.GetHex(kEditAlg, algId);
-    controlNumber = editor.GetHex(kEditCtrl, controlNumber);
+    setId = editor.GetHex(IDC_PROP_SET_ID, setId);
+    channel = editor.GetHex(IDC_PROP_CHANNEL, channel);
+    algId = editor.GetHex(IDC_PROP_ALG_ID, algId);
+    controlNumber = editor.GetHex(IDC_PROP_CONTROL_NUMBER, controlNumber);
     for (const OptionBox &box : kOptionBoxes) {
         if (editor.GetCheckBox(box.control, Has(box.option)))
             options |= box.option;
@@ -483,9 +478,9 @@ void QvControlObject::TransferFromDialog(PropertyEditor &editor) {
             options &= static_cast<uint16_t>(~box.option);
     }
     if (HasTexts()) {
-        editor.GetText(kEditPress, pressText);
-        editor.GetText(kEditRelease, releaseText);
-        editor.GetText(kEditRepeat, repeatText);
+        editor.GetText(IDC_PROP_PRESS, pressText);
+        editor.GetText(IDC_PROP_RELEASE, releaseText);
+        editor.GetText(IDC_PROP_REPEAT, repeatText);
     } else {
         pressText.clear();
         releaseText.clear();

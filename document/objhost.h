@@ -37,20 +37,20 @@ public:
     virtual void GetText(int control, std::string &text) = 0;  // unchanged for "~"
     virtual void SetCheckBox(int control, int state) = 0;
     virtual int GetCheckBox(int control, int def) = 0;
-    virtual void SetLayer(int16_t layer) = 0;  // combo box 150, "1".."8"
+    virtual void SetLayer(int16_t layer) = 0;  // IDC_PROP_LAYER_LIST, "1".."8"
     virtual int16_t GetLayer(int16_t def) = 0;
-    virtual void SetColor(QvColor color) = 0;  // combo box 151
+    virtual void SetColor(QvColor color) = 0;  // IDC_PROP_COLOR_LIST
     virtual QvColor GetColor(QvColor def) = 0;
-    virtual void SetFont(int index) = 0;  // combo box 152
+    virtual void SetFont(int index) = 0;  // IDC_PROP_FONT_LIST
     virtual int GetFont(int def) = 0;
-    virtual void SetBlockLook(int index) = 0;  // combo box 153
+    virtual void SetBlockLook(int index) = 0;  // IDC_PROP_BLOCK_LOOK_LIST
     virtual int GetBlockLook(int def) = 0;
     // A dialog without the control keeps what it was given, so these have that answer here.
     virtual void SetButtonState(int control, bool on) {}  // radio buttons
     virtual bool GetButtonState(int control, bool def) { return def; }
-    virtual void SetStyle(const QvStyle *style) {}  // combo box 154, by name
+    virtual void SetStyle(const QvStyle *style) {}  // IDC_PROP_STYLE_LIST, by name
     virtual QvStyle *GetStyle(QvStyle *def) { return def; }
-    // Edit 101 shows the file name. The get finds the named bitmap (white transparent) and,
+    // IDC_PROP_BITMAP shows the file name. The get finds the named bitmap (white transparent) and,
     // when it returns another one than `current`, has released `current`.
     virtual void SetBitmap(const QvBitMap *bitmap) {}
     virtual QvBitMap *GetBitmap(QvBitMap *current) { return current; }

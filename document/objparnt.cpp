@@ -8,6 +8,7 @@
 #include "foundation/palette.h"
 #include "foundation/settings.h"
 #include "qv/precond.h"
+#include "resources/propedit_ids.h"
 
 namespace {
 
@@ -245,39 +246,33 @@ void QvParentObject::PaintState(const PaintInfo &info) {
 }
 
 namespace {
-enum : int {
-    kRadioSingleClick = 173,
-    kRadioDoubleClick = 174,
-    kRadioLocked = 175,
-    kCheckExclusive = 140,
-    kCheckPassword = 141,
-};
 // Pin counts by side: audio inputs, control inputs, audio outputs, control outputs.
-const int kCountEdits[4] = {110, 111, 112, 113};
+const int kCountEdits[4] = {IDC_PROP_AUDIO_INPUTS, IDC_PROP_CONTROL_INPUTS, IDC_PROP_AUDIO_OUTPUTS,
+                            IDC_PROP_CONTROL_OUTPUTS};
 }  // namespace
 
 void QvParentObject::TransferToDialog(PropertyEditor &editor) {
     QvParentBase::TransferToDialog(editor);
-    editor.SetButtonState(kRadioSingleClick, openFlags_ & OpenSingleClick);
-    editor.SetButtonState(kRadioDoubleClick, openFlags_ & OpenDoubleClick);
-    editor.SetButtonState(kRadioLocked, openFlags_ & OpenLocked);
-    editor.SetCheckBox(kCheckExclusive, (openFlags_ & OpenExclusive) ? 1 : 0);
-    editor.SetCheckBox(kCheckPassword, (openFlags_ & OpenPassword) ? 1 : 0);
+    editor.SetButtonState(IDC_PROP_SINGLE_CLICK, openFlags_ & OpenSingleClick);
+    editor.SetButtonState(IDC_PROP_DOUBLE_CLICK, openFlags_ & OpenDoubleClick);
+    editor.SetButtonState(IDC_PROP_LOCKED, openFlags_ & OpenLocked);
+    editor.SetCheckBox(IDC_PROP_EXCLUSIVE, (openFlags_ & OpenExclusive) ? 1 : 0);
+    editor.SetCheckBox(IDC_PROP_PASSWORD, (openFlags_ & OpenPassword) ? 1 : 0);
 }
 
 void QvParentObject::TransferFromDialog(PropertyEditor &editor) {
     QvParentBase::TransferFromDialog(editor);
     const uint16_t modes = OpenSingleClick | OpenDoubleClick | OpenLocked;
-    for (auto [control, bit] : {std::pair<int, uint16_t>{kRadioSingleClick, OpenSingleClick},
-                                {kRadioDoubleClick, OpenDoubleClick}, {kRadioLocked, OpenLocked}})
+    for (auto [control, bit] : {std::pair<int, uint16_t>{IDC_PROP_SINGLE_CLICK, OpenSingleClick},
+                                {IDC_PROP_DOUBLE_CLICK, OpenDoubleClick}, {IDC_PROP_LOCKED, OpenLocked}})
         if (editor.GetButtonState(control, (openFlags_ & modes) == bit))
             openFlags_ = static_cast<uint16_t>((openFlags_ & ~modes) | bit);
-    if (editor.GetCheckBox(kCheckExclusive, (openFlags_ & OpenExclusive) ? 1 : 0))
+    if (editor.GetCheckBox(IDC_PROP_EXCLUSIVE, (openFlags_ & OpenExclusive) ? 1 : 0))
         openFlags_ |= OpenExclusive;
     else
         openFlags_ &= static_cast<uint16_t>(~OpenExclusive);
     // A box showing no single state leaves the lock alone; a ticked one always asks anew.
-    switch (editor.GetCheckBox(kCheckPassword, -1)) {
+    switch (editor.GetCheckBox(IDC_PROP_PASSWORD, -1)) {
     case 0:
         openFlags_ &= static_cast<uint16_t>(~OpenPassword);
         lockPassword_.clear();

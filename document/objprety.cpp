@@ -10,6 +10,7 @@
 #include "foundation/blocklook.h"
 #include "foundation/fonts.h"
 #include "foundation/palette.h"
+#include "resources/propedit_ids.h"
 #include "ui/gfx/dc.h"
 
 QvPrettyObject::~QvPrettyObject() { ReleaseBitmap(bitmap_); }
@@ -221,47 +222,27 @@ void QvPrettyObject::SetColor(QvColor color) {
     Invalidate();
 }
 
-namespace {
-
-enum : int {
-    kEditText = 100,
-    kEditBitmap = 101,
-    kEditWidth = 114,
-    kEditHeight = 115,
-    kCheckText = 130,
-    kCheckBlock = 131,
-    kCheckBitmap = 132,
-    kCheckStyle = 133,
-    kCheckFixed = 139,
-    kRadioLeft = 170,
-    kRadioCenter = 171,
-    kRadioRight = 172,
-    kRadioTextColor0 = 176,
-};
-
-}  // namespace
-
 void QvPrettyObject::TransferToDialog(PropertyEditor &editor) {
     QvRectangleObject::TransferToDialog(editor);
-    editor.SetText(kEditText, label_);
-    editor.SetCheckBox(kCheckText, HasFlag(FlagText));
+    editor.SetText(IDC_PROP_TEXT, label_);
+    editor.SetCheckBox(IDC_PROP_TEXT_CHECK, HasFlag(FlagText));
     editor.SetFont(font_);
-    editor.SetButtonState(kRadioLeft, justify_ == JustifyLeft);
-    editor.SetButtonState(kRadioCenter, justify_ == JustifyCenter);
-    editor.SetButtonState(kRadioRight, justify_ == JustifyRight);
+    editor.SetButtonState(IDC_PROP_LEFT, justify_ == JustifyLeft);
+    editor.SetButtonState(IDC_PROP_CENTER, justify_ == JustifyCenter);
+    editor.SetButtonState(IDC_PROP_RIGHT, justify_ == JustifyRight);
     for (int mode = 0; mode < 4; ++mode)
-        editor.SetButtonState(kRadioTextColor0 + mode, textColor_ == mode);
-    editor.SetCheckBox(kCheckStyle, HasFlag(FlagStyle));
+        editor.SetButtonState(IDC_PROP_PAINTED_COLOR + mode, textColor_ == mode);
+    editor.SetCheckBox(IDC_PROP_STYLE_CHECK, HasFlag(FlagStyle));
     editor.SetStyle(style_);
-    editor.SetCheckBox(kCheckBitmap, HasFlag(FlagBitmap));
+    editor.SetCheckBox(IDC_PROP_BITMAP_CHECK, HasFlag(FlagBitmap));
     editor.SetBitmap(bitmap_);
-    editor.SetCheckBox(kCheckBlock, HasFlag(FlagBlock));
+    editor.SetCheckBox(IDC_PROP_BLOCK_CHECK, HasFlag(FlagBlock));
     editor.SetBlockLook(blockLook_);
     editor.SetColor(color_);
     const bool fixed = HasFlag(FlagFixedSize);
-    editor.SetCheckBox(kCheckFixed, fixed);
-    editor.SetInt(kEditWidth, fixed ? fixedWidth_ : GetWidth());
-    editor.SetInt(kEditHeight, fixed ? fixedHeight_ : GetHeight());
+    editor.SetCheckBox(IDC_PROP_FIX_SIZE, fixed);
+    editor.SetInt(IDC_PROP_WIDTH, fixed ? fixedWidth_ : GetWidth());
+    editor.SetInt(IDC_PROP_HEIGHT, fixed ? fixedHeight_ : GetHeight());
 }
 
 void QvPrettyObject::TransferFromDialog(PropertyEditor &editor) {
@@ -272,36 +253,36 @@ void QvPrettyObject::TransferFromDialog(PropertyEditor &editor) {
         else
             flags_ &= static_cast<uint16_t>(~bit);
     };
-    editor.GetText(kEditText, label_);
-    flag(kCheckText, FlagText);
+    editor.GetText(IDC_PROP_TEXT, label_);
+    flag(IDC_PROP_TEXT_CHECK, FlagText);
     font_ = static_cast<int16_t>(editor.GetFont(font_));
-    if (editor.GetButtonState(kRadioLeft, justify_ == JustifyLeft))
+    if (editor.GetButtonState(IDC_PROP_LEFT, justify_ == JustifyLeft))
         justify_ = JustifyLeft;
-    if (editor.GetButtonState(kRadioCenter, justify_ == JustifyCenter))
+    if (editor.GetButtonState(IDC_PROP_CENTER, justify_ == JustifyCenter))
         justify_ = JustifyCenter;
-    if (editor.GetButtonState(kRadioRight, justify_ == JustifyRight))
+    if (editor.GetButtonState(IDC_PROP_RIGHT, justify_ == JustifyRight))
         justify_ = JustifyRight;
     for (int mode = 0; mode < 4; ++mode)
-        if (editor.GetButtonState(kRadioTextColor0 + mode, textColor_ == mode))
+        if (editor.GetButtonState(IDC_PROP_PAINTED_COLOR + mode, textColor_ == mode))
             textColor_ = mode;
-    flag(kCheckStyle, FlagStyle);
+    flag(IDC_PROP_STYLE_CHECK, FlagStyle);
     style_ = editor.GetStyle(style_);
-    if (editor.GetCheckBox(kCheckBitmap, HasFlag(FlagBitmap))) {
+    if (editor.GetCheckBox(IDC_PROP_BITMAP_CHECK, HasFlag(FlagBitmap))) {
         flags_ |= FlagBitmap;
         bitmap_ = editor.GetBitmap(bitmap_);  // the editor released the previous one
     } else {
         flags_ &= static_cast<uint16_t>(~FlagBitmap);
         SetBitmap(nullptr);
     }
-    flag(kCheckBlock, FlagBlock);
+    flag(IDC_PROP_BLOCK_CHECK, FlagBlock);
     blockLook_ = static_cast<int16_t>(editor.GetBlockLook(blockLook_));
     color_ = editor.GetColor(color_);
-    if (editor.GetCheckBox(kCheckFixed, HasFlag(FlagFixedSize))) {
+    if (editor.GetCheckBox(IDC_PROP_FIX_SIZE, HasFlag(FlagFixedSize))) {
         const bool wasFixed = HasFlag(FlagFixedSize);
         flags_ |= FlagFixedSize;
         // The record keeps each as 16 bits: a size is held to what it can store.
-        fixedWidth_ = std::clamp(editor.GetInt(kEditWidth, wasFixed ? fixedWidth_ : GetWidth()), 1, kMaxFixedSize);
-        fixedHeight_ = std::clamp(editor.GetInt(kEditHeight, wasFixed ? fixedHeight_ : GetHeight()), 1, kMaxFixedSize);
+        fixedWidth_ = std::clamp(editor.GetInt(IDC_PROP_WIDTH, wasFixed ? fixedWidth_ : GetWidth()), 1, kMaxFixedSize);
+        fixedHeight_ = std::clamp(editor.GetInt(IDC_PROP_HEIGHT, wasFixed ? fixedHeight_ : GetHeight()), 1, kMaxFixedSize);
     } else {
         flags_ &= static_cast<uint16_t>(~FlagFixedSize);
         fixedWidth_ = fixedHeight_ = 0;

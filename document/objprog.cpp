@@ -2,6 +2,7 @@
 
 #include "document/launch.h"
 #include "document/objhost.h"
+#include "resources/propedit_ids.h"
 
 QvCollectable *NewProgramObject() { return new QvProgramObject; }
 
@@ -47,24 +48,20 @@ void QvProgramObject::Gesture(const GestureInfo &info) {
         Launch();
 }
 
-namespace {
-enum : int { kCommandEdit = 121, kRadioSingleClick = 173, kRadioDoubleClick = 174 };
-}
-
 void QvProgramObject::TransferToDialog(PropertyEditor &editor) {
     QvParentBase::TransferToDialog(editor);
-    editor.SetButtonState(kRadioSingleClick, launchFlags_ & RunOnSingleClick);
-    editor.SetButtonState(kRadioDoubleClick, launchFlags_ & RunOnDoubleClick);
-    editor.SetText(kCommandEdit, commandLine_);
+    editor.SetButtonState(IDC_PROP_SINGLE_CLICK, launchFlags_ & RunOnSingleClick);
+    editor.SetButtonState(IDC_PROP_DOUBLE_CLICK, launchFlags_ & RunOnDoubleClick);
+    editor.SetText(IDC_PROP_COMMAND, commandLine_);
 }
 
 void QvProgramObject::TransferFromDialog(PropertyEditor &editor) {
     QvParentBase::TransferFromDialog(editor);
-    if (editor.GetButtonState(kRadioSingleClick, launchFlags_ == RunOnSingleClick))
+    if (editor.GetButtonState(IDC_PROP_SINGLE_CLICK, launchFlags_ == RunOnSingleClick))
         launchFlags_ = RunOnSingleClick;
-    if (editor.GetButtonState(kRadioDoubleClick, launchFlags_ == RunOnDoubleClick))
+    if (editor.GetButtonState(IDC_PROP_DOUBLE_CLICK, launchFlags_ == RunOnDoubleClick))
         launchFlags_ = RunOnDoubleClick;
-    editor.GetText(kCommandEdit, commandLine_);
+    editor.GetText(IDC_PROP_COMMAND, commandLine_);
 }
 
 // The search for an already running instance never matched anything, so the program is

@@ -6,6 +6,7 @@
 #include "document/contable.h"
 #include "document/objhost.h"
 #include "qv/precond.h"
+#include "resources/propedit_ids.h"
 
 QvCollectable *NewVirtualSetParentObject() { return new QvVirtualSetParentObject; }
 
@@ -142,24 +143,26 @@ void QvVirtualSetParentObject::RectifyNodes() {
 }
 
 namespace {
-const int kChannelsEdit = 120;
 // Per channel, by side: audio inputs, control inputs, audio outputs, control outputs.
-const int kPerChannelEdits[4] = {116, 117, 118, 119};
+const int kPerChannelEdits[4] = {IDC_PROP_CHANNEL_AUDIO_INPUTS, IDC_PROP_CHANNEL_CONTROL_INPUTS,
+                                 IDC_PROP_CHANNEL_AUDIO_OUTPUTS, IDC_PROP_CHANNEL_CONTROL_OUTPUTS};
 }  // namespace
 
+// The pin counts follow from the channels and the counts per channel, so the page has no
+// fields for them and the transfer of a block with pins, which asks for those, is passed over.
 void QvVirtualSetParentObject::TransferToDialog(PropertyEditor &editor) {
-    QvParentWithNodesObject::TransferToDialog(editor);
+    QvParentObject::TransferToDialog(editor);
     for (int side = 0; side < 4; ++side)
         editor.SetInt(kPerChannelEdits[side], perChannel_[side]);
-    editor.SetInt(kChannelsEdit, channels_);
+    editor.SetInt(IDC_PROP_CHANNELS, channels_);
 }
 
 void QvVirtualSetParentObject::TransferFromDialog(PropertyEditor &editor) {
-    QvParentWithNodesObject::TransferFromDialog(editor);
+    QvParentObject::TransferFromDialog(editor);
     for (int side = 0; side < 4; ++side)
         perChannel_[side] = std::clamp(editor.GetInt(kPerChannelEdits[side], perChannel_[side]), 0,
                                        static_cast<int32_t>(kMaxNodeCount));
-    channels_ = static_cast<int16_t>(std::clamp(editor.GetInt(kChannelsEdit, channels_), 1,
+    channels_ = static_cast<int16_t>(std::clamp(editor.GetInt(IDC_PROP_CHANNELS, channels_), 1,
                                                 static_cast<int32_t>(kMaxChannels)));
     // Every side keeps to what a block can hold, whatever the channel count.
     for (int32_t &per : perChannel_)

@@ -12,6 +12,7 @@
 #include "foundation/blocklook.h"
 #include "foundation/fonts.h"
 #include "foundation/palette.h"
+#include "resources/propedit_ids.h"
 
 const char *const kMixedMarker = "~";
 
@@ -103,33 +104,33 @@ void PropertyEditorCore::Setup() {
         auto *f = static_cast<Filler *>(arg);
         f->page->AddItem(f->list, name ? name : "", 0);
     };
-    if (page_.Has(kStyleList)) {
-        Filler f{&page_, kStyleList};
+    if (page_.Has(IDC_PROP_STYLE_LIST)) {
+        Filler f{&page_, IDC_PROP_STYLE_LIST};
         EnumStyleNames(add, &f);
     }
-    if (page_.Has(kLayerList)) {
-        Filler f{&page_, kLayerList};
+    if (page_.Has(IDC_PROP_LAYER_LIST)) {
+        Filler f{&page_, IDC_PROP_LAYER_LIST};
         QvView::EnumLayerNames(add, &f);
     }
-    if (page_.Has(kColorList))
+    if (page_.Has(IDC_PROP_COLOR_LIST))
         for (int k = 0; k < kPaletteSize; ++k)
-            page_.AddItem(kColorList, "", PaletteEntryColor(k));
-    if (page_.Has(kFontList)) {
-        Filler f{&page_, kFontList};
+            page_.AddItem(IDC_PROP_COLOR_LIST, "", PaletteEntryColor(k));
+    if (page_.Has(IDC_PROP_FONT_LIST)) {
+        Filler f{&page_, IDC_PROP_FONT_LIST};
         ForEachFont(add, &f);
     }
-    if (page_.Has(kBlockLookList)) {
-        Filler f{&page_, kBlockLookList};
+    if (page_.Has(IDC_PROP_BLOCK_LOOK_LIST)) {
+        Filler f{&page_, IDC_PROP_BLOCK_LOOK_LIST};
         EnumBlockLooks(add, &f);
     }
     if (objects_.size() == 1) {
         objects_.front()->TransferToDialog(*this);
         return;
     }
-    for (int id = kFirstEdit; id <= kLastEdit; ++id)
+    for (int id = IDC_PROP_FIRST_EDIT; id <= IDC_PROP_LAST_EDIT; ++id)
         if (page_.Has(id))
             page_.SetText(id, kMixedMarker);
-    for (int id = kFirstCheck; id <= kLastCheck; ++id)
+    for (int id = IDC_PROP_FIRST_CHECK; id <= IDC_PROP_LAST_CHECK; ++id)
         if (page_.Has(id))
             page_.SetCheck(id, 2);
 }
@@ -201,33 +202,47 @@ void RememberedPage::Select(int id, int index) {
     page_.Select(id, index);
 }
 
-void PropertyEditorCore::SetInt(int control, int32_t value) {
+namespace {
+MissingFieldListener g_missingFieldListener;
+}  // namespace
+
+void ListenForMissingFields(MissingFieldListener listener) { g_missingFieldListener = std::move(listener); }
+
+bool PropertyEditorCore::Asked(int control) const {
     if (page_.Has(control))
+        return true;
+    if (g_missingFieldListener)
+        g_missingFieldListener(control);
+    return false;
+}
+
+void PropertyEditorCore::SetInt(int control, int32_t value) {
+    if (Asked(control))
         page_.SetText(control, std::to_string(value));
 }
 
 int32_t PropertyEditorCore::GetInt(int control, int32_t def) {
     int32_t v;
-    return page_.Has(control) && ScanInt(page_.Text(control), &v) ? v : def;
+    return Asked(control) && ScanInt(page_.Text(control), &v) ? v : def;
 }
 
 void PropertyEditorCore::SetHex(int control, uint32_t value) {
-    if (page_.Has(control))
+    if (Asked(control))
         page_.SetText(control, FormatHex(value));
 }
 
 uint32_t PropertyEditorCore::GetHex(int control, uint32_t def) {
     uint32_t v;
-    return page_.Has(control) && ScanHex(page_.Text(control), &v) ? v : def;
+    return Asked(control) && ScanHex(page_.Text(control), &v) ? v : def;
 }
 
 void PropertyEditorCore::SetText(int control, const std::string &text) {
-    if (page_.Has(control))
+    if (Asked(control))
         page_.SetText(control, text);
 }
 
 void PropertyEditorCore::GetText(int control, std::string &text) {
-    if (!page_.Has(control))
+    if (!Asked(control))
         return;
     std::string t = page_.Text(control);
     if (!IsMixedText(t))
@@ -235,28 +250,28 @@ void PropertyEditorCore::GetText(int control, std::string &text) {
 }
 
 void PropertyEditorCore::SetCheckBox(int control, int state) {
-    if (page_.Has(control))
+    if (Asked(control))
         page_.SetCheck(control, state < 0 ? 0 : state > 2 ? 2 : state);
 }
 
 int PropertyEditorCore::GetCheckBox(int control, int def) {
-    if (!page_.Has(control))
+    if (!Asked(control))
         return def;
     int s = page_.Check(control);
     return s == 2 ? def : s;
 }
 
 void PropertyEditorCore::SetButtonState(int control, bool on) {
-    if (page_.Has(control))
+    if (Asked(control))
         page_.SetCheck(control, on ? 1 : 0);
 }
 
 bool PropertyEditorCore::GetButtonState(int control, bool def) {
-    return page_.Has(control) ? page_.Check(control) == 1 : def;
+    return Asked(control) ? page_.Check(control) == 1 : def;
 }
 
 void PropertyEditorCore::SelectByName(int list, const std::string &name, int start) {
-    if (!page_.Has(list))
+    if (!Asked(list))
         return;
     std::vector<std::string> items;
     for (int i = 0; i < page_.ItemCount(list); ++i)
@@ -271,69 +286,71 @@ std::string PropertyEditorCore::SelectedText(int list) const {
     return i < 0 ? std::string() : page_.ItemText(list, i);
 }
 
-void PropertyEditorCore::SetLayer(int16_t layer) { SelectByName(kLayerList, QvView::GetLayerName(layer), 1); }
+void PropertyEditorCore::SetLayer(int16_t layer) {
+    SelectByName(IDC_PROP_LAYER_LIST, QvView::GetLayerName(layer), 1);
+}
 
 int16_t PropertyEditorCore::GetLayer(int16_t def) {
-    if (!page_.Has(kLayerList) || page_.Selection(kLayerList) < 0)
+    if (!Asked(IDC_PROP_LAYER_LIST) || page_.Selection(IDC_PROP_LAYER_LIST) < 0)
         return def;
-    int layer = QvView::LayerFromName(SelectedText(kLayerList).c_str());
+    int layer = QvView::LayerFromName(SelectedText(IDC_PROP_LAYER_LIST).c_str());
     return layer < 0 ? def : static_cast<int16_t>(layer);
 }
 
 void PropertyEditorCore::SetColor(QvColor color) {
-    if (page_.Has(kColorList))
-        page_.Select(kColorList, NearestPaletteIndex(color));
+    if (Asked(IDC_PROP_COLOR_LIST))
+        page_.Select(IDC_PROP_COLOR_LIST, NearestPaletteIndex(color));
 }
 
 QvColor PropertyEditorCore::GetColor(QvColor def) {
-    if (!page_.Has(kColorList))
+    if (!Asked(IDC_PROP_COLOR_LIST))
         return def;
-    int i = page_.Selection(kColorList);
-    return i < 0 ? def : page_.ItemData(kColorList, i);
+    int i = page_.Selection(IDC_PROP_COLOR_LIST);
+    return i < 0 ? def : page_.ItemData(IDC_PROP_COLOR_LIST, i);
 }
 
 void PropertyEditorCore::SetFont(int index) {
     const char *name = GetFontName(index);
-    SelectByName(kFontList, name ? name : "", 1);
+    SelectByName(IDC_PROP_FONT_LIST, name ? name : "", 1);
 }
 
 int PropertyEditorCore::GetFont(int def) {
-    if (!page_.Has(kFontList) || page_.Selection(kFontList) < 0)
+    if (!Asked(IDC_PROP_FONT_LIST) || page_.Selection(IDC_PROP_FONT_LIST) < 0)
         return def;
-    return FindFontByName(SelectedText(kFontList).c_str());
+    return FindFontByName(SelectedText(IDC_PROP_FONT_LIST).c_str());
 }
 
 void PropertyEditorCore::SetBlockLook(int index) {
     const char *name = GetBlockLookName(index);
-    SelectByName(kBlockLookList, name ? name : "", 1);
+    SelectByName(IDC_PROP_BLOCK_LOOK_LIST, name ? name : "", 1);
 }
 
 int PropertyEditorCore::GetBlockLook(int def) {
-    if (!page_.Has(kBlockLookList) || page_.Selection(kBlockLookList) < 0)
+    if (!Asked(IDC_PROP_BLOCK_LOOK_LIST) || page_.Selection(IDC_PROP_BLOCK_LOOK_LIST) < 0)
         return def;
-    return GetBlockLookIndex(SelectedText(kBlockLookList).c_str());
+    return GetBlockLookIndex(SelectedText(IDC_PROP_BLOCK_LOOK_LIST).c_str());
 }
 
 void PropertyEditorCore::SetStyle(const QvStyle *style) {
     if (style)
-        SelectByName(kStyleList, style->name, 0);
+        SelectByName(IDC_PROP_STYLE_LIST, style->name, 0);
 }
 
 QvStyle *PropertyEditorCore::GetStyle(QvStyle *def) {
-    if (!page_.Has(kStyleList) || page_.Selection(kStyleList) < 0)
+    if (!Asked(IDC_PROP_STYLE_LIST) || page_.Selection(IDC_PROP_STYLE_LIST) < 0)
         return def;
-    return GetStyleById(GetStyleIdByName(SelectedText(kStyleList).c_str()));
+    return GetStyleById(GetStyleIdByName(SelectedText(IDC_PROP_STYLE_LIST).c_str()));
 }
 
 void PropertyEditorCore::SetBitmap(const QvBitMap *bitmap) {
-    if (page_.Has(kBitmapEdit))
-        page_.SetText(kBitmapEdit, bitmap ? bitmap->name : std::string());
+    if (Asked(IDC_PROP_BITMAP))
+        page_.SetText(IDC_PROP_BITMAP, bitmap ? bitmap->name : std::string());
 }
 
 QvBitMap *PropertyEditorCore::GetBitmap(QvBitMap *current) {
-    if (!page_.Has(kBitmapEdit))
+    if (!Asked(IDC_PROP_BITMAP))
         return current;
-    std::string name = page_.Text(kBitmapEdit);
+    std::string name = page_.Text(IDC_PROP_BITMAP);
     if (IsMixedText(name))
         name = current ? current->name : std::string();
     // Found before the old one is released, so a bitmap kept by name is never dropped between.

@@ -5,6 +5,7 @@
 // against the dialog in the product and against a plain store in tests.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,19 +32,11 @@ int NextCheckState(int state, bool several);
 // -1 for none.
 int FindListItem(const std::vector<std::string> &items, const std::string &text, int start);
 
-enum : int {
-    kFirstEdit = 100,
-    kLastEdit = 121,
-    kFirstCheck = 130,
-    kLastCheck = 144,
-    kLayerList = 150,
-    kColorList = 151,
-    kFontList = 152,
-    kBlockLookList = 153,
-    kStyleList = 154,
-    kBitmapEdit = 101,
-    kProgramEdit = 121,
-};
+// Told of each control a field of an object asks for that the page lacks. Such a field keeps
+// the object's value, so a page and the objects it serves could part unseen; nothing listens
+// in the product, tests do. An empty listener stops listening.
+using MissingFieldListener = std::function<void(int control)>;
+void ListenForMissingFields(MissingFieldListener listener);
 
 class PageControls {
 public:
@@ -133,6 +126,8 @@ public:
     QvBitMap *GetBitmap(QvBitMap *current) override;
 
 private:
+    // Whether the page has the control a field asks for; one it lacks is told to the listener.
+    bool Asked(int control) const;
     void SelectByName(int list, const std::string &name, int start);
     std::string SelectedText(int list) const;
 

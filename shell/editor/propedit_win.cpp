@@ -4,6 +4,7 @@
 
 #include "foundation/filebrowser_win.h"
 #include "foundation/settings.h"
+#include "resources/propedit_ids.h"
 #include "shell/base/colorlist_win.h"
 #include "shell/editor/propedit.h"
 #include "shell/base/wintools_win.h"
@@ -13,8 +14,6 @@
 extern "C" BOOL CALLBACK StuffWindowListDialog(HWND, LPARAM) { return FALSE; }
 
 namespace {
-
-enum { kBrowseBitmap = 160, kPickWindow = 161, kBrowseProgram = 162, kWindowList = 121 };
 
 // The page's controls through their handles.
 class DialogPage : public PageControls {
@@ -76,7 +75,7 @@ class WindowListDialog : public ui::Dialog {
 public:
     WindowListDialog(HWND parent, HWND editor) : ui::Dialog(parent, "WINDOWLIST_DLG"), editor_(editor) {
         OnCommand(IDOK, [this] { Take(); });
-        table_.AddCommand(kWindowList, [this](ui::Message &m) {
+        table_.AddCommand(IDC_WINDOW_LIST, [this](ui::Message &m) {
             if (m.NotifyCode() == LBN_DBLCLK)
                 Take();
             return true;
@@ -91,7 +90,7 @@ protected:
 
 private:
     void Take() {
-        HWND list = Item(kWindowList);
+        HWND list = Item(IDC_WINDOW_LIST);
         LRESULT i = SendMessageA(list, LB_GETCURSEL, 0, 0);
         if (i >= 0) {
             LRESULT n = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
@@ -100,7 +99,7 @@ private:
             line.resize(static_cast<size_t>(n > 0 ? n : 0));
             std::string title;
             if (TitleFromWindowLine(line, &title))
-                SetWindowTextA(GetDlgItem(editor_, kProgramEdit), title.c_str());
+                SetWindowTextA(GetDlgItem(editor_, IDC_PROP_COMMAND), title.c_str());
         }
         EndModal(IDOK);
     }
@@ -111,14 +110,16 @@ class PropertyEditorDialog : public ui::Dialog {
 public:
     PropertyEditorDialog(HWND parent, const std::string &templateName, std::vector<QvObject *> objects)
         : ui::Dialog(parent, templateName.c_str()), page_(&hwnd_), core_(page_, std::move(objects)), parent_(parent) {
-        for (int id = kFirstCheck; id <= kLastCheck; ++id)
+        for (int id = IDC_PROP_FIRST_CHECK; id <= IDC_PROP_LAST_CHECK; ++id)
             OnCommand(id, [this, id] { core_.ClickCheckBox(id); });
-        OnCommand(kBrowseBitmap, [this] { Browse(kBitmapEdit, "Bitmap Files (*.bmp),*.bmp", "Open Bitmap", "BMP", true); });
-        OnCommand(kBrowseProgram, [this] {
-            Browse(kProgramEdit, "Programs (*.exe),*.exe", "Select a Program by File Name", "EXE", false);
+        OnCommand(IDC_PROP_BROWSE_BITMAP, [this] {
+            Browse(IDC_PROP_BITMAP, "Bitmap Files (*.bmp),*.bmp", "Open Bitmap", "BMP", true);
         });
-        OnCommand(kPickWindow, [this] {
-            if (!Item(kProgramEdit))
+        OnCommand(IDC_PROP_BROWSE_PROGRAM, [this] {
+            Browse(IDC_PROP_COMMAND, "Programs (*.exe),*.exe", "Select a Program by File Name", "EXE", false);
+        });
+        OnCommand(IDC_PROP_PICK_WINDOW, [this] {
+            if (!Item(IDC_PROP_COMMAND))
                 return;
             WindowListDialog d(hwnd_, hwnd_);
             d.Execute();
@@ -134,7 +135,7 @@ public:
         });
         On(WM_MEASUREITEM, [](ui::Message &m) {
             auto *mi = reinterpret_cast<MEASUREITEMSTRUCT *>(m.lParam);
-            if (mi->CtlID != kColorList)
+            if (mi->CtlID != IDC_PROP_COLOR_LIST)
                 return false;
             mi->itemHeight = 14;
             m.result = TRUE;
@@ -142,7 +143,7 @@ public:
         });
         On(WM_DRAWITEM, [](ui::Message &m) {
             auto *di = reinterpret_cast<DRAWITEMSTRUCT *>(m.lParam);
-            if (di->CtlID != kColorList)
+            if (di->CtlID != IDC_PROP_COLOR_LIST)
                 return false;
             DrawColorItem(*di);
             m.result = TRUE;

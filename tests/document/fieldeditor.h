@@ -1,10 +1,12 @@
-// A property editor over plain maps: what a transfer shows is kept by control id, and a read
-// answers what the test put there, or the default for a control it left alone (as "~" does).
+// A property editor over plain maps: what a transfer shows is kept by control id (the names of
+// resources/propedit_ids.h), and a read answers what the test put there, or the default for a
+// control it left alone (as "~" does).
 #pragma once
 #include <map>
 #include <string>
 
 #include "document/objhost.h"
+#include "resources/propedit_ids.h"
 
 class FieldEditor : public PropertyEditor {
 public:

@@ -550,11 +550,11 @@ TEST_F(Control, PropertyPage) {
     c.pressText = "p";
     FieldEditor editor;
     c.TransferToDialog(editor);
-    EXPECT_EQ(editor.hexes[102], 3u);
-    EXPECT_EQ(editor.hexes[105], 7u);
-    EXPECT_EQ(editor.checks[135], 1);
-    EXPECT_EQ(editor.checks[134], 0);
-    EXPECT_EQ(editor.texts[106], "p");
+    EXPECT_EQ(editor.hexes[IDC_PROP_SET_ID], 3u);
+    EXPECT_EQ(editor.hexes[IDC_PROP_CONTROL_NUMBER], 7u);
+    EXPECT_EQ(editor.checks[IDC_PROP_BUTTON], 1);
+    EXPECT_EQ(editor.checks[IDC_PROP_GESTURE], 0);
+    EXPECT_EQ(editor.texts[IDC_PROP_PRESS], "p");
     std::string name;
     c.GetPropertyDialogName(name);
     EXPECT_EQ(name, "CONTROL_PROPEDITDLG");
@@ -565,15 +565,15 @@ TEST_F(Control, PropertyPage) {
     EXPECT_EQ(c.options, QvControlObject::OptButton);
     EXPECT_EQ(c.pressText, "p");
 
-    editor.hexes[104] = 0x1A;
-    editor.checks[135] = 0;
-    editor.checks[144] = 1;
-    editor.texts[107] = "r";
+    editor.hexes[IDC_PROP_ALG_ID] = 0x1A;
+    editor.checks[IDC_PROP_BUTTON] = 0;
+    editor.checks[IDC_PROP_STRING_MATCH] = 1;
+    editor.texts[IDC_PROP_RELEASE] = "r";
     c.TransferFromDialog(editor);
     EXPECT_EQ(c.algId, 0x1Au);
     EXPECT_EQ(c.options, QvControlObject::OptStringMatch);
     EXPECT_EQ(c.releaseText, "r");
-    editor.checks[144] = 0;
+    editor.checks[IDC_PROP_STRING_MATCH] = 0;
     c.TransferFromDialog(editor);
     EXPECT_EQ(c.pressText, "");  // none of the three: the texts go
     EXPECT_EQ(c.releaseText, "");

@@ -685,23 +685,23 @@ TEST_F(Blocks, PropertyPagesShowAndTakeBackTheFields) {
     alg.SetAlgId(0xAB);
     alg.SetAlgorithmString("EQ 3");
     alg.TransferToDialog(page);
-    EXPECT_FALSE(page.buttons.at(173));
-    EXPECT_TRUE(page.buttons.at(174));
-    EXPECT_FALSE(page.buttons.at(175));
-    EXPECT_EQ(page.checks[140], 1);
-    EXPECT_EQ(page.checks[141], 0);
-    EXPECT_EQ(page.ints[110], 2);
-    EXPECT_EQ(page.ints[113], 1);
-    EXPECT_EQ(page.texts[109], "EQ 3");
-    EXPECT_EQ(page.hexes[104], 0xABu);
+    EXPECT_FALSE(page.buttons.at(IDC_PROP_SINGLE_CLICK));
+    EXPECT_TRUE(page.buttons.at(IDC_PROP_DOUBLE_CLICK));
+    EXPECT_FALSE(page.buttons.at(IDC_PROP_LOCKED));
+    EXPECT_EQ(page.checks[IDC_PROP_EXCLUSIVE], 1);
+    EXPECT_EQ(page.checks[IDC_PROP_PASSWORD], 0);
+    EXPECT_EQ(page.ints[IDC_PROP_AUDIO_INPUTS], 2);
+    EXPECT_EQ(page.ints[IDC_PROP_CONTROL_OUTPUTS], 1);
+    EXPECT_EQ(page.texts[IDC_PROP_ALG_STRING], "EQ 3");
+    EXPECT_EQ(page.hexes[IDC_PROP_ALG_ID], 0xABu);
 
     // Controls left alone keep every field; the person changes a few.
     page.Clear();
-    page.buttons[175] = true;
-    page.checks[140] = 0;
-    page.ints[111] = -4;  // no negative counts
-    page.ints[112] = 3;
-    page.hexes[104] = 0x10;
+    page.buttons[IDC_PROP_LOCKED] = true;
+    page.checks[IDC_PROP_EXCLUSIVE] = 0;
+    page.ints[IDC_PROP_CONTROL_INPUTS] = -4;  // no negative counts
+    page.ints[IDC_PROP_AUDIO_OUTPUTS] = 3;
+    page.hexes[IDC_PROP_ALG_ID] = 0x10;
     alg.TransferFromDialog(page);
     EXPECT_EQ(alg.GetOpenFlags(), QvParentObject::OpenLocked);
     EXPECT_EQ(alg.GetNodeCount(0), 2);
@@ -713,7 +713,7 @@ TEST_F(Blocks, PropertyPagesShowAndTakeBackTheFields) {
 
     // Ticking Password asks for a new one; a cancelled prompt leaves the block unlocked.
     page.Clear();
-    page.checks[141] = 1;
+    page.checks[IDC_PROP_PASSWORD] = 1;
     shell.typed = "pw";
     alg.TransferFromDialog(page);
     EXPECT_NE(alg.GetOpenFlags() & QvParentObject::OpenPassword, 0);
@@ -734,17 +734,17 @@ TEST_F(Blocks, VirtualSetPageKeepsChannelsInRange) {
     } cases[] = {{0, 1}, {300, 255}, {4, 4}, {-2, 1}};
     for (const auto &c : cases) {
         page.Clear();
-        page.ints[120] = c.typed;
-        page.ints[116] = -1;
-        page.ints[118] = 2;
+        page.ints[IDC_PROP_CHANNELS] = c.typed;
+        page.ints[IDC_PROP_CHANNEL_AUDIO_INPUTS] = -1;
+        page.ints[IDC_PROP_CHANNEL_AUDIO_OUTPUTS] = 2;
         set.TransferFromDialog(page);
         EXPECT_EQ(set.GetChannels(), c.kept) << c.typed;
         EXPECT_EQ(set.GetPerChannel(0), 0);
         EXPECT_EQ(set.GetPerChannel(2), 2);
     }
     set.TransferToDialog(page);
-    EXPECT_EQ(page.ints[120], 1);
-    EXPECT_EQ(page.ints[118], 2);
+    EXPECT_EQ(page.ints[IDC_PROP_CHANNELS], 1);
+    EXPECT_EQ(page.ints[IDC_PROP_CHANNEL_AUDIO_OUTPUTS], 2);
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ TEST_F(Pretty, BitmapReferencesFollowCopiesAndTheDialog) {
 
         // The dialog with the bitmap box cleared releases it; the next save has no 6002.
         FieldEditor editor;
-        editor.checks[132] = 0;
+        editor.checks[IDC_PROP_BITMAP_CHECK] = 0;
         g.TransferFromDialog(editor);
         EXPECT_EQ(g.GetBitmap(), nullptr);
         EXPECT_FALSE(g.HasFlag(QvPrettyObject::FlagBitmap));

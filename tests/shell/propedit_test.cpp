@@ -2,6 +2,7 @@
 // check box cycle, number scanning, list matching, and OK changing only what was changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "document/objprety.h"
 #include "foundation/blocklook.h"
 #include "foundation/palette.h"
+#include "resources/propedit_ids.h"
 #include "shell/editor/propedit.h"
 
 namespace {
@@ -43,8 +45,16 @@ public:
 
 // The controls of the control page.
 std::vector<int> ControlPage() {
-    return {150, 100, 130, 170, 171, 172, 176, 177, 178, 179, 131, 153, 132, 101, 133, 151, 139, 114, 115,
-            102, 103, 104, 105, 134, 135, 136, 137, 138, 142, 143, 144, 106, 107, 108};
+    return {IDC_PROP_LAYER_LIST, IDC_PROP_TEXT, IDC_PROP_TEXT_CHECK, IDC_PROP_FONT_LIST,
+            IDC_PROP_LEFT, IDC_PROP_CENTER, IDC_PROP_RIGHT,
+            IDC_PROP_PAINTED_COLOR, IDC_PROP_CONTRAST_COLOR, IDC_PROP_BACKGROUND_COLOR, IDC_PROP_CONTRAST_BACKGROUND,
+            IDC_PROP_BLOCK_CHECK, IDC_PROP_BLOCK_LOOK_LIST, IDC_PROP_BITMAP_CHECK, IDC_PROP_BITMAP,
+            IDC_PROP_STYLE_CHECK, IDC_PROP_STYLE_LIST, IDC_PROP_COLOR_LIST,
+            IDC_PROP_FIX_SIZE, IDC_PROP_WIDTH, IDC_PROP_HEIGHT,
+            IDC_PROP_SET_ID, IDC_PROP_CHANNEL, IDC_PROP_ALG_ID, IDC_PROP_CONTROL_NUMBER,
+            IDC_PROP_GESTURE, IDC_PROP_BUTTON, IDC_PROP_TYPEABLE, IDC_PROP_LOCAL_TEXT, IDC_PROP_SHOW_PRESSED,
+            IDC_PROP_FAST_UPDATE, IDC_PROP_OPEN_ACTION, IDC_PROP_STRING_MATCH,
+            IDC_PROP_PRESS, IDC_PROP_RELEASE, IDC_PROP_REPEAT};
 }
 
 TEST(PropertyFields, NumbersAreScannedAsTheFormatsDo) {
@@ -113,22 +123,24 @@ TEST_F(Editor, ThreeControlsShowTheMarkerAndOnlyTheColourChanges) {
     FakePage page(ControlPage());
     PropertyEditorCore editor(page, {&c[0], &c[1], &c[2]});
     editor.Setup();
-    for (int id : {100, 101, 102, 104, 106, 114, 115})
+    for (int id : {IDC_PROP_TEXT, IDC_PROP_BITMAP, IDC_PROP_SET_ID, IDC_PROP_ALG_ID, IDC_PROP_PRESS, IDC_PROP_WIDTH,
+                   IDC_PROP_HEIGHT})
         EXPECT_EQ(page.Text(id), "~") << id;
-    for (int id : {130, 131, 134, 135, 139, 144})
+    for (int id : {IDC_PROP_TEXT_CHECK, IDC_PROP_BLOCK_CHECK, IDC_PROP_GESTURE, IDC_PROP_BUTTON, IDC_PROP_FIX_SIZE,
+                   IDC_PROP_STRING_MATCH})
         EXPECT_EQ(page.Check(id), 2) << id;
-    EXPECT_EQ(page.Selection(151), -1);
-    EXPECT_EQ(page.ItemCount(151), kPaletteSize);
-    EXPECT_EQ(page.ItemCount(150), 8);
+    EXPECT_EQ(page.Selection(IDC_PROP_COLOR_LIST), -1);
+    EXPECT_EQ(page.ItemCount(IDC_PROP_COLOR_LIST), kPaletteSize);
+    EXPECT_EQ(page.ItemCount(IDC_PROP_LAYER_LIST), 8);
 
-    editor.ClickCheckBox(135);
-    EXPECT_EQ(page.Check(135), 0);
-    editor.ClickCheckBox(135);
-    EXPECT_EQ(page.Check(135), 1);
-    editor.ClickCheckBox(135);
-    EXPECT_EQ(page.Check(135), 2);
+    editor.ClickCheckBox(IDC_PROP_BUTTON);
+    EXPECT_EQ(page.Check(IDC_PROP_BUTTON), 0);
+    editor.ClickCheckBox(IDC_PROP_BUTTON);
+    EXPECT_EQ(page.Check(IDC_PROP_BUTTON), 1);
+    editor.ClickCheckBox(IDC_PROP_BUTTON);
+    EXPECT_EQ(page.Check(IDC_PROP_BUTTON), 2);
 
-    page.Select(151, 40);
+    page.Select(IDC_PROP_COLOR_LIST, 40);
     editor.Ok();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(c[i].GetColor(), PaletteEntryColor(40)) << i;
@@ -147,24 +159,47 @@ TEST_F(Editor, OneObjectShowsItsValuesAndReadsThemBack) {
     FakePage page(ControlPage());
     PropertyEditorCore editor(page, {&c});
     editor.Setup();
-    EXPECT_EQ(page.Text(100), "Level");
-    EXPECT_EQ(page.Text(104), "2B");
-    EXPECT_EQ(page.Selection(151), 7);
-    EXPECT_EQ(page.ItemText(150, page.Selection(150)), "1");
-    EXPECT_NE(page.Text(114), "~");
-    editor.ClickCheckBox(134);
-    EXPECT_EQ(page.Check(134), (c.options & QvControlObject::OptGesture) ? 0 : 1);
-    editor.ClickCheckBox(134);
-    editor.ClickCheckBox(134);
-    EXPECT_NE(page.Check(134), 2);  // one object: never grey
+    EXPECT_EQ(page.Text(IDC_PROP_TEXT), "Level");
+    EXPECT_EQ(page.Text(IDC_PROP_ALG_ID), "2B");
+    EXPECT_EQ(page.Selection(IDC_PROP_COLOR_LIST), 7);
+    EXPECT_EQ(page.ItemText(IDC_PROP_LAYER_LIST, page.Selection(IDC_PROP_LAYER_LIST)), "1");
+    EXPECT_NE(page.Text(IDC_PROP_WIDTH), "~");
+    editor.ClickCheckBox(IDC_PROP_GESTURE);
+    EXPECT_EQ(page.Check(IDC_PROP_GESTURE), (c.options & QvControlObject::OptGesture) ? 0 : 1);
+    editor.ClickCheckBox(IDC_PROP_GESTURE);
+    editor.ClickCheckBox(IDC_PROP_GESTURE);
+    EXPECT_NE(page.Check(IDC_PROP_GESTURE), 2);  // one object: never grey
 
-    page.SetText(100, "Gain");
-    page.SetText(104, "0x30");  // read as hexadecimal digits "0x30"
-    page.Select(150, 3);
+    page.SetText(IDC_PROP_TEXT, "Gain");
+    page.SetText(IDC_PROP_ALG_ID, "0x30");  // read as hexadecimal digits "0x30"
+    page.Select(IDC_PROP_LAYER_LIST, 3);
     editor.Ok();
     EXPECT_EQ(c.GetLabel(), "Gain");
     EXPECT_EQ(c.algId, 0x30u);
     EXPECT_EQ(c.GetLayer(), 3);
+}
+
+// A field asked for on a page without its control keeps the object's value and is told; on the
+// whole page nothing is.
+TEST_F(Editor, AFieldWhoseControlThePageLacksIsTold) {
+    std::vector<int> missing;
+    ListenForMissingFields([&missing](int control) { missing.push_back(control); });
+    std::vector<int> withoutPress = ControlPage();
+    withoutPress.erase(std::find(withoutPress.begin(), withoutPress.end(), IDC_PROP_PRESS));
+    for (const auto &ids : {ControlPage(), withoutPress}) {
+        QvControlObject c;
+        c.options = QvControlObject::OptButton;  // shows and reads its texts
+        c.pressText = "p";
+        FakePage page(ids);
+        PropertyEditorCore editor(page, {&c});
+        editor.Setup();
+        page.SetText(IDC_PROP_RELEASE, "r");
+        editor.Ok();
+        EXPECT_EQ(c.releaseText, "r");
+        EXPECT_EQ(c.pressText, "p");
+    }
+    ListenForMissingFields(nullptr);
+    EXPECT_EQ(missing, (std::vector<int>{IDC_PROP_PRESS, IDC_PROP_PRESS}));  // shown, then read back
 }
 
 // Reads of the page counted: each read of a dialog's control is a call to the window server.
@@ -195,7 +230,7 @@ TEST_F(Editor, OkReadsThePageOnceWhateverTheObjects) {
         CountingPage page(ControlPage());
         PropertyEditorCore editor(page, objects);
         editor.Setup();
-        page.Select(151, 40);
+        page.Select(IDC_PROP_COLOR_LIST, 40);
         page.reads = 0;
         editor.Ok();
         if (readsForTwo < 0)

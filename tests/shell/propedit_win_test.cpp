@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "document/objalg.h"
 #include "document/objctrl.h"
@@ -15,6 +18,7 @@
 #include "document/objprog.h"
 #include "foundation/blocklook.h"
 #include "foundation/palette.h"
+#include "resources/propedit_ids.h"
 #include "shell/editor/propedit.h"
 #include "tests/shell/dialogdriver_win.h"
 
@@ -43,14 +47,14 @@ TEST_F(PropertyDialog, ThreeControlsShowTheMarkerAndOnlyTheColourChanges) {
     int textBox = -1, buttonBox = -1;
     int layerSelection = 0;
     DialogDriver d("Control Object Properties", [&](HWND dlg) {
-        text = Text(dlg, 100);
-        hex = Text(dlg, 105);
-        press = Text(dlg, 106);
-        textBox = static_cast<int>(SendMessageA(GetDlgItem(dlg, 130), BM_GETCHECK, 0, 0));
-        buttonBox = static_cast<int>(SendMessageA(GetDlgItem(dlg, 135), BM_GETCHECK, 0, 0));
-        layerSelection = static_cast<int>(SendMessageA(GetDlgItem(dlg, 150), CB_GETCURSEL, 0, 0));
+        text = Text(dlg, IDC_PROP_TEXT);
+        hex = Text(dlg, IDC_PROP_CONTROL_NUMBER);
+        press = Text(dlg, IDC_PROP_PRESS);
+        textBox = static_cast<int>(SendMessageA(GetDlgItem(dlg, IDC_PROP_TEXT_CHECK), BM_GETCHECK, 0, 0));
+        buttonBox = static_cast<int>(SendMessageA(GetDlgItem(dlg, IDC_PROP_BUTTON), BM_GETCHECK, 0, 0));
+        layerSelection = static_cast<int>(SendMessageA(GetDlgItem(dlg, IDC_PROP_LAYER_LIST), CB_GETCURSEL, 0, 0));
         Snap(dlg, "shell-propedit-three-controls.bmp");
-        SendMessageA(GetDlgItem(dlg, 151), CB_SETCURSEL, 40, 0);
+        SendMessageA(GetDlgItem(dlg, IDC_PROP_COLOR_LIST), CB_SETCURSEL, 40, 0);
         Press(dlg, IDOK);
     });
     EXPECT_TRUE(RunPropertyEditor(nullptr, "CONTROL_PROPEDITDLG", {&c[0], &c[1], &c[2]}));
@@ -75,10 +79,10 @@ TEST_F(PropertyDialog, AGreyBoxCyclesWithSeveralObjectsAndCancelChangesNothing) 
     std::vector<int> states;
     DialogDriver d("Control Object Properties", [&states](HWND dlg) {
         for (int i = 0; i < 3; ++i) {
-            SendMessageA(GetDlgItem(dlg, 134), BM_CLICK, 0, 0);
-            states.push_back(static_cast<int>(SendMessageA(GetDlgItem(dlg, 134), BM_GETCHECK, 0, 0)));
+            SendMessageA(GetDlgItem(dlg, IDC_PROP_GESTURE), BM_CLICK, 0, 0);
+            states.push_back(static_cast<int>(SendMessageA(GetDlgItem(dlg, IDC_PROP_GESTURE), BM_GETCHECK, 0, 0)));
         }
-        SendMessageA(GetDlgItem(dlg, 151), CB_SETCURSEL, 9, 0);
+        SendMessageA(GetDlgItem(dlg, IDC_PROP_COLOR_LIST), CB_SETCURSEL, 9, 0);
         Press(dlg, IDCANCEL);
     });
     EXPECT_FALSE(RunPropertyEditor(nullptr, "CONTROL_PROPEDITDLG", {&a, &b}));
@@ -128,49 +132,49 @@ TEST_F(PropertyDialog, EveryNumberFieldKeepsWhatItsRecordCanStore) {
         Read read;
         int64_t want;
     } cases[] = {
-        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, 114, "40000", width, 32767},
-        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, 114, "-5", width, 1},
-        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, 114, "0", width, 1},
-        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, 114, "32767", width, 32767},
-        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, 115, "70000", height, 32767},
-        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, 115, "0x40", height, 64},
-        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, 114, "-25536", width, 1},
-        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, 102, "FFFFFFFF", setId, 0xFFFFFFFF},
-        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, 105, "100000000", ctrl, 7},
-        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, 110, "40000", pins(QvParentWithNodesObject::Left), 4096},
-        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, 113, "-1", pins(QvParentWithNodesObject::Bottom), 0},
-        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, 115, "99999", height, 32767},
-        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 112, "5000", pins(QvParentWithNodesObject::Right), 4096},
-        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 104, "1FFFFFFFF", algId, 7},
-        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 120, "300", channels, 255},
-        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 120, "-3", channels, 1},
-        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 116, "40000", perChannel(0), 4096},
-        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 114, "40000", width, 32767},
-        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 115, "-1", height, 1},
-        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 117, "-1", perChannel(1), 0},
-        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 118, "70000", perChannel(2), 4096},
-        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, 119, "4097", perChannel(3), 4096},
-        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, 103, "100000000", chan, 7},
-        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, 104, "FFFFFFFF", ctrlAlg, 0xFFFFFFFF},
-        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, 115, "40000", height, 32767},
-        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, 111, "99999", pins(QvParentWithNodesObject::Top), 4096},
-        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, 112, "-7", pins(QvParentWithNodesObject::Right), 0},
-        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, 114, "-1", width, 1},
-        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 110, "-1", pins(QvParentWithNodesObject::Left), 0},
-        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 111, "4097", pins(QvParentWithNodesObject::Top), 4096},
-        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 113, "40000", pins(QvParentWithNodesObject::Bottom), 4096},
-        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 114, "40000", width, 32767},
-        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, 115, "0", height, 1},
-        {"PROGRAM_PROPEDITDLG", "Program Launcher Object Properties", program, 114, "40000", width, 32767},
-        {"PROGRAM_PROPEDITDLG", "Program Launcher Object Properties", program, 115, "-40000", height, 1},
+        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, IDC_PROP_WIDTH, "40000", width, 32767},
+        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, IDC_PROP_WIDTH, "-5", width, 1},
+        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, IDC_PROP_WIDTH, "0", width, 1},
+        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, IDC_PROP_WIDTH, "32767", width, 32767},
+        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, IDC_PROP_HEIGHT, "70000", height, 32767},
+        {"GRAPHIC_PROPEDITDLG", "Graphic Object Properties", graphic, IDC_PROP_HEIGHT, "0x40", height, 64},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, IDC_PROP_WIDTH, "-25536", width, 1},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, IDC_PROP_SET_ID, "FFFFFFFF", setId, 0xFFFFFFFF},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, IDC_PROP_CONTROL_NUMBER, "100000000", ctrl, 7},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, IDC_PROP_AUDIO_INPUTS, "40000", pins(QvParentWithNodesObject::Left), 4096},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, IDC_PROP_CONTROL_OUTPUTS, "-1", pins(QvParentWithNodesObject::Bottom), 0},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, IDC_PROP_HEIGHT, "99999", height, 32767},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, IDC_PROP_AUDIO_OUTPUTS, "5000", pins(QvParentWithNodesObject::Right), 4096},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, IDC_PROP_ALG_ID, "1FFFFFFFF", algId, 7},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, IDC_PROP_CHANNELS, "300", channels, 255},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, IDC_PROP_CHANNELS, "-3", channels, 1},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, IDC_PROP_CHANNEL_AUDIO_INPUTS, "40000", perChannel(0), 4096},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, IDC_PROP_WIDTH, "40000", width, 32767},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, IDC_PROP_HEIGHT, "-1", height, 1},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, IDC_PROP_CHANNEL_CONTROL_INPUTS, "-1", perChannel(1), 0},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, IDC_PROP_CHANNEL_AUDIO_OUTPUTS, "70000", perChannel(2), 4096},
+        {"VIRTUAL_PARENT_PROPEDITDLG", "Virtual Set Object Properties", set, IDC_PROP_CHANNEL_CONTROL_OUTPUTS, "4097", perChannel(3), 4096},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, IDC_PROP_CHANNEL, "100000000", chan, 7},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, IDC_PROP_ALG_ID, "FFFFFFFF", ctrlAlg, 0xFFFFFFFF},
+        {"CONTROL_PROPEDITDLG", "Control Object Properties", control, IDC_PROP_HEIGHT, "40000", height, 32767},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, IDC_PROP_CONTROL_INPUTS, "99999", pins(QvParentWithNodesObject::Top), 4096},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, IDC_PROP_AUDIO_OUTPUTS, "-7", pins(QvParentWithNodesObject::Right), 0},
+        {"BLOCK_PROPEDITDLG", "Block Object Properties", block, IDC_PROP_WIDTH, "-1", width, 1},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, IDC_PROP_AUDIO_INPUTS, "-1", pins(QvParentWithNodesObject::Left), 0},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, IDC_PROP_CONTROL_INPUTS, "4097", pins(QvParentWithNodesObject::Top), 4096},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, IDC_PROP_CONTROL_OUTPUTS, "40000", pins(QvParentWithNodesObject::Bottom), 4096},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, IDC_PROP_WIDTH, "40000", width, 32767},
+        {"ALGORITHM_PROPEDITDLG", "Algorithm Object Properties", algorithm, IDC_PROP_HEIGHT, "0", height, 1},
+        {"PROGRAM_PROPEDITDLG", "Program Launcher Object Properties", program, IDC_PROP_WIDTH, "40000", width, 32767},
+        {"PROGRAM_PROPEDITDLG", "Program Launcher Object Properties", program, IDC_PROP_HEIGHT, "-40000", height, 1},
     };
     StartSampleClasses();
     for (const auto &c : cases) {
         const std::string what = std::string(c.caption) + " field " + std::to_string(c.id) + " \"" + c.typed + "\"";
         std::unique_ptr<QvObject> object = c.make();
         DialogDriver d(c.caption, [&](HWND dlg) {
-            if (c.id == 114 || c.id == 115)
-                SendMessageA(GetDlgItem(dlg, 139), BM_SETCHECK, BST_CHECKED, 0);  // Fix Size
+            if (c.id == IDC_PROP_WIDTH || c.id == IDC_PROP_HEIGHT)
+                SendMessageA(GetDlgItem(dlg, IDC_PROP_FIX_SIZE), BM_SETCHECK, BST_CHECKED, 0);
             Type(dlg, c.id, c.typed);
             Press(dlg, IDOK);
         });
@@ -189,19 +193,58 @@ TEST_F(PropertyDialog, EveryNumberFieldKeepsWhatItsRecordCanStore) {
     StopSampleClasses();
 }
 
+// Every kind of object a designer can place has its page, and every field its objects show and
+// read back has a control there: a field without one would silently keep the object's value.
+// OK with Fix Size, Bitmap and a control's Button ticked reads every field there is.
+TEST_F(PropertyDialog, EveryFieldOfEveryKindOfObjectHasItsControlOnItsPage) {
+    StartSampleClasses();
+    std::vector<std::pair<int16_t, std::string>> kinds;
+    QvCollectable::EnumClasses([](int16_t id, const char *name, void *arg) {
+        static_cast<decltype(kinds) *>(arg)->emplace_back(id, name);
+    }, &kinds);
+    std::set<std::string> pages;
+    for (const auto &[id, kind] : kinds) {
+        std::unique_ptr<QvCollectable> made = QvCollectable::CreateObject(id);
+        auto *object = dynamic_cast<QvObject *>(made.get());
+        ASSERT_NE(object, nullptr) << kind;
+        if (auto *control = dynamic_cast<QvControlObject *>(object))
+            control->options |= QvControlObject::OptButton;  // shows and reads its three texts
+        std::string page;
+        object->GetPropertyDialogName(page);
+        const char *caption = PropertyPageCaption(page);
+        ASSERT_NE(*caption, '\0') << kind << " has no page (" << page << ")";
+        pages.insert(page);
+        std::vector<int> missing;
+        ListenForMissingFields([&missing](int control) { missing.push_back(control); });
+        DialogDriver d(caption, [](HWND dlg) {
+            for (int box : {IDC_PROP_FIX_SIZE, IDC_PROP_BITMAP_CHECK, IDC_PROP_BUTTON})
+                SendMessageA(GetDlgItem(dlg, box), BM_SETCHECK, BST_CHECKED, 0);
+            Press(dlg, IDOK);
+        });
+        const bool ok = RunPropertyEditor(nullptr, page, {object});
+        ListenForMissingFields(nullptr);
+        EXPECT_TRUE(ok) << kind;
+        EXPECT_EQ(missing, std::vector<int>{}) << kind << " asks " << page << " for controls it lacks";
+    }
+    StopSampleClasses();
+    EXPECT_EQ(pages, (std::set<std::string>{"GRAPHIC_PROPEDITDLG", "CONTROL_PROPEDITDLG", "BLOCK_PROPEDITDLG",
+                                            "ALGORITHM_PROPEDITDLG", "VIRTUAL_PARENT_PROPEDITDLG",
+                                            "PROGRAM_PROPEDITDLG"}));
+}
+
 TEST_F(PropertyDialog, TheWindowPickerListsNothingAndLeavesTheProgramField) {
     QvProgramObject p;
     p.SetCommandLine("C:\\tools\\a.exe /x");
     std::string field;
     int lines = -1;
     DialogDriver d("Program Launcher Object Properties", [&](HWND dlg) {
-        Press(dlg, 161);
+        Press(dlg, IDC_PROP_PICK_WINDOW);
         if (HWND picker = WaitFor("Select a Program by Window Title")) {
-            lines = static_cast<int>(SendMessageA(GetDlgItem(picker, 121), LB_GETCOUNT, 0, 0));
+            lines = static_cast<int>(SendMessageA(GetDlgItem(picker, IDC_WINDOW_LIST), LB_GETCOUNT, 0, 0));
             Press(picker, IDOK);
             WaitGone(picker);
         }
-        field = Text(dlg, 121);
+        field = Text(dlg, IDC_PROP_COMMAND);
         Snap(dlg, "shell-propedit-program.bmp");
         Press(dlg, IDOK);
     });
