@@ -70,7 +70,8 @@ extern "C" UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wPa
                 ShowWindow(c, SW_HIDE);
         }
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        PrintHookOk(c, IsDlgButtonChecked(dialog, IDC_PRINT_WHITE) == BST_CHECKED, IsDlgButtonChecked(dialog, IDC_PRINT_ENTIRE) == BST_CHECKED);
+        PrintHookOk(c, IsDlgButtonChecked(dialog, IDC_PRINT_WHITE) == BST_CHECKED,
+                    IsDlgButtonChecked(dialog, IDC_PRINT_ENTIRE) == BST_CHECKED);
     }
     return 0;
 }

@@ -126,9 +126,10 @@ TEST_F(AdminDialogs, OperatorPrivilegesStoreTheTickedBitsOnly) {
         for (int id = IDC_AUTH_BIT0; id < IDC_AUTH_BIT0 + kOperatorBitRows; ++id)
             texts.push_back(Text(dlg, id));
         Snap(dlg, "shell-operator-privileges.bmp");
-        for (int id = IDC_AUTH_BIT0; id < IDC_AUTH_BIT0 + kOperatorBitRows; ++id)
-            SendMessageA(GetDlgItem(dlg, id), BM_SETCHECK, id == IDC_AUTH_BIT0 + 1 || id == IDC_AUTH_BIT0 + 6 ? BST_CHECKED : BST_UNCHECKED,
-                         0);
+        for (int id = IDC_AUTH_BIT0; id < IDC_AUTH_BIT0 + kOperatorBitRows; ++id) {
+            bool tick = id == IDC_AUTH_BIT0 + 1 || id == IDC_AUTH_BIT0 + 6;
+            SendMessageA(GetDlgItem(dlg, id), BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
         Press(dlg, IDOK);
     });
     uint32_t mask = 0x80000001u;

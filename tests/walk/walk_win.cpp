@@ -86,8 +86,8 @@ void BoxCloser::Answer(HWND box, int attempt) {
     if (caption == "Log On" && attempt == 0 && !name_.empty()) {
         SendMessageTimeoutA(GetDlgItem(box, IDC_LOGON_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name_.c_str()),
                             SMTO_ABORTIFHUNG, 2000, nullptr);
-        SendMessageTimeoutA(GetDlgItem(box, IDC_LOGON_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password_.c_str()),
-                            SMTO_ABORTIFHUNG, 2000, nullptr);
+        SendMessageTimeoutA(GetDlgItem(box, IDC_LOGON_PASSWORD), WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(password_.c_str()), SMTO_ABORTIFHUNG, 2000, nullptr);
         log_.Add("box \"Log On\": " + name_ + " OK");
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
         loggedOnAsked_ = true;

@@ -222,20 +222,24 @@ bool Walk::DiagnosticsRun(std::string *why) {
         return false;
     }
     // Every test once, past a failure: whatever the walk's earlier fills left chosen.
-    for (auto [id, on] : {std::pair{IDC_DIAG_ALL_TESTS, true}, {IDC_DIAG_SELECTED_TESTS, false}, {IDC_DIAG_REPEAT, false}, {IDC_DIAG_STOP_ON_FAILURE, false}})
+    for (auto [id, on] : {std::pair{IDC_DIAG_ALL_TESTS, true}, {IDC_DIAG_SELECTED_TESTS, false},
+                          {IDC_DIAG_REPEAT, false}, {IDC_DIAG_STOP_ON_FAILURE, false}})
         SendMessageTimeoutA(GetDlgItem(box, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0, SMTO_ABORTIFHUNG,
                             2000, nullptr);
     log_.Add("  all tests, Start");
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_DIAG_START, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDC_DIAG_START)));
-    const bool shown = waitFor(
-        [&] { return ItemText(box, IDC_DIAG_RESULT0) == o.shows && IsWindowEnabled(GetDlgItem(box, IDC_DIAG_DONE)); }, 45000);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_DIAG_START, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDC_DIAG_START)));
+    const auto doneEnabled = [&] { return IsWindowEnabled(GetDlgItem(box, IDC_DIAG_DONE)) != FALSE; };
+    const bool shown = waitFor([&] { return ItemText(box, IDC_DIAG_RESULT0) == o.shows && doneEnabled(); }, 45000);
     if (!shown) {
-        *why = "with the server's " + switches + " Hardware Diagnostics shows test 1 as \"" + ItemText(box, IDC_DIAG_RESULT0) +
-               "\", not \"" + o.shows + "\"" + (IsWindowEnabled(GetDlgItem(box, IDC_DIAG_DONE)) ? "" : ", still running");
+        *why = "with the server's " + switches + " Hardware Diagnostics shows test 1 as \"" +
+               ItemText(box, IDC_DIAG_RESULT0) + "\", not \"" + o.shows + "\"" +
+               (doneEnabled() ? "" : ", still running");
         return false;
     }
     log_.Add(std::string("  shown: ") + o.shows + ", Done");
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_DIAG_DONE, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDC_DIAG_DONE)));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_DIAG_DONE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDC_DIAG_DONE)));
     if (!WaitGone(box, 10000)) {
         *why = "Hardware Diagnostics stayed up after Done";
         return false;

@@ -224,7 +224,8 @@ bool Walk::RenameAccount(const std::string &from, const std::string &to, std::st
     }
     SendMessageTimeoutA(list, LB_SETCURSEL, line, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
     PostMessageA(admin, WM_COMMAND, MAKEWPARAM(IDC_ADMIN_ACCOUNTS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    PostMessageA(admin, WM_COMMAND, MAKEWPARAM(IDC_ADMIN_EDIT, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(admin, IDC_ADMIN_EDIT)));
+    PostMessageA(admin, WM_COMMAND, MAKEWPARAM(IDC_ADMIN_EDIT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(admin, IDC_ADMIN_EDIT)));
     HWND props = WaitForTopWindow(GetProcessId(process_), "#32770", "Account Properties", 5000);
     if (!props) {
         *why = "Edit on " + from + "'s line in Account Administration showed no Account Properties";
