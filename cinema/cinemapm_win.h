@@ -7,7 +7,8 @@
 #include "cinema/steprun.h"
 #include "foundation/pmdialog_win.h"
 
-// "CINEMAPROGRESSDIALOG": the wait line (control 100) and the step line (101), no buttons.
+// "CINEMAPROGRESSDIALOG": the wait line IDC_CINEMA_WAIT_LINE and the step line
+// IDC_CINEMA_STEP_LINE, no buttons.
 // Over its client area the cursor stays the hourglass.
 class CinemaPMDialog : public QvPMDialog, public CinemaProgress {
 public:

@@ -4,11 +4,12 @@
 #include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
 #include "resources/cinema_ids.h"
+#include "resources/dialog_ids.h"
 
 SerialPortDialog::SerialPortDialog(HWND parent, CinemaLink *link, std::string *portName, bool noTest)
     : ui::Dialog(parent, "SERIALPORTDIALOG"), link_(link), logic_(link, *this, portName, noTest) {
     OnCommand(IDOK, [this] { logic_.Ok(); });
-    OnCommand(IDC_CINEMA_HELP, [] { ShowHelpTopic(helpkey::kSerialPort); });
+    OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kSerialPort); });
     for (int n = kFirstPort; n <= kLastPort; ++n)
         OnCommand(IDC_SERIAL_TEST1 + n - 1, [this, n] { logic_.TestPort(n); });
 }

@@ -2,6 +2,7 @@
 
 #include "document/qvwfile.h"
 #include "qv/qvfs.h"
+#include "resources/devlib_ids.h"
 
 const char kDefineFailureTitle[] = "Define Device Failed";
 
@@ -25,11 +26,11 @@ bool DefineDeviceFile(const QvdeviceDescription &names, const QvView *view, Devi
     if (!view)
         return Fail(error, "there is nothing to define", 0);
     if (IsBlankDeviceName(names.library))
-        return Fail(error, "you did not specify a library", kDeviceLibraryBox);
+        return Fail(error, "you did not specify a library", IDC_DEVICE_LIBRARY);
     if (IsBlankDeviceName(names.category))
-        return Fail(error, "you did not specify a category", kDeviceCategoryBox);
+        return Fail(error, "you did not specify a category", IDC_DEVICE_CATEGORY);
     if (IsBlankDeviceName(names.device))
-        return Fail(error, "you did not specify a device name", kDeviceNameBox);
+        return Fail(error, "you did not specify a device name", IDC_DEVICE_NAME);
 
     const QvdevicePath path = LongPathOf(names);
     const std::string library = MakeLibraryDirectory(path);

@@ -5,15 +5,7 @@
 #include <vector>
 
 #include "devlib/devlibhc.h"
-
-// Controls of both dialog templates.
-enum : int {
-    kDeviceLibraryBox = 200,
-    kDeviceCategoryBox = 201,
-    kDeviceNameBox = 202,
-    kDeviceRemoveButton = 100,
-    kDeviceHelpButton = 9,
-};
+#include "resources/devlib_ids.h"
 
 // Ends the steps of a button. An empty message ends them without a word (the user said No);
 // `focus` is the control to put the focus into, 0 for none.

@@ -9,6 +9,7 @@
 #include "foundation/pmdialog_win.h"
 #include "foundation/shellhooks.h"
 #include "qv/appctx_win.h"
+#include "resources/dialog_ids.h"
 
 QvdeviceDialog::QvdeviceDialog(HWND parent, const char *templateName, const char *helpKeyword,
                                const QvdevicePath &initial, int *result)
@@ -18,7 +19,7 @@ QvdeviceDialog::QvdeviceDialog(HWND parent, const char *templateName, const char
     device = initial.device;
     *result_ = 0;
     std::string keyword = helpKeyword;
-    OnCommand(kDeviceHelpButton, [keyword] { ShowHelpTopic(keyword.c_str()); });
+    OnCommand(IDC_HELP_BUTTON, [keyword] { ShowHelpTopic(keyword.c_str()); });
 }
 
 void QvdeviceDialog::SetupWindow() {
@@ -33,14 +34,14 @@ void QvdeviceDialog::SetupWindow() {
 }
 
 void QvdeviceDialog::FillDevices() {
-    FillList(kDeviceNameBox, DeviceDisplayNames(*this));
-    SetComboText(kDeviceNameBox, device);
+    FillList(IDC_DEVICE_NAME, DeviceDisplayNames(*this));
+    SetComboText(IDC_DEVICE_NAME, device);
 }
 
 void QvdeviceDialog::ReadFields(int selecting) {
     std::string *fields[] = {&library, &category, &device};
     for (int i = 0; i < 3; ++i) {
-        const int id = kDeviceLibraryBox + i;
+        const int id = IDC_DEVICE_LIBRARY + i;
         HWND box = Item(id);
         LRESULT chosen = id == selecting ? SendMessageA(box, CB_GETCURSEL, 0, 0) : CB_ERR;
         if (chosen != CB_ERR && SendMessageA(box, CB_GETLBTEXTLEN, chosen, 0) < 256) {

@@ -2,6 +2,7 @@
 
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "resources/devlib_ids.h"
 
 const char kRemoveFailureTitle[] = "Remove Device Failed";
 
@@ -20,11 +21,11 @@ std::string RemoveFailureText(const std::string &message) {
 
 bool RemoveDeviceFile(const QvdeviceDescription &names, DeviceQuestions &questions, QvdeviceError *error) {
     if (IsBlankDeviceName(names.library))
-        return Fail(error, "no library is selected", kDeviceLibraryBox);
+        return Fail(error, "no library is selected", IDC_DEVICE_LIBRARY);
     if (IsBlankDeviceName(names.category))
-        return Fail(error, "no category is selected", kDeviceCategoryBox);
+        return Fail(error, "no category is selected", IDC_DEVICE_CATEGORY);
     if (IsBlankDeviceName(names.device))
-        return Fail(error, "no device is selected", kDeviceNameBox);
+        return Fail(error, "no device is selected", IDC_DEVICE_NAME);
     if (!questions.Ask("Remove Device?", "Are you sure you want to remove \"" + names.category + " " + names.device +
                                              "\" from the \"" + names.library +
                                              "\" library? This will permanently erase the device file from the "

@@ -3,32 +3,33 @@
 #include "devlib/devremove.h"
 #include "foundation/helpkeys.h"
 #include "foundation/pmdialog_win.h"
+#include "resources/devlib_ids.h"
 
 QvremoveDeviceDialog::QvremoveDeviceDialog(HWND parent, const QvdevicePath &initial, int *result)
     : QvdeviceDialog(parent, "DEVICE_REMOVE_DIALOG", helpkey::kRemoveDevice, initial, result) {
-    OnCommand(kDeviceRemoveButton, [this] { CmRemove(); });
-    OnComboNotify(kDeviceLibraryBox, CBN_SELCHANGE, [this] {
-        ReadFields(kDeviceLibraryBox);
+    OnCommand(IDC_DEVICE_REMOVE, [this] { CmRemove(); });
+    OnComboNotify(IDC_DEVICE_LIBRARY, CBN_SELCHANGE, [this] {
+        ReadFields(IDC_DEVICE_LIBRARY);
         QvcursorWait wait;
         FillCategories();
         FillDevices();
     });
-    OnComboNotify(kDeviceCategoryBox, CBN_SELCHANGE, [this] {
-        ReadFields(kDeviceCategoryBox);
+    OnComboNotify(IDC_DEVICE_CATEGORY, CBN_SELCHANGE, [this] {
+        ReadFields(IDC_DEVICE_CATEGORY);
         QvcursorWait wait;
         FillDevices();
     });
-    OnComboNotify(kDeviceNameBox, CBN_SELCHANGE, [this] { ReadFields(kDeviceNameBox); });
+    OnComboNotify(IDC_DEVICE_NAME, CBN_SELCHANGE, [this] { ReadFields(IDC_DEVICE_NAME); });
 }
 
 void QvremoveDeviceDialog::FillLibraries() {
-    FillList(kDeviceLibraryBox, LibraryDirectoryNames());
-    SetComboText(kDeviceLibraryBox, library);
+    FillList(IDC_DEVICE_LIBRARY, LibraryDirectoryNames());
+    SetComboText(IDC_DEVICE_LIBRARY, library);
 }
 
 void QvremoveDeviceDialog::FillCategories() {
-    FillList(kDeviceCategoryBox, CategoryDirectoryNames(*this));
-    SetComboText(kDeviceCategoryBox, category);
+    FillList(IDC_DEVICE_CATEGORY, CategoryDirectoryNames(*this));
+    SetComboText(IDC_DEVICE_CATEGORY, category);
 }
 
 void QvremoveDeviceDialog::CmRemove() {

@@ -8,10 +8,9 @@
 #include "engine/dpustub.h"
 #include "foundation/statusbar.h"
 #include "qv/qverror.h"
+#include "resources/engine_ids.h"
 
 namespace {
-
-constexpr int kRecompile = 101;
 
 EngineUi *g_ui = nullptr;
 
@@ -87,7 +86,7 @@ void CheckHardwareFailure(QvConfig &config) {
     if (!engines.hardwareFailure)
         return;
     // The flag stays until the next compile clears the engine: one dialog per failure.
-    if (GetEngineUi().RunHardwareFailDialog(config, kHardwareFailureText) == kRecompile)
+    if (GetEngineUi().RunHardwareFailDialog(config, kHardwareFailureText) == IDC_HWFAIL_RECOMPILE)
         GetConfigEngine().Compile(config);
 }
 

@@ -7,24 +7,16 @@
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "qv/msgbox_win.h"
-
-namespace {
-
-enum : int {
-    kAllTests = 90, kSelectedTests = 91, kRepeat = 92, kStopOnFailure = 93,
-    kStart = 95, kStop = 96, kDone = 97, kLine0 = 98, kLine1 = 99, kHelp = 9,
-    kTestBox = 100, kResult = 200, kPass = 300, kFail = 400,
-};
-
-}  // namespace
+#include "resources/dialog_ids.h"
+#include "resources/engine_ids.h"
 
 QvDiagnosticsDialog::QvDiagnosticsDialog(HWND parent) : QvPMDialog(parent, "DIAGNOSTICS_DIALOG") {
-    OnCommand(kStart, [this] { startPressed = 1; });
-    OnCommand(kStop, [this] { stopPressed = 1; });
-    OnCommand(kDone, [this] { donePressed = 1; });
-    OnCommand(kAllTests, [this] { EnableTestBoxes(); });
-    OnCommand(kSelectedTests, [this] { EnableTestBoxes(); });
-    OnCommand(kHelp, [] { ShowHelpTopic(helpkey::kHardwareDiagnostics); });
+    OnCommand(IDC_DIAG_START, [this] { startPressed = 1; });
+    OnCommand(IDC_DIAG_STOP, [this] { stopPressed = 1; });
+    OnCommand(IDC_DIAG_DONE, [this] { donePressed = 1; });
+    OnCommand(IDC_DIAG_ALL_TESTS, [this] { EnableTestBoxes(); });
+    OnCommand(IDC_DIAG_SELECTED_TESTS, [this] { EnableTestBoxes(); });
+    OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kHardwareDiagnostics); });
 }
 
 void QvDiagnosticsDialog::SetupWindow() {
@@ -33,11 +25,11 @@ void QvDiagnosticsDialog::SetupWindow() {
     // Nothing saved yet: the template's own choice, every test.
     DiagnosticChoices c = bits ? DecodeDiagnosticChoices(bits) : DecodeDiagnosticChoices(0x100);
     for (int i = 0; i < kDiagnosticTests; ++i)
-        CheckDlgButton(hwnd_, kTestBox + i, c.tests[i] ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(hwnd_, kAllTests, c.all ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(hwnd_, kSelectedTests, c.selected ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(hwnd_, kRepeat, c.repeat ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(hwnd_, kStopOnFailure, c.stopOnFailure ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(hwnd_, IDC_DIAG_TEST0 + i, c.tests[i] ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd_, IDC_DIAG_ALL_TESTS, c.all ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd_, IDC_DIAG_SELECTED_TESTS, c.selected ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd_, IDC_DIAG_REPEAT, c.repeat ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd_, IDC_DIAG_STOP_ON_FAILURE, c.stopOnFailure ? BST_CHECKED : BST_UNCHECKED);
     SetRunning(false);
     Show(SW_SHOW);
     Update();
@@ -46,11 +38,11 @@ void QvDiagnosticsDialog::SetupWindow() {
 void QvDiagnosticsDialog::CleanupWindow() {
     DiagnosticChoices c;
     for (int i = 0; i < kDiagnosticTests; ++i)
-        c.tests[i] = Checked(kTestBox + i);
-    c.all = Checked(kAllTests);
-    c.selected = Checked(kSelectedTests);
-    c.repeat = Checked(kRepeat);
-    c.stopOnFailure = Checked(kStopOnFailure);
+        c.tests[i] = Checked(IDC_DIAG_TEST0 + i);
+    c.all = Checked(IDC_DIAG_ALL_TESTS);
+    c.selected = Checked(IDC_DIAG_SELECTED_TESTS);
+    c.repeat = Checked(IDC_DIAG_REPEAT);
+    c.stopOnFailure = Checked(IDC_DIAG_STOP_ON_FAILURE);
     WriteIniInt("DiagnosticSettings", EncodeDiagnosticChoices(c));
     QvPMDialog::CleanupWindow();
 }
@@ -59,54 +51,54 @@ bool QvDiagnosticsDialog::Checked(int id) const {
     return hwnd_ && IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
 }
 
-bool QvDiagnosticsDialog::Named(int n) const { return !GetItemText(kTestBox + n - 1).empty(); }
+bool QvDiagnosticsDialog::Named(int n) const { return !GetItemText(IDC_DIAG_TEST0 + n - 1).empty(); }
 
 bool QvDiagnosticsDialog::IsTestSelected(int n) {
-    return Named(n) && (Checked(kAllTests) || Checked(kTestBox + n - 1));
+    return Named(n) && (Checked(IDC_DIAG_ALL_TESTS) || Checked(IDC_DIAG_TEST0 + n - 1));
 }
 
 void QvDiagnosticsDialog::EnableTestBoxes() {
-    bool selected = Checked(kSelectedTests);
+    bool selected = Checked(IDC_DIAG_SELECTED_TESTS);
     for (int n = 1; n <= kDiagnosticTests; ++n)
-        EnableItem(kTestBox + n - 1, selected && Named(n));
+        EnableItem(IDC_DIAG_TEST0 + n - 1, selected && Named(n));
 }
 
 void QvDiagnosticsDialog::CmCancel() {
-    if (IsItemEnabled(kStop))
+    if (IsItemEnabled(IDC_DIAG_STOP))
         stopPressed = 1;
-    else if (IsItemEnabled(kDone))
+    else if (IsItemEnabled(IDC_DIAG_DONE))
         donePressed = 1;
 }
 
 void QvDiagnosticsDialog::SetTestName(int n, const std::string &name) {
-    SetItemText(kTestBox + n - 1, name);
+    SetItemText(IDC_DIAG_TEST0 + n - 1, name);
 }
-void QvDiagnosticsDialog::SetResult(int n, const std::string &text) { SetItemText(kResult + n - 1, text); }
+void QvDiagnosticsDialog::SetResult(int n, const std::string &text) { SetItemText(IDC_DIAG_RESULT0 + n - 1, text); }
 void QvDiagnosticsDialog::SetPassCount(int n, uint32_t count) {
-    SetItemText(kPass + n - 1, std::to_string(count));
+    SetItemText(IDC_DIAG_PASS0 + n - 1, std::to_string(count));
 }
 void QvDiagnosticsDialog::SetFailCount(int n, uint32_t count) {
-    SetItemText(kFail + n - 1, std::to_string(count));
+    SetItemText(IDC_DIAG_FAIL0 + n - 1, std::to_string(count));
 }
 void QvDiagnosticsDialog::SetDescription(int line, const std::string &text) {
-    SetItemText(line ? kLine1 : kLine0, text);
+    SetItemText(line ? IDC_DIAG_LINE1 : IDC_DIAG_LINE0, text);
 }
-bool QvDiagnosticsDialog::RepeatTests() { return Checked(kRepeat); }
-bool QvDiagnosticsDialog::StopOnFailure() { return Checked(kStopOnFailure); }
+bool QvDiagnosticsDialog::RepeatTests() { return Checked(IDC_DIAG_REPEAT); }
+bool QvDiagnosticsDialog::StopOnFailure() { return Checked(IDC_DIAG_STOP_ON_FAILURE); }
 
 void QvDiagnosticsDialog::SetRunning(bool running) {
     if (!hwnd_)
         return;
     bool focusInside = IsChild(hwnd_, GetFocus()) != FALSE;
-    EnableItem(kStart, !running);
-    EnableItem(kDone, !running);
-    EnableItem(kStop, running);
-    SendMessageA(hwnd_, DM_SETDEFID, running ? kStop : kStart, 0);
-    for (int id : {kAllTests, kSelectedTests, kRepeat, kStopOnFailure})
+    EnableItem(IDC_DIAG_START, !running);
+    EnableItem(IDC_DIAG_DONE, !running);
+    EnableItem(IDC_DIAG_STOP, running);
+    SendMessageA(hwnd_, DM_SETDEFID, running ? IDC_DIAG_STOP : IDC_DIAG_START, 0);
+    for (int id : {IDC_DIAG_ALL_TESTS, IDC_DIAG_SELECTED_TESTS, IDC_DIAG_REPEAT, IDC_DIAG_STOP_ON_FAILURE})
         EnableItem(id, !running);
     if (running) {
         for (int n = 1; n <= kDiagnosticTests; ++n)
-            EnableItem(kTestBox + n - 1, false);
+            EnableItem(IDC_DIAG_TEST0 + n - 1, false);
     } else {
         EnableTestBoxes();
     }

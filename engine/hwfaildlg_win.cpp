@@ -5,17 +5,18 @@
 #include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
 #include "qv/msgbox_win.h"
+#include "resources/dialog_ids.h"
 
 HardwareFailDialog::HardwareFailDialog(HWND owner, const std::string &text)
     : ui::Dialog(owner, "HARDWAREFAILDIALOG"), text_(text) {
-    OnCommand(kRecompile, [this] { EndModal(kRecompile); });
+    OnCommand(IDC_HWFAIL_RECOMPILE, [this] { EndModal(IDC_HWFAIL_RECOMPILE); });
     OnCommand(IDCANCEL, [this] { EndModal(IDCANCEL); });
-    OnCommand(kHelp, [] { ShowHelpTopic(helpkey::kHardwareFailure); });
+    OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kHardwareFailure); });
 }
 
 void HardwareFailDialog::SetupWindow() {
     ui::Dialog::SetupWindow();
-    SetItemText(kText, text_);
+    SetItemText(IDC_HWFAIL_TEXT, text_);
 }
 
 HWND ConfigWindowHandle(const QvConfig &config) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "resources/engine_ids.h"
 #include "ui/dialog_win.h"
 
 class QvConfig;
@@ -12,7 +13,6 @@ HWND ConfigWindowHandle(const QvConfig &config);
 
 class HardwareFailDialog : public ui::Dialog {
 public:
-    enum : int { kText = 100, kRecompile = 101, kHelp = 9 };
     HardwareFailDialog(HWND owner, const std::string &text);
 
 protected:

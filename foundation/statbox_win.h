@@ -48,7 +48,7 @@ public:
     StatusBoxIF(const StatusBoxIF &) = delete;
     StatusBoxIF &operator=(const StatusBoxIF &) = delete;
 
-    // Line n is control 100 + n; lines outside 0-15 change nothing.
+    // Line n is control IDC_STATBOX_LINE0 + n; lines outside 0-15 change nothing.
     void SetItemText(int n, const char *text);
     // True when the line is not empty.
     bool GetItemText(int n, std::string &text);

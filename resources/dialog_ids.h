@@ -1,5 +1,6 @@
-/* Dialog and control ids of the foundation's dialogs (dialogs.rc); also read by the
-   resource compiler, so only #defines here. */
+/* Dialog and control ids of the foundation's dialogs (dialogs.rc), and the Help button every
+   dialog shares; also read by the resource compiler, so only #defines here. The resource
+   scripts are compiled as one, so each name is defined in one header only. */
 #ifndef QV_DIALOG_IDS_H
 #define QV_DIALOG_IDS_H
 
@@ -14,5 +15,7 @@
 #define IDC_STATBOX_LAST_GROUP 122
 #define IDC_STATBOX_MORE 123
 #define IDC_STATBOX_LESS 124
+
+/* Every dialog's Help button */
 #define IDC_HELP_BUTTON 9
 #endif

@@ -109,5 +109,13 @@ fresh
 echo 'inline void PlantedProbe() { SetStatusText(1, "Ready"); }' >> "$scratch/src/shell/users/security.h"
 expect "a status pane given by its number" "security.h:.*SetStatusText(1, \"Ready\")"
 
+fresh
+sed -i 's/"Recompile...", IDC_HWFAIL_RECOMPILE,/"Recompile...", 101,/' "$scratch/src/resources/hwfail.rc"
+expect "a dialog control given by its number" "hwfail.rc:.*HARDWAREFAILDIALOG: DEFPUSHBUTTON \"Recompile...\", 101,"
+
+fresh
+sed -i 's/"Cancel", IDCANCEL, 100, 86,/"Cancel", -1, 100, 86,/' "$scratch/src/resources/hwfail.rc"
+expect "a button given the statics' -1" "hwfail.rc:.*HARDWAREFAILDIALOG: PUSHBUTTON \"Cancel\", -1,"
+
 [ "$failures" = 0 ] && echo "layout-faults: every planted fault was caught"
 exit $((failures > 0))

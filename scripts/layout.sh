@@ -2,8 +2,9 @@
 # The tree's shape rules: no folder below the shell includes a shell header; each room of the
 # shell, and each folder below it, includes only itself and the rooms or folders its
 # CMakeLists.txt declares ("# uses: a b", or "# uses: nothing"), and the declared uses form no
-# circle; a status pane is written by its name in foundation/statusbar.h, never by its number;
-# no source file grows past 800 lines. Exit status non-zero, with the offenders listed, when one is broken.
+# circle; a status pane is written by its name in foundation/statusbar.h, never by its number,
+# and a dialog template's control by its name, never by its number; no source file grows past
+# 800 lines. Exit status non-zero, with the offenders listed, when one is broken.
 #
 # With --links BUILD... it also reads the arrows only the linker sees, from each built tree's
 # objects: a room's or a folder's undefined symbols against those the others define. A room's
@@ -236,6 +237,38 @@ if hits=$(grep -rnE --include='*.h' --include='*.cpp' \
           '\b(SetStatusText|SetStatusNotice|SetStatusPaneOwner|GetStatusPaneOwner)\( *[-+]? *[0-9]' \
           "${below[@]}" shell); then
   echo "layout: a status pane given by its number, not by its name in foundation/statusbar.h:"
+  echo "$hits"
+  status=1
+fi
+
+# A control id typed out as a number in a dialog template is a second name for the control,
+# which nothing ties to the C++ that finds it. Allowed: a name (IDOK, IDCANCEL, the <dlgs.h> ones,
+# or one from an ids header that the script and the C++ both include), an expression of a name
+# (IDC_X + 1), and -1 for a static text, a group box or an icon, which nothing looks up.
+rcfiles=$(git ls-files '*.rc' | grep -v '^resources/propedit\.rc$')  # TEMPORARY: propedit.rc is converted on its own branch; drop this exclusion at merge
+# shellcheck disable=SC2086
+if hits=$(awk '
+  FNR == 1 { dialog = ""; body = 0 }
+  /^[A-Za-z0-9_]+[ \t]+DIALOG(EX)?[ \t]/ { dialog = $1; body = 0; next }
+  dialog == "" { next }
+  {
+    line = $0; sub(/^[ \t]+/, "", line); sub(/[ \t\r]+$/, "", line)
+    if (line == "BEGIN" || line == "{") { body = 1; next }
+    if (line == "END" || line == "}") { dialog = ""; body = 0; next }
+    if (!body) next
+    kw = line; sub(/[ \t].*/, "", kw)
+    rest = substr(line, length(kw) + 1); sub(/^[ \t]+/, "", rest)
+    if (kw ~ /^(LTEXT|RTEXT|CTEXT|GROUPBOX|ICON|PUSHBUTTON|DEFPUSHBUTTON|PUSHBOX|USERBUTTON|RADIOBUTTON|AUTORADIOBUTTON|CHECKBOX|AUTOCHECKBOX|STATE3|AUTO3STATE|CONTROL)$/) {
+      if (!match(rest, /^"([^"]|"")*"[ \t]*,[ \t]*/)) next
+      rest = substr(rest, RLENGTH + 1)
+    } else if (kw !~ /^(EDITTEXT|COMBOBOX|LISTBOX|SCROLLBAR)$/) next
+    id = rest; sub(/[ \t]*,.*/, "", id)
+    if (id !~ /^[-+]?[ \t]*(0[xX][0-9A-Fa-f]+|[0-9]+)[Ll]?$/) next
+    if (id == "-1" && kw ~ /^(LTEXT|RTEXT|CTEXT|GROUPBOX|ICON)$/) next
+    print FILENAME ":" FNR ": " dialog ": " line
+  }' $rcfiles); [ -n "$hits" ]; then
+  echo "layout: a dialog control given by a bare number, not by its name in an ids header under resources/"
+  echo "        (allowed: a name such as IDOK, a name's expression such as IDC_X + 1, -1 for a static):"
   echo "$hits"
   status=1
 fi

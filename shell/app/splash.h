@@ -7,12 +7,3 @@ const char *GetReleaseText();
 const char *GetRightsText();
 // The build's date and time as the boxes show it: "Jan 27 1998  15:29:20".
 const char *GetBuildDate();
-
-// Control ids of SPLASH_DIALOG and ABOUT_DIALOG.
-enum : int {
-    IdcSplashProductLine = 100,
-    IdcSplashRelease = 101,
-    IdcSplashRights = 102,
-    IdcSplashBuildDate = 104,
-    IdcSplashLogo = 130,
-};

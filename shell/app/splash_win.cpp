@@ -5,6 +5,7 @@
 #include "foundation/settings.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
+#include "resources/splash_ids.h"
 #include "shell/app/splash.h"
 #include "shell/commands/cmdhandlers.h"
 #include "ui/gfx/gdidc_win.h"
@@ -15,16 +16,16 @@ namespace {
 QvSplashWindow *g_splash = nullptr;
 
 void FillTexts(ui::Dialog &d) {
-    d.SetItemText(IdcSplashProductLine, GetProductLineName());
-    d.SetItemText(IdcSplashRelease, GetReleaseText());
-    d.SetItemText(IdcSplashRights, GetRightsText());
-    d.SetItemText(IdcSplashBuildDate, GetBuildDate());
+    d.SetItemText(IDC_SPLASH_PRODUCT_LINE, GetProductLineName());
+    d.SetItemText(IDC_SPLASH_RELEASE, GetReleaseText());
+    d.SetItemText(IDC_SPLASH_RIGHTS, GetRightsText());
+    d.SetItemText(IDC_SPLASH_BUILD_DATE, GetBuildDate());
 }
 
 // The logo button only; every other item is the dialog's own.
 bool DrawLogo(ui::Message &m, const LogoBitmap &logo) {
     auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(m.lParam);
-    if (!item || item->CtlID != IdcSplashLogo)
+    if (!item || item->CtlID != IDC_SPLASH_LOGO)
         return false;
     logo.Draw(*item);
     m.result = TRUE;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "resources/options_ids.h"
 #include "shell/users/security.h"
 
 // The console's entries are the tokens holding its lower-case program name.
@@ -15,13 +16,20 @@ bool HasProgramMarker(const std::string &text);
 std::string RemoveProgramTokens(const std::string &line, const char *marker);
 void ClearInitialViewKeys();
 
-enum StartupMethod { StartManual = 101, StartAuto = 102, StartAsShell = 103 };
-enum ViewAtStart { ViewEmpty = 107, ViewRestore = 108, ViewLoadCompile = 109, ViewLoadActivate = 110, ViewLoad = 111 };
+// Each value is its radio button's id.
+enum StartupMethod { StartManual = IDC_BOOT_MANUAL, StartAuto = IDC_BOOT_AUTO, StartAsShell = IDC_BOOT_AS_SHELL };
+enum ViewAtStart {
+    ViewEmpty = IDC_BOOT_EMPTY,
+    ViewRestore = IDC_BOOT_RESTORE,
+    ViewLoadCompile = IDC_BOOT_LOAD_COMPILE,
+    ViewLoadActivate = IDC_BOOT_LOAD_ACTIVATE,
+    ViewLoad = IDC_BOOT_LOAD,
+};
 
 struct BootSettings {
     int method = StartManual;
     int view = ViewEmpty;
-    std::string viewFile;  // edit 112
+    std::string viewFile;  // IDC_BOOT_VIEW_FILE
 };
 // What the dialog shows at setup.
 BootSettings ReadBootSettings();

@@ -6,6 +6,7 @@
 #include "foundation/shellhooks.h"
 #include "qv/appctx.h"
 #include "qv/facts.h"
+#include "resources/dialog_ids.h"
 #include "shell/base/beep.h"
 #include "shell/options/bootdlg.h"
 #include "shell/users/userdlg.h"
@@ -13,8 +14,6 @@
 #include "ui/dialog_win.h"
 
 namespace {
-
-enum { IDC_VIEWFILE = 112, IDC_BROWSE = 113, IDC_PRIVILEGE = 115, kHelpButton = 9 };
 
 class BootDialog : public ui::Dialog {
 public:
@@ -24,8 +23,8 @@ public:
             OnCommand(id, [this] { EnableFile(true); });
         for (int id : {ViewEmpty, ViewRestore})
             OnCommand(id, [this] { EnableFile(false); });
-        OnCommand(IDC_BROWSE, [this] { CmBrowse(); });
-        OnCommand(kHelpButton, [] { ShowHelpTopic(helpkey::kStartupOptions); });
+        OnCommand(IDC_BOOT_BROWSE, [this] { CmBrowse(); });
+        OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kStartupOptions); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 
@@ -35,9 +34,9 @@ protected:
         BootSettings b = ReadBootSettings();
         CheckRadioButton(hwnd_, StartManual, StartAsShell, b.method);
         CheckRadioButton(hwnd_, ViewEmpty, ViewLoad, b.view);
-        SetItemText(IDC_VIEWFILE, b.viewFile);
+        SetItemText(IDC_BOOT_VIEW_FILE, b.viewFile);
         EnableFile(b.view == ViewLoadCompile || b.view == ViewLoadActivate || b.view == ViewLoad);
-        HWND list = Item(IDC_PRIVILEGE);
+        HWND list = Item(IDC_BOOT_PRIVILEGE);
         for (const std::string &name : GrantableLevelNames(GetCurrentUser() ? GetCurrentUser()->level() : 0))
             SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
         if (QvUser *startup = GetStartupUser())
@@ -46,8 +45,8 @@ protected:
 
 private:
     void EnableFile(bool on) {
-        EnableItem(IDC_VIEWFILE, on);
-        EnableItem(IDC_BROWSE, on);
+        EnableItem(IDC_BOOT_VIEW_FILE, on);
+        EnableItem(IDC_BOOT_BROWSE, on);
     }
     int Checked(int first, int last) const {
         for (int id = first; id <= last; ++id)
@@ -58,22 +57,22 @@ private:
     void CmBrowse() {
         QvFileBrowser b(hwnd_, "View Files (*.qvw),*.qvw", "Open View", nullptr, "QVW", "LastViewDirectory", nullptr);
         if (b.ShowOpenDialog())
-            SetItemText(IDC_VIEWFILE, b.fileName);
+            SetItemText(IDC_BOOT_VIEW_FILE, b.fileName);
     }
     void CmOk() {
         ApplyStartupMethod(Checked(StartManual, StartAsShell), programPath_);
-        std::string text = GetItemText(IDC_VIEWFILE, 260);
+        std::string text = GetItemText(IDC_BOOT_VIEW_FILE, 260);
         int view = Checked(ViewEmpty, ViewLoad);
         if ((view == ViewLoadCompile || view == ViewLoadActivate || view == ViewLoad) && !IsViewFile(text)) {
             ShellBeep();
-            SetFocus(Item(IDC_VIEWFILE));
-            SendMessageA(Item(IDC_VIEWFILE), EM_SETSEL, 0, -1);
+            SetFocus(Item(IDC_BOOT_VIEW_FILE));
+            SendMessageA(Item(IDC_BOOT_VIEW_FILE), EM_SETSEL, 0, -1);
             std::string box = "Cannot open \"" + text + "\" for read as a view file";
             ShowMessageBox(hwnd_, box.c_str(), "System Start-up", kMbOk | kMbIconExclamation);
             return;
         }
         ApplyViewAtStart(view, text);
-        LRESULT level = SendMessageA(Item(IDC_PRIVILEGE), CB_GETCURSEL, 0, 0);
+        LRESULT level = SendMessageA(Item(IDC_BOOT_PRIVILEGE), CB_GETCURSEL, 0, 0);
         if (level >= 0)
             ApplyStartupPrivilege(hwnd_, static_cast<int32_t>(level));
         EndModal(IDOK);

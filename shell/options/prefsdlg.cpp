@@ -8,7 +8,6 @@
 #include "cinema/waitcur.h"
 #include "qv/qverror.h"
 
-using namespace prefsid;
 
 namespace {
 
@@ -76,10 +75,11 @@ const char *const kNoConfigurationText =
 
 bool IsTestConsoleOperation(int id) {
     switch (id) {
-    case kFileToZelk: case kFileFromZelk: case kCheckFile: case kConnect: case kDisconnect:
-    case kEngage: case kDisengage: case kOnline: case kOffline: case kInstallCode:
-    case kInstallPresets: case kInstallPermanent: case kGetViewInfo: case kGetConfigured:
-    case kGetConfigMatch: case kGetPresetMatch:
+    case IDC_PREFS_FILE_TO_ZELK: case IDC_PREFS_FILE_FROM_ZELK: case IDC_PREFS_CHECK_FILE:
+    case IDC_PREFS_CONNECT: case IDC_PREFS_DISCONNECT: case IDC_PREFS_ENGAGE: case IDC_PREFS_DISENGAGE:
+    case IDC_PREFS_ONLINE: case IDC_PREFS_OFFLINE: case IDC_PREFS_INSTALL_CODE: case IDC_PREFS_INSTALL_PRESETS:
+    case IDC_PREFS_INSTALL_PERMANENT: case IDC_PREFS_GET_VIEW_INFO: case IDC_PREFS_GET_CONFIGURED:
+    case IDC_PREFS_GET_CONFIG_MATCH: case IDC_PREFS_GET_PRESET_MATCH:
         return true;
     default:
         return false;
@@ -90,11 +90,11 @@ std::string RunTestConsoleOperation(CinemaLink *link, int id, const TestConsoleF
                                     const TestConsoleUi &ui) {
     Call c{link, ui};
     switch (id) {
-    case kFileToZelk:
+    case IDC_PREFS_FILE_TO_ZELK:
         return Line("ToZelk stat=%ld    ", c.Transfer(procdev::kDownloadFile, f));
-    case kFileFromZelk:
+    case IDC_PREFS_FILE_FROM_ZELK:
         return Line("FromZelk stat=%ld    ", c.Transfer(procdev::kUploadSettings, f));
-    case kCheckFile: {
+    case IDC_PREFS_CHECK_FILE: {
         std::string name = Cut(f.zelkFile, kNameChars);
         CinemaWaitCursor wait;
         int32_t code = link ? link->Devctl(procdev::kSerialLink, procdev::kFileQuery,
@@ -109,39 +109,39 @@ std::string RunTestConsoleOperation(CinemaLink *link, int id, const TestConsoleF
             ui.showError(code);
         return "";
     }
-    case kConnect: {
+    case IDC_PREFS_CONNECT: {
         std::string port = Cut(f.port, kNameChars);
         return Line("Connect stat=%ld    ",
                     c.Status(procdev::kConnect, static_cast<uint32_t>(port.size() + 1), port.c_str()));
     }
-    case kDisconnect:
+    case IDC_PREFS_DISCONNECT:
         return Line("Disconnect stat=%ld    ", c.Status(procdev::kDisconnect, 0, nullptr));
-    case kEngage:
+    case IDC_PREFS_ENGAGE:
         return Line("Engage stat=%ld    ", c.Processor(procdev::kEngage));
-    case kDisengage:
+    case IDC_PREFS_DISENGAGE:
         return Line("Disengage stat=%ld    ", c.Processor(procdev::kDisengage));
-    case kOnline:
+    case IDC_PREFS_ONLINE:
         return Line("Online stat=%ld    ", c.Processor(procdev::kOnline));
-    case kOffline:
+    case IDC_PREFS_OFFLINE:
         return Line("Offline stat=%ld    ", c.Processor(procdev::kOffline));
-    case kInstallCode:
+    case IDC_PREFS_INSTALL_CODE:
         return Line("InstallCode stat=%ld    ", c.Selector(procdev::kInstall, 0));
-    case kInstallPresets:
+    case IDC_PREFS_INSTALL_PRESETS:
         return Line("InstallPresets stat=%ld    ", c.Selector(procdev::kInstall, 1));
-    case kInstallPermanent:
+    case IDC_PREFS_INSTALL_PERMANENT:
         return Line("InstallPerm stat=%ld    ", c.Processor(procdev::kInstallBootable));
-    case kGetViewInfo: {
+    case IDC_PREFS_GET_VIEW_INFO: {
         char name[kViewNameBlock] = {};
         c.Selector(procdev::kQuery, 0, sizeof name, name);
         // The processor's name field is longer than this block: the text ends inside it.
         name[sizeof name - 1] = 0;
         return std::string("view name=") + name + "    ";
     }
-    case kGetConfigured:
+    case IDC_PREFS_GET_CONFIGURED:
         return c.Answer("Configured=%ld    ", 1);
-    case kGetConfigMatch:
+    case IDC_PREFS_GET_CONFIG_MATCH:
         return c.Answer("Config Match=%ld    ", 2);
-    case kGetPresetMatch:
+    case IDC_PREFS_GET_PRESET_MATCH:
         return c.Answer("Preset Match=%ld    ", 3);
     default:
         return "";

@@ -7,22 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "resources/cinema_ids.h"
+
 class CinemaLink;
 
-// Control ids of "PREFERENCESDIALOG".
-namespace prefsid {
-constexpr int kFileToZelk = 120, kFileFromZelk = 121, kDiskFile = 122, kDisengage = 123,
-              kInstallPermanent = 124, kGetViewInfo = 125, kGetConfigMatch = 126,
-              kGetPresetMatch = 127, kInstallPresets = 128, kInstallCode = 129, kOffline = 130,
-              kOnline = 131, kEngage = 132, kDisconnect = 133, kStatus = 134, kConnect = 135,
-              kPort = 136, kZelkFile = 137, kGetConfigured = 138, kCheckFile = 139,
-              kConnectORama = 140;
-}
-
 struct TestConsoleFields {
-    std::string diskFile = "DiskFile";  // 122, the host file
-    std::string zelkFile = "ZelkFile";  // 137, the file on the module
-    std::string port = "com1";          // 136
+    std::string diskFile = "DiskFile";  // IDC_PREFS_DISK_FILE, the host file
+    std::string zelkFile = "ZelkFile";  // IDC_PREFS_ZELK_FILE, the file on the module
+    std::string port = "com1";          // IDC_PREFS_PORT
 };
 extern const char *const kTestConsoleInitialStatus;  // "......."
 

@@ -8,8 +8,8 @@
 #include "foundation/shellhooks.h"
 #include "qv/qverror.h"
 #include "resources/cinema_ids.h"
+#include "resources/dialog_ids.h"
 
-using namespace prefsid;
 
 namespace {
 
@@ -20,33 +20,33 @@ constexpr DWORD kWaitSliceMs = 20;
 
 PreferencesDialog::PreferencesDialog(HWND parent, CinemaLink *link, FirstConfigurationFinder firstConfiguration)
     : ui::Dialog(parent, "PREFERENCESDIALOG"), link_(link), firstConfiguration_(std::move(firstConfiguration)) {
-    for (int id = kFileToZelk; id <= kConnectORama; ++id)
+    for (int id = IDC_PREFS_FILE_TO_ZELK; id <= IDC_PREFS_CONNECT_O_RAMA; ++id)
         if (IsTestConsoleOperation(id))
             OnCommand(id, [this, id] { Operation(id); });
-    OnCommand(kConnectORama, [this] { ConnectORama(); });
+    OnCommand(IDC_PREFS_CONNECT_O_RAMA, [this] { ConnectORama(); });
     OnCommand(IDOK, [this] { Close(IDOK); });
     OnCommand(IDCANCEL, [this] { Close(IDCANCEL); });
-    OnCommand(IDC_CINEMA_HELP, [] { ShowHelpTopic(helpkey::kTestConsole); });
+    OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kTestConsole); });
 }
 
 void PreferencesDialog::SetupWindow() {
     CinemaWaitCursor wait;
     TestConsoleFields initial;
-    SetItemText(kDiskFile, initial.diskFile);
-    SetItemText(kZelkFile, initial.zelkFile);
-    SetItemText(kPort, initial.port);
-    SetItemText(kStatus, kTestConsoleInitialStatus);
+    SetItemText(IDC_PREFS_DISK_FILE, initial.diskFile);
+    SetItemText(IDC_PREFS_ZELK_FILE, initial.zelkFile);
+    SetItemText(IDC_PREFS_PORT, initial.port);
+    SetItemText(IDC_PREFS_STATUS, kTestConsoleInitialStatus);
 }
 
 void PreferencesDialog::Operation(int id) {
     TestConsoleFields f;
-    f.diskFile = GetItemText(kDiskFile, kFieldChars);
-    f.zelkFile = GetItemText(kZelkFile, kFieldChars);
-    f.port = GetItemText(kPort, kFieldChars);
+    f.diskFile = GetItemText(IDC_PREFS_DISK_FILE, kFieldChars);
+    f.zelkFile = GetItemText(IDC_PREFS_ZELK_FILE, kFieldChars);
+    f.port = GetItemText(IDC_PREFS_PORT, kFieldChars);
     TestConsoleUi ui;
     ui.showStatusNow = [this](const std::string &text) {
-        SetItemText(kStatus, text);
-        if (HWND status = Item(kStatus))
+        SetItemText(IDC_PREFS_STATUS, text);
+        if (HWND status = Item(IDC_PREFS_STATUS))
             UpdateWindow(status);
     };
     ui.showError = [this](int32_t code) {
@@ -54,7 +54,7 @@ void PreferencesDialog::Operation(int id) {
     };
     std::string line = RunTestConsoleOperation(link_, id, f, ui);
     if (hwnd_)
-        SetItemText(kStatus, line);
+        SetItemText(IDC_PREFS_STATUS, line);
 }
 
 void PreferencesDialog::ConnectORama() {
@@ -69,7 +69,7 @@ void PreferencesDialog::ConnectORama() {
     ConnectCycleHooks hooks;
     hooks.wait = [this](uint32_t ms) { return Wait(ms); };
     hooks.showStatus = [this](const std::string &text) {
-        SetItemText(kStatus, text);
+        SetItemText(IDC_PREFS_STATUS, text);
         Invalidate();
         Update();
     };

@@ -11,9 +11,9 @@
 constexpr uint32_t kMaxUndoLevels = 1000;
 
 struct UserInterfaceSettings {
-    std::string grid[4];  // edits 102-105: GridX, GridY, SnapX, SnapY
+    std::string grid[4];  // edits IDC_UI_GRID0 + 0-3: GridX, GridY, SnapX, SnapY
     bool showGrid = false;
-    std::string undoLevels;  // edit 107
+    std::string undoLevels;  // edit IDC_UI_UNDO
     bool hasColor = false;   // list 108 has a selection
     QvColor background = 0;
     bool strictZOrder = true;

@@ -3,28 +3,28 @@
 
 #include "foundation/shellhooks.h"
 #include "foundation/helpkeys.h"
+#include "resources/dialog_ids.h"
 #include "shell/users/admindlg.h"
 #include "shell/base/beep.h"
 #include "shell/users/userdlg.h"
 #include "shell/base/wintools_win.h"
+#include "resources/users_ids.h"
 #include "ui/dialog_win.h"
 
 namespace {
 
-enum { IDC_ACCOUNTS = 101, IDC_NEW = 102, IDC_DELETE = 103, IDC_EDIT = 104, kHelpButton = 9 };
-
 class AdminDialog : public ui::Dialog {
 public:
     AdminDialog(HWND parent, AccountEditSession *session) : ui::Dialog(parent, "ADMIN_ACCOUNTS"), session_(session) {
-        table_.AddCommand(IDC_ACCOUNTS, [this](ui::Message &m) {
+        table_.AddCommand(IDC_ADMIN_ACCOUNTS, [this](ui::Message &m) {
             if (m.NotifyCode() == LBN_SELCHANGE)
                 EnableButtons();
             return true;
         });
-        OnCommand(IDC_NEW, [this] { CmNew(); });
-        OnCommand(IDC_EDIT, [this] { CmEdit(); });
-        OnCommand(IDC_DELETE, [this] { CmDelete(); });
-        OnCommand(kHelpButton, [] { ShowHelpTopic(helpkey::kAccountAdministration); });
+        OnCommand(IDC_ADMIN_NEW, [this] { CmNew(); });
+        OnCommand(IDC_ADMIN_EDIT, [this] { CmEdit(); });
+        OnCommand(IDC_ADMIN_DELETE, [this] { CmDelete(); });
+        OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kAccountAdministration); });
         OnCommand(IDOK, [this] { EndModal(session_->changed() ? IDOK : IDCANCEL); });
     }
 
@@ -36,7 +36,7 @@ protected:
 
 private:
     void FillList() {
-        HWND list = Item(IDC_ACCOUNTS);
+        HWND list = Item(IDC_ADMIN_ACCOUNTS);
         SendMessageA(list, LB_RESETCONTENT, 0, 0);
         for (const AccountLine &line : ListVisibleAccounts(GetUserList(), GetCurrentUser())) {
             LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.text.c_str()));
@@ -46,7 +46,7 @@ private:
         EnableButtons();
     }
     QvUser *Selected() const {
-        HWND list = Item(IDC_ACCOUNTS);
+        HWND list = Item(IDC_ADMIN_ACCOUNTS);
         LRESULT i = SendMessageA(list, LB_GETCURSEL, 0, 0);
         if (i < 0)
             return nullptr;
@@ -54,8 +54,8 @@ private:
     }
     void EnableButtons() {
         bool any = Selected() != nullptr;
-        EnableItem(IDC_EDIT, any);
-        EnableItem(IDC_DELETE, any);
+        EnableItem(IDC_ADMIN_EDIT, any);
+        EnableItem(IDC_ADMIN_DELETE, any);
     }
     void CmNew() {
         if (auto user = RunNewUserDialog(hwnd_, GetCurrentUser()->level())) {

@@ -1,16 +1,17 @@
 #include "shell/users/authdlg.h"
 
+#include "resources/users_ids.h"
 #include "shell/users/user.h"
 
 const OperatorBitRow *OperatorBitTable() {
     static const OperatorBitRow rows[kOperatorBitRows] = {
-        {PrivilegeControlMode, 100, "Access control mode."},
-        {PrivilegeCloseApplication, 101, "Close the application."},
-        {PrivilegeCloseView, 102, "Close or switch the running view."},
-        {PrivilegeDiagnostics, 103, "Run hardware diagnostics."},
-        {PrivilegeTerminal, 104, "Interact with the terminal window."},
-        {PrivilegeTerminalSettings, 105, "Change terminal settings."},
-        {PrivilegeHelp, 106, "Access the online help system."},
+        {PrivilegeControlMode, IDC_AUTH_BIT0, "Access control mode."},
+        {PrivilegeCloseApplication, IDC_AUTH_BIT0 + 1, "Close the application."},
+        {PrivilegeCloseView, IDC_AUTH_BIT0 + 2, "Close or switch the running view."},
+        {PrivilegeDiagnostics, IDC_AUTH_BIT0 + 3, "Run hardware diagnostics."},
+        {PrivilegeTerminal, IDC_AUTH_BIT0 + 4, "Interact with the terminal window."},
+        {PrivilegeTerminalSettings, IDC_AUTH_BIT0 + 5, "Change terminal settings."},
+        {PrivilegeHelp, IDC_AUTH_BIT0 + 6, "Access the online help system."},
     };
     return rows;
 }

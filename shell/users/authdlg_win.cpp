@@ -1,10 +1,12 @@
 // The operator privileges dialog on its template AUTHORIZATION_DIALOG.
 #include <windows.h>
 
+#include "resources/dialog_ids.h"
 #include "shell/users/authdlg.h"
 #include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
 #include "shell/base/wintools_win.h"
+#include "resources/users_ids.h"
 #include "ui/dialog_win.h"
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 class AuthorizationDialog : public ui::Dialog {
 public:
     AuthorizationDialog(HWND parent, uint32_t *mask) : ui::Dialog(parent, "AUTHORIZATION_DIALOG"), mask_(mask) {
-        OnCommand(9, [] { ShowHelpTopic(helpkey::kOperatorPrivileges); });
+        OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kOperatorPrivileges); });
         OnCommand(IDOK, [this] {
             bool ticks[kOperatorBitRows];
             for (int i = 0; i < kOperatorBitRows; ++i)

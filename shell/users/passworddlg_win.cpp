@@ -2,6 +2,7 @@
 
 #include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
+#include "resources/dialog_ids.h"
 #include "shell/users/admindlg.h"
 #include "shell/users/authdlg.h"
 #include "shell/base/wintools_win.h"
@@ -13,7 +14,7 @@ QvLogonDialog::QvLogonDialog(HWND parent, LogonEntry *result) : ui::Dialog(paren
         result_->changePassword = IsDlgButtonChecked(hwnd_, IDC_LOGON_CHANGE) == BST_CHECKED;
         EndModal(IDOK);
     });
-    OnCommand(IDC_DIALOG_HELP, [] { ShowHelpTopic(helpkey::kLogOn); });
+    OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kLogOn); });
 }
 
 void QvLogonDialog::SetupWindow() { CenterWindow(hwnd_); }
@@ -21,7 +22,7 @@ void QvLogonDialog::SetupWindow() { CenterWindow(hwnd_); }
 PasswordDialog::PasswordDialog(HWND parent, const char *templateName, const char *helpKeyword, std::string *result)
     : ui::Dialog(parent, templateName), result_(result) {
     std::string keyword = helpKeyword;
-    OnCommand(IDC_DIALOG_HELP, [this, keyword] {
+    OnCommand(IDC_HELP_BUTTON, [this, keyword] {
         // The dialog gets back, with its activation, the focus it had when the help took it:
         // the password, so that what is typed next goes there and not to Help.
         SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd_, IDC_PASSWORD_ENTRY)), TRUE);

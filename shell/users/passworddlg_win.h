@@ -2,17 +2,9 @@
 #pragma once
 #include <string>
 
+#include "resources/users_ids.h"
 #include "shell/users/security.h"
 #include "ui/dialog_win.h"
-
-enum {
-    IDC_LOGON_PASSWORD = 100,
-    IDC_LOGON_NAME = 101,
-    IDC_LOGON_CHANGE = 102,
-    IDC_PASSWORD_ENTRY = 102,
-    IDC_PASSWORD_REPEAT = 103,
-    IDC_DIALOG_HELP = 9,
-};
 
 class QvLogonDialog : public ui::Dialog {
 public:

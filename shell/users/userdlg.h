@@ -22,8 +22,8 @@ bool IsValidAccountName(const std::string &name);
 
 // What the dialog holds when OK is pressed.
 struct AccountEntry {
-    std::string name;      // edit 101
-    std::string password;  // edit 102, taken only with newPassword
+    std::string name;      // edit IDC_USER_NAME
+    std::string password;  // edit IDC_USER_PASSWORD, taken only with newPassword
     bool newPassword = false;
     int32_t level = -1;    // the selected line, -1 for none
 };

@@ -4,20 +4,20 @@
 #include "foundation/shellhooks.h"
 #include "foundation/helpkeys.h"
 #include "qv/facts.h"
+#include "resources/dialog_ids.h"
 #include "shell/users/userdlg.h"
 #include "shell/base/wintools_win.h"
+#include "resources/users_ids.h"
 #include "ui/dialog_win.h"
 
 namespace {
-
-enum { IDC_NAME = 101, IDC_PASSWORD = 102, IDC_NEWPASSWORD = 103, IDC_LEVEL = 104, kHelpButton = 9 };
 
 class UserDialog : public ui::Dialog {
 public:
     UserDialog(HWND parent, std::unique_ptr<QvUser> *slot, QvUser *existing, int32_t maxLevel)
         : ui::Dialog(parent, "USER_PROPERTIES"), slot_(slot), existing_(existing), maxLevel_(maxLevel) {
-        OnCommand(IDC_NEWPASSWORD, [this] { NewPassword(); });
-        OnCommand(kHelpButton, [] { ShowHelpTopic(helpkey::kAccountProperties); });
+        OnCommand(IDC_USER_NEW_PASSWORD, [this] { NewPassword(); });
+        OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kAccountProperties); });
         OnCommand(IDOK, [this] { CmOk(); });
     }
 
@@ -26,35 +26,35 @@ protected:
         CenterWindow(hwnd_);
         FillLevelCombo();
         if (existing_) {
-            SetItemText(IDC_NAME, existing_->name());
-            SetItemText(IDC_PASSWORD, MaskedPassword(existing_->password()));
-            SendMessageA(Item(IDC_LEVEL), CB_SETCURSEL, static_cast<WPARAM>(existing_->level()), 0);
+            SetItemText(IDC_USER_NAME, existing_->name());
+            SetItemText(IDC_USER_PASSWORD, MaskedPassword(existing_->password()));
+            SendMessageA(Item(IDC_USER_LEVEL), CB_SETCURSEL, static_cast<WPARAM>(existing_->level()), 0);
         } else {
             NewPassword();
-            SendMessageA(Item(IDC_LEVEL), CB_SETCURSEL, LevelNoAccess, 0);
+            SendMessageA(Item(IDC_USER_LEVEL), CB_SETCURSEL, LevelNoAccess, 0);
         }
     }
 
 private:
     void FillLevelCombo() {
         for (const std::string &name : GrantableLevelNames(maxLevel_))
-            SendMessageA(Item(IDC_LEVEL), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+            SendMessageA(Item(IDC_USER_LEVEL), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     }
     void NewPassword() {
-        SetItemText(IDC_PASSWORD, QvPassword::MakeRandom(4));
+        SetItemText(IDC_USER_PASSWORD, QvPassword::MakeRandom(4));
         newPassword_ = true;
     }
     void CmOk() {
         AccountEntry entry;
-        entry.name = GetItemText(IDC_NAME, static_cast<int>(kMaxAccountName) + 2);
+        entry.name = GetItemText(IDC_USER_NAME, static_cast<int>(kMaxAccountName) + 2);
         if (!IsValidAccountName(entry.name)) {
             ShowMessageBox(hwnd_, AccountNameRuleText().c_str(), "Edit User Properties", kMbOk | kMbIconExclamation);
             return;
         }
         entry.newPassword = newPassword_;
         if (newPassword_)
-            entry.password = GetItemText(IDC_PASSWORD, static_cast<int>(kAccountFieldTaken) + 1);
-        entry.level = static_cast<int32_t>(SendMessageA(Item(IDC_LEVEL), CB_GETCURSEL, 0, 0));
+            entry.password = GetItemText(IDC_USER_PASSWORD, static_cast<int>(kAccountFieldTaken) + 1);
+        entry.level = static_cast<int32_t>(SendMessageA(Item(IDC_USER_LEVEL), CB_GETCURSEL, 0, 0));
         EndModal(ApplyAccountEntry(*slot_, existing_, entry) ? IDOK : IDCANCEL);
     }
 

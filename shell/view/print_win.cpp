@@ -13,6 +13,7 @@
 #include "qv/appctx_win.h"
 #include "qv/busy.h"
 #include "qv/facts.h"
+#include "resources/view_ids.h"
 #include "ui/gfx/gdidc_win.h"
 #include "ui/gfx/gdiselect_win.h"
 
@@ -29,8 +30,6 @@ public:
     explicit PrintWaitScope(QvcancelWindow &wait) { g_printWait = &wait; }
     ~PrintWaitScope() { g_printWait = nullptr; }
 };
-
-enum { kWhite = 101, kCurrentColor = 102, kEntire = 106, kSelected = 107 };
 
 }  // namespace
 
@@ -56,10 +55,10 @@ extern "C" UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wPa
         if (!printer.empty())
             SetDlgItemTextA(dialog, stc1, ("System Default (" + printer + ")").c_str());
         PrintHookSetup s = PrintHookInit(c);
-        CheckRadioButton(dialog, kWhite, kCurrentColor, s.backgroundRadio);
+        CheckRadioButton(dialog, IDC_PRINT_WHITE, IDC_PRINT_CURRENT_COLOR, s.backgroundRadio);
         if (s.disableSelected)
-            EnableWindow(GetDlgItem(dialog, kSelected), FALSE);
-        CheckRadioButton(dialog, kEntire, kSelected, s.regionRadio);
+            EnableWindow(GetDlgItem(dialog, IDC_PRINT_SELECTED), FALSE);
+        CheckRadioButton(dialog, IDC_PRINT_ENTIRE, IDC_PRINT_SELECTED, s.regionRadio);
         // The platform's dialog adds an up-down control to the copies field; that field is
         // hidden here, and so is its up-down.
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -71,7 +70,8 @@ extern "C" UINT_PTR CALLBACK PrintHookProc(HWND dialog, UINT message, WPARAM wPa
                 ShowWindow(c, SW_HIDE);
         }
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        PrintHookOk(c, IsDlgButtonChecked(dialog, kWhite) == BST_CHECKED, IsDlgButtonChecked(dialog, kEntire) == BST_CHECKED);
+        PrintHookOk(c, IsDlgButtonChecked(dialog, IDC_PRINT_WHITE) == BST_CHECKED,
+                    IsDlgButtonChecked(dialog, IDC_PRINT_ENTIRE) == BST_CHECKED);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/helpkeys.h"
 #include "foundation/shellhooks.h"
+#include "resources/dialog_ids.h"
 #include "shell/base/wintools_win.h"
 
 namespace {
@@ -20,7 +21,7 @@ WindowDialog::WindowDialog(HWND parent, WindowDialogRecord *record)
             *Field(*record_, i) = IsDlgButtonChecked(hwnd_, kButtons[i]) == BST_CHECKED ? 1 : 0;
         EndModal(1);
     });
-    OnCommand(IDC_WINDOW_HELP, [] { ShowHelpTopic(helpkey::kWindowProperties); });
+    OnCommand(IDC_HELP_BUTTON, [] { ShowHelpTopic(helpkey::kWindowProperties); });
 }
 
 void WindowDialog::SetupWindow() {

@@ -2,18 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include "resources/view_ids.h"
 #include "shell/view/viewwin.h"
 #include "ui/dialog_win.h"
-
-enum {
-    IDC_WINDOW_AUTOMATIC = 100,
-    IDC_WINDOW_REMEMBERS = 101,
-    IDC_WINDOW_FIXED = 102,
-    IDC_WINDOW_SIZEABLE = 110,
-    IDC_WINDOW_NOT_SIZEABLE = 111,
-    IDC_WINDOW_SIZE_NOW = 120,
-    IDC_WINDOW_HELP = 9,
-};
 
 class WindowDialog : public ui::Dialog {
 public:

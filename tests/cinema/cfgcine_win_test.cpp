@@ -18,6 +18,7 @@
 #include "qv/profile.h"
 #include "qv/qvfs.h"
 #include "qv/zipkit.h"
+#include "resources/cinema_ids.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/linklessengine.h"
@@ -208,9 +209,9 @@ DialogSeen PressWhenShown(const char *title, int button) {
     if (!WaitUntil([&] { return (d = FindWindowA("#32770", title)) && IsWindowVisible(d); }))
         return seen;
     char text[600] = {};
-    GetDlgItemTextA(d, 100, text, sizeof text);
+    GetDlgItemTextA(d, IDC_CINEMA_MESSAGE, text, sizeof text);
     seen.text = text;
-    HWND b = GetDlgItem(d, 111);
+    HWND b = GetDlgItem(d, IDC_CINEMA_SAVE_TO_PROCESSOR);
     seen.processorEnabled = b && IsWindowEnabled(b);
     PostMessageA(d, WM_COMMAND, button, 0);
     return seen;

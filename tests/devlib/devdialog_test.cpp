@@ -4,6 +4,7 @@
 
 #include "devlib/devdefine.h"
 #include "devlib/devremove.h"
+#include "resources/devlib_ids.h"
 #include "tests/devlib/devfixture.h"
 
 namespace {
@@ -45,13 +46,13 @@ TEST_F(DeviceDialogLogic, DefineChecksItsNamesInOrderAndBlankShortFormsCountAsNo
     };
     const Case cases[] = {
         {{"Standard", "Mixer", "Fader"}, false, "there is nothing to define", 0},
-        {{"", "Mixer", ""}, true, "you did not specify a library", kDeviceLibraryBox},
-        {{"Standard", "", "Fader"}, true, "you did not specify a category", kDeviceCategoryBox},
-        {{"Standard", "Mixer", ""}, true, "you did not specify a device name", kDeviceNameBox},
+        {{"", "Mixer", ""}, true, "you did not specify a library", IDC_DEVICE_LIBRARY},
+        {{"Standard", "", "Fader"}, true, "you did not specify a category", IDC_DEVICE_CATEGORY},
+        {{"Standard", "Mixer", ""}, true, "you did not specify a device name", IDC_DEVICE_NAME},
         // Punctuation only: its disk form is one blank.
-        {{"--- !", "Mixer", "Fader"}, true, "you did not specify a library", kDeviceLibraryBox},
-        {{"Standard", "#", "Fader"}, true, "you did not specify a category", kDeviceCategoryBox},
-        {{"Standard", "Mixer", " ** "}, true, "you did not specify a device name", kDeviceNameBox},
+        {{"--- !", "Mixer", "Fader"}, true, "you did not specify a library", IDC_DEVICE_LIBRARY},
+        {{"Standard", "#", "Fader"}, true, "you did not specify a category", IDC_DEVICE_CATEGORY},
+        {{"Standard", "Mixer", " ** "}, true, "you did not specify a device name", IDC_DEVICE_NAME},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -189,9 +190,9 @@ TEST_F(DeviceDialogLogic, RemoveRefusesMissingNamesAndFilesAndKeepsAProtectedFil
         int focus;
     };
     const Case refused[] = {
-        {{"", "Mixer", "Fader"}, "no library is selected", kDeviceLibraryBox},
-        {{"Standard", "&", "Fader"}, "no category is selected", kDeviceCategoryBox},
-        {{"Standard", "Mixer", ""}, "no device is selected", kDeviceNameBox},
+        {{"", "Mixer", "Fader"}, "no library is selected", IDC_DEVICE_LIBRARY},
+        {{"Standard", "&", "Fader"}, "no category is selected", IDC_DEVICE_CATEGORY},
+        {{"Standard", "Mixer", ""}, "no device is selected", IDC_DEVICE_NAME},
     };
     for (const Case &c : refused) {
         SCOPED_TRACE(c.message);

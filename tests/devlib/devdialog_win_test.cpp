@@ -6,6 +6,7 @@
 
 // Before <windows.h>, whose CreateWindow macro would rename the configuration shell's member.
 #include "document/cfgmgr_testhooks.h"
+#include "resources/devlib_ids.h"
 #include "tests/devlib/devfixture.h"
 
 #include <atomic>
@@ -102,14 +103,14 @@ TEST_F(DeviceDialogs, ASelectionDefinedIntoTheSampleLibraryJoinsTheDeviceMenu) {
     bool listedStandard = false;
     {
         DialogDriver driver("Define Device", [&](HWND d) {
-            listedStandard = Lists(d, kDeviceLibraryBox, "Standard");
-            Type(d, kDeviceLibraryBox, "standard");
-            Notify(d, kDeviceLibraryBox, CBN_KILLFOCUS);
-            canonical = Text(d, kDeviceLibraryBox);
-            Type(d, kDeviceCategoryBox, "Mixer");
+            listedStandard = Lists(d, IDC_DEVICE_LIBRARY, "Standard");
+            Type(d, IDC_DEVICE_LIBRARY, "standard");
+            Notify(d, IDC_DEVICE_LIBRARY, CBN_KILLFOCUS);
+            canonical = Text(d, IDC_DEVICE_LIBRARY);
+            Type(d, IDC_DEVICE_CATEGORY, "Mixer");
             Press(d, IDOK);  // no device name yet
             firstBox = g_boxes.empty() ? "" : g_boxes.back();
-            Type(d, kDeviceNameBox, "Stereo Pair");
+            Type(d, IDC_DEVICE_NAME, "Stereo Pair");
             Press(d, IDOK);
         });
         DefineDevice(*view);
@@ -135,12 +136,12 @@ TEST_F(DeviceDialogs, RemovingTheOnlyDeviceOfALibraryTakesItsDirectoriesAlong) {
     bool stillListed = true, otherStays = false;
     {
         DialogDriver driver("Remove Device", [&](HWND d) {
-            Choose(d, kDeviceLibraryBox, "User Defined");
-            Choose(d, kDeviceCategoryBox, "Mixer");
-            Choose(d, kDeviceNameBox, "Mixer 2x2");
-            Press(d, kDeviceRemoveButton);
-            stillListed = Lists(d, kDeviceLibraryBox, "User Defined");
-            otherStays = Lists(d, kDeviceLibraryBox, "Standard");
+            Choose(d, IDC_DEVICE_LIBRARY, "User Defined");
+            Choose(d, IDC_DEVICE_CATEGORY, "Mixer");
+            Choose(d, IDC_DEVICE_NAME, "Mixer 2x2");
+            Press(d, IDC_DEVICE_REMOVE);
+            stillListed = Lists(d, IDC_DEVICE_LIBRARY, "User Defined");
+            otherStays = Lists(d, IDC_DEVICE_LIBRARY, "Standard");
             Press(d, IDCANCEL);
         });
         RemoveDevice(*view);

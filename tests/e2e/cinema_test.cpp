@@ -13,6 +13,7 @@
 
 #include "foundation/helpwin_win.h"
 #include "qv/zipkit.h"
+#include "resources/cinema_ids.h"
 #include "resources/command_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
@@ -179,7 +180,7 @@ TEST(Cinema, ConnectCompilesTheConfigurationAndItsControlsAreLive) {
         HWND dialog = FindWindowA("#32770", "Connect To Processor");
         if (dialog && compiling != std::string::npos && NextCall(sofar, "cc_start", compiling) == std::string::npos) {
             char step[100] = "";
-            GetDlgItemTextA(dialog, 101, step, sizeof step);
+            GetDlgItemTextA(dialog, IDC_CINEMA_STEP_LINE, step, sizeof step);
             stepsWhileCompiling.insert(step);
         }
         return StatusPaneText(frame, kProgressPane) == "Connected";
@@ -531,7 +532,7 @@ TEST(Cinema, CtrlSWhileDisconnectedSavesToAFileThenConnectsAndStores) {
 // The Continue/Cancel/Exit question of a connect, not its progress dialog of the same title.
 HWND ConnectQuestion(DWORD pid) {
     for (HWND w : TopWindowsOf(pid, "#32770", "Connect To Processor"))
-        if (GetDlgItem(w, 112))
+        if (GetDlgItem(w, IDC_CINEMA_EXIT))
             return w;
     return nullptr;
 }
@@ -571,10 +572,10 @@ TEST(Cinema, AConnectAfterADisconnectReadsBackOnlyWhatWasStored) {
         } else {
             ASSERT_NE(question, nullptr) << StatusPaneText(frame, kProgressPane);
             char text[1024] = "";
-            GetDlgItemTextA(question, 100, text, sizeof text);
+            GetDlgItemTextA(question, IDC_CINEMA_MESSAGE, text, sizeof text);
             EXPECT_NE(std::string(text).find("The processor does not have a settings file to upload"), std::string::npos)
                 << text;
-            PostMessageA(question, WM_COMMAND, 111, 0);  // Cancel: work off line
+            PostMessageA(question, WM_COMMAND, IDC_CINEMA_CANCEL, 0);  // work off line
             EXPECT_TRUE(WaitForStatus(frame, kProgressPane, "Not connected", 20000))
                 << StatusPaneText(frame, kProgressPane);
         }

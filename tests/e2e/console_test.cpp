@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "resources/command_ids.h"
+#include "resources/dialog_ids.h"
+#include "resources/engine_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/serverprocess_win.h"
@@ -261,7 +263,7 @@ std::vector<std::string> CompileBoxLines(HWND frame, DWORD pid) {
     std::vector<std::string> lines;
     for (int n = 0; n < 2; ++n) {
         char text[256] = "";
-        GetDlgItemTextA(box, 100 + n, text, sizeof text);
+        GetDlgItemTextA(box, IDC_STATBOX_LINE0 + n, text, sizeof text);
         lines.push_back(text);
     }
     PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -302,7 +304,7 @@ TEST(Console, CompileWhileAnotherConsoleHoldsThePortSaysSoAndWorksOnceItIsFree) 
         EXPECT_NE(box.text.find("remote interface disabled: another program holds the link."), std::string::npos)
             << box.text;
         cancel.Stop();
-        PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
+        PostMessageA(diagnostics, WM_COMMAND, IDC_DIAG_DONE, 0);
         WaitUntil([&] { return !IsWindow(diagnostics); }, 5000);
     }
 
@@ -355,7 +357,7 @@ TEST(Console, DiagnosticsThatCannotBeginAfterTheDecompileSayYouMustRecompile) {
     WaitUntil([&] { return item(200) == "Untested"; }, 5000);
     // Yes to the question; the problem box has no Yes and closes as Cancel; the last box as OK.
     BoxAnswerer answer(IDYES, p.pid(), diagnostics);
-    PostMessageA(diagnostics, WM_COMMAND, 95, 0);  // Start
+    PostMessageA(diagnostics, WM_COMMAND, IDC_DIAG_START, 0);
     answer.WaitFor(3, 20000);
     std::vector<std::string> titles;
     for (const SeenBox &b : answer.Seen())
@@ -365,7 +367,7 @@ TEST(Console, DiagnosticsThatCannotBeginAfterTheDecompileSayYouMustRecompile) {
         << Boxes(answer.Seen());
     answer.Stop();
     for (int i = 0; i < 5 && IsWindow(diagnostics); ++i) {
-        PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
+        PostMessageA(diagnostics, WM_COMMAND, IDC_DIAG_DONE, 0);
         WaitUntil([&] { return !IsWindow(diagnostics); }, 1000);
     }
     std::vector<std::string> calls = AllCalls(log);

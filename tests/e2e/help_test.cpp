@@ -5,6 +5,8 @@
 
 #include "foundation/helpwin_win.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_ids.h"
+#include "resources/engine_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/serverprocess_win.h"
@@ -33,7 +35,7 @@ TEST(Help, TheLogOnDialogsHelpButtonOpensItsTopicAndTheHelpMenuReusesTheWindow) 
     PostMessageA(frame, WM_COMMAND, 401, 0);  // User, Log On...
     HWND logOn = WaitForTopWindow(p.pid(), "#32770", "Log On", 10000);
     ASSERT_NE(logOn, nullptr);
-    PostMessageA(GetDlgItem(logOn, 9), BM_CLICK, 0, 0);
+    PostMessageA(GetDlgItem(logOn, IDC_HELP_BUTTON), BM_CLICK, 0, 0);
     HWND help = WaitForTopWindow(p.pid(), "QvHelpWindow", nullptr, 10000);
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ItemText(help, kHelpTopicTitle) == "Log On Dialog"; }, 5000))
@@ -160,7 +162,7 @@ TEST(Help, ALongTopicOpensAtItsBeginningAndEscapeClosesTheWindow) {
     PostMessageA(frame, WM_COMMAND, 401, 0);  // User, Log On...
     HWND logOn = WaitForTopWindow(p.pid(), "#32770", "Log On", 10000);
     ASSERT_NE(logOn, nullptr);
-    PostMessageA(GetDlgItem(logOn, 9), BM_CLICK, 0, 0);
+    PostMessageA(GetDlgItem(logOn, IDC_HELP_BUTTON), BM_CLICK, 0, 0);
     help = WaitForTopWindow(p.pid(), "QvHelpWindow", nullptr, 10000);
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ItemText(help, kHelpTopicTitle) == "Log On Dialog"; }, 5000));
@@ -191,7 +193,7 @@ TEST(Help, AMissingHelpFileIsToldInABoxModalToTheDialogAskingForIt) {
     HWND diagnostics = WaitForTopWindow(p.pid(), "#32770", "Hardware Diagnostics", 10000);
     ASSERT_NE(diagnostics, nullptr);
     ASSERT_TRUE(WaitPainted(diagnostics));
-    PostMessageA(GetDlgItem(diagnostics, 9), BM_CLICK, 0, 0);  // Help
+    PostMessageA(GetDlgItem(diagnostics, IDC_HELP_BUTTON), BM_CLICK, 0, 0);  // Help
     HWND box = WaitForTopWindow(p.pid(), "#32770", "Halcyra", 10000);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(ItemText(box, 0xFFFF).find("rt450.hlp is missing."), std::string::npos) << ItemText(box, 0xFFFF);
@@ -200,7 +202,7 @@ TEST(Help, AMissingHelpFileIsToldInABoxModalToTheDialogAskingForIt) {
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(diagnostics) != FALSE; }, 5000));
-    PostMessageA(diagnostics, WM_COMMAND, 97, 0);  // Done
+    PostMessageA(diagnostics, WM_COMMAND, IDC_DIAG_DONE, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(diagnostics); }, 10000));
     PostMessageA(frame, WM_CLOSE, 0, 0);
     BoxAnswerer answer(IDNO, p.pid());

@@ -16,6 +16,8 @@
 #include "document/view.h"
 #include "qv/bytestream.h"
 #include "qv/qvfile.h"
+#include "resources/cinema_ids.h"
+#include "resources/users_ids.h"
 #include "samples/sampleviews.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
@@ -318,18 +320,19 @@ TEST(FullDisk, AUserFileSaveOnAPartlyFullDiskKeepsTheFileAndSaysTheDiskIsFull) {
             PostMessageA(frame, WM_COMMAND, 404, 0);  // Users, where an account is added
             HWND admin = WaitForTopWindow(p.pid(), "#32770", "Account Administration", 10000);
             ASSERT_NE(admin, nullptr);
-            PostMessageA(admin, WM_COMMAND, 102, 0);
+            PostMessageA(admin, WM_COMMAND, IDC_ADMIN_NEW, 0);
             HWND props = WaitForTopWindow(p.pid(), "#32770", "Account Properties", 10000);
             ASSERT_NE(props, nullptr);
-            SendMessageA(GetDlgItem(props, 104), CB_SETCURSEL, 1, 0);  // Operator
-            ASSERT_EQ(FillAndOk(p, "Account Properties", {{101, "Nina Newcomer"}}), props);
+            SendMessageA(GetDlgItem(props, IDC_USER_LEVEL), CB_SETCURSEL, 1, 0);  // Operator
+            ASSERT_EQ(FillAndOk(p, "Account Properties", {{IDC_USER_NAME, "Nina Newcomer"}}), props);
             WaitUntil([&] { return !IsWindow(props); }, 5000);
             PostMessageA(admin, WM_COMMAND, IDOK, 0);
             last = admin;
         } else {
             PostMessageA(frame, WM_COMMAND, 401, 0);  // Log On, asking to change the password
-            ASSERT_NE(FillAndOk(p, "Log On", {{101, "Default User"}, {100, "quorvex"}}, 102), nullptr);
-            last = FillAndOk(p, "Change Password", {{102, "fresh1"}, {103, "fresh1"}});
+            ASSERT_NE(FillAndOk(p, "Log On", {{IDC_LOGON_NAME, "Default User"}, {IDC_LOGON_PASSWORD, "quorvex"}},
+                                 IDC_LOGON_CHANGE), nullptr);
+            last = FillAndOk(p, "Change Password", {{IDC_PASSWORD_ENTRY, "fresh1"}, {IDC_PASSWORD_REPEAT, "fresh1"}});
         }
         ASSERT_NE(last, nullptr);
         BoxAnswerer answer(IDOK, p.pid(), last);
@@ -363,7 +366,7 @@ TEST(FullDisk, TheCinemaEditionsPortChoiceKeepsTheIniAsItWasAndSaysTheDiskIsFull
     const std::string before = ReadAll(ini);
     ASSERT_TRUE(FillDisk(dir, 0));
     BoxAnswerer answer(IDOK, p.pid(), setup);
-    SendMessageA(GetDlgItem(setup, 101), BM_CLICK, 0, 0);  // COM2
+    SendMessageA(GetDlgItem(setup, IDC_SERIAL_PORT1 + 1), BM_CLICK, 0, 0);  // COM2
     PostMessageA(setup, WM_COMMAND, IDOK, 0);
     std::string text;
     WaitUntil(

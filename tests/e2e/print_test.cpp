@@ -4,10 +4,12 @@
 // Printer Setup opens on the printer and prints nothing, nor does a cancelled print dialog.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <dlgs.h>
 
 #include <atomic>
 #include <thread>
 
+#include "resources/view_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/dialogdriver_win.h"
 #include "tests/support/pdfprinter_win.h"
@@ -16,7 +18,6 @@
 namespace {
 
 enum { kCmPrint = 110, kCmPrinterSetup = 111, kCmEditMode = 602 };
-enum { kWhite = 101, kEntire = 106, kSelected = 107, kPrinterName = 1088 };
 
 // A visible dialog of the process with the caption (any when null), or null.
 HWND DialogOf(DWORD pid, const char *caption) { return TopWindowOf(pid, "#32770", caption); }
@@ -85,9 +86,9 @@ protected:
         HWND dialog = WaitForDialogOf(process->pid(), "Print");
         if (!dialog)
             return "(no Print dialog)";
-        if (region == kSelected) {
-            ClickControl(dialog, kSelected);
-            WaitUntil([&] { return ButtonChecked(dialog, kSelected); }, 5000);
+        if (region == IDC_PRINT_SELECTED) {
+            ClickControl(dialog, IDC_PRINT_SELECTED);
+            WaitUntil([&] { return ButtonChecked(dialog, IDC_PRINT_SELECTED); }, 5000);
         }
         ClickButton(dialog, IDOK);
         std::string pdf = WaitForNewPdf(folder, mark, before);
@@ -109,11 +110,11 @@ TEST_F(PrintFromTheView, TheEntireWindowPrintsTheHeaderAndEveryLabel) {
     HWND dialog = WaitForDialogOf(process->pid(), "Print");
     ASSERT_NE(dialog, nullptr);
     // The printer it prints on is named: the run's default printer.
-    EXPECT_EQ(ControlText(dialog, kPrinterName), "System Default (PDF)");
+    EXPECT_EQ(ControlText(dialog, stc1), "System Default (PDF)");
     // Nothing is selected: white, the entire window, and no choice of the selection.
-    EXPECT_TRUE(ButtonChecked(dialog, kWhite));
-    EXPECT_TRUE(ButtonChecked(dialog, kEntire));
-    EXPECT_FALSE(ControlEnabled(dialog, kSelected));
+    EXPECT_TRUE(ButtonChecked(dialog, IDC_PRINT_WHITE));
+    EXPECT_TRUE(ButtonChecked(dialog, IDC_PRINT_ENTIRE));
+    EXPECT_FALSE(ControlEnabled(dialog, IDC_PRINT_SELECTED));
     // Only the controls the dialog offers show: none of the hidden copies field's helpers.
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         char cls[64] = "";
@@ -140,7 +141,7 @@ TEST_F(PrintFromTheView, SelectedObjectsPrintOnlyTheSelection) {
     Choose(kCmEditMode);
     PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(24 + 30, 40 + 30));
     PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(24 + 30, 40 + 30));
-    std::string text = PrintPage(kSelected);
+    std::string text = PrintPage(IDC_PRINT_SELECTED);
     EXPECT_TRUE(HeaderNames(text, dir.path + "mixer.qvw")) << text;
     EXPECT_TRUE(Has(text, "Input")) << text;
     for (const char *label : {"Output", "EQ", "Left", "Right", "Meter"})
@@ -174,7 +175,7 @@ TEST_F(PrintFromTheView, CancelInPleaseWaitLeavesNoJobAndNoBox) {
     ASSERT_TRUE(WaitUntil([&] { return DialogOf(process->pid(), "Please Wait") == nullptr; }, 20000));
     EXPECT_TRUE(NoBoxFor(2000)) << WindowText(DialogOf(process->pid(), nullptr));
     // The printer takes jobs in turn: once the next print is out, a cancelled one would be too.
-    std::string text = PrintPage(kEntire);
+    std::string text = PrintPage(IDC_PRINT_ENTIRE);
     EXPECT_TRUE(Has(text, "Output")) << text;
     EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
 }
@@ -194,12 +195,12 @@ TEST_F(PrintFromTheView, PrinterSetupAndACancelledPrintDialogPrintNothing) {
     Choose(kCmPrint);
     HWND print = WaitForDialogOf(process->pid(), "Print");
     ASSERT_NE(print, nullptr);
-    EXPECT_TRUE(ButtonChecked(print, kEntire));
+    EXPECT_TRUE(ButtonChecked(print, IDC_PRINT_ENTIRE));
     ClickButton(print, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(print) || !IsWindowVisible(print); }, 10000));
     EXPECT_TRUE(NoBoxFor(1000));
     // Jobs come out in turn: the next print is the only one.
-    EXPECT_TRUE(Has(PrintPage(kEntire), "Output"));
+    EXPECT_TRUE(Has(PrintPage(IDC_PRINT_ENTIRE), "Output"));
     EXPECT_EQ(PdfFiles(folder, mark).size(), before.size() + 1);
 }
 

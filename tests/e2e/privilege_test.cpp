@@ -9,6 +9,7 @@
 
 #include "qv/qvfile.h"
 #include "resources/command_ids.h"
+#include "resources/users_ids.h"
 #include "shell/users/userfile.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
@@ -273,8 +274,8 @@ TEST(Rights, AUserChangeWhileAViewsContextMenuIsOpenLeavesThatMenuToItsLoop) {
     PostMessageA(frame, WM_COMMAND, CM_LOG_ON, 0);
     HWND logOn = WaitForTopWindow(p.pid(), "#32770", "Log On", 10000);
     ASSERT_NE(logOn, nullptr);
-    SetDlgItemTextA(logOn, 101, "op");
-    SetDlgItemTextA(logOn, 100, "pw1");
+    SetDlgItemTextA(logOn, IDC_LOGON_NAME, "op");
+    SetDlgItemTextA(logOn, IDC_LOGON_PASSWORD, "pw1");
     PostMessageA(logOn, WM_COMMAND, IDOK, 0);
     WaitUntil([&] { return !IsWindow(logOn); }, 5000);
     ASSERT_FALSE(IsWindow(logOn));

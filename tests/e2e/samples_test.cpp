@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/command_ids.h"
+#include "resources/users_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
@@ -358,7 +359,7 @@ TEST(Samples, TheLockedBlockOpensWithItsPasswordAndNotWithAnother) {
         DoubleClick(studio, 84, 56);  // "Engineering"
         HWND ask = WaitForProcessWindow(c.p.pid(), "Enter Password");
         ASSERT_NE(ask, nullptr);
-        SendMessageA(GetDlgItem(ask, 102), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(k.typed));
+        SendMessageA(GetDlgItem(ask, IDC_PASSWORD_ENTRY), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(k.typed));
         PostMessageA(ask, WM_COMMAND, IDOK, 0);
         if (k.opens) {
             EXPECT_NE(WaitForView(c.frame, "Engineering"), nullptr);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "resources/command_ids.h"
+#include "resources/users_ids.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/serverprocess_win.h"
@@ -51,8 +52,8 @@ TEST(Terminal, TypedJournalAndEngineLinesStayApart) {
     PostMessageA(frame, WM_COMMAND, CM_LOG_ON, 0);
     HWND logon = WaitForTopWindow(p.pid(), "#32770", "Log On", 10000);
     ASSERT_NE(logon, nullptr);
-    SendMessageA(GetDlgItem(logon, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("nobody"));
-    SendMessageA(GetDlgItem(logon, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("wrong"));
+    SendMessageA(GetDlgItem(logon, IDC_LOGON_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("nobody"));
+    SendMessageA(GetDlgItem(logon, IDC_LOGON_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("wrong"));
     PostMessageA(logon, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return Has(FileLines(log), "Failed log on attempt!"); })) << Joined(FileLines(log));
     for (char c : std::string("help\r"))

@@ -14,6 +14,7 @@
 #include "engine/cfgcomp.h"
 #include "engine/cfgdpu.h"
 #include "engine/dpustub.h"
+#include "resources/dialog_ids.h"
 #include "samples/sampleviews.h"
 #include "tests/document/nullviewwindow.h"
 #include "tests/engine/enginefixture.h"
@@ -51,7 +52,7 @@ HWND FindBox(const char *caption) {
 
 std::string Line(HWND box, int n) {
     char text[256] = {};
-    GetDlgItemTextA(box, 100 + n, text, sizeof text);
+    GetDlgItemTextA(box, IDC_STATBOX_LINE0 + n, text, sizeof text);
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "document/cfgmgr.h"
+#include "resources/engine_ids.h"
 #include "samples/sampleviews.h"
 #include "tests/engine/cfgfixture.h"
 #include "tests/support/nullconfigshell.h"
@@ -147,7 +148,7 @@ TEST_F(EnginePoll, AHardwareFailureIsReportedOnceUntilTheNextCompile) {
     EXPECT_EQ(Take().find("info_getStatus"), std::string::npos) << "the flag stays set";
 
     config->Engine().hardwareFailure = 0;  // as the next compile's clearing step does
-    ui.button = 101;
+    ui.button = IDC_HWFAIL_RECOMPILE;
     GetDpuConfigEngine().Poll(*config);
     EXPECT_EQ(ui.seen.size(), 2u);
     EXPECT_EQ(engine.compiles, 1) << "Recompile";

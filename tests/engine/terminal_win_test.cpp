@@ -19,6 +19,7 @@
 #include "foundation/shellhooks.h"
 #include "qv/facts.h"
 #include "qv/rpc.h"
+#include "resources/engine_ids.h"
 #include "tests/engine/enginefixture.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/qv/scratch.h"
@@ -233,18 +234,18 @@ TEST_F(StandInWindows, DiagnosticsRunThreeTestsAndCancelStopsTheFourth) {
             GetDlgItemTextA(dlg, id, b, sizeof b);
             return std::string(b);
         };
-        WaitUntil([&] { return item(200) == "Untested"; });
-        seen.startWasEnabled = IsWindowEnabled(GetDlgItem(dlg, 95)) != FALSE;
-        seen.name5 = item(104);
-        PostMessageA(dlg, WM_COMMAND, 95, 0);
+        WaitUntil([&] { return item(IDC_DIAG_RESULT0) == "Untested"; });
+        seen.startWasEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_DIAG_START)) != FALSE;
+        seen.name5 = item(IDC_DIAG_TEST0 + 4);
+        PostMessageA(dlg, WM_COMMAND, IDC_DIAG_START, 0);
         WaitUntil([&] { return item(202) == "Not applicable" && item(203) == "Testing"; }, 20000);
         PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);  // Escape while a test runs: Stop
         WaitUntil([&] { return item(203) == "Canceled"; }, 20000);
         for (int i = 0; i < 4; ++i)
-            seen.results[i] = item(200 + i);
-        seen.pass1 = item(300);
-        seen.fail2 = item(401);
-        WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dlg, 97)) != FALSE; });
+            seen.results[i] = item(IDC_DIAG_RESULT0 + i);
+        seen.pass1 = item(IDC_DIAG_PASS0);
+        seen.fail2 = item(IDC_DIAG_FAIL0 + 1);
+        WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dlg, IDC_DIAG_DONE)) != FALSE; });
         PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);  // Escape while idle: Done
         over = true;
     });
@@ -444,12 +445,12 @@ TEST_F(StandInWindows, SavedSelectedTestsOpenWithTheNamedBoxesEnabled) {
             return;
         // The description comes after the names and the idle state that follows them.
         char b[64] = "";
-        WaitUntil([&] { return GetDlgItemTextA(dlg, 98, b, sizeof b) > 0; });
-        for (int id = 100; id < 108; ++id) {
+        WaitUntil([&] { return GetDlgItemTextA(dlg, IDC_DIAG_LINE0, b, sizeof b) > 0; });
+        for (int id = IDC_DIAG_TEST0; id < IDC_DIAG_TEST0 + 8; ++id) {
             enabled += IsWindowEnabled(GetDlgItem(dlg, id)) ? '1' : '0';
             ticked += IsDlgButtonChecked(dlg, id) == BST_CHECKED ? '1' : '0';
         }
-        PostMessageA(dlg, WM_COMMAND, 97, 0);  // Done
+        PostMessageA(dlg, WM_COMMAND, IDC_DIAG_DONE, 0);  // Done
     });
     CmDiagnostics(frame.Handle());
     user.join();

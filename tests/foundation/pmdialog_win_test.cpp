@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "qv/appctx_win.h"
 #include "qv/facts.h"
+#include "resources/dialog_ids.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/wait_win.h"
@@ -154,7 +155,7 @@ TEST_F(ProgressDialogTest, CancelWindowTemplateCaptionAndText) {
         ASSERT_NE(w.Handle(), nullptr);
         EXPECT_TRUE(IsWindowVisible(w.Handle()));
         EXPECT_EQ(w.GetText(), "Loading View File");
-        EXPECT_EQ(w.GetItemText(100), "show.qvw");
+        EXPECT_EQ(w.GetItemText(IDC_CANCEL_MESSAGE), "show.qvw");
         EXPECT_EQ(w.Item(IDCANCEL) != nullptr, c.hasCancel) << "mode " << c.mode << " privileges " << c.privileges;
     }
 }

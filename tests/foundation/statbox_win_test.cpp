@@ -7,6 +7,7 @@
 #include "foundation/settings.h"
 #include "foundation/statbox_win.h"
 #include "qv/facts.h"
+#include "resources/dialog_ids.h"
 #include "tests/foundation/testframe_win.h"
 #include "tests/support/boxwatch_win.h"
 
@@ -34,44 +35,45 @@ TEST(StatusBox, BasicViewThenMoreThenLess) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(sb.box->GetText(), "Compiling show.qvw");
     EXPECT_FALSE(sb.box->IsMore());
-    for (int id : {100, 103, 115, 123, 2, 9})
+    for (int id : {IDC_STATBOX_LINE0, IDC_STATBOX_LINE0 + 3, IDC_STATBOX_LINE_LAST, IDC_STATBOX_MORE, IDCANCEL,
+                    IDC_HELP_BUTTON})
         EXPECT_TRUE(Visible(h, id)) << id;
-    for (int id : {104, 114, 121, 124, 1})
+    for (int id : {IDC_STATBOX_LINE0 + 4, IDC_STATBOX_LINE0 + 14, IDC_STATBOX_MORE_GROUP, IDC_STATBOX_LESS, IDOK})
         EXPECT_FALSE(Visible(h, id)) << id;
 
     RECT basic, more;
-    GetWindowRect(GetDlgItem(h, 120), &basic);
-    int basicHeight = Height(h), line16 = ItemTop(h, 115);
-    SendMessageA(h, WM_COMMAND, 123, 0);
-    GetWindowRect(GetDlgItem(h, 121), &more);
+    GetWindowRect(GetDlgItem(h, IDC_STATBOX_BASIC_GROUP), &basic);
+    int basicHeight = Height(h), line16 = ItemTop(h, IDC_STATBOX_LINE_LAST);
+    SendMessageA(h, WM_COMMAND, IDC_STATBOX_MORE, 0);
+    GetWindowRect(GetDlgItem(h, IDC_STATBOX_MORE_GROUP), &more);
     int dy = more.bottom - basic.bottom;
     EXPECT_GT(dy, 0);
     EXPECT_EQ(Height(h), basicHeight + dy);
-    EXPECT_EQ(ItemTop(h, 115), line16 + dy);
-    EXPECT_TRUE(Visible(h, 110));
-    EXPECT_TRUE(Visible(h, 124));
-    EXPECT_FALSE(Visible(h, 123));
+    EXPECT_EQ(ItemTop(h, IDC_STATBOX_LINE_LAST), line16 + dy);
+    EXPECT_TRUE(Visible(h, IDC_STATBOX_LINE0 + 10));
+    EXPECT_TRUE(Visible(h, IDC_STATBOX_LESS));
+    EXPECT_FALSE(Visible(h, IDC_STATBOX_MORE));
 
-    SendMessageA(h, WM_COMMAND, 124, 0);
-    SendMessageA(h, WM_COMMAND, 124, 0);  // the second Less changes nothing
+    SendMessageA(h, WM_COMMAND, IDC_STATBOX_LESS, 0);
+    SendMessageA(h, WM_COMMAND, IDC_STATBOX_LESS, 0);  // the second Less changes nothing
     EXPECT_EQ(Height(h), basicHeight);
-    EXPECT_EQ(ItemTop(h, 115), line16);
-    EXPECT_FALSE(Visible(h, 110));
+    EXPECT_EQ(ItemTop(h, IDC_STATBOX_LINE_LAST), line16);
+    EXPECT_FALSE(Visible(h, IDC_STATBOX_LINE0 + 10));
 }
 
 TEST(StatusBox, ChoiceKeptForTheNextBox) {
     WriteIniString("StatBoxIsMore", "");
     {
         StatusBoxIF sb(nullptr, "first");
-        SendMessageA(sb.GetWindowHandle(), WM_COMMAND, 123, 0);
+        SendMessageA(sb.GetWindowHandle(), WM_COMMAND, IDC_STATBOX_MORE, 0);
     }
     EXPECT_EQ(ReadIniText("StatBoxIsMore", ""), "True");
     {
         StatusBoxIF sb(nullptr, "second");
         EXPECT_TRUE(sb.box->IsMore());
-        EXPECT_TRUE(Visible(sb.GetWindowHandle(), 110));
-        EXPECT_FALSE(Visible(sb.GetWindowHandle(), 123));
-        SendMessageA(sb.GetWindowHandle(), WM_COMMAND, 124, 0);
+        EXPECT_TRUE(Visible(sb.GetWindowHandle(), IDC_STATBOX_LINE0 + 10));
+        EXPECT_FALSE(Visible(sb.GetWindowHandle(), IDC_STATBOX_MORE));
+        SendMessageA(sb.GetWindowHandle(), WM_COMMAND, IDC_STATBOX_LESS, 0);
     }
     EXPECT_EQ(ReadIniText("StatBoxIsMore", ""), "False");
 }
@@ -87,12 +89,12 @@ TEST(StatusBox, Lines) {
     EXPECT_EQ(text, "Step 1: Read values");
     EXPECT_TRUE(sb.GetItemText(15, text));
     EXPECT_EQ(text, "Done");
-    // 16 would be 116 (none), 20 the group box 120: neither is a line.
+    // 16 would be past the last line (none), 20 the basic group box: neither is a line.
     sb.SetItemText(16, "no");
     sb.SetItemText(20, "no");
     sb.SetItemText(-1, "no");
     char group[32] = "";
-    GetDlgItemTextA(sb.GetWindowHandle(), 120, group, sizeof group);
+    GetDlgItemTextA(sb.GetWindowHandle(), IDC_STATBOX_BASIC_GROUP, group, sizeof group);
     EXPECT_STREQ(group, "");
     EXPECT_FALSE(sb.GetItemText(16, text));
 }
@@ -109,7 +111,7 @@ LRESULT CALLBACK CountSets(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 // The compile writes its lines on every round of its wait: only a changed text reaches the line.
 TEST(StatusBox, OnlyAChangedTextIsSet) {
     StatusBoxIF sb(nullptr, "rounds");
-    HWND line = GetDlgItem(sb.GetWindowHandle(), 100);
+    HWND line = GetDlgItem(sb.GetWindowHandle(), IDC_STATBOX_LINE0);
     g_lineProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(line, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountSets)));
     g_lineSets = 0;

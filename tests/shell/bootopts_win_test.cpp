@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "foundation/settings.h"
+#include "resources/options_ids.h"
 #include "shell/options/bootdlg.h"
 #include "shell/users/passworddlg_win.h"
 #include "shell/options/sysini.h"
@@ -129,7 +130,7 @@ TEST_F(BootDialogTest, ANonViewFileKeepsTheDialogOpenWithTheBox) {
     std::string bad = WindowsFile("win.ini");
     DialogDriver d("Startup Options", [&bad](HWND dlg) {
         SendMessageA(GetDlgItem(dlg, ViewLoad), BM_CLICK, 0, 0);
-        Type(dlg, 112, bad.c_str());
+        Type(dlg, IDC_BOOT_VIEW_FILE, bad.c_str());
         Press(dlg, IDOK);
         WaitUntil([] { return !Boxes().empty(); }, 5000);
         if (IsWindowVisible(dlg))  // Cancel queues behind the rest of OK's work

@@ -1,6 +1,8 @@
 // The log-on and password dialogs on their templates, filled in and confirmed as a person would.
 #include "tests/shell/shellfixture.h"
 
+#include "resources/dialog_ids.h"
+#include "resources/users_ids.h"
 #include "shell/users/passworddlg_win.h"
 #include "tests/shell/dialogdriver_win.h"
 #include "tests/support/wait_win.h"
@@ -175,7 +177,7 @@ TEST_F(Dialogs, EnterPasswordTypedAfterHelpGoesToThePassword) {
     SetHelpHandler(HelpTakesTheActivation);
     std::atomic<bool> helpFocused{false};
     DialogDriver d("Enter Password", [&helpFocused](HWND dlg) {
-        HWND help = GetDlgItem(dlg, IDC_DIALOG_HELP);
+        HWND help = GetDlgItem(dlg, IDC_HELP_BUTTON);
         SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(help), TRUE);
         helpFocused = FocusOf(dlg) == help;
         SendMessageA(help, WM_KEYDOWN, VK_SPACE, 0);

@@ -19,6 +19,7 @@
 #include "qv/edition.h"
 #include "qv/edition_testhooks.h"
 #include "qv/profile.h"
+#include "resources/cinema_ids.h"
 #include "shell/app/app_win.h"
 #include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
@@ -561,9 +562,9 @@ TEST_F(FrameTest, TheTestConsoleCyclesTheFirstOpenConfiguration) {
         HWND d = WaitForDialog("Preferences");
         if (!d)
             return;
-        ClickButton(d, prefsid::kConnectORama);
-        WaitForText(d, prefsid::kStatus, "cycle #1    ", 15000);
-        status = ControlText(d, prefsid::kStatus);
+        ClickButton(d, IDC_PREFS_CONNECT_O_RAMA);
+        WaitForText(d, IDC_PREFS_STATUS, "cycle #1    ", 15000);
+        status = ControlText(d, IDC_PREFS_STATUS);
         ClickButton(d, IDOK);
     });
     SendMessageA(frame_->Handle(), WM_COMMAND, CM_PREFERENCES, 0);

@@ -4,6 +4,7 @@
 #include "document/view.h"
 #include "foundation/palette.h"
 #include "foundation/settings.h"
+#include "resources/options_ids.h"
 #include "shell/options/sndopts.h"
 #include "shell/options/sysini.h"
 #include "shell/options/uiopts.h"
@@ -55,13 +56,13 @@ TEST_F(OptionsDialogs, SoundEngineOptionsStoreTheirKeys) {
     WritePrivateProfileStringA("QVDPU", "SampleRate", "22050", LocateIniFile().c_str());
     std::string shownRate, dip;
     DialogDriver d("Sound Engine Options", [&](HWND dlg) {
-        shownRate = Text(dlg, 120);
-        dip = Text(dlg, 123);
+        shownRate = Text(dlg, IDC_SND_RATE);
+        dip = Text(dlg, IDC_SND_DIP);
         Snap(dlg, "shell-sound-engine-options.bmp");
-        Type(dlg, 120, "48000");
-        SendMessageA(GetDlgItem(dlg, 121), BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageA(GetDlgItem(dlg, 125), BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageA(GetDlgItem(dlg, 126), BM_SETCHECK, BST_UNCHECKED, 0);
+        Type(dlg, IDC_SND_RATE, "48000");
+        SendMessageA(GetDlgItem(dlg, IDC_SND_DELAY), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(GetDlgItem(dlg, IDC_SND_LOAD_PRESET), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(GetDlgItem(dlg, IDC_SND_SET_VALUES), BM_SETCHECK, BST_UNCHECKED, 0);
         Press(dlg, IDOK);
     });
     RunSoundEngineOptionsDialog(nullptr);
@@ -109,9 +110,9 @@ TEST_F(OptionsDialogs, ASystemIniThatTakesNoWriteKeepsTheDialogOpenAndStoresNoBa
     bool stayed = false;
     std::string told;
     DialogDriver d("Sound Engine Options", [&](HWND dlg) {
-        HWND base = GetDlgItem(dlg, 122);
+        HWND base = GetDlgItem(dlg, IDC_SND_BASE);
         SendMessageA(base, CB_SETCURSEL, 5, 0);
-        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(122, CBN_SELCHANGE), reinterpret_cast<LPARAM>(base));
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_SND_BASE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(base));
         Press(dlg, IDOK);
         // The write's failure is told in a box of its own, answered here.
         HWND box = nullptr;
@@ -126,7 +127,7 @@ TEST_F(OptionsDialogs, ASystemIniThatTakesNoWriteKeepsTheDialogOpenAndStoresNoBa
             ClickButton(box, IDOK);
         }
         // The failure path selects "(No Hardware)" again and the dialog stays.
-        stayed = WaitForText(dlg, 123, "XXXXXXXX") && IsWindow(dlg);
+        stayed = WaitForText(dlg, IDC_SND_DIP, "XXXXXXXX") && IsWindow(dlg);
         Press(dlg, IDCANCEL);
     });
     RunSoundEngineOptionsDialog(nullptr);
@@ -142,12 +143,12 @@ TEST_F(OptionsDialogs, ASystemIniThatTakesNoWriteKeepsTheDialogOpenAndStoresNoBa
 
 TEST_F(OptionsDialogs, UserInterfaceOptionsStoreTheirKeys) {
     DialogDriver d("User Interface Options", [&](HWND dlg) {
-        Type(dlg, 102, "16");
-        Type(dlg, 103, "8");
-        Type(dlg, 107, "5000");
-        SendMessageA(GetDlgItem(dlg, 106), BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageA(GetDlgItem(dlg, 110), BM_SETCHECK, BST_UNCHECKED, 0);
-        SendMessageA(GetDlgItem(dlg, 108), CB_SETCURSEL, 5, 0);
+        Type(dlg, IDC_UI_GRID0, "16");
+        Type(dlg, IDC_UI_GRID0 + 1, "8");
+        Type(dlg, IDC_UI_UNDO, "5000");
+        SendMessageA(GetDlgItem(dlg, IDC_UI_SHOW_GRID), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(GetDlgItem(dlg, IDC_UI_STRICT_Z), BM_SETCHECK, BST_UNCHECKED, 0);
+        SendMessageA(GetDlgItem(dlg, IDC_UI_BACKGROUND), CB_SETCURSEL, 5, 0);
         Snap(dlg, "shell-user-interface-options.bmp");
         Press(dlg, IDOK);
     });

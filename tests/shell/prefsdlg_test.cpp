@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "resources/cinema_ids.h"
 #include "shell/options/prefsdlg.h"
 #include "tests/cinema/fakelink.h"
 
 namespace {
 
-using namespace prefsid;
 
 struct Console {
     std::string Run(int id) {
@@ -30,7 +30,7 @@ std::vector<uint8_t> Bytes(const std::string &s) { return {s.begin(), s.end()}; 
 TEST(TestConsole, TransfersSendBothFieldsAndShowTheStatusWord) {
     Console c;
     c.link.devctl = [](const FakeCall &) { return FakeReply{0, Word(12)}; };
-    EXPECT_EQ(c.Run(kFileToZelk), "ToZelk stat=12    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_FILE_TO_ZELK), "ToZelk stat=12    ");
     ASSERT_EQ(c.link.calls.size(), 1u);
     const FakeCall &call = c.link.calls[0];
     EXPECT_EQ(call.device, 1u);
@@ -44,7 +44,7 @@ TEST(TestConsole, TransfersSendBothFieldsAndShowTheStatusWord) {
     // A reply without a status word shows the preset 14; a long field keeps its terminator.
     c.link.devctl = [](const FakeCall &) { return FakeReply{}; };
     c.fields.diskFile = std::string(400, 'd');
-    EXPECT_EQ(c.Run(kFileFromZelk), "FromZelk stat=14    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_FILE_FROM_ZELK), "FromZelk stat=14    ");
     EXPECT_EQ(c.link.calls[1].op, 10u);
     EXPECT_EQ(c.link.calls[1].in[257], 'd');
     EXPECT_EQ(c.link.calls[1].in[258], 0);
@@ -55,13 +55,13 @@ TEST(TestConsole, FileQueryTellsMissingFromFailed) {
     Console c;
     int32_t code = 627;
     c.link.devctl = [&](const FakeCall &) { return FakeReply{code, {}}; };
-    EXPECT_EQ(c.Run(kCheckFile), "File not found    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_CHECK_FILE), "File not found    ");
     EXPECT_EQ(c.link.calls[0].in, Bytes(std::string("ZelkFile\0", 9)));
     code = 0;
-    EXPECT_EQ(c.Run(kCheckFile), "File exists       ");
+    EXPECT_EQ(c.Run(IDC_PREFS_CHECK_FILE), "File exists       ");
     EXPECT_TRUE(c.errors.empty());
     code = 16;
-    EXPECT_EQ(c.Run(kCheckFile), "");
+    EXPECT_EQ(c.Run(IDC_PREFS_CHECK_FILE), "");
     EXPECT_EQ(c.errors, std::vector<int32_t>({16}));
 }
 
@@ -72,13 +72,13 @@ TEST(TestConsole, ProcessorLinesShowTheCallsOwnResult) {
         std::vector<uint8_t> in;
         const char *line;
     } cases[] = {
-        {kEngage, 1, {}, "Engage stat=%d    "},
-        {kDisengage, 2, {}, "Disengage stat=%d    "},
-        {kOnline, 3, {}, "Online stat=%d    "},
-        {kOffline, 4, {}, "Offline stat=%d    "},
-        {kInstallCode, 5, {0, 0, 0, 0}, "InstallCode stat=%d    "},
-        {kInstallPresets, 5, {1, 0, 0, 0}, "InstallPresets stat=%d    "},
-        {kInstallPermanent, 6, {}, "InstallPerm stat=%d    "},
+        {IDC_PREFS_ENGAGE, 1, {}, "Engage stat=%d    "},
+        {IDC_PREFS_DISENGAGE, 2, {}, "Disengage stat=%d    "},
+        {IDC_PREFS_ONLINE, 3, {}, "Online stat=%d    "},
+        {IDC_PREFS_OFFLINE, 4, {}, "Offline stat=%d    "},
+        {IDC_PREFS_INSTALL_CODE, 5, {0, 0, 0, 0}, "InstallCode stat=%d    "},
+        {IDC_PREFS_INSTALL_PRESETS, 5, {1, 0, 0, 0}, "InstallPresets stat=%d    "},
+        {IDC_PREFS_INSTALL_PERMANENT, 6, {}, "InstallPerm stat=%d    "},
     };
     for (const auto &k : cases) {
         for (int32_t code : {0, 16}) {
@@ -100,13 +100,13 @@ TEST(TestConsole, ConnectAndDisconnectShowTheStatusWord) {
     Console c;
     c.fields.port = "com3";
     c.link.devctl = [](const FakeCall &call) { return FakeReply{0, Word(call.op == 11 ? 5 : 1)}; };
-    EXPECT_EQ(c.Run(kConnect), "Connect stat=5    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_CONNECT), "Connect stat=5    ");
     EXPECT_EQ(c.link.calls[0].in, Bytes(std::string("com3\0", 5)));
-    EXPECT_EQ(c.Run(kDisconnect), "Disconnect stat=1    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_DISCONNECT), "Disconnect stat=1    ");
     EXPECT_TRUE(c.link.calls[1].in.empty());
     // A link that is not open: the box, and the status word as it was preset.
     c.link.devctl = [](const FakeCall &) { return FakeReply{16, {}}; };
-    EXPECT_EQ(c.Run(kConnect), "Connect stat=14    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_CONNECT), "Connect stat=14    ");
     EXPECT_EQ(c.errors, std::vector<int32_t>({16}));
 }
 
@@ -118,16 +118,16 @@ TEST(TestConsole, QueriesReadTheirAnswerWithinTheirBlock) {
             return FakeReply{0, reply};
         return FakeReply{0, {static_cast<uint8_t>(call.in[0] == 1 ? 0xFF : call.in[0])}};
     };
-    EXPECT_EQ(c.Run(kGetViewInfo), "view name=" + std::string(99, 'n') + "    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_GET_VIEW_INFO), "view name=" + std::string(99, 'n') + "    ");
     EXPECT_EQ(c.link.calls[0].outLength, 100u);
-    EXPECT_EQ(c.Run(kGetConfigured), "Configured=-1    ");
-    EXPECT_EQ(c.Run(kGetConfigMatch), "Config Match=2    ");
-    EXPECT_EQ(c.Run(kGetPresetMatch), "Preset Match=3    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_GET_CONFIGURED), "Configured=-1    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_GET_CONFIG_MATCH), "Config Match=2    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_GET_PRESET_MATCH), "Preset Match=3    ");
     EXPECT_EQ(c.link.calls[3].in, std::vector<uint8_t>({3, 0, 0, 0}));
 
     c.link.devctl = [](const FakeCall &) { return FakeReply{16, {}}; };
-    EXPECT_EQ(c.Run(kGetViewInfo), "view name=    ");
-    EXPECT_EQ(c.Run(kGetConfigured), "Configured=0    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_GET_VIEW_INFO), "view name=    ");
+    EXPECT_EQ(c.Run(IDC_PREFS_GET_CONFIGURED), "Configured=0    ");
 }
 
 class CountingTarget : public ConnectCycleTarget {

@@ -10,6 +10,7 @@
 #include "foundation/settings_testhooks.h"
 #include "qv/profile.h"
 #include "qv/rpcdpu.h"
+#include "resources/cinema_ids.h"
 #include "shell/options/prefsdlg_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/dialogdriver_win.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-using namespace prefsid;
 
 class DevelopMode {
 public:
@@ -46,10 +46,10 @@ struct Session {
 
 // Clicks a button and waits for the status line to change to something; returns it.
 std::string Press(HWND d, int id) {
-    SetDlgItemTextA(d, kStatus, "?");
+    SetDlgItemTextA(d, IDC_PREFS_STATUS, "?");
     ClickButton(d, id);
-    WaitUntil([&] { return ControlText(d, kStatus) != "?"; });
-    return ControlText(d, kStatus);
+    WaitUntil([&] { return ControlText(d, IDC_PREFS_STATUS) != "?"; });
+    return ControlText(d, IDC_PREFS_STATUS);
 }
 
 TEST(TestConsoleDialog, OperationsShowTheirLinesAndAStoppedServerTheErrorBox) {
@@ -63,17 +63,18 @@ TEST(TestConsoleDialog, OperationsShowTheirLinesAndAStoppedServerTheErrorBox) {
         HWND d = WaitForDialog("Preferences");
         if (!d)
             return;
-        for (int id : {kDiskFile, kZelkFile, kPort, kStatus})
+        for (int id : {IDC_PREFS_DISK_FILE, IDC_PREFS_ZELK_FILE, IDC_PREFS_PORT, IDC_PREFS_STATUS})
             initial.push_back(ControlText(d, id));
-        for (int id : {kConnect, kEngage, kGetConfigured, kGetViewInfo, kCheckFile, kFileToZelk})
+        for (int id : {IDC_PREFS_CONNECT, IDC_PREFS_ENGAGE, IDC_PREFS_GET_CONFIGURED, IDC_PREFS_GET_VIEW_INFO,
+                       IDC_PREFS_CHECK_FILE, IDC_PREFS_FILE_TO_ZELK})
             lines.push_back(Press(d, id));
-        ClickButton(d, kConnectORama);
+        ClickButton(d, IDC_PREFS_CONNECT_O_RAMA);
         noConfigBox = AnswerBox("Connect-O-Rama", IDOK);
-        SetDlgItemTextA(d, kStatus, "?");
-        ClickButton(d, kEngage);
+        SetDlgItemTextA(d, IDC_PREFS_STATUS, "?");
+        ClickButton(d, IDC_PREFS_ENGAGE);
         errorBox = AnswerBox("Error", IDOK);
-        WaitUntil([&] { return ControlText(d, kStatus) != "?"; });
-        lines.push_back(ControlText(d, kStatus));
+        WaitUntil([&] { return ControlText(d, IDC_PREFS_STATUS) != "?"; });
+        lines.push_back(ControlText(d, IDC_PREFS_STATUS));
         SaveScreenshot("cinema-test-console.bmp");
         ClickButton(d, IDOK);
     });
@@ -122,10 +123,10 @@ TEST(TestConsoleDialog, TheConnectLoopNeitherNestsNorOutlivesItsDialog) {
         HWND d = WaitForDialog("Preferences");
         if (!d)
             return;
-        ClickButton(d, kConnectORama);
-        ClickButton(d, kConnectORama);  // the second press while it runs starts nothing
-        WaitForText(d, kStatus, "cycle #1    ", 15000);
-        cycle = ControlText(d, kStatus);
+        ClickButton(d, IDC_PREFS_CONNECT_O_RAMA);
+        ClickButton(d, IDC_PREFS_CONNECT_O_RAMA);  // the second press while it runs starts nothing
+        WaitForText(d, IDC_PREFS_STATUS, "cycle #1    ", 15000);
+        cycle = ControlText(d, IDC_PREFS_STATUS);
         ClickButton(d, IDOK);
     });
     RunPreferencesDialog(nullptr, nullptr, [&]() -> ConnectCycleTarget * { return &config; });

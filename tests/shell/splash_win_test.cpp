@@ -8,6 +8,7 @@
 #include "qv/edition.h"
 #include "qv/edition_testhooks.h"
 #include "qv/profile.h"
+#include "resources/splash_ids.h"
 #include "shell/app/splash.h"
 #include "shell/app/splash_win.h"
 
@@ -44,10 +45,10 @@ TEST_F(SplashTest, ShowsTheTextsAndOwnsTheBoxesUntilItCloses) {
     ASSERT_NE(splash, nullptr);
     HWND h = splash->Handle();
     ASSERT_TRUE(IsWindowVisible(h));
-    EXPECT_EQ(ItemText(h, IdcSplashProductLine), "Halcyra");
-    EXPECT_EQ(ItemText(h, IdcSplashRelease), "Release 1.0d");
-    EXPECT_EQ(ItemText(h, IdcSplashRights), GetRightsText());
-    EXPECT_EQ(ItemText(h, IdcSplashBuildDate), "Jan 27 1998  15:29:20");
+    EXPECT_EQ(ItemText(h, IDC_SPLASH_PRODUCT_LINE), "Halcyra");
+    EXPECT_EQ(ItemText(h, IDC_SPLASH_RELEASE), "Release 1.0d");
+    EXPECT_EQ(ItemText(h, IDC_SPLASH_RIGHTS), GetRightsText());
+    EXPECT_EQ(ItemText(h, IDC_SPLASH_BUILD_DATE), "Jan 27 1998  15:29:20");
     EXPECT_TRUE(splash->Logo().Exists());
     EXPECT_EQ(GetMainWindowHandle(), h);
     ShowSplash();  // one at a time
@@ -63,8 +64,8 @@ TEST_F(SplashTest, AboutNamesTheEditionAndAMissingLogoLeavesTheTexts) {
     ResetEditionForTest(EditionCinema);
     QvAboutWindow about(nullptr);
     ASSERT_TRUE(about.Create());
-    EXPECT_EQ(ItemText(about.Handle(), IdcSplashProductLine), "Solvantic");
-    EXPECT_EQ(ItemText(about.Handle(), IdcSplashRelease), "Release 1.0d");
+    EXPECT_EQ(ItemText(about.Handle(), IDC_SPLASH_PRODUCT_LINE), "Solvantic");
+    EXPECT_EQ(ItemText(about.Handle(), IDC_SPLASH_RELEASE), "Release 1.0d");
     EXPECT_NE(GetDlgItem(about.Handle(), IDOK), nullptr);
     EXPECT_FALSE(about.Logo().Exists());
     // Painting the empty logo button draws nothing and does not fail.

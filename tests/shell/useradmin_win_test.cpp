@@ -2,6 +2,7 @@
 // on after a restart; a cancelled run keeps the old accounts; the operator privileges.
 #include "tests/shell/shellfixture.h"
 
+#include "resources/users_ids.h"
 #include "shell/users/authdlg.h"
 #include "shell/users/passworddlg_win.h"
 #include "tests/shell/dialogdriver_win.h"
@@ -52,25 +53,25 @@ TEST_F(AdminDialogs, ASupervisorAddsAnAccountThatLogsOnAfterARestart) {
     std::vector<std::string> shown, levels;
     bool passwordEnabled = false, typedOver = true;
     DialogDriver d("Account Administration", [&](HWND admin) {
-        shown = ListBoxLines(admin, 101);
-        Press(admin, 102);
+        shown = ListBoxLines(admin, IDC_ADMIN_ACCOUNTS);
+        Press(admin, IDC_ADMIN_NEW);
         HWND props = WaitFor("Account Properties");
         if (!props)
             return;
-        password = Text(props, 102);
+        password = Text(props, IDC_USER_PASSWORD);
         // The administrator reads it out: drawn as text, not greyed, and typing leaves it.
-        HWND field = GetDlgItem(props, 102);
+        HWND field = GetDlgItem(props, IDC_USER_PASSWORD);
         passwordEnabled = IsWindowEnabled(field) != 0;
         SendMessageA(field, WM_CHAR, 'z', 0);
-        typedOver = Text(props, 102) != password;
+        typedOver = Text(props, IDC_USER_PASSWORD) != password;
         Snap(props, "shell-account-properties.bmp");
-        HWND combo = GetDlgItem(props, 104);
+        HWND combo = GetDlgItem(props, IDC_USER_LEVEL);
         for (LRESULT i = 0; i < SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i) {
             char buf[64] = "";
             SendMessageA(combo, CB_GETLBTEXT, i, (LPARAM)buf);
             levels.push_back(buf);
         }
-        Type(props, 101, "Nina Newcomer");
+        Type(props, IDC_USER_NAME, "Nina Newcomer");
         SendMessageA(combo, CB_SETCURSEL, LevelOperator, 0);
         Press(props, IDOK);
         WaitGone(props);
@@ -97,9 +98,9 @@ TEST_F(AdminDialogs, EscapeAndTheCloseBoxKeepTheOldAccounts) {
     BoxAnswer() = IDYES;
     for (bool escape : {true, false}) {
         DialogDriver d("Account Administration", [escape](HWND admin) {
-            HWND list = GetDlgItem(admin, 101);
+            HWND list = GetDlgItem(admin, IDC_ADMIN_ACCOUNTS);
             SendMessageA(list, LB_SETCURSEL, 1, 0);  // Olga Operator
-            Press(admin, 103);
+            Press(admin, IDC_ADMIN_DELETE);
             WaitUntil([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) == 1; }, 5000);
             if (escape) {
                 SetForegroundWindow(admin);
@@ -122,11 +123,13 @@ TEST_F(AdminDialogs, EscapeAndTheCloseBoxKeepTheOldAccounts) {
 TEST_F(AdminDialogs, OperatorPrivilegesStoreTheTickedBitsOnly) {
     std::vector<std::string> texts;
     DialogDriver d("Operator Privileges", [&texts](HWND dlg) {
-        for (int id = 100; id <= 106; ++id)
+        for (int id = IDC_AUTH_BIT0; id < IDC_AUTH_BIT0 + kOperatorBitRows; ++id)
             texts.push_back(Text(dlg, id));
         Snap(dlg, "shell-operator-privileges.bmp");
-        for (int id = 100; id <= 106; ++id)
-            SendMessageA(GetDlgItem(dlg, id), BM_SETCHECK, id == 101 || id == 106 ? BST_CHECKED : BST_UNCHECKED, 0);
+        for (int id = IDC_AUTH_BIT0; id < IDC_AUTH_BIT0 + kOperatorBitRows; ++id) {
+            bool tick = id == IDC_AUTH_BIT0 + 1 || id == IDC_AUTH_BIT0 + 6;
+            SendMessageA(GetDlgItem(dlg, id), BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
         Press(dlg, IDOK);
     });
     uint32_t mask = 0x80000001u;
@@ -135,7 +138,7 @@ TEST_F(AdminDialogs, OperatorPrivilegesStoreTheTickedBitsOnly) {
     EXPECT_EQ(texts.front(), "Access control mode.");
     EXPECT_EQ(texts.back(), "Access the online help system.");
     DialogDriver cancel("Operator Privileges", [](HWND dlg) {
-        SendMessageA(GetDlgItem(dlg, 100), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(GetDlgItem(dlg, IDC_AUTH_BIT0), BM_SETCHECK, BST_CHECKED, 0);
         Press(dlg, IDCANCEL);
     });
     EXPECT_FALSE(RunAuthorizationDialog(nullptr, &mask));

@@ -15,6 +15,7 @@
 #include "engine/cfgdpu.h"
 #include "qv/edition.h"
 #include "qv/edition_testhooks.h"
+#include "resources/dialog_ids.h"
 #include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
 #include "shell/view/viewwindow_win.h"
@@ -59,7 +60,7 @@ public:
               if (button == IDOK)
                   WaitUntil([&] { return IsWindowVisible(GetDlgItem(box, IDOK)) != FALSE; }, 30000);
               char text[256] = "";
-              GetDlgItemTextA(box, 100, text, sizeof text);
+              GetDlgItemTextA(box, IDC_STATBOX_LINE0, text, sizeof text);
               firstLine = text;
               seen = true;
               PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),

@@ -4,6 +4,9 @@
 #include <climits>
 
 #include "foundation/pmdialog_win.h"
+#include "resources/cinema_ids.h"
+#include "resources/dialog_ids.h"
+#include "resources/engine_ids.h"
 #include "tests/support/topwindows_win.h"
 
 namespace {
@@ -24,10 +27,13 @@ HWND FindBox(DWORD pid, int button, HWND ignored) {
 
 std::string BoxText(HWND box) {
     // The text of a message box is its static control 0xFFFF; the console's own boxes keep
-    // theirs in control 100.
+    // theirs in one control id they all share.
+    static_assert(IDC_CINEMA_MESSAGE == IDC_CANCEL_MESSAGE && IDC_FLASH_TEXT == IDC_CANCEL_MESSAGE &&
+                      IDC_HWFAIL_TEXT == IDC_CANCEL_MESSAGE && IDC_STATBOX_LINE0 == IDC_CANCEL_MESSAGE,
+                  "a box's text moved: BoxText reads one id");
     char buf[1024] = "";
     if (!GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf))
-        GetDlgItemTextA(box, 100, buf, sizeof buf);
+        GetDlgItemTextA(box, IDC_CANCEL_MESSAGE, buf, sizeof buf);
     return buf;
 }
 

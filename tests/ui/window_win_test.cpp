@@ -10,6 +10,7 @@
 #include "qv/appctx_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/livemenu_win.h"
+#include "tests/ui/ui_test_ids.h"
 #include "ui/app_win.h"
 #include "ui/center.h"
 #include "ui/cursor_win.h"
@@ -197,25 +198,25 @@ class TestDialog : public ui::Dialog {
 public:
     explicit TestDialog(HWND parent) : ui::Dialog(parent, "UI_TEST_DIALOG") {
         OnCommand(IDOK, [this] {
-            text = GetItemText(101);
+            text = GetItemText(IDC_UI_TEST_EDIT);
             EndModal(IDOK);
         });
     }
     std::string text;
 
 protected:
-    void SetupWindow() override { SetItemText(101, "initial"); }
+    void SetupWindow() override { SetItemText(IDC_UI_TEST_EDIT, "initial"); }
 };
 
 TEST(Dialog, ModelessControlsFromTheTemplate) {
     TestDialog d(nullptr);
     ASSERT_TRUE(d.Create());
     EXPECT_EQ(d.GetText(), "Test Dialog");
-    EXPECT_EQ(d.GetItemText(101), "initial");
-    EXPECT_EQ(d.GetItemText(102), "label");
-    d.ShowItem(102, false);
+    EXPECT_EQ(d.GetItemText(IDC_UI_TEST_EDIT), "initial");
+    EXPECT_EQ(d.GetItemText(IDC_UI_TEST_LABEL), "label");
+    d.ShowItem(IDC_UI_TEST_LABEL, false);
     d.EnableItem(IDCANCEL, false);
-    EXPECT_FALSE(d.IsItemVisible(102));
+    EXPECT_FALSE(d.IsItemVisible(IDC_UI_TEST_LABEL));
     EXPECT_FALSE(d.IsItemEnabled(IDCANCEL));
     EXPECT_EQ(d.GetItemText(999), "");
     ASSERT_EQ(ui::Dialog::ModelessDialogs().size(), 1u);
@@ -236,7 +237,7 @@ TEST(Dialog, ModalEndsWithItsCode) {
         if (!dlg)
             return;
         KillTimer(nullptr, id);
-        SetDlgItemTextA(dlg, 101, "typed");
+        SetDlgItemTextA(dlg, IDC_UI_TEST_EDIT, "typed");
         PostMessageA(dlg, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(d.Execute(), IDOK);

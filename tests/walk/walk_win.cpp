@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "qv/qvfile.h"
+#include "resources/users_ids.h"
 #include "shell/users/userfile.h"
 #include "tests/support/topwindows_win.h"
 #include "tests/support/wait_win.h"
@@ -83,10 +84,10 @@ void BoxCloser::Answer(HWND box, int attempt) {
     ++answered_;
     std::string caption = TextOf(box);
     if (caption == "Log On" && attempt == 0 && !name_.empty()) {
-        SendMessageTimeoutA(GetDlgItem(box, 101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name_.c_str()),
+        SendMessageTimeoutA(GetDlgItem(box, IDC_LOGON_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name_.c_str()),
                             SMTO_ABORTIFHUNG, 2000, nullptr);
-        SendMessageTimeoutA(GetDlgItem(box, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password_.c_str()),
-                            SMTO_ABORTIFHUNG, 2000, nullptr);
+        SendMessageTimeoutA(GetDlgItem(box, IDC_LOGON_PASSWORD), WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(password_.c_str()), SMTO_ABORTIFHUNG, 2000, nullptr);
         log_.Add("box \"Log On\": " + name_ + " OK");
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
         loggedOnAsked_ = true;

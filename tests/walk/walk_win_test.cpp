@@ -12,6 +12,7 @@
 
 #include "document/qvwfile.h"
 #include "document/view.h"
+#include "resources/engine_ids.h"
 #include "samples/sampleviews.h"
 #include "tests/e2e/e2e_win.h"
 #include "tests/support/dialogdriver_win.h"
@@ -195,7 +196,6 @@ bool Walk::DiagnosticsRun(std::string *why) {
         *why = "Hardware Diagnostics, chosen by walk4, showed no dialog";
         return false;
     }
-    enum { kAll = 90, kSelected = 91, kRepeat = 92, kStopOnFailure = 93, kStart = 95, kDone = 97, kFirst = 200 };
     // A link the restart left dead is tried again as the operator would, from its box.
     const auto answerOthers = [&] {
         for (HWND b : VisibleBoxes(pid))
@@ -216,26 +216,30 @@ bool Walk::DiagnosticsRun(std::string *why) {
             static_cast<int>(ms), 200);
     };
     // The server's tests are named once the dialog has asked it.
-    if (!waitFor([&] { return ItemText(box, kFirst) == "Untested"; }, 20000)) {
+    if (!waitFor([&] { return ItemText(box, IDC_DIAG_RESULT0) == "Untested"; }, 20000)) {
         *why = "Hardware Diagnostics on the server with " + switches + " never showed test 1 untested (it shows \"" +
-               ItemText(box, kFirst) + "\")";
+               ItemText(box, IDC_DIAG_RESULT0) + "\")";
         return false;
     }
     // Every test once, past a failure: whatever the walk's earlier fills left chosen.
-    for (auto [id, on] : {std::pair{kAll, true}, {kSelected, false}, {kRepeat, false}, {kStopOnFailure, false}})
+    for (auto [id, on] : {std::pair{IDC_DIAG_ALL_TESTS, true}, {IDC_DIAG_SELECTED_TESTS, false},
+                          {IDC_DIAG_REPEAT, false}, {IDC_DIAG_STOP_ON_FAILURE, false}})
         SendMessageTimeoutA(GetDlgItem(box, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0, SMTO_ABORTIFHUNG,
                             2000, nullptr);
     log_.Add("  all tests, Start");
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(kStart, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, kStart)));
-    const bool shown = waitFor(
-        [&] { return ItemText(box, kFirst) == o.shows && IsWindowEnabled(GetDlgItem(box, kDone)); }, 45000);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_DIAG_START, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDC_DIAG_START)));
+    const auto doneEnabled = [&] { return IsWindowEnabled(GetDlgItem(box, IDC_DIAG_DONE)) != FALSE; };
+    const bool shown = waitFor([&] { return ItemText(box, IDC_DIAG_RESULT0) == o.shows && doneEnabled(); }, 45000);
     if (!shown) {
-        *why = "with the server's " + switches + " Hardware Diagnostics shows test 1 as \"" + ItemText(box, kFirst) +
-               "\", not \"" + o.shows + "\"" + (IsWindowEnabled(GetDlgItem(box, kDone)) ? "" : ", still running");
+        *why = "with the server's " + switches + " Hardware Diagnostics shows test 1 as \"" +
+               ItemText(box, IDC_DIAG_RESULT0) + "\", not \"" + o.shows + "\"" +
+               (doneEnabled() ? "" : ", still running");
         return false;
     }
     log_.Add(std::string("  shown: ") + o.shows + ", Done");
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(kDone, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, kDone)));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_DIAG_DONE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDC_DIAG_DONE)));
     if (!WaitGone(box, 10000)) {
         *why = "Hardware Diagnostics stayed up after Done";
         return false;

@@ -1,5 +1,6 @@
 // The walk's options: User Interface Options changed and kept with OK, then read back from the
 // console's ini, where its next start finds them.
+#include "resources/options_ids.h"
 #include "tests/support/topwindows_win.h"
 #include "tests/support/wait_win.h"
 #include "tests/walk/walkrun_win.h"
@@ -7,7 +8,6 @@
 namespace {
 
 constexpr int kCmUserInterfaceOptions = 502;
-constexpr int kUndoLevels = 107, kCloseChildWindows = 109, kStrictZOrder = 110;
 
 std::string IniText(const std::string &ini, const char *key) {
     char buf[64] = "";
@@ -27,15 +27,15 @@ bool Walk::OptionsRound(std::string *why) {
     if (!box)
         return CloseBoxes(10000, "a box stayed up after User Interface Options: ", why);
     WaitPainted(box);  // the dialog sets its controls as it shows
-    for (int id : {kCloseChildWindows, kStrictZOrder})
+    for (int id : {IDC_UI_CLOSE_CHILD, IDC_UI_STRICT_Z})
         if (Pick(2))
             SendMessageTimeoutA(GetDlgItem(box, id), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
     // A number is kept; anything else is refused and the old number stays.
     const bool valid = Pick(3) != 0;
     const std::string undo = valid ? std::to_string(1 + Pick(50)) : Pick(2) ? "lots" : "";
-    SendMessageTimeoutA(GetDlgItem(box, kUndoLevels), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(undo.c_str()),
+    SendMessageTimeoutA(GetDlgItem(box, IDC_UI_UNDO), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(undo.c_str()),
                         SMTO_ABORTIFHUNG, 2000, nullptr);
-    const bool strict = BoxChecked(box, kStrictZOrder), closeChild = BoxChecked(box, kCloseChildWindows);
+    const bool strict = BoxChecked(box, IDC_UI_STRICT_Z), closeChild = BoxChecked(box, IDC_UI_CLOSE_CHILD);
     log_.Add("user interface options: overlap " + std::to_string(strict) + ", close children " +
              std::to_string(closeChild) + ", undo \"" + undo + "\", OK");
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));

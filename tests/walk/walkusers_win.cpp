@@ -1,5 +1,6 @@
 // The walk's users: log-ons and log-offs, a designer's Change Password checked by logging on
 // with the old and the new password, and an account renamed through Account Administration.
+#include "resources/users_ids.h"
 #include "tests/support/topwindows_win.h"
 #include "tests/support/wait_win.h"
 #include "tests/walk/walkrun_win.h"
@@ -105,8 +106,8 @@ bool Walk::PasswordRound(std::string *why) {
     HWND box = WaitForTopWindow(GetProcessId(process_), "#32770", "Change Password", 5000);
     if (!box)
         return CloseBoxes(10000, "a box stayed up after Change Password: ", why);
-    for (int id : {102, 103}) {
-        std::string text = id == 103 && kind == Differs ? typed + "z" : typed;
+    for (int id : {IDC_PASSWORD_ENTRY, IDC_PASSWORD_REPEAT}) {
+        std::string text = id == IDC_PASSWORD_REPEAT && kind == Differs ? typed + "z" : typed;
         SendMessageTimeoutA(GetDlgItem(box, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
                             SMTO_ABORTIFHUNG, 2000, nullptr);
     }
@@ -154,7 +155,7 @@ bool Walk::PrivilegesRound(std::string *why) {
     if (!box)
         return CloseBoxes(10000, "a box stayed up after Operator Privileges: ", why);
     WaitPainted(box);  // the dialog ticks its boxes as it shows
-    constexpr int kCloseApplication = 101, kRunDiagnostics = 103;
+    constexpr int kCloseApplication = IDC_AUTH_BIT0 + 1, kRunDiagnostics = IDC_AUTH_BIT0 + 3;
     for (int id : {kCloseApplication, kRunDiagnostics})
         if (Pick(2))
             SendMessageTimeoutA(GetDlgItem(box, id), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
@@ -188,7 +189,6 @@ bool Walk::PrivilegesRound(std::string *why) {
 }
 
 bool Walk::RenameAccount(const std::string &from, const std::string &to, std::string *password, std::string *why) {
-    enum { kAccounts = 101, kEdit = 104, kName = 101, kPassword = 102, kNewPassword = 103 };
     HWND admin = nullptr;
     // The console may still be closing a box and ignore the command: chosen again, as a user would.
     for (int i = 0; i < 3 && !admin; ++i) {
@@ -203,7 +203,7 @@ bool Walk::RenameAccount(const std::string &from, const std::string &to, std::st
         return false;
     }
     WaitPainted(admin);  // the dialog fills its list as it shows
-    HWND list = GetDlgItem(admin, kAccounts);
+    HWND list = GetDlgItem(admin, IDC_ADMIN_ACCOUNTS);
     DWORD_PTR count = 0;
     SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
     int line = -1;
@@ -223,22 +223,23 @@ bool Walk::RenameAccount(const std::string &from, const std::string &to, std::st
         return false;
     }
     SendMessageTimeoutA(list, LB_SETCURSEL, line, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
-    PostMessageA(admin, WM_COMMAND, MAKEWPARAM(kAccounts, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    PostMessageA(admin, WM_COMMAND, MAKEWPARAM(kEdit, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(admin, kEdit)));
+    PostMessageA(admin, WM_COMMAND, MAKEWPARAM(IDC_ADMIN_ACCOUNTS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    PostMessageA(admin, WM_COMMAND, MAKEWPARAM(IDC_ADMIN_EDIT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(admin, IDC_ADMIN_EDIT)));
     HWND props = WaitForTopWindow(GetProcessId(process_), "#32770", "Account Properties", 5000);
     if (!props) {
         *why = "Edit on " + from + "'s line in Account Administration showed no Account Properties";
         return false;
     }
     WaitPainted(props);  // the dialog fills its fields as it shows
-    if (ItemText(props, kName) != from) {
-        *why = "Account Properties of " + from + " shows the name \"" + ItemText(props, kName) + "\"";
+    if (ItemText(props, IDC_USER_NAME) != from) {
+        *why = "Account Properties of " + from + " shows the name \"" + ItemText(props, IDC_USER_NAME) + "\"";
         return false;
     }
-    SendMessageTimeoutA(GetDlgItem(props, kName), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(to.c_str()),
+    SendMessageTimeoutA(GetDlgItem(props, IDC_USER_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(to.c_str()),
                         SMTO_ABORTIFHUNG, 2000, nullptr);
-    SendMessageTimeoutA(GetDlgItem(props, kNewPassword), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
-    *password = ItemText(props, kPassword);
+    SendMessageTimeoutA(GetDlgItem(props, IDC_USER_NEW_PASSWORD), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+    *password = ItemText(props, IDC_USER_PASSWORD);
     log_.Add("  " + to + "'s new password \"" + *password + "\", OK, OK");
     PostMessageA(props, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(props, IDOK)));
     if (!WaitGone(props, 10000)) {
