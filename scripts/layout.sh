@@ -245,7 +245,7 @@ fi
 # which nothing ties to the C++ that finds it. Allowed: a name (IDOK, IDCANCEL, the <dlgs.h> ones,
 # or one from an ids header that the script and the C++ both include), an expression of a name
 # (IDC_X + 1), and -1 for a static text, a group box or an icon, which nothing looks up.
-rcfiles=$(git ls-files '*.rc' | grep -v '^resources/propedit\.rc$')  # TEMPORARY: propedit.rc is converted on its own branch; drop this exclusion at merge
+rcfiles=$(git ls-files '*.rc')
 # shellcheck disable=SC2086
 if hits=$(awk '
   FNR == 1 { dialog = ""; body = 0 }
