@@ -1,6 +1,7 @@
 #include "engine/diagdlg_win.h"
 
 #include "engine/dpulink.h"
+#include "engine/engsettings.h"
 #include "engine/terminal_win.h"
 #include "foundation/helpkeys.h"
 #include "foundation/polltimer.h"
@@ -29,7 +30,7 @@ QvDiagnosticsDialog::QvDiagnosticsDialog(HWND parent) : QvPMDialog(parent, "DIAG
 
 void QvDiagnosticsDialog::SetupWindow() {
     QvPMDialog::SetupWindow();
-    int32_t bits = ReadIniInt("DiagnosticSettings", 0);
+    int32_t bits = Read(kDiagnosticSettings);
     // Nothing saved yet: the template's own choice, every test.
     DiagnosticChoices c = bits ? DecodeDiagnosticChoices(bits) : DecodeDiagnosticChoices(0x100);
     for (int i = 0; i < kDiagnosticTests; ++i)
@@ -51,7 +52,7 @@ void QvDiagnosticsDialog::CleanupWindow() {
     c.selected = Checked(kSelectedTests);
     c.repeat = Checked(kRepeat);
     c.stopOnFailure = Checked(kStopOnFailure);
-    WriteIniInt("DiagnosticSettings", EncodeDiagnosticChoices(c));
+    Write(kDiagnosticSettings, EncodeDiagnosticChoices(c));
     QvPMDialog::CleanupWindow();
 }
 

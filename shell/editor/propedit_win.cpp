@@ -5,6 +5,7 @@
 #include "foundation/filebrowser_win.h"
 #include "foundation/settings.h"
 #include "shell/base/colorlist_win.h"
+#include "shell/base/shellsettings.h"
 #include "shell/editor/propedit.h"
 #include "shell/base/wintools_win.h"
 #include "ui/dialog_win.h"
@@ -162,7 +163,7 @@ private:
             return;
         std::string initial = UpToFirstBlank(GetItemText(edit, 260));
         std::string dir = bitmaps ? GetBitmapPath() : std::string();
-        QvFileBrowser b(hwnd_, filter, title, initial.c_str(), ext, bitmaps ? "LastBitMapDirectory" : nullptr,
+        QvFileBrowser b(hwnd_, filter, title, initial.c_str(), ext, bitmaps ? kLastBitMapDirectory.key : nullptr,
                         bitmaps ? dir.c_str() : nullptr);
         if (b.ShowOpenDialog())
             SetItemText(edit, b.fileName);

@@ -7,6 +7,7 @@
 #include "qv/appctx.h"
 #include "qv/facts.h"
 #include "shell/base/beep.h"
+#include "shell/base/shellsettings.h"
 #include "shell/options/bootdlg.h"
 #include "shell/users/userdlg.h"
 #include "shell/base/wintools_win.h"
@@ -56,7 +57,7 @@ private:
         return first;
     }
     void CmBrowse() {
-        QvFileBrowser b(hwnd_, "View Files (*.qvw),*.qvw", "Open View", nullptr, "QVW", "LastViewDirectory", nullptr);
+        QvFileBrowser b(hwnd_, "View Files (*.qvw),*.qvw", "Open View", nullptr, "QVW", kLastViewDirectory.key, nullptr);
         if (b.ShowOpenDialog())
             SetItemText(IDC_VIEWFILE, b.fileName);
     }
