@@ -109,5 +109,13 @@ fresh
 echo 'inline void PlantedProbe() { SetStatusText(1, "Ready"); }' >> "$scratch/src/shell/users/security.h"
 expect "a status pane given by its number" "security.h:.*SetStatusText(1, \"Ready\")"
 
+fresh
+printf 'inline bool PlantedProbe() {\n    return ReadIniBool("PlantedKey", false);\n}\n' >> "$scratch/src/shell/users/security.h"
+expect "a setting's key typed out at a call" 'security.h:.*ReadIniBool("PlantedKey", false)'
+
+fresh
+echo 'inline constexpr IntSetting kPlantedProbe{"undolevels", 3};' >> "$scratch/src/document/docsettings.h"
+expect "a setting's key in two descriptors" "docsettings.h:.*kPlantedProbe, as kUndoLevels"
+
 [ "$failures" = 0 ] && echo "layout-faults: every planted fault was caught"
 exit $((failures > 0))
