@@ -3,7 +3,7 @@
 #include "foundation/settings.h"
 
 // [Orvel], by the shared rules: whether opening a link starts the stand-in server first.
-inline constexpr SharedBoolSetting kQvdpuOpen{"Orvel", "qvdpu_open", true};
+inline constexpr SharedBoolSetting kQvdpuOpen{kOrvelSection, "qvdpu_open", true};
 // In ms, negative as 0.
 inline constexpr IntSetting kLinkPollTime{"LinkPollTime", 30000};
 inline constexpr IntSetting kWaitTimeBeforeHourglass{"WaitTimeBeforeHourglass", 500};

@@ -266,6 +266,8 @@ if ! hits=$(perl -ne '
         my ($section, $key) = $type =~ /^Shared/ ? @f[0, 1]
                             : ($type eq "DirectorySetting" ? "Directories" : "Orvel", $f[0]);
         if ($key =~ /^"/) {
+          $section =~ s/^"(.*)"$/$1/;
+          $section = "Orvel" if $section eq "kOrvelSection";
           my $id = lc "$section $key";
           print "$ARGV:$.: $name, as $seen{$id}\n" if $seen{$id};
           $seen{$id} ||= "$name ($ARGV:$.)";
