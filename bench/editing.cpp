@@ -25,6 +25,7 @@
 #include "bench/benchview.h"
 #include "cinema/cfgcine.h"
 #include "document/config.h"
+#include "document/docsettings.h"
 #include "document/objinfo.h"
 #include "document/objwire.h"
 #include "document/view.h"
@@ -592,7 +593,7 @@ int main(int argc, char **argv) {
         sizes = {10000, 80000};
     StartSampleObjectClasses();
     SetPrivilegeTest([](uint32_t) { return true; });
-    WriteIniInt("UndoLevels", 10);
+    Write(kUndoLevels, 10);
     SetConfigShell(new NullConfigShell);
     SetConfigEngine(new LinklessEngine);
     SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title

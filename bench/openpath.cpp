@@ -313,13 +313,13 @@ int main(int argc, char **argv) {
     PrintTable("best", rounds, sizes, PerObject(sizes, times, [](size_t) { return size_t{0}; }));
     for (size_t i = 0; i < sizes.size(); ++i) {
         double open = 0;
-        for (int s = Read; s <= Paint; ++s)
+        for (int s = Stage::Read; s <= Paint; ++s)
             open += median[i][s];
         std::printf("%d objects (medians): read to first paint %.1fx the read stage, %.1fx the raw read; read+parse "
                     "%.2fx the make, %.2fx the clone; close %.2fx the free made\n",
-                    sizes[i], open / std::max(median[i][Read], 1e-9), open / std::max(median[i][Raw], 1e-9),
-                    median[i][Read] / std::max(median[i][Make], 1e-9),
-                    median[i][Read] / std::max(median[i][Clone], 1e-9),
+                    sizes[i], open / std::max(median[i][Stage::Read], 1e-9), open / std::max(median[i][Raw], 1e-9),
+                    median[i][Stage::Read] / std::max(median[i][Make], 1e-9),
+                    median[i][Stage::Read] / std::max(median[i][Clone], 1e-9),
                     median[i][Close] / std::max(median[i][FreeMade], 1e-9));
     }
     return 0;

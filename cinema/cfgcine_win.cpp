@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cinema/cinemapm_win.h"
+#include "cinema/cinesettings.h"
 #include "cinema/compinfopm.h"
 #include "cinema/flashup_win.h"
 #include "cinema/serialsv_win.h"
@@ -106,9 +107,9 @@ public:
     bool Compile(QvConfig &config, CinemaProgress &progress) override {
         return CompileForConnect(config, CinemaPrimaryLink(config), progress);
     }
-    std::string ReadPort() override { return ReadSharedIniText("ZELK", "zelk1port", ""); }
+    std::string ReadPort() override { return Read(kProcessorPort); }
     void WritePort(const std::string &portName) override {
-        WriteSharedIniString("ZELK", "zelk1port", portName.c_str());
+        Write(kProcessorPort, portName);
     }
     bool CheckPort(QvConfig &config, CinemaLink *link, void *parent, std::string *portName) override {
         HWND owner = parent ? static_cast<HWND>(parent) : CinemaOwnerWindow(config);

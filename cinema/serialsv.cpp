@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cinema/cinesettings.h"
 #include "cinema/cinlink.h"
 #include "cinema/procdev.h"
 #include "cinema/waitcur.h"
@@ -12,8 +13,6 @@ using namespace portstate;
 
 namespace {
 
-const char kSection[] = "ZELK";
-const char kKey[] = "zelk1port";
 constexpr int kStoredPortSize = 32;
 
 struct ModuleInfo {
@@ -123,12 +122,12 @@ const char *const kUnacceptablePortTitle = "Unacceptable Port Selected";
 
 std::string ReadProcessorPort() {
     char buf[kStoredPortSize] = {};
-    ReadSharedIniString(kSection, kKey, "", buf, sizeof buf);
+    Read(kProcessorPort, buf, sizeof buf);
     return buf;
 }
 
 void WriteProcessorPort(const std::string &portName) {
-    WriteSharedIniString(kSection, kKey, portName.c_str());
+    Write(kProcessorPort, portName);
 }
 
 int ParsePortNumber(const std::string &portName) {

@@ -5,6 +5,7 @@
 #include "devlib/devagain.h"
 #include "devlib/devlib.h"
 #include "devlib/devname.h"
+#include "devlib/devsettings.h"
 #include "devlib/trashman.h"
 #include "document/collect.h"
 #include "document/qvwfile.h"
@@ -124,7 +125,7 @@ void ResetDeviceMenu() {
 }
 
 bool AskMenuRefresh(QvView *owner) {
-    if (!ReadIniBool("QueryMenuRefresh", false))
+    if (!Read(kQueryMenuRefresh))
         return true;
     return Ui().AskYesNo(owner, "Refresh menu?",
                          "The contents of the device menu have changed. Do you want to refresh the menu now?");

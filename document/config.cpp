@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "document/cfgmgr.h"
+#include "document/docsettings.h"
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
@@ -73,7 +74,7 @@ QvConfig::QvConfig(const std::string &fileName) : fileName_(fileName) {
     for (uint32_t &c : counters_)
         c = 1;
     GetConfigEngine().GetLinks(&engine_.linkA, &engine_.linkB);
-    int period = ReadIniInt("ConfigPollTime", 100);
+    int period = Read(kConfigPollTime);
     pollTask_ = AddTimerAction(PollTimerAction, this, 0, static_cast<uint32_t>(period < 0 ? 0 : period));
 }
 
@@ -257,7 +258,7 @@ bool QvConfig::SaveAs(const std::string &newName) {
         return false;
     }
     AddRecentFile(newName);
-    if (!ReadIniBool("EnablePresetCopyOnSaveAs", true))
+    if (!Read(kEnablePresetCopyOnSaveAs))
         return true;
     // An untitled view's preset files live in the program's directory.
     if (wasUntitled)
@@ -354,7 +355,7 @@ void QvConfig::AddUndo(std::unique_ptr<UndoObject> record) {
     if (!record)
         return;
     ++modified_;
-    undo_.Add(std::move(record), ReadIniInt("UndoLevels", 10));
+    undo_.Add(std::move(record), Read(kUndoLevels));
     ShowStatus();
 }
 

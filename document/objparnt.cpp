@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/contable.h"
+#include "document/docsettings.h"
 #include "document/objhost.h"
 #include "foundation/palette.h"
 #include "foundation/settings.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-bool g_closeChildWindows = true;
+bool g_closeChildWindows = kCloseChildWindows.def;
 
 // The external-node factory of each side.
 std::unique_ptr<QvExternalNodeObject> (*const kSideFactory[4])() = {
@@ -42,7 +43,7 @@ QvParentObject::QvParentObject() : childview_(std::make_unique<QvView>()) {}
 QvParentObject::~QvParentObject() = default;
 
 void QvParentObject::InitClass() {
-    g_closeChildWindows = ReadIniBool("CloseChildWindows", true);
+    g_closeChildWindows = Read(kCloseChildWindows);
     QvCollectable::RegisterClass(kShortHand, NewParentObject, nullptr);
 }
 

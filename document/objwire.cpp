@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/contable.h"
+#include "document/docsettings.h"
 #include "document/objxnode.h"
 #include "document/view.h"
 #include "foundation/palette.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-bool g_orthoWiring = false;
+bool g_orthoWiring = kOrthoWiring.def;
 
 // The rectangle around two points with one pixel to spare.
 QvRect Around(QvPoint a, QvPoint b) {
@@ -29,7 +30,7 @@ int32_t ChebyshevDistance(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 QvCollectable *NewWireObject() { return new QvWireObject; }
 
 void QvWireObject::InitClass() {
-    g_orthoWiring = ReadIniBool("OrthoWiring", false);
+    g_orthoWiring = Read(kOrthoWiring);
     QvCollectable::RegisterClass(kShortHand, NewWireObject, nullptr);
 }
 

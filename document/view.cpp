@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "document/docsettings.h"
 #include "document/objhost.h"
 #include "document/undo.h"
 #include "foundation/settings.h"
@@ -23,10 +24,10 @@ QvViewShell &Shell() {
 const char *const kLayerNames[kLayerCount] = {"1", "2", "3", "4", "5", "6", "7", "8"};
 
 int32_t g_mode = MODE_GESTURE;
-int32_t g_snapX = 3, g_snapY = 3;
-int32_t g_gridX = 12, g_gridY = 12;
-bool g_showGrid = false;
-QvColor g_defaultBackground = 0x02BFBFBF;
+int32_t g_snapX = kSnapX.def, g_snapY = kSnapY.def;
+int32_t g_gridX = kGridX.def, g_gridY = kGridY.def;
+bool g_showGrid = kShowGrid.def;
+QvColor g_defaultBackground = kDefaultBackGroundColor.def;
 bool g_disabledLayers[kLayerCount] = {};
 bool g_invisibleLayers[kLayerCount] = {};
 
@@ -59,8 +60,8 @@ public:
 };
 ViewObjectHost g_objectHost;
 
-void ReadLayerMask(const char *key, bool flags[kLayerCount]) {
-    int mask = ReadIniInt(key, 0);
+void ReadLayerMask(const IntSetting &setting, bool flags[kLayerCount]) {
+    int mask = Read(setting);
     for (int i = 0; i < kLayerCount; ++i)
         flags[i] = (mask >> i) & 1;
 }
@@ -96,17 +97,17 @@ QvCollectable *NewShortHandView() { return new QvView; }
 
 void QvView::InitClass() {
     QvViewShell &shell = Shell();
-    g_modes[MODE_EDIT].cursorName = ReadIniBool("TolvanCursor", true) ? "TLCURSOR" : "ARROWCURSOR";
+    g_modes[MODE_EDIT].cursorName = Read(kTolvanCursor) ? "TLCURSOR" : "ARROWCURSOR";
     for (QvModeRow &row : g_modes) {
         row.cursor = shell.LoadModeCursor(row.cursorName);
         row.activeCursor = shell.LoadModeCursor(row.activeCursorName);
         row.refusedCursor = shell.LoadModeCursor(row.refusedCursorName);
     }
-    g_defaultBackground = ReadIniColor("DefaultBackGroundColor", g_defaultBackground);
+    g_defaultBackground = Read(kDefaultBackGroundColor, g_defaultBackground);
     ReadGridSettings();
     QvCollectable::RegisterClass(kShortHand, NewShortHandView, nullptr);
-    ReadLayerMask("DisableLayerMask", g_disabledLayers);
-    ReadLayerMask("InvisibleLayerMask", g_invisibleLayers);
+    ReadLayerMask(kDisableLayerMask, g_disabledLayers);
+    ReadLayerMask(kInvisibleLayerMask, g_invisibleLayers);
     SetObjectHost(&g_objectHost);
 }
 
@@ -125,11 +126,11 @@ void QvView::TermClass() {
 }
 
 void QvView::ReadGridSettings() {
-    g_snapX = AtLeastOne(ReadIniInt("SnapX", g_snapX));
-    g_snapY = AtLeastOne(ReadIniInt("SnapY", g_snapY));
-    g_gridX = AtLeastOne(ReadIniInt("GridX", g_gridX));
-    g_gridY = AtLeastOne(ReadIniInt("GridY", g_gridY));
-    g_showGrid = ReadIniBool("ShowGrid", g_showGrid);
+    g_snapX = AtLeastOne(Read(kSnapX, g_snapX));
+    g_snapY = AtLeastOne(Read(kSnapY, g_snapY));
+    g_gridX = AtLeastOne(Read(kGridX, g_gridX));
+    g_gridY = AtLeastOne(Read(kGridY, g_gridY));
+    g_showGrid = Read(kShowGrid, g_showGrid);
 }
 
 namespace {
@@ -188,7 +189,7 @@ QvColor QvView::GetDefaultBackgroundColor() { return g_defaultBackground; }
 
 void QvView::SetDefaultBackgroundColor(QvColor color) {
     g_defaultBackground = color;
-    WriteIniColor("DefaultBackGroundColor", color);
+    Write(kDefaultBackGroundColor, color);
 }
 
 // ---- The editor mode ----

@@ -13,6 +13,7 @@
 #include "engine/dpulink.h"
 #include "engine/dpuport.h"
 #include "engine/dpustub.h"
+#include "engine/engsettings.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
@@ -237,8 +238,8 @@ void SetValuesStep(QvConfig &config, CompileInfo &info) {
 
 void PresetOrValuesStep(QvConfig &config, CompileInfo &info) {
     CheckCompileCancel(info);
-    bool setValues = ReadIniBool("SetValuesAfterCompile", true);
-    if (ReadIniBool("LoadPresetAfterCompile", false)) {
+    bool setValues = Read(kSetValuesAfterCompile);
+    if (Read(kLoadPresetAfterCompile)) {
         try {
             LoadPresetStep(config, info);
         } catch (const Qverror &e) {

@@ -1,6 +1,7 @@
 #include "engine/diagdlg_win.h"
 
 #include "engine/dpulink.h"
+#include "engine/engsettings.h"
 #include "engine/terminal_win.h"
 #include "foundation/helpkeys.h"
 #include "foundation/polltimer.h"
@@ -21,7 +22,7 @@ QvDiagnosticsDialog::QvDiagnosticsDialog(HWND parent) : QvPMDialog(parent, "DIAG
 
 void QvDiagnosticsDialog::SetupWindow() {
     QvPMDialog::SetupWindow();
-    int32_t bits = ReadIniInt("DiagnosticSettings", 0);
+    int32_t bits = Read(kDiagnosticSettings);
     // Nothing saved yet: the template's own choice, every test.
     DiagnosticChoices c = bits ? DecodeDiagnosticChoices(bits) : DecodeDiagnosticChoices(0x100);
     for (int i = 0; i < kDiagnosticTests; ++i)
@@ -43,7 +44,7 @@ void QvDiagnosticsDialog::CleanupWindow() {
     c.selected = Checked(IDC_DIAG_SELECTED_TESTS);
     c.repeat = Checked(IDC_DIAG_REPEAT);
     c.stopOnFailure = Checked(IDC_DIAG_STOP_ON_FAILURE);
-    WriteIniInt("DiagnosticSettings", EncodeDiagnosticChoices(c));
+    Write(kDiagnosticSettings, EncodeDiagnosticChoices(c));
     QvPMDialog::CleanupWindow();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/cfgdpu.h"
 #include "engine/dpulink_testhooks.h"
 #include "engine/dpuport.h"
+#include "engine/engsettings.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
@@ -45,8 +46,8 @@ bool IsLinkLoss(int32_t code) {
     return code == QVE_NOT_RESPONDING || code == QVE_INTERFACE_DISABLED || code == QVE_NO_SERVER;
 }
 
-uint32_t IniMs(const char *section, const char *key, int32_t def) {
-    int32_t v = ReadSharedIniLong(section, key, def);
+uint32_t IniMs(const SharedIntSetting &setting) {
+    int32_t v = Read(setting);
     return v < 0 ? 0u : static_cast<uint32_t>(v);
 }
 
@@ -69,7 +70,7 @@ DpuLink::DpuLink(const std::string &name) : name_(name), pane_(GetDpuLinkStatusP
         ShowState();
         return;
     }
-    uint32_t period = static_cast<uint32_t>(std::max(0, ReadIniInt("LinkPollTime", 30000)));
+    uint32_t period = static_cast<uint32_t>(std::max(0, Read(kLinkPollTime)));
     retryAction_ = AddTimerAction(&DpuLink::PollTimerAction, this, period, period);
     if (dead_)
         ShowState();
@@ -132,7 +133,7 @@ int DpuLink::Open(int launch) {
     refused_.clear();
     try {
         DpuCall guard;
-        if (launch && ReadSharedIniBool("Orvel", "qvdpu_open", 1))
+        if (launch && Read(kQvdpuOpen))
             StartDpuServer(name_);
         launchFailed_ = 0;
         std::unique_ptr<QvdpuClient> client(CreateDpuClient(name_, name_, &DpuWaitCallback));
@@ -143,7 +144,7 @@ int DpuLink::Open(int launch) {
             // The "????" row passes the name check but names no transport.
             QV_THROW(Qverror(QVE_BAD_CONNECTION, name_));
         }
-        SetTimeouts(client_.get(), IniMs("communications", "retrytimeout", 5000));
+        SetTimeouts(client_.get(), IniMs(kRetryTimeout));
         QV_ERROR err = 0;
         logon_ = client_->tio_logon(&err);
         if (err)
@@ -151,7 +152,7 @@ int DpuLink::Open(int launch) {
         client_->pcg_destroy(0xFFFFFFFFu, &err);
         if (err)
             QV_THROW(Qverror(static_cast<int32_t>(err)));
-        SetTimeouts(client_.get(), IniMs("communications", "timeout", 5000));
+        SetTimeouts(client_.get(), IniMs(kLinkTimeout));
         if (RPClink *link = client_->Link())
             server_ = link->CurrentServer();
     } catch (const Qverror &e) {
@@ -308,8 +309,8 @@ int GetDpuLinkStatusPane(const DpuLink *link) {
 }
 
 void ReadDpuLinkSettings() {
-    g_settings.pollBufferSize = std::min(16384, std::max(16, ReadIniInt("PollBufferSize", 2048)));
-    g_settings.hourglassDelay = static_cast<uint32_t>(std::max(0, ReadIniInt("WaitTimeBeforeHourglass", 500)));
+    g_settings.pollBufferSize = std::min(16384, std::max(16, Read(kPollBufferSize)));
+    g_settings.hourglassDelay = static_cast<uint32_t>(std::max(0, Read(kWaitTimeBeforeHourglass)));
 }
 
 const DpuLinkSettings &GetDpuLinkSettings() { return g_settings; }

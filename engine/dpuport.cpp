@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/engsettings.h"
 #include "qv/profile.h"
 #include "qv/qverror.h"
 
@@ -104,7 +105,7 @@ void AutoCloseDpuServer(void *excluded, const std::string &name) {
     int index = FindPortIndex(name);
     if (Row(index).kind != kPortLocal)
         return;
-    if (!ReadSharedIniBool("QVDPU", "AutoClose", 1))
+    if (!Read(kAutoClose))
         return;
     DpuPlatform &p = GetDpuPlatform();
     for (const std::string &cls : p.TopLevelClasses(excluded))
@@ -129,7 +130,7 @@ QvdpuClient *CreateDpuClient(const std::string &kindName, const std::string &por
     case kPortNone:
         return nullptr;
     case kPortCom: {
-        int timeout = ReadSharedIniInt("communications", "timeout", 15000);
+        int timeout = Read(kSerialTimeout);
         return GetDpuPlatform().NewSerialClient(kindName, hook, static_cast<uint32_t>(timeout));
     }
     case kPortLocal:

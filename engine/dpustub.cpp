@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dpulink.h"
+#include "engine/engsettings.h"
 #include "foundation/settings.h"
 #include "qv/bytestream.h"
 #include "qv/precond.h"
@@ -108,7 +109,7 @@ int32_t IdsStub(DpuLink *link, uint32_t handle, const uint32_t *ids, uint32_t co
 void DpuStubStartup() {
     ClearDpuLinks();
     ReadDpuLinkSettings();
-    g_ignoreAB = ReadIniBool("SetValueIgnoreAB", false);
+    g_ignoreAB = Read(kSetValueIgnoreAB);
 }
 
 void DpuStubOpenLinks() { OpenDpuLinks(); }

@@ -7,6 +7,7 @@
 
 #include "engine/dpulink.h"
 #include "engine/dpustub.h"
+#include "engine/engsettings.h"
 #include "engine/termpaint.h"
 #include "foundation/filebrowser_win.h"
 #include "foundation/polltimer.h"
@@ -182,20 +183,20 @@ void QvTerminalWindow::GetWindowClass(WNDCLASSEXA &wc) {
 }
 
 void QvTerminalWindow::LoadSettings() {
-    ReadWindowPosition("TerminalPosition", attr);
-    text_.timeStamp = ReadIniBool("TimeStamp", true);
-    autoWrap_ = ReadIniBool("AutoWrap", false);
-    g_look.text = ReadIniColor("TerminalFontColor", MakeQvColor(0, 0, 0));
+    ReadWindowPosition(kTerminalPosition, attr);
+    text_.timeStamp = Read(kTimeStamp);
+    autoWrap_ = Read(kAutoWrap);
+    g_look.text = Read(kTerminalFontColor);
     LOGFONTA &lf = g_look.logFont;
     lf = LOGFONTA{};
-    ReadIniString("TerminalFont", "Courier", lf.lfFaceName, 32);
-    ReadIniString("TerminalFontStyle", "Normal", g_look.style, sizeof g_look.style);
-    lf.lfHeight = -ReadIniInt("TerminalFontHeight", 17);
-    lf.lfWeight = ReadIniInt("TerminalFontWeight", 400);
-    lf.lfItalic = ReadIniBool("TerminalFontItalic", false) ? 1 : 0;
+    Read(kTerminalFont, lf.lfFaceName, 32);
+    Read(kTerminalFontStyle, g_look.style, sizeof g_look.style);
+    lf.lfHeight = -Read(kTerminalFontHeight);
+    lf.lfWeight = Read(kTerminalFontWeight);
+    lf.lfItalic = Read(kTerminalFontItalic) ? 1 : 0;
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    text_.log.SetName(ReadIniPathText("LogFileName", "Terminal.Log"));
+    text_.log.SetName(Read(kLogFileName));
     MakeFont();
 }
 
@@ -210,10 +211,10 @@ void QvTerminalWindow::SaveSettings() {
         RECT r;
         GetWindowRect(hwnd_, &r);
         MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT *>(&r), 2);
-        WriteWindowPosition("TerminalPosition", r);
+        WriteWindowPosition(kTerminalPosition, r);
     }
-    WriteIniBool("TimeStamp", text_.timeStamp);
-    WriteIniBool("AutoWrap", autoWrap_);
+    Write(kTimeStamp, text_.timeStamp);
+    Write(kAutoWrap, autoWrap_);
 }
 
 void QvTerminalWindow::SetupWindow() {
@@ -221,7 +222,7 @@ void QvTerminalWindow::SetupWindow() {
     GetDpuLinks(&primary_, &secondary_);
     TakeFontMetrics();
     InitLogging();
-    uint32_t period = static_cast<uint32_t>(std::max(0, ReadIniInt("TerminalPollTime", 100)));
+    uint32_t period = static_cast<uint32_t>(std::max(0, Read(kTerminalPollTime)));
     pollAction_ = AddTimerAction(TerminalPollTimerAction, nullptr, 0, period);
 }
 
@@ -241,7 +242,7 @@ void QvTerminalWindow::CleanupWindow() {
 }
 
 void QvTerminalWindow::InitLogging() {
-    if (ReadIniBool("FileLogging", false) && !text_.log.name().empty())
+    if (Read(kFileLogging) && !text_.log.name().empty())
         text_.log.Open(text_.log.name(), false);
 }
 
@@ -441,13 +442,13 @@ void QvTerminalWindow::CmLogToFile() {
     if (text_.log.logging()) {
         AppendText("\nTerminal file logging disabled.\n");
         text_.log.Stop();
-        WriteIniBool("FileLogging", false);
-        WriteIniString("LogFileName", text_.log.name().c_str());
+        Write(kFileLogging, false);
+        Write(kLogFileName, text_.log.name());
         return;
     }
     for (;;) {
         QvFileBrowser browser(hwnd_, kLogFilter, "Select Log File", text_.log.name().c_str(), "log",
-                              "LastLogFileDirectory", nullptr);
+                              kLastLogFileDirectory.key, nullptr);
         browser.promptOverwrite = false;  // the terminal asks its own question, with Append
         if (!browser.ShowSaveDialog())
             return;
@@ -465,8 +466,8 @@ void QvTerminalWindow::CmLogToFile() {
         if (text_.log.Open(browser.fileName, overwrite)) {
             AppendText("\nTerminal file logging enabled.\n");
             text_.log.Close();
-            WriteIniBool("FileLogging", true);
-            WriteIniString("LogFileName", text_.log.name().c_str());
+            Write(kFileLogging, true);
+            Write(kLogFileName, text_.log.name());
             return;
         }
     }
@@ -497,12 +498,12 @@ void QvTerminalWindow::CmTextFont() {
     g_look.logFont = lf;
     lstrcpynA(g_look.style, style, sizeof g_look.style);
     MakeFont();
-    WriteIniString("TerminalFont", lf.lfFaceName);
-    WriteIniString("TerminalFontStyle", g_look.style);
-    WriteIniInt("TerminalFontHeight", lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
-    WriteIniInt("TerminalFontWeight", lf.lfWeight);
-    WriteIniBool("TerminalFontItalic", lf.lfItalic != 0);
-    WriteIniColor("TerminalFontColor", g_look.text);
+    Write(kTerminalFont, lf.lfFaceName);
+    Write(kTerminalFontStyle, g_look.style);
+    Write(kTerminalFontHeight, lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
+    Write(kTerminalFontWeight, lf.lfWeight);
+    Write(kTerminalFontItalic, lf.lfItalic != 0);
+    Write(kTerminalFontColor, g_look.text);
     TakeFontMetrics();
     Invalidate(true);
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/bitmap_platform.h"
 #include "foundation/bmpread.h"
+#include "foundation/fndsettings.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "qv/qvfs.h"
@@ -126,8 +127,8 @@ void QvBitMap::Sweep() {
 // ---- QvBitMapCache
 
 QvBitMapCache::QvBitMapCache(QvImageMaker &m)
-    : maker(m), collectionPeriod(static_cast<uint32_t>(ReadIniInt("GarbageCollectPeriod", 30)) * 1000u),
-      collectionThreshold(ReadIniInt("GarbageCollectThreshold", 40)) {
+    : maker(m), collectionPeriod(static_cast<uint32_t>(Read(kGarbageCollectPeriod)) * 1000u),
+      collectionThreshold(Read(kGarbageCollectThreshold)) {
     entries_.reserve(64);
 }
 
@@ -229,7 +230,7 @@ void QvBitMapCache::Release(QvBitMap *bitmap) {
 // ---- process-wide
 
 void CreateBitmapCache(QvImageMaker *maker) {
-    g_sixteenColorBug = ReadIniBool("SixteenColorBug", false);
+    g_sixteenColorBug = Read(kSixteenColorBug);
     StopBitmapCollection();
     delete g_cache;
     g_cache = new QvBitMapCache(maker ? *maker : ProductImageMaker());

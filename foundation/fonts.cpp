@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "foundation/fndsettings.h"
 #include "foundation/fonts_platform.h"
 #include "qv/precond.h"
 #include "foundation/settings.h"
@@ -67,7 +68,7 @@ void InitFonts() {
     DefineFont(1, "Arial - Medium", 16, 400, "Arial");
     DefineFont(3, "Arial - Large", 20, 400, "Arial");
     DefineFont(4, "Arial - Very Large", 40, 400, "Arial");
-    g_highlight = ReadIniColor("HighlitColor", 0x020000FF);
+    g_highlight = Read(kHighlitColor);
 }
 
 void ReleaseFonts() {

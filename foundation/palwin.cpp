@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/fndsettings.h"
 #include "foundation/palette.h"
 #include "ui/gfx/dc.h"
 
@@ -68,7 +69,7 @@ WindowAttr KeepOnScreen(WindowAttr a, int32_t screenWidth, int32_t screenHeight)
 
 WindowAttr PaletteWindowPlacement() {
     WindowAttr a{100, 100, 80, kPaletteRows * 12};
-    ReadIniPosition("PalettePosition", &a);
+    Read(kPalettePosition, &a);
     return a;
 }
 

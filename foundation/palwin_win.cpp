@@ -1,5 +1,6 @@
 #include "foundation/palwin_win.h"
 
+#include "foundation/fndsettings.h"
 #include "foundation/palette_win.h"
 #include "foundation/palwin.h"
 #include "foundation/settings_win.h"
@@ -77,7 +78,7 @@ void QvPaletteWindow::SetupWindow() {
 void QvPaletteWindow::CleanupWindow() {
     RECT r;
     if (GetWindowRect(hwnd_, &r))
-        WriteWindowPosition("PalettePosition", r);
+        WriteWindowPosition(kPalettePosition, r);
 }
 
 bool QvPaletteWindow::OnPick(ui::Message &m) {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "foundation/fndsettings.h"
 #include "foundation/password_testhooks.h"
 #include "foundation/settings.h"
 
@@ -19,7 +20,7 @@ uint32_t QvRandom::Next() {
 
 uint32_t GetScrambleSeed() {
     if (!g_seedRead) {
-        g_seed = static_cast<uint32_t>(ReadIniInt("ScrambleSeed", static_cast<int>(kDefaultScrambleSeed)));
+        g_seed = static_cast<uint32_t>(Read(kScrambleSeed));
         g_seedRead = true;
     }
     return g_seed;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/fndsettings.h"
 #include "foundation/polltimer_testhooks.h"
 #include "foundation/settings.h"
 #include "qv/busy.h"
@@ -151,8 +152,8 @@ void PollTimerTick() {
 
 void StartPollTimer() {
     auto &s = S();
-    s.fast = static_cast<uint32_t>(ReadIniInt("FastPollTime", static_cast<int>(s.fast)));
-    s.slow = static_cast<uint32_t>(ReadIniInt("SlowPollTime", static_cast<int>(s.slow)));
+    s.fast = static_cast<uint32_t>(Read(kFastPollTime, static_cast<int>(s.fast)));
+    s.slow = static_cast<uint32_t>(Read(kSlowPollTime, static_cast<int>(s.slow)));
     Restart(s.fast);
     s.running = true;
 }

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/fndsettings.h"
 #include "foundation/settings_testhooks.h"
 #include "qv/profile.h"
 #include "qv/strtools.h"
-
-const char *const kOrvelSection = "Orvel";
 
 namespace {
 
@@ -28,11 +27,9 @@ struct CachedDir {
 };
 CachedDir g_bitmapDir, g_viewDir;
 
-const std::string &CachedDirectory(CachedDir &c, const char *key, const char *def) {
+const std::string &CachedDirectory(CachedDir &c, const DirectorySetting &setting) {
     if (!c.filled) {
-        char buf[260];
-        ReadSharedIniDirectory(key, def, buf, sizeof buf);
-        c.value = buf;
+        c.value = Read(setting);
         c.filled = true;
     }
     return c.value;
@@ -139,6 +136,8 @@ void WriteIniColor(const char *key, QvColor c) {
     WriteSharedIniString(kOrvelSection, key, buf);
 }
 
+std::string ReadAsText(const IntSetting &s) { return ReadIniText(s.key, std::to_string(s.def).c_str()); }
+
 void ClearAutoLoadList() {
     for (int n = 1;; ++n) {
         char key[24];
@@ -159,22 +158,18 @@ void AddAutoLoadFile(const char *name) {
 
 bool IsDevelopMode() {
     if (g_develop < 0)
-        g_develop = ReadIniBool("DevelopSolvantic", false) ? 1 : 0;
+        g_develop = Read(kDevelopSolvantic) ? 1 : 0;
     return g_develop != 0;
 }
 
 void ResetDevelopModeForTest() { g_develop = -1; }
 
-std::string GetLogoFileName() { return ReadIniPathText("LogoFileName", "tllog.bmp"); }
+std::string GetLogoFileName() { return Read(kLogoFileName); }
 
-std::string GetDevicePath() {
-    char buf[260];
-    ReadSharedIniDirectory("DevicePath", "Devices", buf, sizeof buf);
-    return buf;
-}
+std::string GetDevicePath() { return Read(kDevicePath); }
 
-std::string GetBitmapPath() { return CachedDirectory(g_bitmapDir, "BitmapPath", "Bmps"); }
-std::string GetViewPath() { return CachedDirectory(g_viewDir, "ViewPath", "Views"); }
+std::string GetBitmapPath() { return CachedDirectory(g_bitmapDir, kBitmapPath); }
+std::string GetViewPath() { return CachedDirectory(g_viewDir, kViewPath); }
 int GetBitmapPath(char *buf, int size) { return CopyToBuffer(GetBitmapPath(), buf, size); }
 int GetViewPath(char *buf, int size) { return CopyToBuffer(GetViewPath(), buf, size); }
 

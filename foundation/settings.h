@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-extern const char *const kOrvelSection;  // "Orvel"
+#include "qv/profile.h"
+
+inline constexpr const char *kOrvelSection = "Orvel";
 
 // Window position and size as stored by ReadIniPosition / WriteIniPosition.
 struct WindowAttr {
@@ -40,6 +42,60 @@ void WriteIniPosition(const char *key, const WindowAttr &attr);
 // "r g b"; anything but three numbers gives the default, components above 255 become 255.
 QvColor ReadIniColor(const char *key, QvColor def);
 void WriteIniColor(const char *key, QvColor color);
+
+// A setting's key, type and default, named once in its subsystem's table (foundation/fndsettings.h,
+// document/docsettings.h, engine/engsettings.h, ...) and read and written only through it, by
+// the functions above, so the stored text is theirs. A key outside [Orvel], or one read by the
+// shared rules, is a Shared... setting of qv/profile.h.
+struct BoolSetting {
+    const char *key;
+    bool def;
+};
+struct IntSetting {
+    const char *key;
+    int def;
+};
+// A short text (ReadIniText: at most 127 characters).
+struct TextSetting {
+    const char *key;
+    const char *def;
+};
+// A path or file name, read to its whole length.
+struct PathSetting {
+    const char *key;
+    const char *def;
+};
+struct ColorSetting {
+    const char *key;
+    QvColor def;
+};
+struct PositionSetting {
+    const char *key;
+};
+
+inline bool Read(const BoolSetting &s) { return ReadIniBool(s.key, s.def); }
+// The value to keep when the key is missing or empty is the caller's, not the table's: a setting
+// read again keeps what it has.
+inline bool Read(const BoolSetting &s, bool current) { return ReadIniBool(s.key, current); }
+inline void Write(const BoolSetting &s, bool value) { WriteIniBool(s.key, value); }
+inline int Read(const IntSetting &s) { return ReadIniInt(s.key, s.def); }
+inline int Read(const IntSetting &s, int current) { return ReadIniInt(s.key, current); }
+inline void Write(const IntSetting &s, int value) { WriteIniInt(s.key, value); }
+// The stored text of a number, for a field that shows it as typed; missing: the default's digits.
+std::string ReadAsText(const IntSetting &s);
+inline std::string Read(const TextSetting &s) { return ReadIniText(s.key, s.def); }
+inline int Read(const TextSetting &s, char *buf, int size) { return ReadIniString(s.key, s.def, buf, size); }
+inline void Write(const TextSetting &s, const std::string &value) { WriteIniString(s.key, value.c_str()); }
+inline std::string Read(const PathSetting &s) { return ReadIniPathText(s.key, s.def); }
+inline void Write(const PathSetting &s, const std::string &value) { WriteIniString(s.key, value.c_str()); }
+inline void Delete(const PathSetting &s) { DeleteIniKey(s.key); }
+// Kept, with an empty value.
+inline void Clear(const PathSetting &s) { WriteIniString(s.key, ""); }
+inline QvColor Read(const ColorSetting &s) { return ReadIniColor(s.key, s.def); }
+inline QvColor Read(const ColorSetting &s, QvColor current) { return ReadIniColor(s.key, current); }
+inline void Write(const ColorSetting &s, QvColor value) { WriteIniColor(s.key, value); }
+inline void Read(const PositionSetting &s, WindowAttr *attr) { ReadIniPosition(s.key, attr); }
+inline void Write(const PositionSetting &s, const WindowAttr &attr) { WriteIniPosition(s.key, attr); }
 
 void ClearAutoLoadList();
 void AddAutoLoadFile(const char *name);

@@ -2,15 +2,15 @@
 
 #include "foundation/settings.h"
 
-void ReadWindowPosition(const char *key, ui::CreateArgs &attr) {
+void ReadWindowPosition(const PositionSetting &setting, ui::CreateArgs &attr) {
     WindowAttr pos{attr.x, attr.y, attr.w, attr.h};
-    ReadIniPosition(key, &pos);
+    Read(setting, &pos);
     attr.x = pos.x;
     attr.y = pos.y;
     attr.w = pos.w;
     attr.h = pos.h;
 }
 
-void WriteWindowPosition(const char *key, const RECT &r) {
-    WriteIniPosition(key, WindowAttr{r.left, r.top, r.right - r.left, r.bottom - r.top});
+void WriteWindowPosition(const PositionSetting &setting, const RECT &r) {
+    Write(setting, WindowAttr{r.left, r.top, r.right - r.left, r.bottom - r.top});
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/fndsettings.h"
 #include "foundation/helpkeys.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
@@ -73,7 +74,7 @@ void QvStatusBox::SetupWindow() {
             movedIds.push_back(id);
     }
     ShowItem(IDOK, false);
-    if (ReadIniBool("StatBoxIsMore", false))
+    if (Read(kStatBoxIsMore))
         ShowItem(IDC_STATBOX_MORE, false);
     else
         ShowLess();
@@ -146,7 +147,7 @@ void QvStatusBox::WaitForOk() {
 }
 
 void QvStatusBox::CleanupWindow() {
-    WriteIniBool("StatBoxIsMore", isMore != 0);
+    Write(kStatBoxIsMore, isMore != 0);
     QvPMPSDialog::CleanupWindow();
 }
 

@@ -178,3 +178,29 @@ int ReadSharedIniDirectory(const char *key, const char *def, char *buf, int size
         v = pp::ModuleDirectory() + v;
     return CopyToBuffer(v, buf, size);
 }
+
+bool Read(const SharedBoolSetting &s) { return ReadSharedIniBool(s.section, s.key, s.def ? 1 : 0) != 0; }
+
+void Write(const SharedBoolSetting &s, bool value) { WriteSharedIniString(s.section, s.key, value ? "TRUE" : "FALSE"); }
+
+void Clear(const SharedBoolSetting &s) { WriteSharedIniString(s.section, s.key, ""); }
+
+int Read(const SharedIntSetting &s) { return ReadSharedIniInt(s.section, s.key, s.def); }
+
+std::string Read(const SharedTextSetting &s) { return ReadSharedIniText(s.section, s.key, s.def); }
+
+int Read(const SharedTextSetting &s, char *buf, int size) {
+    return ReadSharedIniString(s.section, s.key, s.def, buf, size);
+}
+
+void Write(const SharedTextSetting &s, const std::string &value) {
+    WriteSharedIniString(s.section, s.key, value.c_str());
+}
+
+std::string Read(const DirectorySetting &s) {
+    char buf[260];
+    ReadSharedIniDirectory(s.key, s.def, buf, sizeof buf);
+    return buf;
+}
+
+int Read(const DirectorySetting &s, char *buf, int size) { return ReadSharedIniDirectory(s.key, s.def, buf, size); }

@@ -30,6 +30,45 @@ bool DeleteSharedIniKey(const char *section, const char *key);
 int ReadSharedIniBool(const char *section, const char *key, int def);
 int ReadSharedIniDirectory(const char *key, const char *def, char *buf, int size);
 
+// A setting's section, key, type and default, named once in its part's table and read and
+// written only through it, by the functions above.
+// Read as ParseIniBool reads it: whole words only, anything else gives the default.
+struct SharedBoolSetting {
+    const char *section;
+    const char *key;
+    bool def;
+};
+struct SharedIntSetting {
+    const char *section;
+    const char *key;
+    int def;
+};
+// A short text (at most 79 characters).
+struct SharedTextSetting {
+    const char *section;
+    const char *key;
+    const char *def;
+};
+
+// A folder of [Directories]: relative values are taken under the program directory; results
+// end in '\\'.
+struct DirectorySetting {
+    const char *key;
+    const char *def;
+};
+
+bool Read(const SharedBoolSetting &s);
+// Stored as TRUE or FALSE.
+void Write(const SharedBoolSetting &s, bool value);
+// Kept, with an empty value.
+void Clear(const SharedBoolSetting &s);
+int Read(const SharedIntSetting &s);
+std::string Read(const SharedTextSetting &s);
+int Read(const SharedTextSetting &s, char *buf, int size);
+void Write(const SharedTextSetting &s, const std::string &value);
+std::string Read(const DirectorySetting &s);
+int Read(const DirectorySetting &s, char *buf, int size);
+
 // 1 for TRUE/ON/1/YES, 0 for FALSE/OFF/0/NO (whole word, any case), else the default.
 int ParseIniBool(const char *text, int def);
 

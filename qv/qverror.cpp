@@ -11,6 +11,7 @@
 
 #include "qv/edition.h"
 #include "qv/profile.h"
+#include "qv/qvsettings.h"
 #include "qv/strtable.h"
 
 namespace {
@@ -99,7 +100,7 @@ std::string DescribeUnknownException() { return "UNKNOWN exception: " + GetThrow
 
 bool QvDebugFlag() {
     if (g_debug < 0)
-        g_debug = ReadSharedIniBool("QVDPU", "debug", true) ? 1 : 0;
+        g_debug = Read(kQvdpuDebug) ? 1 : 0;
     return g_debug != 0;
 }
 

@@ -3,12 +3,13 @@
 #include "qv/busy.h"
 #include "qv/msgbox_win.h"
 #include "qv/profile.h"
+#include "qv/qvsettings.h"
 #include "qv/strtools.h"
 #include "qv/winfuncs.h"
 
 bool RunProgram(const std::string &command) {
     char dir[MAX_PATH] = "";
-    ReadSharedIniDirectory("exepath", "", dir, sizeof dir);
+    Read(kExePath, dir, sizeof dir);
     std::string line = BuildRunCommand(dir, command);
     UINT result = WinExec(line.c_str(), SW_SHOWNORMAL);
     // 16 was the old "already running" answer of a single-instance program: not a failure.

@@ -117,5 +117,13 @@ fresh
 sed -i 's/"Cancel", IDCANCEL, 100, 86,/"Cancel", -1, 100, 86,/' "$scratch/src/resources/hwfail.rc"
 expect "a button given the statics' -1" "hwfail.rc:.*HARDWAREFAILDIALOG: PUSHBUTTON \"Cancel\", -1,"
 
+fresh
+printf 'inline bool PlantedProbe() {\n    return ReadIniBool("PlantedKey", false);\n}\n' >> "$scratch/src/shell/users/security.h"
+expect "a setting's key typed out at a call" 'security.h:.*ReadIniBool("PlantedKey", false)'
+
+fresh
+echo 'inline constexpr IntSetting kPlantedProbe{"undolevels", 3};' >> "$scratch/src/document/docsettings.h"
+expect "a setting's key in two descriptors" "docsettings.h:.*kPlantedProbe, as kUndoLevels"
+
 [ "$failures" = 0 ] && echo "layout-faults: every planted fault was caught"
 exit $((failures > 0))

@@ -3,8 +3,9 @@
 # shell, and each folder below it, includes only itself and the rooms or folders its
 # CMakeLists.txt declares ("# uses: a b", or "# uses: nothing"), and the declared uses form no
 # circle; a status pane is written by its name in foundation/statusbar.h, never by its number,
-# and a dialog template's control by its name, never by its number; no source file grows past
-# 800 lines. Exit status non-zero, with the offenders listed, when one is broken.
+# and a dialog template's control by its name, never by its number; a setting's key is written
+# once, in its part's table of settings, never at a call; no source file grows past 800 lines.
+# Exit status non-zero, with the offenders listed, when one is broken.
 #
 # With --links BUILD... it also reads the arrows only the linker sees, from each built tree's
 # objects: a room's or a folder's undefined symbols against those the others define. A room's
@@ -269,6 +270,46 @@ if hits=$(awk '
   }' $rcfiles); [ -n "$hits" ]; then
   echo "layout: a dialog control given by a bare number, not by its name in an ids header under resources/"
   echo "        (allowed: a name such as IDOK, a name's expression such as IDC_X + 1, -1 for a static):"
+  echo "$hits"
+  status=1
+fi
+# A setting's key is written once, in its part's table (foundation/fndsettings.h,
+# document/docsettings.h, ...), and read and written through that descriptor: a key typed out at
+# a call is a second name for it, with its own default. Calls whose key is computed pass.
+settingfiles=$(git ls-files --cached --others --exclude-standard "${below[@]}" shell | grep -E '\.(h|cpp)$')
+if ! hits=$(perl -0777 -ne '
+      while (/(?<![\w.>])(?:(?:(?:ReadIni|WriteIni)\w*|DeleteIniKey|ReadSharedIniDirectory)\s*\(\s*"
+              |(?:(?:Read|Write|Delete)SharedIni\w*|ReadIniFileText)\s*\(\s*[^,()"]*,\s*")/gx) {
+        my $line = 1 + (substr($_, 0, $-[0]) =~ tr/\n//);
+        my ($text) = substr($_, $-[0]) =~ /^([^\n]*)/;
+        print "$ARGV:$line: $text\n";
+      }' $settingfiles); then
+  echo "layout: the check of settings keys did not run"
+  status=1
+elif [ -n "$hits" ]; then
+  echo "layout: a setting's key typed out at a call, not its descriptor in a settings table:"
+  echo "$hits"
+  status=1
+fi
+# Each key is in one table once (a key read two ways names the first one's: kX.key).
+if ! hits=$(perl -ne '
+      if (/^inline constexpr (\w+) (k\w+)\{([^}]*)\}/) {
+        my ($type, $name, @f) = ($1, $2, split /,\s*/, $3);
+        my ($section, $key) = $type =~ /^Shared/ ? @f[0, 1]
+                            : ($type eq "DirectorySetting" ? "Directories" : "Orvel", $f[0]);
+        if ($key =~ /^"/) {
+          $section =~ s/^"(.*)"$/$1/;
+          $section = "Orvel" if $section eq "kOrvelSection";
+          my $id = lc "$section $key";
+          print "$ARGV:$.: $name, as $seen{$id}\n" if $seen{$id};
+          $seen{$id} ||= "$name ($ARGV:$.)";
+        }
+      }
+      close ARGV if eof;' $(grep -E 'settings\.h$' <<< "$settingfiles")); then
+  echo "layout: the check of settings tables did not run"
+  status=1
+elif [ -n "$hits" ]; then
+  echo "layout: a setting's key in two descriptors:"
   echo "$hits"
   status=1
 fi

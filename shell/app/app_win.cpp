@@ -22,6 +22,7 @@
 #include "qv/qverror.h"
 #include "shell/app/install_win.h"
 #include "shell/app/splash_win.h"
+#include "shell/base/shellsettings.h"
 #include "shell/base/wintools_win.h"
 #include "shell/frame/frame_win.h"
 #include "shell/frame/menubar_win.h"
@@ -38,9 +39,9 @@ QvApplication *g_app = nullptr;
 
 // The standard string type has no tuning operations to hand the values to.
 void ReadStringTuningKeys() {
-    ReadIniInt("szinitcap", 15);
-    ReadIniInt("szmaxwaste", 15);
-    ReadIniInt("szresizeinc", 16);
+    Read(kSzInitCap);
+    Read(kSzMaxWaste);
+    Read(kSzResizeInc);
 }
 
 void MakeBitmapCache() { CreateBitmapCache(); }
@@ -134,7 +135,7 @@ bool QvApplication::InitInstance() {
 }
 
 void QvApplication::InitMainWindow() {
-    if (ReadIniBool("MaximizeFrame", true))
+    if (Read(kMaximizeFrame))
         show_ = SW_SHOWMAXIMIZED;
     main_ = std::make_unique<QvFrameWindow>(nullptr, GetProductLineName());
     if (main_->Create()) {

@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "resources/propedit_ids.h"
 #include "shell/base/colorlist_win.h"
+#include "shell/base/shellsettings.h"
 #include "shell/editor/propedit.h"
 #include "shell/base/wintools_win.h"
 #include "ui/dialog_win.h"
@@ -163,7 +164,7 @@ private:
             return;
         std::string initial = UpToFirstBlank(GetItemText(edit, 260));
         std::string dir = bitmaps ? GetBitmapPath() : std::string();
-        QvFileBrowser b(hwnd_, filter, title, initial.c_str(), ext, bitmaps ? "LastBitMapDirectory" : nullptr,
+        QvFileBrowser b(hwnd_, filter, title, initial.c_str(), ext, bitmaps ? kLastBitMapDirectory.key : nullptr,
                         bitmaps ? dir.c_str() : nullptr);
         if (b.ShowOpenDialog())
             SetItemText(edit, b.fileName);

@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
 #include "qv/precond.h"
+#include "shell/base/shellsettings.h"
 #include "shell/editor/modekeys.h"
 #include "ui/gfx/dc.h"
 
@@ -36,7 +37,7 @@ void EditMoveHandler::MoveBegin(QvView &view, int32_t x, int32_t y) {
     d.view = &view;
     d.startX = x;
     d.startY = y;
-    d.delay = ReadIniInt("ObjectMoveDelay", 100);
+    d.delay = Read(kObjectMoveDelay);
     for (QvObject *object : view.GetSelection()) {
         QvRect b = object->GetBounds();
         d.rects.push_back({b, object});

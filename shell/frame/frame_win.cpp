@@ -12,6 +12,7 @@
 #include "document/cfgmgr.h"
 #include "document/config.h"
 #include "devlib/autoall.h"
+#include "document/docsettings.h"
 #include "engine/cfgdpu.h"
 #include "engine/diagdlg_win.h"
 #include "engine/dpustub.h"
@@ -30,6 +31,7 @@
 #include "qv/precond.h"
 #include "qv/profile.h"
 #include "qv/scopedflag.h"
+#include "shell/base/shellsettings.h"
 #include "shell/options/bootdlg.h"
 #include "shell/commands/command.h"
 #include "shell/frame/menubar_win.h"
@@ -279,14 +281,14 @@ void QvFrameWindow::GetWindowClass(WNDCLASSEXA &wc) {
     ui::MdiFrame::GetWindowClass(wc);
     wc.style = (wc.style | CS_BYTEALIGNWINDOW | CS_DBLCLKS) & ~(CS_HREDRAW | CS_VREDRAW);
     wc.lpszMenuName = nullptr;
-    const char *icon = ReadIniBool("TolvanCursor", true) ? "tolvan" : "zquil";
+    const char *icon = Read(kTolvanCursor) ? "tolvan" : "zquil";
     wc.hIcon = LoadIconA(GetAppModuleHandle(), icon);
     if (!wc.hIcon)
         wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
 }
 
 bool QvFrameWindow::Create() {
-    ReadWindowPosition("FramePosition", attr);
+    ReadWindowPosition(kFramePosition, attr);
     return ui::MdiFrame::Create();
 }
 
@@ -352,7 +354,7 @@ bool QvFrameWindow::IsViewMaximized() const {
         if (active)
             return maximized != FALSE;
     }
-    return ReadIniBool("MaximizeView", true);
+    return Read(kMaximizeView);
 }
 
 ui::MdiChild *QvFrameWindow::CreateMDIChild(ui::MdiChild *child) {
@@ -413,9 +415,9 @@ bool QvFrameWindow::CanClose() {
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
     GetWindowPlacement(hwnd_, &wp);
-    WriteWindowPosition("FramePosition", wp.rcNormalPosition);
-    WriteIniBool("MaximizeView", IsViewMaximized());
-    WriteIniBool("MaximizeFrame", IsZoomed(hwnd_) != FALSE);
+    WriteWindowPosition(kFramePosition, wp.rcNormalPosition);
+    Write(kMaximizeView, IsViewMaximized());
+    Write(kMaximizeFrame, IsZoomed(hwnd_) != FALSE);
     ClearAutoLoadList();
     if (QvTerminalWindow *t = GetTerminalWindow())
         t->CanClose();  // stores its own settings; it never closes by itself
@@ -446,7 +448,7 @@ void QvFrameWindow::CmShowTerminal() {
         }
         return;
     }
-    if (!ReadIniBool("ShowTerminalWindow", true))
+    if (!Read(kShowTerminalWindow))
         return;
     terminal_ = std::make_unique<QvTerminalWindow>(this, TerminalCommandRules{IsTerminalCommandEnabled,
                                                                               MayRunTerminalCommand});
@@ -460,7 +462,7 @@ std::string QvFrameWindow::AskViewFile(const char *title, bool withDevices) {
     QvFileBrowser browser(hwnd_,
                           withDevices ? "View Files (*.qvw),*.qvw,Device Files (*.dvc),*.dvc"
                                       : "View Files (*.qvw),*.qvw",
-                          title, nullptr, withDevices ? "qvw" : "QVW", "LastViewDirectory", views.c_str());
+                          title, nullptr, withDevices ? "qvw" : "QVW", kLastViewDirectory.key, views.c_str());
     if (!browser.ShowOpenDialog())
         return {};
     return browser.fileName;
@@ -585,10 +587,10 @@ void QvFrameWindow::CmStartReady() {
 void QvFrameWindow::CmStartSolvantic() {
     WaitCursorScope wait;
     SolvanticCommandLine line =
-        ParseSolvanticCommandLine(CommandLineText(), ReadIniText("DefaultConfiguration", "RT450"), IsLinkSwitch);
+        ParseSolvanticCommandLine(CommandLineText(), Read(kDefaultConfiguration), IsLinkSwitch);
     std::string file = GetSystemConfigPath(line.name);
     DpuStubOpenLinks();
-    if (ReadIniBool("ShowTerminalWindow", false))
+    if (Read(kCinemaShowTerminalWindow))
         CmShowTerminal();
     QvConfig *config = OpenReported(file);
     if (!config) {

@@ -1,3 +1,4 @@
+#include "shell/base/shellsettings.h"
 #include "shell/frame/menu.h"
 #include "shell/frame/menu_testhooks.h"
 
@@ -233,10 +234,10 @@ MenuSwitches g_switches{};
 
 const MenuSwitches &GetMenuSwitches() {
     if (!g_switchesRead) {
-        g_switches.activate = ReadIniBool("ACTIVATEENABLED", false);
-        g_switches.breakLock = ReadIniBool("BREAKLOCKENABLED", false);
-        g_switches.focus = ReadIniBool("FOCUSENABLED", false);
-        g_switches.prohibitCompile = ReadIniBool("PROHIBITCOMPILEENABLED", false);
+        g_switches.activate = Read(kActivateEnabled);
+        g_switches.breakLock = Read(kBreakLockEnabled);
+        g_switches.focus = Read(kFocusEnabled);
+        g_switches.prohibitCompile = Read(kProhibitCompileEnabled);
         g_switchesRead = true;
     }
     return g_switches;

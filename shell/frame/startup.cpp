@@ -3,6 +3,7 @@
 #include "engine/dpuport.h"
 #include "foundation/settings.h"
 #include "qv/strtools.h"
+#include "shell/base/shellsettings.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ int ParseCommandLine(const std::string &commandLine, StartupViews &views) {
 }
 
 void LoadStartupViews(const std::string &commandLine, StartupViews &views) {
-    std::string compile = ReadIniPathText("CompileInitialView", "");
-    std::string activate = ReadIniPathText("ActivateInitialView", "");
-    std::string load = ReadIniPathText("LoadInitialView", "");
+    std::string compile = Read(kCompileInitialView);
+    std::string activate = Read(kActivateInitialView);
+    std::string load = Read(kLoadInitialView);
     if (ParseCommandLine(commandLine, views) > 0)
         return;
-    if (ReadIniBool("RestoreViews", false)) {
+    if (Read(kRestoreViews)) {
         RestoreAutoLoadViews(views);
         return;
     }

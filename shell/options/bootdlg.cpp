@@ -7,6 +7,7 @@
 #include "qv/facts.h"
 #include "qv/profile.h"
 #include "qv/qvfile.h"
+#include "shell/base/shellsettings.h"
 #include "shell/options/sysini.h"
 #include "shell/users/user.h"
 #include "shell/users/userfile.h"
@@ -20,8 +21,6 @@ std::string Lower(std::string s) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
-
-std::string OrvelText(const char *key) { return ReadIniPathText(key, ""); }
 
 }  // namespace
 
@@ -46,8 +45,9 @@ std::string RemoveProgramTokens(const std::string &line, const char *marker) {
 }
 
 void ClearInitialViewKeys() {
-    for (const char *key : {"OldInitialView", "LoadInitialView", "CompileInitialView", "ActivateInitialView", "RestoreViews"})
-        WriteIniString(key, "");
+    for (const PathSetting *view : {&kOldInitialView, &kLoadInitialView, &kCompileInitialView, &kActivateInitialView})
+        Clear(*view);
+    Clear(kRestoreViewsOption);
 }
 
 BootSettings ReadBootSettings() {
@@ -58,25 +58,25 @@ BootSettings ReadBootSettings() {
              HasProgramMarker(ReadSystemIniValue(kWinIni, "windows", "load")))
         b.method = StartAuto;
     const struct {
-        const char *key;
+        const PathSetting &setting;
         int view;
-    } loads[] = {{"CompileInitialView", ViewLoadCompile}, {"ActivateInitialView", ViewLoadActivate}, {"LoadInitialView", ViewLoad}};
+    } loads[] = {{kCompileInitialView, ViewLoadCompile}, {kActivateInitialView, ViewLoadActivate}, {kLoadInitialView, ViewLoad}};
     for (const auto &l : loads) {
-        std::string name = OrvelText(l.key);
+        std::string name = Read(l.setting);
         if (!name.empty()) {
             b.view = l.view;
             b.viewFile = name;
             return b;
         }
     }
-    b.viewFile = OrvelText("OldInitialView");
-    b.view = ReadSharedIniBool(kOrvelSection, "RestoreViews", 0) ? ViewRestore : ViewEmpty;
+    b.viewFile = Read(kOldInitialView);
+    b.view = Read(kRestoreViewsOption) ? ViewRestore : ViewEmpty;
     return b;
 }
 
 void ApplyStartupMethod(int method, const std::string &programPath) {
     if (HasProgramMarker(ReadSystemIniValue(kSystemIni, "boot", "shell"))) {
-        std::string old = OrvelText("OldShell");
+        std::string old = Read(kOldShell);
         WriteSystemIniValue(kSystemIni, "boot", "shell", old.empty() ? "progman.exe" : old);
     }
     std::string load = RemoveProgramTokens(ReadSystemIniValue(kWinIni, "windows", "load"), kProgramMarker);
@@ -86,7 +86,7 @@ void ApplyStartupMethod(int method, const std::string &programPath) {
     if (method == StartAuto) {
         WriteSystemIniValue(kWinIni, "windows", "run", run + programPath);
     } else if (method == StartAsShell) {
-        WriteIniString("OldShell", ReadSystemIniValue(kSystemIni, "boot", "shell").c_str());
+        Write(kOldShell, ReadSystemIniValue(kSystemIni, "boot", "shell"));
         WriteSystemIniValue(kSystemIni, "boot", "shell", programPath);
     }
 }
@@ -102,20 +102,20 @@ void ApplyViewAtStart(int view, const std::string &text) {
     ClearInitialViewKeys();
     switch (view) {
     case ViewRestore:
-        WriteIniString("RestoreViews", "TRUE");
-        WriteIniString("OldInitialView", text.c_str());
+        Write(kRestoreViewsOption, true);
+        Write(kOldInitialView, text);
         break;
     case ViewEmpty:
-        WriteIniString("OldInitialView", text.c_str());
+        Write(kOldInitialView, text);
         break;
     case ViewLoadCompile:
-        WriteIniString("CompileInitialView", text.c_str());
+        Write(kCompileInitialView, text);
         break;
     case ViewLoadActivate:
-        WriteIniString("ActivateInitialView", text.c_str());
+        Write(kActivateInitialView, text);
         break;
     case ViewLoad:
-        WriteIniString("LoadInitialView", text.c_str());
+        Write(kLoadInitialView, text);
         break;
     }
 }

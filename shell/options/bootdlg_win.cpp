@@ -8,6 +8,7 @@
 #include "qv/facts.h"
 #include "resources/dialog_ids.h"
 #include "shell/base/beep.h"
+#include "shell/base/shellsettings.h"
 #include "shell/options/bootdlg.h"
 #include "shell/users/userdlg.h"
 #include "shell/base/wintools_win.h"
@@ -55,7 +56,7 @@ private:
         return first;
     }
     void CmBrowse() {
-        QvFileBrowser b(hwnd_, "View Files (*.qvw),*.qvw", "Open View", nullptr, "QVW", "LastViewDirectory", nullptr);
+        QvFileBrowser b(hwnd_, "View Files (*.qvw),*.qvw", "Open View", nullptr, "QVW", kLastViewDirectory.key, nullptr);
         if (b.ShowOpenDialog())
             SetItemText(IDC_BOOT_VIEW_FILE, b.fileName);
     }

@@ -3,14 +3,15 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/engsettings.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
 #include "qv/facts.h"
 #include "qv/profile.h"
+#include "shell/base/shellsettings.h"
 #include "shell/options/sysini.h"
 #include "qv/strtools.h"
 
-const char *const kServerSection = "QVDPU";
 const char *const kSampleRates[3] = {"32000", "44100", "48000"};
 
 namespace {
@@ -92,7 +93,7 @@ std::string FormatRange(uint32_t low, uint32_t high) {
 
 bool ConfigureMemoryExclusion(ParentWindow dialog, uint32_t start, uint32_t end) {
     const bool none = start == 0 && end == 0;
-    if (none && ReadSharedIniText(kServerSection, "MemoryBase", "0") == "0")
+    if (none && Read(kMemoryBase) == "0")
         return true;
     int excludes = CountIniKeys("386Enh", "EMMExclude", kSystemIni);
     int includes = CountIniKeys("386Enh", "EMMInclude", kSystemIni);
@@ -106,7 +107,7 @@ bool ConfigureMemoryExclusion(ParentWindow dialog, uint32_t start, uint32_t end)
             kMbOk | kMbIconStop);
         return false;
     }
-    std::string original = ReadIniText("OriginalIniExclude", "");
+    std::string original = Read(kOriginalIniExclude);
     if (original.empty()) {
         std::string current = ReadSystemIniValue(kSystemIni, "386Enh", "EMMExclude");
         if (current.empty()) {
@@ -121,7 +122,7 @@ bool ConfigureMemoryExclusion(ParentWindow dialog, uint32_t start, uint32_t end)
                 return false;
             original = answer == kIdYes ? current : "0-0";
         }
-        WriteIniString("OriginalIniExclude", original.c_str());
+        Write(kOriginalIniExclude, original);
     }
     uint32_t low, high;
     ParseRange(original, &low, &high);
@@ -165,12 +166,12 @@ bool ConfigureMemoryExclusion(ParentWindow dialog, uint32_t start, uint32_t end)
 
 SoundEngineSettings ReadSoundEngineSettings() {
     SoundEngineSettings s;
-    s.sampleRate = ReadSharedIniText(kServerSection, "SampleRate", "32000");
-    s.delayCompensate = ReadSharedIniBool(kServerSection, "delay_compensate", 0) != 0;
-    s.extSync = ReadSharedIniBool(kServerSection, "ext_sync", 0) != 0;
-    s.baseIndex = BaseAddressIndex(ReadSharedIniText(kServerSection, "MemoryBase", "0"));
-    s.loadPresetAfterCompile = ReadIniBool("LoadPresetAfterCompile", false);
-    s.setValuesAfterCompile = ReadIniBool("SetValuesAfterCompile", true);
+    s.sampleRate = Read(kSampleRate);
+    s.delayCompensate = Read(kDelayCompensate);
+    s.extSync = Read(kExtSync);
+    s.baseIndex = BaseAddressIndex(Read(kMemoryBase));
+    s.loadPresetAfterCompile = Read(kLoadPresetAfterCompile);
+    s.setValuesAfterCompile = Read(kSetValuesAfterCompile);
     return s;
 }
 
@@ -187,7 +188,7 @@ SoundOk ApplySoundEngineOptions(ParentWindow dialog, SoundEngineSettings &entry,
                 kMbYesNo | kMbIconExclamation) != kIdYes)
             return SoundOk::StayOpen;
     }
-    WriteSharedIniString(kServerSection, "SampleRate", std::to_string(rate).c_str());
+    Write(kSampleRate, std::to_string(rate));
     if (entry.baseIndex < 0) {
         mark(122);
         return SoundOk::StayOpen;
@@ -203,11 +204,11 @@ SoundOk ApplySoundEngineOptions(ParentWindow dialog, SoundEngineSettings &entry,
             entry.baseIndex = 0;
             return SoundOk::StayOpen;
         }
-        WriteSharedIniString(kServerSection, "MemoryBase", entry.baseIndex == 0 ? "0" : row.text);
+        Write(kMemoryBase, entry.baseIndex == 0 ? "0" : row.text);
     }
-    WriteSharedIniString(kServerSection, "delay_compensate", entry.delayCompensate ? "TRUE" : "FALSE");
-    WriteSharedIniString(kServerSection, "ext_sync", entry.extSync ? "TRUE" : "FALSE");
-    WriteIniBool("LoadPresetAfterCompile", entry.loadPresetAfterCompile);
-    WriteIniBool("SetValuesAfterCompile", entry.setValuesAfterCompile);
+    Write(kDelayCompensate, entry.delayCompensate);
+    Write(kExtSync, entry.extSync);
+    Write(kLoadPresetAfterCompile, entry.loadPresetAfterCompile);
+    Write(kSetValuesAfterCompile, entry.setValuesAfterCompile);
     return SoundOk::Closed;
 }

@@ -6,9 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/base/shellsettings.h"
 #include "shell/users/security.h"
-
-extern const char *const kServerSection;  // "QVDPU"
 
 struct BaseAddressRow {
     const char *text;  // list 122

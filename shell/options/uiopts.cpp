@@ -1,27 +1,30 @@
 #include "shell/options/uiopts.h"
 
+#include "document/docsettings.h"
 #include "document/view.h"
+#include "foundation/fndsettings.h"
 #include "foundation/shellhooks.h"
 #include "qv/facts.h"
 #include "qv/profile.h"
+#include "shell/base/shellsettings.h"
 #include "shell/options/sndopts.h"
 
 namespace {
-const char *const kGridKeys[4] = {"GridX", "GridY", "SnapX", "SnapY"};
-const char *const kGridDefaults[4] = {"12", "12", "3", "3"};
+// In the order of the dialog's fields.
+const IntSetting *const kGridSettings[4] = {&kGridX, &kGridY, &kSnapX, &kSnapY};
 }  // namespace
 
 UserInterfaceSettings ReadUserInterfaceSettings() {
     UserInterfaceSettings s;
     for (int i = 0; i < 4; ++i)
-        s.grid[i] = ReadIniText(kGridKeys[i], kGridDefaults[i]);
-    s.showGrid = ReadIniBool("ShowGrid", false);
-    s.undoLevels = ReadIniText("UndoLevels", "10");
+        s.grid[i] = ReadAsText(*kGridSettings[i]);
+    s.showGrid = Read(kShowGrid);
+    s.undoLevels = ReadAsText(kUndoLevels);
     s.hasColor = true;
     s.background = QvView::GetDefaultBackgroundColor();
-    s.strictZOrder = ReadIniBool("StrictZOrder", true);
-    s.closeChildWindows = ReadIniBool("CloseChildWindows", true);
-    s.sixteenColorBug = ReadIniBool("SixteenColorBug", false);
+    s.strictZOrder = Read(kStrictZOrder);
+    s.closeChildWindows = Read(kCloseChildWindows);
+    s.sixteenColorBug = Read(kSixteenColorBug);
     return s;
 }
 
@@ -36,23 +39,23 @@ void ApplyUserInterfaceOptions(ParentWindow dialog, const UserInterfaceSettings 
         }
     if (gridValid) {
         for (int i = 0; i < 4; ++i)
-            WriteIniInt(kGridKeys[i], static_cast<int>(grid[i] > 0x7FFFFFFFu ? 0x7FFFFFFFu : grid[i]));
-        WriteIniBool("ShowGrid", entry.showGrid);
+            Write(*kGridSettings[i], static_cast<int>(grid[i] > 0x7FFFFFFFu ? 0x7FFFFFFFu : grid[i]));
+        Write(kShowGrid, entry.showGrid);
         QvView::ReadGridSettings();
     }
     uint32_t undo;
     if (ParseUnsignedText(entry.undoLevels, &undo)) {
         if (undo > kMaxUndoLevels)
             undo = kMaxUndoLevels;
-        WriteSharedIniString(kOrvelSection, "UndoLevels", std::to_string(undo).c_str());
+        Write(kUndoLevels, static_cast<int>(undo));
     } else {
         mark(107);
     }
     if (entry.hasColor)
         QvView::SetDefaultBackgroundColor(entry.background);
-    WriteIniBool("StrictZOrder", entry.strictZOrder);
-    WriteIniBool("CloseChildWindows", entry.closeChildWindows);
-    WriteIniBool("SixteenColorBug", entry.sixteenColorBug);
+    Write(kStrictZOrder, entry.strictZOrder);
+    Write(kCloseChildWindows, entry.closeChildWindows);
+    Write(kSixteenColorBug, entry.sixteenColorBug);
     if (entry.sixteenColorBug != sixteenAtSetup)
         ShowMessageBox(dialog, "You must restart the application for the 16 color display fix to take effect.",
                        "User Interface Options", kMbOk | kMbIconInformation);

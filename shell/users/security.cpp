@@ -9,6 +9,7 @@
 #include "foundation/statusbar.h"
 #include "qv/precond.h"
 #include "shell/base/beep.h"
+#include "shell/base/shellsettings.h"
 #include "shell/users/usermenus.h"
 #include "shell/users/journal.h"
 #include "shell/users/userfile.h"
@@ -145,7 +146,7 @@ void LogOffUser(ParentWindow, bool forced) {
     SetCurrentUser(GetStartupUser());
 }
 
-bool CanLogOn() { return GetCurrentUser() == GetStartupUser() || ReadIniBool("LogoffOnLogon", false); }
+bool CanLogOn() { return GetCurrentUser() == GetStartupUser() || Read(kLogoffOnLogon); }
 bool IsLoggedOn() { return IsUserLoggedOn(); }
 bool IsLoggedOnForPassword() { return IsUserLoggedOn(); }
 

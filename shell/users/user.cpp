@@ -7,6 +7,7 @@
 #include "foundation/statusbar.h"
 #include "qv/edition.h"
 #include "shell/base/beep.h"
+#include "shell/base/shellsettings.h"
 #include "shell/users/user_testhooks.h"
 #include "shell/users/userfile.h"
 #include "qv/strtools.h"
@@ -23,8 +24,8 @@ QvUser *g_startup = nullptr;
 void ReadUserSettings() {
     if (g_settingsRead)
         return;
-    g_defaultPassword = ReadIniText("DefaultPassword", "quorvex");
-    g_caseSensitive = ReadIniBool("PasswordCaseSensitive", true);
+    g_defaultPassword = Read(kDefaultPassword);
+    g_caseSensitive = Read(kPasswordCaseSensitive);
     g_settingsRead = true;
 }
 
@@ -124,11 +125,11 @@ void LoadOperatorPrivileges() {
                          PrivilegeTerminalSettings | PrivilegeHelp;
     else
         // Only the operator bits: the level bits come from the level masks, never from the ini.
-        g_operatorMask = static_cast<uint32_t>(ReadIniInt("Profile", PrivilegeControlMode)) & PrivilegeOperatorBits;
+        g_operatorMask = static_cast<uint32_t>(Read(kProfile)) & PrivilegeOperatorBits;
 }
 
 void SaveOperatorPrivileges() {
-    WriteIniInt("Profile", static_cast<int>(g_operatorMask & PrivilegeOperatorBits));
+    Write(kProfile, static_cast<int>(g_operatorMask & PrivilegeOperatorBits));
 }
 
 QvUser *GetCurrentUser() { return g_current; }

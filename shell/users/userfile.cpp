@@ -7,6 +7,7 @@
 #include "qv/profile.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
+#include "shell/base/shellsettings.h"
 
 #include <algorithm>
 #include <map>
@@ -175,11 +176,11 @@ void LoadUsers() {
             "privileges until it is mended or removed, but the program can be closed." + RestoreHint(path));
         return;
     }
-    if (ReadIniBool("SecurityFileCreated", false))
+    if (Read(kSecurityFileCreated))
         Box("Password file missing or invalid, creating a new one...");
     else
-        WriteIniBool("SecurityFileCreated", true);
-    int32_t level = ReadIniBool("NewDefaultUserIsSuperUser", false) ? LevelSuperUser : LevelDesigner;
+        Write(kSecurityFileCreated, true);
+    int32_t level = Read(kNewDefaultUserIsSuperUser) ? LevelSuperUser : LevelDesigner;
     auto u = std::make_unique<QvUser>("Default User", QvPassword(GetDefaultPassword()), level);
     SetStartupUserPointer(u.get());
     list.push_back(std::move(u));

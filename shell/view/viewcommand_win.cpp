@@ -14,6 +14,7 @@
 #include "foundation/shellhooks.h"
 #include "qv/edition.h"
 #include "qv/scopedflag.h"
+#include "shell/base/shellsettings.h"
 #include "shell/commands/cmdhandlers.h"
 #include "shell/commands/command.h"
 #include "shell/frame/frame_win.h"
@@ -36,7 +37,7 @@ public:
         // Until a directory is remembered, the views folder: not the folder the console runs in.
         const std::string views = GetViewPath();
         QvFileBrowser browser(owner_, "View Files (*.qvw),*.qvw", "Save View", name.c_str(), "QVW",
-                              "LastViewDirectory", views.c_str());
+                              kLastViewDirectory.key, views.c_str());
         browser.promptOverwrite = false;  // the question of AskSaveName is the one asked
         if (!browser.ShowSaveDialog())
             return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/settings.h"
+#include "shell/base/shellsettings.h"
 #include "shell/view/viewgeom_testhooks.h"
 
 const ZoomRow kZoomRows[kZoomRowCount] = {
@@ -42,7 +43,7 @@ const ZoomRow *ZoomRowForCommand(int id) {
 
 const Zoom &CurrentZoom() {
     if (!g_zoomRead) {
-        g_zoom = ZoomForPercent(ReadIniInt("ZoomPercent", 100));
+        g_zoom = ZoomForPercent(Read(kZoomPercent));
         g_zoomRead = true;
     }
     return g_zoom;
@@ -51,7 +52,7 @@ const Zoom &CurrentZoom() {
 void SetCurrentZoom(const ZoomRow &row) {
     g_zoom = FromRow(row);
     g_zoomRead = true;
-    WriteIniInt("ZoomPercent", row.percent);
+    Write(kZoomPercent, row.percent);
 }
 
 void ResetZoomForTest() {

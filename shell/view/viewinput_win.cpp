@@ -7,6 +7,7 @@
 
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
+#include "shell/base/shellsettings.h"
 #include "shell/editor/modes.h"
 #include "shell/frame/menubar_win.h"
 #include "shell/view/viewcore_win.h"
@@ -229,7 +230,7 @@ void ViewCore::EnforceZOrder() {
     HWND h = Hwnd();
     if (!h)
         return;
-    if (!ReadIniBool("StrictZOrder", true)) {
+    if (!Read(kStrictZOrder)) {
         BringWindowToTop(h);
         return;
     }

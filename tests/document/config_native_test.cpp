@@ -2,6 +2,7 @@
 // of the native profile store pointed at a scratch folder.
 #include <gtest/gtest.h>
 
+#include "document/docsettings.h"
 #include "qv/profile_native.h"
 #include "qv/qvfs.h"
 #include "qv/safesave.h"
@@ -15,7 +16,7 @@ protected:
     void SetUp() override {
         ConfigTest::SetUp();
         native_profile::SetModuleDirectory(program.Dir());
-        WriteIniBool("EnablePresetCopyOnSaveAs", true);
+        Write(kEnablePresetCopyOnSaveAs, true);
     }
     void TearDown() override {
         native_profile::SetModuleDirectory("");
@@ -104,7 +105,7 @@ TEST_F(SaveAs, SameNameInAnotherCaseOrCopyingOffCopiesNothing) {
     for (const std::string &line : log)
         EXPECT_NE(line, "1:Copying presets...");
 
-    WriteIniBool("EnablePresetCopyOnSaveAs", false);
+    Write(kEnablePresetCopyOnSaveAs, false);
     ASSERT_TRUE(config->SaveAs(target.Path("y.qvw")));
     EXPECT_FALSE(FileExists(target.Path("y.01p")));
 }

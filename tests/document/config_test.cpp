@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "document/docsettings.h"
 #include "document/qvwfile.h"
 #include "qv/qvfile.h"
 #include "qv/qvfs.h"
@@ -54,14 +55,14 @@ TEST_F(Configuration, UndoLevelsBoundTheListButNotTheCounter) {
     ASSERT_NE(config, nullptr);
     config->ClaimStatusPanes();
 
-    WriteIniInt("UndoLevels", 0);
+    Write(kUndoLevels, 0);
     Edit(*config);
     Edit(*config);
     EXPECT_FALSE(config->CanUndo());
     EXPECT_EQ(config->GetModificationCount(), 2);
     EXPECT_EQ(Counted::live, 0);
 
-    WriteIniInt("UndoLevels", 3);
+    Write(kUndoLevels, 3);
     for (int i = 0; i < 5; ++i)
         Edit(*config);
     EXPECT_EQ(config->GetUndoCount(), 3u);
@@ -75,11 +76,11 @@ TEST_F(Configuration, UndoLevelsBoundTheListButNotTheCounter) {
     config->Undo();  // nothing left: nothing changes
     EXPECT_EQ(config->GetModificationCount(), 4);
 
-    WriteIniInt("UndoLevels", -5);
+    Write(kUndoLevels, -5);
     Edit(*config);
     EXPECT_FALSE(config->CanUndo());
 
-    WriteIniInt("UndoLevels", 10);
+    Write(kUndoLevels, 10);
     Edit(*config);
     ASSERT_TRUE(config->SaveAs(dir.Path("saved.qvw")));
     EXPECT_FALSE(config->IsModified());

@@ -9,6 +9,7 @@
 #include "document/cfgmgr.h"
 #include "document/cfgmgr_testhooks.h"
 #include "document/config.h"
+#include "document/docsettings.h"
 #include "document/qvwfile.h"
 #include "foundation/polltimer.h"
 #include "foundation/polltimer_testhooks.h"
@@ -161,7 +162,7 @@ protected:
         SetConfigEngine(&engine);
         SetViewFileUi(&fileUi);
         SetParentHost(&parentHost);
-        WriteIniInt("UndoLevels", 10);
+        Write(kUndoLevels, 10);
         Counted::live = 0;
     }
     void TearDown() override {
@@ -170,7 +171,7 @@ protected:
         SetConfigShell(nullptr);
         SetViewFileUi(nullptr);
         SetParentHost(nullptr);
-        WriteIniInt("UndoLevels", 10);
+        Write(kUndoLevels, 10);
         ViewTest::TearDown();
     }
     // The log since the last call, joined.

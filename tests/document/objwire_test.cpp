@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "document/docsettings.h"
 #include "document/objwire.h"
 #include "document/view.h"
 #include "foundation/palette.h"
@@ -144,7 +145,7 @@ protected:
         for (QvObject *o : registered)
             if (o->IsRegistered())
                 o->Unregister();
-        WriteIniBool("OrthoWiring", false);
+        Write(kOrthoWiring, false);
         ObjectClasses::TearDown();
     }
     QvNodeObject *AddNode(std::unique_ptr<QvNodeObject> node, uint32_t id, QvPoint at) {
@@ -165,7 +166,7 @@ protected:
         return w;
     }
     void Ortho(bool on) {
-        WriteIniBool("OrthoWiring", on);
+        Write(kOrthoWiring, on);
         QvWireObject::InitClass();
     }
     std::vector<QvPen> Pens(QvWireObject &w, PaintInfo info = {}) {

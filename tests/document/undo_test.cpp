@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/config.h"
+#include "document/docsettings.h"
 #include "document/objparnt.h"
 #include "document/undo.h"
 #include "tests/document/editobjects.h"
@@ -21,7 +22,7 @@ protected:
         ViewTest::SetUp();
         SetParentHost(&parentHost);
         Counted::live = 0;
-        WriteIniInt("UndoLevels", 10);
+        Write(kUndoLevels, 10);
         config = std::make_unique<QvConfig>("undo.qvw");
         view = std::make_unique<QvView>();
         RegisterInfo info;
@@ -32,7 +33,7 @@ protected:
         view.reset();
         config.reset();
         EXPECT_EQ(Counted::live, 0);
-        WriteIniInt("UndoLevels", 10);
+        Write(kUndoLevels, 10);
         ViewTest::TearDown();
         SetParentHost(nullptr);
     }
@@ -79,7 +80,7 @@ TEST_F(Undo, UndoneDeleteComesBackSelectedAndTheRecordFreesNothing) {
 }
 
 TEST_F(Undo, RecordsBeyondTheLevelLimitAreDeletedWithTheObjectsOnlyTheyHeld) {
-    WriteIniInt("UndoLevels", 1);
+    Write(kUndoLevels, 1);
     ObjectList boxes = PutBoxes(4);
     Delete({boxes[0], boxes[1], boxes[2]});
     Delete({boxes[3]});  // the first record falls out and frees its three
@@ -87,7 +88,7 @@ TEST_F(Undo, RecordsBeyondTheLevelLimitAreDeletedWithTheObjectsOnlyTheyHeld) {
     EXPECT_EQ(Counted::live, 1);
     EXPECT_EQ(config->GetModificationCount(), 2);
 
-    WriteIniInt("UndoLevels", 0);
+    Write(kUndoLevels, 0);
     ObjectList more = PutBoxes(2);
     Delete(more);
     EXPECT_FALSE(config->CanUndo());
@@ -104,7 +105,7 @@ TEST_F(Undo, UndonePasteFreesThePastedObjectsAndADroppedOneFreesNothing) {
 
     ObjectList kept = PutBoxes(2);
     view->AddUndo(std::make_unique<UndoInsertObject>(view.get(), kept, "paste", MODE_EDIT));
-    WriteIniInt("UndoLevels", 0);
+    Write(kUndoLevels, 0);
     Delete({});  // any record added now drops the paste record
     EXPECT_FALSE(config->CanUndo());
     EXPECT_EQ(view->Objects().size(), 2u);

@@ -4,6 +4,8 @@
 
 #include "tests/document/viewfixture.h"
 
+#include "document/docsettings.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -187,10 +189,10 @@ TEST_F(ViewDocument, GridSettingsAndSnapping) {
     EXPECT_EQ(QvView::SnapPoint(1, -1), (QvPoint{0, 0}));
     EXPECT_EQ(QvView::SnapPointUp(6, 0), (QvPoint{6, 0}));
 
-    WriteIniInt("SnapX", 0);
-    WriteIniInt("SnapY", 5);
-    WriteIniInt("GridX", -3);
-    WriteIniBool("ShowGrid", true);
+    Write(kSnapX, 0);
+    Write(kSnapY, 5);
+    Write(kGridX, -3);
+    Write(kShowGrid, true);
     QvView::ReadGridSettings();
     EXPECT_EQ(QvView::GetSnapStep(), (QvPoint{1, 5}));
     EXPECT_EQ(QvView::GetGridStep(), (QvPoint{1, 12}));
@@ -201,8 +203,8 @@ TEST_F(ViewDocument, GridSettingsAndSnapping) {
 
 TEST_F(ViewDocument, HugeSnapStepsFromTheIniFileDoNotOverflow) {
     const int32_t big = INT32_MAX;
-    WriteIniInt("SnapX", big);
-    WriteIniInt("SnapY", big);
+    Write(kSnapX, big);
+    Write(kSnapY, big);
     QvView::ReadGridSettings();
     struct {
         int32_t x, y;
@@ -265,7 +267,7 @@ TEST_F(ViewDocument, ModeTable) {
         EXPECT_EQ(QvView::IsDesignMode(), m != MODE_GESTURE) << m;
     }
     QvView::SetGlobalMode(MODE_GESTURE);
-    WriteIniBool("TolvanCursor", false);
+    Write(kTolvanCursor, false);
     Reinit();
     EXPECT_EQ(shell.freed, 15);  // three per row, given back at exit
     EXPECT_EQ(QvView::GetModeRow(MODE_EDIT).cursorName, std::string("ARROWCURSOR"));
@@ -312,7 +314,7 @@ TEST_F(ViewDocument, EligibilityPerMode) {
 }
 
 TEST_F(ViewDocument, DisabledLayersOnlyMatterInEditMode) {
-    WriteIniInt("DisableLayerMask", 0x81);  // layers "1" and "8"
+    Write(kDisableLayerMask, 0x81);  // layers "1" and "8"
     Reinit();
     BoxObject top("t", {}, {QueryIsEditable, QueryIsControllable});
     BoxObject mid("m", {}, {QueryIsEditable});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/docsettings.h"
 #include "document/view.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
@@ -230,11 +231,11 @@ protected:
             WriteIniInt(key, 3);
         for (const char *key : {"GridX", "GridY"})
             WriteIniInt(key, 12);
-        WriteIniBool("ShowGrid", false);
-        WriteIniInt("DisableLayerMask", 0);
-        WriteIniInt("InvisibleLayerMask", 0);
-        WriteIniBool("TolvanCursor", true);
-        WriteIniColor("DefaultBackGroundColor", 0x02BFBFBF);
+        Write(kShowGrid, false);
+        Write(kDisableLayerMask, 0);
+        Write(kInvisibleLayerMask, 0);
+        Write(kTolvanCursor, true);
+        Write(kDefaultBackGroundColor, 0x02BFBFBF);
     }
     // Settings changed by a test, then read again as start-up does.
     void Reinit() {

@@ -2,6 +2,8 @@
 // record, printing, the outline of an operation in progress, the extent and the forwarding.
 #include "tests/document/viewfixture.h"
 
+#include "document/docsettings.h"
+
 namespace {
 
 class ViewPaint : public ViewTest {
@@ -46,7 +48,7 @@ TEST_F(ViewPaint, BackgroundThenObjects) {
 }
 
 TEST_F(ViewPaint, GridDotsStartBelowTheRectangle) {
-    WriteIniBool("ShowGrid", true);
+    Write(kShowGrid, true);
     QvView::ReadGridSettings();
     view.Paint(dc, nullptr, 5, 5, 40, 40);
     std::vector<QvRect> dots = Dots();
@@ -63,7 +65,7 @@ TEST_F(ViewPaint, GridDotsStartBelowTheRectangle) {
     }
 
     // Steps that are no multiple of the snap: the first dot moves to the nearest snap point.
-    WriteIniInt("GridX", 10);
+    Write(kGridX, 10);
     QvView::ReadGridSettings();
     dc.ops.clear();
     view.Paint(dc, nullptr, 25, 0, 45, 1);
@@ -73,7 +75,7 @@ TEST_F(ViewPaint, GridDotsStartBelowTheRectangle) {
     EXPECT_EQ(xs, (std::vector<int32_t>{21, 31, 41}));
 
     // At the far end of the coordinates the next step would pass the largest int.
-    WriteIniInt("GridX", 12);
+    Write(kGridX, 12);
     QvView::ReadGridSettings();
     dc.ops.clear();
     view.Paint(dc, nullptr, INT32_MAX - 5, 0, INT32_MAX, 1);
@@ -102,7 +104,7 @@ TEST_F(ViewPaint, ThePaintRecord) {
 }
 
 TEST_F(ViewPaint, PrintingOnWhite) {
-    WriteIniBool("ShowGrid", true);
+    Write(kShowGrid, true);
     QvView::ReadGridSettings();
     view.SetBackgroundColor(0x02000080);
     BoxObject *a = Add(view, "a", {0, 0, 10, 10});

@@ -3,6 +3,7 @@
 // screenshot is kept under the build folder.
 #include <windows.h>
 
+#include "document/docsettings.h"
 #include "tests/document/viewfixture.h"
 #include "tests/support/screenshot_win.h"
 #include "tests/support/wait_win.h"
@@ -112,7 +113,7 @@ protected:
 };
 
 TEST_F(ViewPaintWindow, LayerOrderInThePixels) {
-    WriteIniBool("ShowGrid", true);
+    Write(kShowGrid, true);
     QvView::ReadGridSettings();
     ShowAndPaint();
     struct Probe {
@@ -145,9 +146,9 @@ TEST_F(ViewPaintWindow, LayerOrderInThePixels) {
 }
 
 TEST_F(ViewPaintWindow, ZoomedGridDotsAreSingleDevicePixels) {
-    WriteIniBool("ShowGrid", true);
-    WriteIniInt("GridX", 12);
-    WriteIniInt("GridY", 12);
+    Write(kShowGrid, true);
+    Write(kGridX, 12);
+    Write(kGridY, 12);
     QvView::ReadGridSettings();
     QvView plain;
     plain.SetBackgroundColor(kGrey);

@@ -2,6 +2,7 @@
 // privilege to cancel, the wait boxes, and the poll timer inside their pump.
 #include <gtest/gtest.h>
 
+#include "foundation/fndsettings.h"
 #include "foundation/pmdialog_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/polltimer_testhooks.h"
@@ -187,7 +188,7 @@ TEST_F(ProgressDialogTest, TimerTicksInThePumpButANestedTickRunsNothing) {
     PumpingAction pumping{&d};
     AddTimerAction(CountTick, &ticks, 0, 0);
     AddTimerAction(PumpInside, &pumping, 0, 0);
-    WriteIniInt("FastPollTime", 20);
+    Write(kFastPollTime, 20);
     StartPollTimer();
     WaitUntil(
         [&] {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/fndsettings.h"
 #include "foundation/polltimer.h"
 #include "foundation/polltimer_testhooks.h"
 #include "foundation/settings.h"
@@ -38,8 +39,8 @@ class RealPollTimer : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetPollTimerForTest();
-        WriteIniInt("FastPollTime", 20);
-        WriteIniInt("SlowPollTime", 400);
+        Write(kFastPollTime, 20);
+        Write(kSlowPollTime, 400);
     }
     void TearDown() override {
         ResetPollTimerForTest();

@@ -133,3 +133,76 @@ TEST(Settings, DirectoriesAndDeveloperFlag) {
     EXPECT_FALSE(IsDevelopMode());
     EXPECT_EQ(GetLogoFileName(), "tllog.bmp");
 }
+
+// A descriptor stores what its typed helper stores, and reads by its own rules: the console's
+// words in [Orvel], the shared ones (whole words) in a Shared... setting.
+TEST(Settings, DescriptorsKeepTheStoredText) {
+    constexpr BoolSetting onByDefault{"DescBool", true};
+    constexpr SharedBoolSetting shared{"Orvel", "DescBool", false};
+    struct {
+        const char *stored;
+        bool console, sharedRule;
+    } bools[] = {{"True", true, true}, {"Yesterday", true, false}, {"off", false, false}, {"", true, false}};
+    for (auto &c : bools) {
+        Put("DescBool", c.stored);
+        EXPECT_EQ(Read(onByDefault), c.console) << c.stored;
+        EXPECT_EQ(Read(shared), c.sharedRule) << c.stored;
+    }
+    Write(onByDefault, false);
+    EXPECT_EQ(ReadIniText("DescBool", ""), "False");
+    Write(shared, true);
+    EXPECT_EQ(ReadIniText("DescBool", ""), "TRUE");
+    Clear(shared);
+    EXPECT_EQ(ReadIniText("DescBool", "-"), "");
+    EXPECT_FALSE(Read(shared));
+
+    // A field that shows a number as typed gets the stored text, or the default's digits.
+    constexpr IntSetting levels{"DescInt", 10};
+    DeleteIniKey("DescInt");
+    EXPECT_EQ(ReadAsText(levels), "10");
+    EXPECT_EQ(Read(levels), 10);
+    EXPECT_EQ(Read(levels, 7), 7);  // a value read again keeps what it has
+    Put("DescInt", "");
+    EXPECT_EQ(ReadAsText(levels), "");
+    Write(levels, 1000);
+    EXPECT_EQ(ReadIniText("DescInt", ""), "1000");
+    Put("DescInt", "12x");
+    EXPECT_EQ(ReadAsText(levels), "12x");
+    EXPECT_EQ(Read(levels), 12);
+    constexpr SharedIntSetting sharedInt{"Orvel", "DescInt", 5};
+    Put("DescInt", "x");
+    EXPECT_EQ(Read(sharedInt), 5);
+
+    // A short text keeps 127 characters, a path the whole of itself.
+    constexpr TextSetting text{"DescText", "none"};
+    constexpr PathSetting path{"DescText", "none"};
+    std::string longValue(300, 'v');
+    Write(path, longValue);
+    EXPECT_EQ(Read(text), std::string(127, 'v'));
+    EXPECT_EQ(Read(path), longValue);
+    char small[4];
+    EXPECT_EQ(Read(text, small, sizeof small), 3);
+    EXPECT_STREQ(small, "vvv");
+    Clear(path);
+    EXPECT_EQ(ReadIniText("DescText", "-"), "");
+    Delete(path);
+    EXPECT_EQ(Read(text), "none");
+
+    constexpr ColorSetting color{"DescColor", MakeQvColor(1, 2, 3)};
+    EXPECT_EQ(Read(color), MakeQvColor(1, 2, 3));
+    EXPECT_EQ(Read(color, MakeQvColor(9, 9, 9)), MakeQvColor(9, 9, 9));
+    Write(color, MakeQvColor(4, 5, 6));
+    EXPECT_EQ(ReadIniText("DescColor", ""), "4 5 6");
+    Put("DescColor", "");
+
+    constexpr PositionSetting position{"DescPos"};
+    Write(position, WindowAttr{1, 2, 3, 4});
+    EXPECT_EQ(ReadIniText("DescPos", ""), "1 2 3 4");
+    WindowAttr back;
+    Read(position, &back);
+    EXPECT_EQ(back.h, 4);
+    Put("DescPos", "");
+
+    constexpr DirectorySetting folder{"DescFolder", "Relative"};
+    EXPECT_EQ(Read(folder), GetModuleDirectory() + "Relative\\");
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/bitmap.h"
+#include "foundation/fndsettings.h"
 #include "foundation/polltimer.h"
 #include "foundation/polltimer_testhooks.h"
 #include "foundation/settings.h"
@@ -286,8 +287,8 @@ struct TestClock : PollTimerBackend {
 }  // namespace
 
 TEST_F(BitmapCache, CollectionSweepsUnusedCopiesOnceTheCacheIsPastItsThreshold) {
-    WriteIniInt("GarbageCollectPeriod", 2);
-    WriteIniInt("GarbageCollectThreshold", 3);
+    Write(kGarbageCollectPeriod, 2);
+    Write(kGarbageCollectThreshold, 3);
     TestClock clock(now);
     ResetPollTimerForTest();
     SetPollTimerBackend(&clock);
@@ -341,8 +342,8 @@ TEST_F(BitmapCache, CollectionSweepsUnusedCopiesOnceTheCacheIsPastItsThreshold) 
     PollTimerTick();
     ResetPollTimerForTest();
     SetPollTimerBackend(nullptr);
-    WriteIniInt("GarbageCollectPeriod", 30);
-    WriteIniInt("GarbageCollectThreshold", 40);
+    Write(kGarbageCollectPeriod, 30);
+    Write(kGarbageCollectThreshold, 40);
 }
 
 TEST(BitmapPaths, Rules) {

@@ -24,6 +24,7 @@
 #include "qv/edition.h"
 #include "qv/edition_testhooks.h"
 #include "qv/profile.h"
+#include "shell/base/shellsettings.h"
 #include "shell/commands/command.h"
 #include "shell/commands/command_testhooks.h"
 #include "shell/frame/frame_win.h"
@@ -258,9 +259,9 @@ protected:
         Sweep(view, viewIds, "view window");
         SweepBusy(view, viewIds, "busy, view window");
 
-        WriteIniBool("ShowTerminalWindow", true);
+        Write(kShowTerminalWindow, true);
         GetFrameWindow()->CmShowTerminal();
-        WriteIniBool("ShowTerminalWindow", false);
+        Write(kShowTerminalWindow, false);
         QvTerminalWindow *terminal = GetTerminalWindow();
         ASSERT_NE(terminal, nullptr);
         HWND client = GetFrameWindow()->Client();
@@ -301,9 +302,9 @@ TEST_F(ConsoleCommandRouting, TheFramesSystemMenuStaysTheFrames) {
     QvConfig *config = Open("mixer.qvw");
     ASSERT_NE(config, nullptr);
     HWND view = WindowOf(config->GetView());
-    WriteIniBool("ShowTerminalWindow", true);
+    Write(kShowTerminalWindow, true);
     GetFrameWindow()->CmShowTerminal();
-    WriteIniBool("ShowTerminalWindow", false);
+    Write(kShowTerminalWindow, false);
     ASSERT_NE(GetTerminalWindow(), nullptr);
     HWND frame = GetFrameWindow()->Handle();
     HMENU system = GetSystemMenu(frame, FALSE);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/config.h"
+#include "document/docsettings.h"
 #include "document/objalg.h"
 #include "document/objctrl.h"
 #include "document/objprety.h"
@@ -90,9 +91,9 @@ protected:
         previousSink_ = GetStatusSink();
         SetStatusSink(&status);
         SetPrivilegeTest([](uint32_t) { return true; });
-        WriteIniInt("SnapX", 8);
-        WriteIniInt("SnapY", 8);
-        WriteIniInt("UndoLevels", 10);
+        Write(kSnapX, 8);
+        Write(kSnapY, 8);
+        Write(kUndoLevels, 10);
         StartSampleObjectClasses();
         SetConfigShell(&configShell);
         SetConfigEngine(&engine);
@@ -124,8 +125,8 @@ protected:
         StopSampleObjectClasses();
         SetViewShell(nullptr);
         SetStatusSink(previousSink_);
-        WriteIniInt("SnapX", 3);
-        WriteIniInt("SnapY", 3);
+        Write(kSnapX, 3);
+        Write(kSnapY, 3);
         ResetEditionForTest();
     }
 

@@ -7,6 +7,7 @@
 #include "document/objprety.h"
 #include "foundation/polltimer.h"
 #include "foundation/polltimer_testhooks.h"
+#include "shell/base/shellsettings.h"
 #include "shell/editor/editmodes.h"
 #include "shell/editor/editorshell.h"
 #include "shell/editor/modekeys.h"
@@ -69,7 +70,7 @@ protected:
         SetViewShell(&modes);
         SetShiftOrRightButtonTest(HeldKeys);
         g_keys = false;
-        WriteIniInt("ObjectMoveDelay", 100);
+        Write(kObjectMoveDelay, 100);
         config = std::make_unique<QvConfig>("modes.qvw");
         RegisterInfo info;
         info.table = config.get();
@@ -389,7 +390,7 @@ TEST_F(EditModes, PressAndReleaseWithoutMotionRecordNothing) {
 }
 
 TEST_F(EditModes, TheUndoOfAMoveTakesTheObjectsOfThePress) {
-    WriteIniInt("ObjectMoveDelay", 0);
+    Write(kObjectMoveDelay, 0);
     QvInertObject *a = Label(0, 6), *b = Label(30, 6), *c = Label(60, 6), *other = Label(0, 60);
     Open(MODE_EDIT);
     view.Select(a), view.Select(b), view.Select(c);
@@ -412,7 +413,7 @@ TEST_F(EditModes, TheUndoOfAMoveTakesTheObjectsOfThePress) {
 }
 
 TEST_F(EditModes, GroupedLabelsSelectAndMoveTogether) {
-    WriteIniInt("ObjectMoveDelay", 0);
+    Write(kObjectMoveDelay, 0);
     QvInertObject *a = Label(0, 0), *b = Label(30, 0), *c = Label(60, 0);
     Open(MODE_EDIT);
     view.Select(a), view.Select(b), view.Select(c);
@@ -425,7 +426,7 @@ TEST_F(EditModes, GroupedLabelsSelectAndMoveTogether) {
 }
 
 TEST_F(EditModes, DraggingPastTheExtentGrowsIt) {
-    WriteIniInt("ObjectMoveDelay", 0);
+    Write(kObjectMoveDelay, 0);
     Label(0, 0, 20, 10);
     Label(100, 100, 20, 10);
     Open(MODE_EDIT);

@@ -11,6 +11,7 @@
 
 #include "cinema/cfgcine.h"
 #include "document/config.h"
+#include "document/docsettings.h"
 #include "document/objctrl.h"
 #include "document/objprety.h"
 #include "document/qvwfile.h"
@@ -87,8 +88,8 @@ protected:
         SetConfigCinema(&GetCinemaConfigHooks());  // this program's name is no edition's: the cinema title
         // A compile as at start-up: the status box closes by itself once the compile succeeded.
         SetStartupTest([] { return true; });
-        WriteIniInt("SnapX", 3);
-        WriteIniInt("SnapY", 3);
+        Write(kSnapX, 3);
+        Write(kSnapY, 3);
         QvView::ReadGridSettings();
         QvView::SetGlobalMode(MODE_GESTURE);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/settings.h"
+#include "shell/base/shellsettings.h"
 #include "shell/view/viewgeom.h"
 #include "shell/view/viewgeom_testhooks.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 TEST(Zoom, CurrentZoomComesFromZoomPercentAndAnUnknownPercentIsUnity) {
     for (auto [percent, num, den, unit] : {std::tuple{50, 1, 2, 12}, {175, 7, 4, 14}, {33, 1, 1, 12}}) {
-        WriteIniInt("ZoomPercent", percent);
+        Write(kZoomPercent, percent);
         ResetZoomForTest();
         const Zoom &z = CurrentZoom();
         EXPECT_EQ(z.percent, percent == 33 ? 100 : percent);
@@ -23,7 +24,7 @@ TEST(Zoom, CurrentZoomComesFromZoomPercentAndAnUnknownPercentIsUnity) {
     EXPECT_EQ(ReadIniInt("ZoomPercent", 0), 90);
     EXPECT_EQ(ZoomRowForCommand(635), nullptr);
     ResetZoomForTest();
-    WriteIniInt("ZoomPercent", 100);
+    Write(kZoomPercent, 100);
 }
 
 TEST(Zoom, EveryScrollUnitIsWholeViewUnits) {

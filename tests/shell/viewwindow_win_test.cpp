@@ -29,6 +29,7 @@
 #include "foundation/statusbar_testhooks.h"
 #include "qv/edition.h"
 #include "qv/edition_testhooks.h"
+#include "shell/base/shellsettings.h"
 #include "tests/qv/scratch.h"
 #include "shell/frame/frame_win.h"
 #include "shell/view/viewgeom.h"
@@ -54,7 +55,7 @@ protected:
     static void SetUpTestSuite() {
         ResetEditionForTest(EditionFull);
         ResetStatusComplementForTest();  // decided again for this edition
-        WriteIniInt("ZoomPercent", 100);
+        Write(kZoomPercent, 100);
         StartFrame("qvviewwin", false);
     }
 

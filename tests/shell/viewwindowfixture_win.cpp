@@ -10,6 +10,7 @@
 #include "samples/sampleviews.h"
 #include "shell/app/app_win.h"
 #include "shell/app/install_win.h"
+#include "shell/base/shellsettings.h"
 #include "shell/frame/frame_win.h"
 #include "shell/users/security.h"
 #include "shell/users/user.h"
@@ -54,8 +55,8 @@ void CloseEveryView() {
 std::string *ViewWindowFixture::dir = nullptr;
 
 void ViewWindowFixture::StartFrame(const char *folder, bool standIn, const std::string &serverArgs) {
-    WriteIniBool("MaximizeView", false);
-    WriteIniBool("ShowTerminalWindow", false);
+    Write(kMaximizeView, false);
+    Write(kShowTerminalWindow, false);
     WriteIniBool("qvdpu_open", false);  // a suite that wants the stand-in starts it itself
     if (standIn) {
         g_server = new ServerProcess("qvdpu.exe", serverArgs);
