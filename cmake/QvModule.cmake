@@ -78,7 +78,15 @@ function(qv_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no ${extra})
   # The program's own watchdog ends it a little before ctest would, so that its output stays.
   math(EXPR watchdog "${A_TIMEOUT} - 10")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "QV_TEST_TIMEOUT=${watchdog}")
+  set(env "QV_TEST_TIMEOUT=${watchdog}")
+  # Natively each program gets a temporary folder of its own, so that two trees' runs (or two
+  # programs of one run) never share a scratch file; the Wine prefix already keeps them apart.
+  if(NOT WIN32)
+    set(tmp "${CMAKE_BINARY_DIR}/tmp/${name}")
+    file(MAKE_DIRECTORY "${tmp}")
+    list(APPEND env "TMPDIR=${tmp}")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
   # Programs that touch the shared INI files and WIN.INI of the Wine prefix run one at a time.
   if(A_INI AND WIN32)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK qv_ini_files)

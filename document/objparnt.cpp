@@ -13,7 +13,6 @@
 
 namespace {
 
-bool g_closeChildWindows = kCloseChildWindows.def;
 
 // The external-node factory of each side.
 std::unique_ptr<QvExternalNodeObject> (*const kSideFactory[4])() = {
@@ -43,7 +42,6 @@ QvParentObject::QvParentObject() : childview_(std::make_unique<QvView>()) {}
 QvParentObject::~QvParentObject() = default;
 
 void QvParentObject::InitClass() {
-    g_closeChildWindows = Read(kCloseChildWindows);
     QvCollectable::RegisterClass(kShortHand, NewParentObject, nullptr);
 }
 
@@ -141,10 +139,11 @@ void QvParentObject::Show() {
         OpenChildWindow();
 }
 
-// The open bit stays set, so that showing the block again opens the window again.
+// The open bit stays set, so that showing the block again opens the window again. The key is
+// read here, not once, so that the options dialog's choice holds at once.
 void QvParentObject::Hide() {
     QvParentBase::Hide();
-    if ((openFlags_ & OpenWindowOpen) && g_closeChildWindows) {
+    if ((openFlags_ & OpenWindowOpen) && Read(kCloseChildWindows)) {
         CloseChildWindow();
         openFlags_ |= OpenWindowOpen;
     }

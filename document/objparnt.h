@@ -76,7 +76,7 @@ public:
     uint32_t GetAlgId() const { return algId_; }
     void SetAlgId(uint32_t id) { algId_ = id; }
 
-    // Registers class id 50 (no display name) and reads CloseChildWindows.
+    // Registers class id 50 (no display name).
     static void InitClass();
     static void TermClass() {}
 

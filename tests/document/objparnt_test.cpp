@@ -3,6 +3,7 @@
 // algorithms and their trace steps, and a trace across blocks.
 #include <gtest/gtest.h>
 
+#include "document/docsettings.h"
 #include "document/objalg.h"
 #include "document/objvprnt.h"
 #include "document/objwire.h"
@@ -337,6 +338,11 @@ TEST_F(Blocks, ABlockRemembersItsOpenWindowWhileHidden) {
     EXPECT_NE(b->GetOpenFlags() & QvParentObject::OpenWindowOpen, 0);
     top.ShowAll();
     EXPECT_TRUE(b->IsChildWindowOpen());
+    // The options dialog's choice holds from the next hiding on.
+    Write(kCloseChildWindows, false);
+    top.HideAll();
+    EXPECT_TRUE(b->IsChildWindowOpen());
+    Write(kCloseChildWindows, true);
     top.Unregister();
 }
 
