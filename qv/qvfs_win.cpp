@@ -437,20 +437,21 @@ void HeldFile::Remove() {
     if (!IsOpen())
         return;
     // Through the handle: no one else can open a file that Create made, and for a held one it
-    // spares the removal's own open and close.
+    // spares the removal's own open and close. A file held without the right to remove it
+    // through its handle is removed by name, still held.
     FILE_DISPOSITION_INFO gone{TRUE};
-    if (!SetFileInformationByHandle(AsHandle(handle_), FileDispositionInfo, &gone, sizeof gone)) {
-        Close();
+    if (!SetFileInformationByHandle(AsHandle(handle_), FileDispositionInfo, &gone, sizeof gone))
         DeleteFileA(path_.c_str());
-        return;
-    }
     Close();
 }
 
 FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
     Close();
-    // With DELETE, for Remove.
-    HANDLE h = OpenShared(path, GENERIC_READ | GENERIC_WRITE | DELETE, make ? OPEN_ALWAYS : OPEN_EXISTING);
+    // With DELETE, for Remove, where the folder grants it.
+    const DWORD disposition = make ? OPEN_ALWAYS : OPEN_EXISTING;
+    HANDLE h = OpenShared(path, GENERIC_READ | GENERIC_WRITE | DELETE, disposition);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+        h = OpenShared(path, GENERIC_READ | GENERIC_WRITE, disposition);
     if (h == INVALID_HANDLE_VALUE)
         return Explain(path, LastFsResult());
     for (DWORD start = GetTickCount(); !LockHeldByte(h);) {
