@@ -4,8 +4,9 @@
 // command to the frame fully painted. Beside each, a floor: a full repaint of the view window
 // plus the document's own time for the command (the other half's median at the same size), and
 // the platform calls the step made, as the console counts them in its drawing layer and view
-// windows. Goals: each step within 5 times its floor at the largest size, and its calls growing
-// less than twice from the smallest size to the largest.
+// windows; for Properties as a whole also its pages' own cost (PagesAlone). Goals: each step
+// within 5 times its floor at the largest size, and its calls growing less than twice from the
+// smallest size to the largest.
 #include "bench/editing_win.h"
 
 #include <windows.h>
@@ -179,6 +180,43 @@ std::unique_ptr<QvView> WindowBenchView(int count) {
     return view;
 }
 
+// Properties on every object selected: a page for each kind of object in turn, each answered
+// OK once it is up; each OK is a step, until the next page is up or the view is painted.
+void RunProperties(int count, Console &c, DWORD pid) {
+    c.Command(CM_SELECT_ALL);
+    auto page = [&](int ms) {
+        HWND box = WaitForTopWindow(pid, "#32770", nullptr, ms);
+        return box && WindowText(box).find("Properties") != std::string::npos ? box : nullptr;
+    };
+    HWND box = nullptr;
+    // Sent from a thread of its own: the send returns when the whole command has.
+    std::atomic<bool> done{false};
+    std::thread command;
+    c.Step("properties: the first page up", [&] {
+        command = std::thread([&] {
+            c.Command(CM_PROPERTIES);
+            done = true;
+        });
+        WaitUntil([&] { return done || (box = page(0)) != nullptr; }, kWaitMs, 1);
+    });
+    int pages = 0;
+    for (; box && pages < 10; ++pages) {
+        WaitAllPainted(c.frame_);
+        HWND next = nullptr;
+        c.Step("properties: OK on a page (all selected)", [&] {
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            WaitUntil([&] { return !IsWindow(box); }, kWaitMs, 1);
+            WaitUntil([&] { return done || (next = page(0)) != nullptr; }, kWaitMs, 1);
+        });
+        box = next;
+    }
+    if (command.joinable())
+        command.join();
+    if (pages == 0 || !VisibleBoxes(pid).empty())
+        std::printf("  (%d objects: Properties showed %d pages and left %zu boxes up)\n", count, pages,
+                    VisibleBoxes(pid).size());
+}
+
 void RunOne(int count, Console &c, const POINT hit, DWORD pid) {
     const POINT place{hit.x + 400, hit.y + 200};
     c.Command(CM_EDIT_MODE);
@@ -240,41 +278,7 @@ void RunOne(int count, Console &c, const POINT hit, DWORD pid) {
     c.Command(CM_SELECT_ALL);
     c.Step("delete", [&] { c.Command(CM_DELETE); });
     c.Step("undo of delete", [&] { c.Command(CM_UNDO); });
-    // Properties on every object selected: a page for each kind of object in turn, each
-    // answered OK once it is up; each OK is a step, until the next page is up or the view is
-    // painted.
-    c.Command(CM_SELECT_ALL);
-    auto page = [&](int ms) {
-        HWND box = WaitForTopWindow(pid, "#32770", nullptr, ms);
-        return box && WindowText(box).find("Properties") != std::string::npos ? box : nullptr;
-    };
-    HWND box = nullptr;
-    // Sent from a thread of its own: the send returns when the whole command has.
-    std::atomic<bool> done{false};
-    std::thread command;
-    c.Step("properties: the first page up", [&] {
-        command = std::thread([&] {
-            c.Command(CM_PROPERTIES);
-            done = true;
-        });
-        WaitUntil([&] { return done || (box = page(0)) != nullptr; }, kWaitMs, 1);
-    });
-    int pages = 0;
-    for (; box && pages < 10; ++pages) {
-        WaitAllPainted(c.frame_);
-        HWND next = nullptr;
-        c.Step("properties: OK on a page (all selected)", [&] {
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-            WaitUntil([&] { return !IsWindow(box); }, kWaitMs, 1);
-            WaitUntil([&] { return done || (next = page(0)) != nullptr; }, kWaitMs, 1);
-        });
-        box = next;
-    }
-    if (command.joinable())
-        command.join();
-    if (pages == 0 || !VisibleBoxes(pid).empty())
-        std::printf("  (%d objects: Properties showed %d pages and left %zu boxes up)\n", count, pages,
-                    VisibleBoxes(pid).size());
+    RunProperties(count, c, pid);
     c.Command(CM_SELECT_ALL);
     c.Step("auto number devices (all selected)", [&] { c.Command(CM_AUTO_NUMBER_DEVICES); });
     if (c.Status() != "Done")
@@ -305,6 +309,37 @@ const std::map<std::string, std::vector<std::string>> &Wholes() {
          {"properties: the first page up", "properties: OK on a page (all selected)"}},
     };
     return wholes;
+}
+
+// What Properties' pages cost by themselves: the command on a view of one copy of the generated
+// objects, which shows the same pages in the same order, at nearly no work of its own per page.
+// Making and closing a page's dialog costs the same whatever the number of objects, and no
+// number of objects can do without it: it belongs in the whole command's floor. Median of 5.
+double PagesAlone(ScratchDir &dir) {
+    const int count = static_cast<int>(BuildMixerView()->Objects().size());
+    std::unique_ptr<QvView> view = WindowBenchView(count);
+    const std::string file = dir.path + "pages.qvw";
+    if (!SaveViewFile(file, view.get()))
+        return 0;
+    view.reset();
+    Console c(dir, file);
+    if (!c.Start())
+        return 0;
+    c.Command(CM_EDIT_MODE);
+    WaitAllPainted(c.frame_);
+    std::vector<double> wholes;
+    for (int r = 0; r < 5; ++r) {
+        c.figures_.clear();
+        RunProperties(count, c, c.Pid());
+        double ms = 0;
+        for (const std::string &part : Wholes().at("properties: the whole command"))
+            for (double m : c.figures_[part].ms)
+                ms += m;
+        wholes.push_back(ms);
+    }
+    std::printf("Properties' pages alone, on %d objects: %.1f ms (median of 5), in the whole command's floor\n", count,
+                Median(wholes));
+    return Median(wholes);
 }
 
 bool IsPart(const std::string &step) {
@@ -352,6 +387,7 @@ void RunWindowHalf(const std::vector<int> &sizes, const std::function<double(siz
     // A superuser: Auto Number Devices is theirs.
     dir.WriteIni("MaximizeFrame=False\r\nFramePosition=0 0 1280 1000\r\nUndoLevels=10\r\nShowTerminalWindow=False\r\n"
                  "NewDefaultUserIsSuperUser=True\r\n");
+    const double pagesAlone = PagesAlone(dir);
     std::vector<std::map<std::string, Figure>> all(sizes.size());
     std::vector<std::string> order;
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -392,7 +428,8 @@ void RunWindowHalf(const std::vector<int> &sizes, const std::function<double(siz
         for (const std::string &name : c.order_) {
             Figure &f = c.figures_[name];
             const Twice twice = TwiceOf(name);
-            f.floor = twice.repaints * Median(repaints) + twice.documents * document(i, DocumentName(name));
+            f.floor = twice.repaints * Median(repaints) + twice.documents * document(i, DocumentName(name)) +
+                      (name == "properties: the whole command" ? pagesAlone : 0);
             if (std::find(order.begin(), order.end(), name) == order.end())
                 order.push_back(name);
         }

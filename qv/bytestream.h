@@ -48,6 +48,8 @@ public:
         return buf_;
     }
     std::vector<uint8_t> take();
+    // Empty again, keeping the room for the next bytes.
+    void Clear() { size_ = 0; }
 
 private:
     // The next n bytes, to be filled.

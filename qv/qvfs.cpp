@@ -185,8 +185,10 @@ FsResult FileTurn::Take(const std::string &lockPath, uint32_t waitMs) {
         // A volume whose file numbers do not tell files apart would never match: the turn is then
         // taken as the lock gives it. Never on a removed file, though: that is the lock file of a
         // turn that has just ended, and another program may already hold its successor.
-        bool removed = r.ok() && file_.IsRemoved();
-        if (r.ok() && (file_.IsAt(lockPath) || (tries >= 100 && !removed))) {
+        // Asked only when the lock file is not the one at the name.
+        const bool at = r.ok() && file_.IsAt(lockPath);
+        const bool removed = r.ok() && !at && file_.IsRemoved();
+        if (at || (r.ok() && tries >= 100 && !removed)) {
             path_ = lockPath;
             return r;
         }
@@ -209,8 +211,7 @@ void FileTurn::End() {
         return;
     // Removed while still held: a program waiting on it then finds its file gone and takes the
     // turn on a new one.
-    std::remove(PlatformPath(path_).c_str());
-    file_.Close();
+    file_.Remove();
     path_.clear();
 }
 

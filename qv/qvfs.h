@@ -134,9 +134,17 @@ public:
     HeldFile &operator=(const HeldFile &) = delete;
 
     // Makes `path`, which must not exist, and holds it. The file appears under its name
-    // already held (it is made and locked under a private name of this program's own first,
-    // "<path>.<pid>-<n>-<tick>" in hexadecimal, which IsPrivateNameTail tells).
+    // already held: where files are opened with a share mode, made open to no one else and
+    // locked at once (a program of another machine may see the lock alone), elsewhere made and
+    // locked under a private name of this program's own first, "<path>.<pid>-<n>-<tick>" in
+    // hexadecimal, which IsPrivateNameTail tells. Such a file is moved and removed only through
+    // MoveTo and Remove.
     FsResult Create(const std::string &path);
+    // The file made by Create moved over `to` in one replacing move, as ReplaceFileByMove, and
+    // still held; `mayBeFolder` as there.
+    FsResult MoveTo(const std::string &to, bool mayBeFolder = true);
+    // The held file removed (from where it was made, opened or moved to), and let go.
+    void Remove();
     // Opens `path` (made when missing, with `make`) and waits up to `waitMs` for its lock
     // (InUse when another program keeps it).
     FsResult Hold(const std::string &path, uint32_t waitMs, bool make = true);
@@ -152,6 +160,7 @@ public:
 private:
     intptr_t handle_ = -1;
     bool fresh_ = false;  // made by Create and not written yet: empty, at its start
+    std::string path_;    // where Create made it, or MoveTo put it
 };
 // True while a program holds the existing file as a HeldFile.
 bool IsFileHeld(const std::string &path);

@@ -377,7 +377,24 @@ FsResult HeldFile::Create(const std::string &path) {
     }
     handle_ = fd;
     fresh_ = true;
+    path_ = path;
     return {};
+}
+
+FsResult HeldFile::MoveTo(const std::string &to, bool mayBeFolder) {
+    if (!IsOpen())
+        return {FsFault::Other, static_cast<uint32_t>(EBADF)};
+    FsResult r = ReplaceFileByMove(path_, to, mayBeFolder);
+    if (r.ok())
+        path_ = to;
+    return r;
+}
+
+void HeldFile::Remove() {
+    // Removed while still held: no other save can have taken the name meanwhile.
+    if (IsOpen())
+        ::unlink(OsPath(path_).c_str());
+    Close();
 }
 
 FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
@@ -397,6 +414,7 @@ FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
     }
     handle_ = fd;
     fresh_ = false;
+    path_ = path;
     return {};
 }
 

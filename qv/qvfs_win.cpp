@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "qv/qvfs.h"
 
@@ -367,31 +369,89 @@ void HeldFile::Close() {
 
 FsResult HeldFile::Create(const std::string &path) {
     Close();
-    static LONG made = 0;
-    char tag[64];
-    std::snprintf(tag, sizeof tag, ".%lx-%lx-%lx", GetCurrentProcessId(), static_cast<unsigned long>(InterlockedIncrement(&made)),
-                  GetTickCount());
-    const std::string own = path + tag;
-    HANDLE h = OpenShared(own, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    // Shared with no one: every other open of it fails, which IsFileHeld tells as held, from
+    // the instant it has a name; so no private name and no move to its own are needed. The
+    // holder moves and removes it through its handle. The lock is for programs that see
+    // another's locks but not its share modes (under Wine, those of another wineserver).
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return Explain(path, LastFsResult());
     // The file is new and no one else can have it: the lock cannot be refused.
     LockHeldByte(h);
-    RunBetweenCreateSteps();
-    if (!MoveFileExA(own.c_str(), path.c_str(), 0)) {
-        FsResult r = Explain(path, LastFsResult());
-        DeleteFileA(own.c_str());
-        CloseHandle(h);
-        return r;
-    }
     handle_ = reinterpret_cast<intptr_t>(h);
     fresh_ = true;
+    path_ = path;
+    RunBetweenCreateSteps();
     return {};
+}
+
+namespace {
+
+// The native path of a name, as a rename through a handle wants it: "\??\C:\..." or
+// "\??\UNC\server\share\...".
+bool NativePathOf(const std::string &path, std::wstring *out) {
+    char full[MAX_PATH * 4];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full)
+        return false;
+    const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    int wide = MultiByteToWideChar(codePage, 0, full, static_cast<int>(n), nullptr, 0);
+    if (wide <= 0)
+        return false;
+    std::wstring w(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(codePage, 0, full, static_cast<int>(n), &w[0], wide);
+    if (w.compare(0, 4, L"\\\\?\\") == 0 || w.compare(0, 4, L"\\\\.\\") == 0)
+        *out = L"\\??\\" + w.substr(4);
+    else if (w.compare(0, 2, L"\\\\") == 0)
+        *out = L"\\??\\UNC\\" + w.substr(2);
+    else
+        *out = L"\\??\\" + w;
+    return true;
+}
+
+}  // namespace
+
+FsResult HeldFile::MoveTo(const std::string &to, bool mayBeFolder) {
+    if (!IsOpen())
+        return {FsFault::Other, ERROR_INVALID_HANDLE};
+    if (mayBeFolder && DirectoryExists(to))
+        return {FsFault::IsFolder, ERROR_DIRECTORY};
+    std::wstring name;
+    if (!NativePathOf(to, &name))
+        return {FsFault::NotFound, ERROR_BAD_PATHNAME};
+    // One call to the server where a move by name opens, asks and closes the file besides.
+    std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto *info = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, name.data(), info->FileNameLength);
+    if (!SetFileInformationByHandle(AsHandle(handle_), FileRenameInfo, info, static_cast<DWORD>(buffer.size())))
+        return Explain(to, LastFsResult());
+    path_ = to;
+    return {};
+}
+
+void HeldFile::Remove() {
+    if (!IsOpen())
+        return;
+    // Through the handle: no one else can open a file that Create made, and for a held one it
+    // spares the removal's own open and close. A file held without the right to remove it
+    // through its handle is removed by name, still held.
+    FILE_DISPOSITION_INFO gone{TRUE};
+    if (!SetFileInformationByHandle(AsHandle(handle_), FileDispositionInfo, &gone, sizeof gone))
+        DeleteFileA(path_.c_str());
+    Close();
 }
 
 FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
     Close();
-    HANDLE h = OpenShared(path, GENERIC_READ | GENERIC_WRITE, make ? OPEN_ALWAYS : OPEN_EXISTING);
+    // With DELETE, for Remove, where the folder grants it.
+    const DWORD disposition = make ? OPEN_ALWAYS : OPEN_EXISTING;
+    HANDLE h = OpenShared(path, GENERIC_READ | GENERIC_WRITE | DELETE, disposition);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+        h = OpenShared(path, GENERIC_READ | GENERIC_WRITE, disposition);
     if (h == INVALID_HANDLE_VALUE)
         return Explain(path, LastFsResult());
     for (DWORD start = GetTickCount(); !LockHeldByte(h);) {
@@ -407,6 +467,7 @@ FsResult HeldFile::Hold(const std::string &path, uint32_t waitMs, bool make) {
     }
     handle_ = reinterpret_cast<intptr_t>(h);
     fresh_ = false;
+    path_ = path;
     return {};
 }
 
@@ -487,9 +548,30 @@ bool HeldFile::IsAt(const std::string &path) const {
     return same;
 }
 
-bool HeldFile::IsRemoved() const {
-    BY_HANDLE_FILE_INFORMATION held;
-    return IsOpen() && GetFileInformationByHandle(AsHandle(handle_), &held) && held.nNumberOfLinks == 0;
+namespace {
+
+// From the file's own record: GetFileInformationByHandle adds the volume's serial. False where
+// the call is not had.
+bool StandardInfoOf(HANDLE h, bool *removed) {
+    FILE_STANDARD_INFO standard;
+    if (!GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard))
+        return false;
+    // A removed file that others still hold open waits for its last handle to go.
+    *removed = standard.NumberOfLinks == 0 || standard.DeletePending;
+    return true;
 }
+
+}  // namespace
+
+bool HeldFile::IsRemoved() const {
+    if (!IsOpen())
+        return false;
+    bool removed;
+    if (StandardInfoOf(AsHandle(handle_), &removed))
+        return removed;
+    BY_HANDLE_FILE_INFORMATION held;
+    return GetFileInformationByHandle(AsHandle(handle_), &held) && held.nNumberOfLinks == 0;
+}
+
 
 void FsPause(uint32_t ms) { Sleep(ms); }

@@ -203,8 +203,7 @@ FsResult WriteNewFile(const std::string &target, const FsPiece *pieces, size_t c
     r = Fails(SaveStepWrite) ? Injected() : out->file.Write(pieces, count);
     // Removed while still held: no other save can have taken the name meanwhile.
     if (!r.ok()) {
-        QvFile::RemoveFile(out->name);
-        out->file.Close();
+        out->file.Remove();
         out->name.clear();
     }
     return r;
@@ -219,18 +218,14 @@ FsResult PlaceNewFile(NewFile &newFile, const std::string &target, NameKind targ
     FsResult unused, &why = backupOut ? *backupOut : unused;
     why = {};
     const std::string backup = QvFile::MakeBackupName(target);
-    auto drop = [&newFile] {
-        QvFile::RemoveFile(newFile.name);
-        newFile.file.Close();
-    };
+    auto drop = [&newFile] { newFile.file.Remove(); };
     // "<name>.~newN" gives "<bak>.~newN".
     const std::string link = BackupLinkName(backup) + newFile.name.substr(NewFileName(target).size());
     const bool linkFree = !Rows::Has(rows.links, newFile.number, false);
     const bool targetIsFile = targetKind == NameKind::File || targetKind == NameKind::ReadOnlyFile;
     bool linked = keepBackup && targetIsFile && MakeBackupLink(target, backup, link, linkFree, &why);
     MaybeEnd(SaveStepMove);
-    FsResult r = Fails(SaveStepMove) ? Injected()
-                                     : ReplaceFileByMove(newFile.name, target, targetKind == NameKind::Folder);
+    FsResult r = Fails(SaveStepMove) ? Injected() : newFile.file.MoveTo(target, targetKind == NameKind::Folder);
     if (!r.ok()) {
         drop();
         if (linked)
@@ -503,7 +498,7 @@ FsResult ReplaceFilesTogether(const std::vector<NewContent> &files) {
     size_t moved = 0;
     for (; r.ok() && moved < files.size(); ++moved) {
         MaybeEnd(SaveStepMove);
-        r = Fails(SaveStepMove) ? Injected() : ReplaceFileByMove(made[moved]->name, files[moved].target);
+        r = Fails(SaveStepMove) ? Injected() : made[moved]->file.MoveTo(files[moved].target);
         if (!r.ok())
             break;
         // The name is free now for another save to take.
@@ -514,7 +509,7 @@ FsResult ReplaceFilesTogether(const std::vector<NewContent> &files) {
         PutBack(files, existed, moved);
     for (size_t i = 0; i < made.size(); ++i) {
         if (!made[i]->name.empty())
-            QvFile::RemoveFile(made[i]->name);
+            made[i]->file.Remove();
         made[i]->file.Close();
         QvFile::RemoveFile(OldCopyName(files[i].target));
     }

@@ -39,7 +39,8 @@ public:
             return;
         }
         LRESULT i = SendMessageA(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        if (i >= 0)
+        // A new item's data is 0 already.
+        if (i >= 0 && data != 0)
             SendMessageA(c, CB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(data));
     }
     int ItemCount(int id) const override { return static_cast<int>(SendMessageA(Item(id), CB_GETCOUNT, 0, 0)); }

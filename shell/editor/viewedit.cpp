@@ -25,22 +25,24 @@ bool AnySelectedHasValue(const QvView &view) {
     return false;
 }
 
-// What a view file would hold of the object.
-std::vector<uint8_t> RecordOf(const QvObject &object) {
-    ByteWriter out;
-    SaveInfo info(out);
-    QvCollectable::SaveObject(&object, &info);
-    return out.take();
-}
-
 // An OK that changed nothing is no edit: every copy would be written as its original is.
 bool SameAsOriginals(const ObjectList &originals, const ObjectList &copies) {
     if (originals.size() != copies.size())
         return false;
+    // Two writers for every pair: a record apart for each object is an allocation each.
+    ByteWriter original, copy;
+    auto write = [](ByteWriter &out, const QvObject *object) {
+        out.Clear();
+        SaveInfo info(out);
+        QvCollectable::SaveObject(object, &info);
+    };
     try {
-        for (size_t i = 0; i < originals.size(); ++i)
-            if (RecordOf(*originals[i]) != RecordOf(*copies[i]))
+        for (size_t i = 0; i < originals.size(); ++i) {
+            write(original, originals[i]);
+            write(copy, copies[i]);
+            if (original.size() != copy.size() || original.data() != copy.data())
                 return false;
+        }
     } catch (const Qverror &) {  // a copy that cannot be written differs from one that can
         return false;
     }
@@ -296,26 +298,25 @@ void Duplicate(QvView &view) {
 void EditProperties(QvView &view) {
     if (!CanEditProperties(view))
         return;
-    ObjectList pending(view.GetSelection());
+    ObjectList selected(view.GetSelection());
     view.ClearSelection();
     ObjectList oldObjects, newObjects, reselect;
-    for (;;) {
-        ObjectList batch, rest;
-        std::string page;
-        for (QvObject *object : pending) {
-            if (!object->Query(QueryCanEditProperties)) {
-                reselect.push_back(object);
-                continue;
-            }
-            std::string name;
-            object->GetPropertyDialogName(name);
-            if (batch.empty())
-                page = name;
-            (name == page ? batch : rest).push_back(object);
+    // The pages in the order of their first objects, each with its objects in selection order:
+    // each object's page is asked once, however many pages come.
+    std::vector<std::pair<std::string, ObjectList>> pages;
+    for (QvObject *object : selected) {
+        if (!object->Query(QueryCanEditProperties)) {
+            reselect.push_back(object);
+            continue;
         }
-        pending.swap(rest);
-        if (batch.empty())
-            break;
+        std::string name;
+        object->GetPropertyDialogName(name);
+        auto at = std::find_if(pages.begin(), pages.end(), [&name](const auto &p) { return p.first == name; });
+        if (at == pages.end())
+            at = pages.insert(pages.end(), {name, ObjectList()});
+        at->second.push_back(object);
+    }
+    for (auto &[page, batch] : pages) {
         ObjectList clones;
         {
             EditWaitCursor wait;

@@ -49,15 +49,48 @@ TEST(SaveTogether, AnotherSavesNewFileIsNeverTouched) {
             ASSERT_TRUE(other.Write(&piece, 1).ok());
             EXPECT_TRUE(IsFileHeld(theirs));
             c.step();
-            EXPECT_EQ(ReadBytes(theirs), kTheirs);
+            EXPECT_TRUE(FileExists(theirs));
             EXPECT_EQ(ReadBytes(target), c.target);
         }
         EXPECT_FALSE(IsFileHeld(theirs));
+        // Read once let go: a held new file is open to no one else where the platform can say so.
+        EXPECT_EQ(ReadBytes(theirs), kTheirs);
         RecoverSavedFile(target, whole);
         EXPECT_FALSE(FileExists(theirs));
         QvFile::RemoveFile(QvFile::MakeBackupName(target));
         EXPECT_EQ(Names(dir), std::vector<std::string>{"mix.qvw"});
     }
+}
+
+// A new file is held from its making to its letting go: moved over the target it is still held
+// there; a move onto a folder is refused and leaves it where it was; removed, nothing of it
+// stays.
+TEST(SaveTogether, ANewFileStaysHeldWhereItsHolderMovesIt) {
+    ScratchFolder dir("safesave_move");
+    const std::string target = dir.Path("mix.qvw"), fresh = NewFileName(target), folder = dir.Path("sub");
+    WriteBytes(target, kOld);
+    std::filesystem::create_directory(folder);
+    {
+        HeldFile file;
+        ASSERT_TRUE(file.Create(fresh).ok());
+        EXPECT_TRUE(IsFileHeld(fresh));
+        FsPiece piece{kMine.data(), kMine.size()};
+        ASSERT_TRUE(file.Write(&piece, 1).ok());
+        EXPECT_EQ(file.MoveTo(folder).fault, FsFault::IsFolder);
+        EXPECT_TRUE(IsFileHeld(fresh));
+        ASSERT_TRUE(file.MoveTo(target).ok());
+        EXPECT_FALSE(FileExists(fresh));
+        EXPECT_TRUE(IsFileHeld(target));
+    }
+    EXPECT_FALSE(IsFileHeld(target));
+    EXPECT_EQ(ReadBytes(target), kMine);
+    {
+        HeldFile file;
+        ASSERT_TRUE(file.Create(fresh).ok());
+        file.Remove();
+        EXPECT_FALSE(file.IsOpen());
+    }
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"mix.qvw", "sub"}));
 }
 
 // While another program has its turn at the file, the recovery of the name removes nothing
