@@ -90,7 +90,7 @@ protected:
         size_t tab = e.text.find('\t');
         if (!first) {
             EXPECT_EQ(tab, std::string::npos)
-                << where << ": " << (showsKeys ? "no accelerator has this key" : "this menu shows no keys");
+                << where << ": " << (showsKeys ? "a key its command has no accelerator for" : "this menu shows no keys");
             return;
         }
         if (tab == std::string::npos) {
@@ -141,6 +141,18 @@ TEST_F(MenuKeys, AShownKeyIsItsCommandsAcceleratorAndABarShowsEachCommandsFirstK
     // The sweep met the keys of the edit menu, the device library and the cinema edition.
     for (int command : {CM_UNDO, CM_PROPERTIES, CM_AGAIN_FIRST, CM_CINEMA_NEW})
         EXPECT_EQ(shownCommands_.count(command), 1u) << command;
+}
+
+// A key taken twice in one table would leave its later command to no key at all.
+TEST(ViewWindowKeys, NoKeyIsTakenTwiceInAnEdition) {
+    for (Edition edition : {EditionFull, EditionCinema}) {
+        std::map<std::pair<uint8_t, uint8_t>, int> taken;
+        for (const CommandKey &k : ViewWindowKeys(edition)) {
+            auto [at, fresh] = taken.insert({{k.held, k.key}, k.command});
+            EXPECT_TRUE(fresh) << KeyCaption(k) << " is " << at->second << " and " << k.command;
+        }
+        EXPECT_FALSE(taken.empty()) << edition;
+    }
 }
 
 class UndoItemKey : public EditingTest {};
