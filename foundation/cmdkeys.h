@@ -1,18 +1,19 @@
-// The keys of the commands, one table per edition, and the one place a key is written: the view
-// windows' accelerator tables are made from it (cmdkeys_win.h), and every menu text that shows a
-// key after its tab takes the key's caption from it.
+// The keys of the commands, one table per edition: every menu text that shows a key after its tab
+// takes the key's caption from it. The view windows' accelerator resources (resources/viewwin.rc,
+// loaded by cmdkeys_win.h) hold the same keys in the same order, which a test holds them to: a
+// key changed here is changed there too.
 //
 // A command's first key in its table is the one its menu items show; a later key of the same
 // command is an alternate (Alt+Backspace, Shift+Delete, Ctrl+Insert, Shift+Insert), which no
-// menu shows. A table's order is also the accelerators' order.
+// menu shows.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "qv/facts.h"
 
-// The keys held with a key: the platform's accelerator bits, so that a row is an accelerator
-// entry as it stands (checked in cmdkeys_win.cpp).
+// The keys held with a key: the platform's accelerator bits, so that a row reads as the
+// accelerator entry it stands for (checked in cmdkeys_win.cpp).
 enum KeyHeld : uint8_t { kHeldNone = 0, kHeldShift = 0x04, kHeldCtrl = 0x08, kHeldAlt = 0x10 };
 
 // The platform's virtual-key codes of the keys without a letter; a letter's code is its capital.

@@ -1,5 +1,5 @@
 // The keys a view window translates, in their table's order: on Windows read back from the
-// accelerator table the window is given, natively the table that one is made from.
+// accelerator resource the window is given, natively the key table it is held to.
 #pragma once
 #include <vector>
 
