@@ -4,6 +4,11 @@
 
 #include "document/collect.h"
 #include "document/view.h"
+#include "foundation/cmdkeys.h"
+#include "resources/command_ids.h"
+
+// The first Again item shows the key that sends the first Again id.
+static_assert(kAgainFirstId == CM_AGAIN_FIRST, "the Again list's first id");
 
 QvdeviceCache::QvdeviceCache() = default;
 QvdeviceCache::~QvdeviceCache() = default;
@@ -53,7 +58,7 @@ std::string QvdeviceCache::MenuText(int slot) const {
     if (const QvdeviceCacheEntry *entry = Slot(slot))
         text += DevicePathLabel(entry->path);
     if (slot == 0)
-        text += "\tIns";
+        text += "\t" + ShownKey(EditionFull, CM_AGAIN_FIRST);
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "document/cfgmgr.h"
 #include "document/docsettings.h"
 #include "document/qvwfile.h"
+#include "foundation/cmdkeys.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "foundation/statusbar.h"
@@ -16,6 +17,7 @@
 #include "qv/qvfs.h"
 #include "qv/safesave.h"
 #include "qv/strtools.h"
+#include "resources/command_ids.h"
 
 namespace {
 
@@ -348,7 +350,7 @@ void QvConfig::ShowStatus() {
 
 void QvConfig::GetUndoMenuText(std::string &text) const {
     const UndoObject *newest = undo_.Newest();
-    text = "&Undo " + (newest ? newest->GetName() + " " : std::string()) + "\tCtrl+Z";
+    text = "&Undo " + (newest ? newest->GetName() + " " : std::string()) + "\t" + ShownKey(EditionFull, CM_UNDO);
 }
 
 void QvConfig::AddUndo(std::unique_ptr<UndoObject> record) {

@@ -195,7 +195,8 @@ public:
 
     // Undo.
     bool CanUndo() const { return !undo_.IsEmpty(); }
-    // "&Undo " + the newest record's name + " \tCtrl+Z", or "&Undo \tCtrl+Z".
+    // "&Undo " + the newest record's name + " \t" + the Undo command's key ("&Undo move \tCtrl+Z"),
+    // or "&Undo \t" + the key.
     void GetUndoMenuText(std::string &text) const;
     // Keeps at most [Orvel] UndoLevels records (default 10, negative counts as 0).
     void AddUndo(std::unique_ptr<UndoObject> record);

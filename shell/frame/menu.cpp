@@ -2,6 +2,7 @@
 #include "shell/frame/menu.h"
 #include "shell/frame/menu_testhooks.h"
 
+#include "foundation/cmdkeys.h"
 #include "foundation/settings.h"
 #include "qv/precond.h"
 #include "shell/commands/command.h"
@@ -65,14 +66,14 @@ const MenuRow kMainRows[] = {
     End(),
 
     Popup("&Edit"),
-    Item(CM_UNDO, "&Undo\tCtrl+Z", ViewBar),
+    Item(CM_UNDO, "&Undo", ViewBar),
     Sep(),
-    Item(CM_CUT, "Cu&t\tCtrl+X", ViewBar),
-    Item(CM_COPY, "&Copy\tCtrl+C", ViewBar),
-    Item(CM_PASTE, "&Paste\tCtrl+V", ViewBar),
-    Item(CM_DELETE, "&Delete\tDelete", ViewBar),
-    Item(CM_SELECT_ALL, "Select Al&l\tCtrl+A", ViewBar),
-    Item(CM_DUPLICATE, "Dupl&icate\tCtrl+D", ViewBar),
+    Item(CM_CUT, "Cu&t", ViewBar),
+    Item(CM_COPY, "&Copy", ViewBar),
+    Item(CM_PASTE, "&Paste", ViewBar),
+    Item(CM_DELETE, "&Delete", ViewBar),
+    Item(CM_SELECT_ALL, "Select Al&l", ViewBar),
+    Item(CM_DUPLICATE, "Dupl&icate", ViewBar),
     Sep(),
     Popup("&Align"),
     Item(CM_ALIGN_LEFT, "&Left", ViewBar),
@@ -81,8 +82,8 @@ const MenuRow kMainRows[] = {
     Item(CM_ALIGN_BOTTOM, "&Bottom", ViewBar),
     End(),
     Popup("Pac&k"),
-    Item(CM_PACK_LEFT, "&Left\tCtrl+L", ViewBar),
-    Item(CM_PACK_TOP, "&Top\tCtrl+T", ViewBar),
+    Item(CM_PACK_LEFT, "&Left", ViewBar),
+    Item(CM_PACK_TOP, "&Top", ViewBar),
     Item(CM_PACK_RIGHT, "&Right", ViewBar),
     Item(CM_PACK_BOTTOM, "&Bottom", ViewBar),
     End(),
@@ -108,17 +109,17 @@ const MenuRow kMainRows[] = {
     Sub("&Device", MakeDeviceMenu, PrivilegeDesigner, ViewBar),
 
     Popup("&Mode"),
-    ItemShownTo(PrivilegeDesigner, CM_CONTROL_MODE, "&Control Mode\tCtrl+G", ViewBar),
-    Item(CM_WIRE_MODE, "&Wire Mode\tCtrl+W", ViewBar),
-    Item(CM_EDIT_MODE, "&Edit Mode\tCtrl+E", ViewBar),
-    Item(CM_PAINT_MODE, "&Paint Mode\tCtrl+P", ViewBar),
+    ItemShownTo(PrivilegeDesigner, CM_CONTROL_MODE, "&Control Mode", ViewBar),
+    Item(CM_WIRE_MODE, "&Wire Mode", ViewBar),
+    Item(CM_EDIT_MODE, "&Edit Mode", ViewBar),
+    Item(CM_PAINT_MODE, "&Paint Mode", ViewBar),
     End(),
 
     Popup("&Tools"),
     Item(CM_GROUP, "&Group", ViewBar),
     Item(CM_UNGROUP, "&Ungroup", ViewBar),
     Sep(),
-    Item(CM_PROPERTIES, "&Properties...\tAlt+Enter", ViewBar),
+    Item(CM_PROPERTIES, "&Properties...", ViewBar),
     Item(CM_WINDOW_PROPERTIES, "&Window Properties...", ViewBar),
     Sep(),
     Item(CM_DEFINE_DEVICE, "De&fine Device...", ViewBar),
@@ -189,12 +190,12 @@ const MenuRow kSolvanticRows[] = {
     Item(CM_CONNECT_TO_PROCESSOR, "Connect To Processor", ViewBar),
     Item(CM_DISCONNECT_FROM_PROCESSOR, "Disconnect From Processor", ViewBar),
     Sep(),
-    Item(CM_CINEMA_NEW, "&New\tCtrl+N", ViewBar),
-    Item(CM_CINEMA_OPEN, "&Open...\tCtrl+O", ViewBar),
+    Item(CM_CINEMA_NEW, "&New", ViewBar),
+    Item(CM_CINEMA_OPEN, "&Open...", ViewBar),
     Sep(),
     Item(CM_SAVE_TO_FILE, "&Save To File", ViewBar),
     Item(CM_SAVE_TO_FILE_AS, "Save To File &As...", ViewBar),
-    Item(CM_SAVE_TO_PROCESSOR, "Save To Processor...\tCtrl+S", ViewBar),
+    Item(CM_SAVE_TO_PROCESSOR, "Save To Processor...", ViewBar),
     Sep(),
     Item(CM_EXIT, "E&xit"),
     End(),
@@ -378,7 +379,8 @@ void MenuDescriptor::DescribeRows(const MenuRow *rows, size_t count) {
             EndPopup();
             break;
         case MenuRowKind::Item:
-            AppendItem(r.text, r.id);
+            if (r.text)  // an item without a text is not shown
+                AppendItem(WithShownKey(r.text, r.id).c_str(), r.id);
             break;
         case MenuRowKind::Separator:
             Separator();
@@ -390,10 +392,20 @@ void MenuDescriptor::DescribeRows(const MenuRow *rows, size_t count) {
     }
 }
 
-void MainMenuDescriptor::Describe() { DescribeRows(kMainRows, sizeof kMainRows / sizeof *kMainRows); }
+std::string MenuDescriptor::WithShownKey(const char *text, int id) const {
+    std::string key = keysOf_ == EditionUnknown ? std::string() : ShownKey(keysOf_, id);
+    return key.empty() ? text : text + ("\t" + key);
+}
+
+void MainMenuDescriptor::Describe() {
+    keysOf_ = EditionFull;
+    DescribeRows(kMainRows, sizeof kMainRows / sizeof *kMainRows);
+}
 void PopupMenuDescriptor::Describe() { DescribeRows(kPopupRows, sizeof kPopupRows / sizeof *kPopupRows); }
+// Also as the console's develop submenu, where it shows the cinema edition's keys.
 void SolvanticMenuDescriptor::Describe() {
     everyItemShown_ = true;
+    keysOf_ = EditionCinema;
     DescribeRows(kSolvanticRows, sizeof kSolvanticRows / sizeof *kSolvanticRows);
 }
 

@@ -1,12 +1,14 @@
 // Menus built in code. A MenuDescriptor runs a table of menu rows into a menu and decides for
 // each item, at build time, whether the current user may see it and whether it belongs in the
 // bar being built (view bar, terminal bar). Popups left empty vanish, and a separator is
-// written only before an item that follows it in the same popup.
+// written only before an item that follows it in the same popup. An item of a bar shows its
+// command's key after a tab, taken from the keys of the commands (foundation/cmdkeys.h).
 //
 // The menu is the platform's in the product and a recorder in the tests.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "qv/facts.h"
 #include "ui/menu.h"
@@ -81,6 +83,9 @@ public:
 protected:
     virtual void Describe() {}
     bool everyItemShown_ = false;  // a bar without privilege rules
+    // The edition whose keys the items show after a tab (cmdkeys.h), or EditionUnknown for a
+    // menu that shows none.
+    Edition keysOf_ = EditionUnknown;
     // Runs the rows in order, each with its own privilege and window rule.
     void DescribeRows(const MenuRow *rows, size_t count);
 
@@ -96,6 +101,7 @@ private:
         int items = 0;
     };
     void Appended(Entry &e);
+    std::string WithShownKey(const char *text, int id) const;
     bool ConditionHolds(MenuCondition c) const;
 
     MenuBar bar_ = MenuBar::None;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/objparnt.h"
+#include "foundation/cmdkeys_win.h"
 #include "foundation/polltimer.h"
 #include "qv/appctx_win.h"
 #include "qv/edition.h"
@@ -29,10 +30,7 @@ ViewCore::ViewCore(ViewCoreOwner &owner, QvView &view, QvConfig *config, bool ne
       scroller_(&window_, CurrentZoom().unit, CurrentZoom().unit) {
     // Created with its caption: the MDI Window menu takes an entry's text at creation.
     window_.attr.title = nested ? NestedCaption(view.GetTitle()) : view.GetTitle();
-    if (GetEdition() == EditionCinema)
-        window_.SetAccelerators(LoadAcceleratorsA(GetAppModuleHandle(), "QVCINEMAACCELERATORS"));
-    else
-        window_.SetAccelerators(LoadAcceleratorsA(GetAppModuleHandle(), "QVWINDOWACCELERATORS"));
+    window_.SetAccelerators(GetViewAccelerators(GetEdition()));
     AddMessages();
 }
 

@@ -12,8 +12,10 @@
 #include <sstream>
 
 #include "devlib/devgen/sampledevices.h"
+#include "foundation/cmdkeys.h"
 #include "help/helpgen.h"
 #include "qv/facts.h"
+#include "resources/command_ids.h"
 #include "shell/frame/menu.h"
 #include "ui/menurec.h"
 
@@ -319,50 +321,18 @@ TEST(HelpMenus, WhatTheManualSaysOfEachLevelsBarIsSo) {
     }
 }
 
-// Every key of the accelerator tables of the resource scripts, as the manual writes it ("Ctrl+A",
-// "F1"), with the name of its command.
-std::map<std::string, std::string> AcceleratorKeys() {
-    std::map<std::string, std::string> keys;
-    for (const auto &e : fs::directory_iterator(kSource / "resources")) {
-        if (e.path().extension() != ".rc")
-            continue;
-        std::ifstream in(e.path());
-        bool inTable = false;
-        for (std::string line; std::getline(in, line);) {
-            if (line.find(" ACCELERATORS") != std::string::npos) {
-                inTable = true;
-                continue;
-            }
-            if (!inTable || line.find("BEGIN") != std::string::npos)
-                continue;
-            if (line.find("END") != std::string::npos) {
-                inTable = false;
-                continue;
-            }
-            std::vector<std::string> words;
-            std::stringstream fields(line);
-            for (std::string w; std::getline(fields, w, ',');) {
-                w.erase(0, w.find_first_not_of(' '));
-                w.erase(w.find_last_not_of(" \r") + 1);
-                words.push_back(w);
-            }
-            if (words.size() < 2)
-                continue;
-            std::string key = words[0];
-            if (key.size() == 3 && key[0] == '"')
-                key = key.substr(1, 1);
-            else if (key.rfind("VK_", 0) == 0)
-                key = key.substr(3);
-            const std::map<std::string, std::string> names = {
-                {"DELETE", "Delete"}, {"INSERT", "Insert"}, {"RETURN", "Enter"}, {"BACK", "Backspace"}};
-            if (names.count(key))
-                key = names.at(key);
-            std::string held;
-            for (size_t i = 2; i < words.size(); ++i)
-                held += words[i] == "CONTROL" ? "Ctrl+" : words[i] == "SHIFT" ? "Shift+" : words[i] == "ALT" ? "Alt+" : "";
-            keys[held + key] = words[1];
+// Every key of the view windows' accelerators, as the manual writes it ("Ctrl+A", "Insert"),
+// with its command.
+std::map<std::string, int> AcceleratorKeys() {
+    std::map<std::string, int> keys;
+    const std::map<uint8_t, std::string> names = {
+        {kKeyDelete, "Delete"}, {kKeyInsert, "Insert"}, {kKeyEnter, "Enter"}, {kKeyBackspace, "Backspace"}};
+    for (Edition edition : {EditionFull, EditionCinema})
+        for (const CommandKey &k : GetCommandKeys(edition)) {
+            std::string held = std::string(k.held & kHeldCtrl ? "Ctrl+" : "") + (k.held & kHeldShift ? "Shift+" : "") +
+                               (k.held & kHeldAlt ? "Alt+" : "");
+            keys[held + (names.count(k.key) ? names.at(k.key) : std::string(1, static_cast<char>(k.key)))] = k.command;
         }
-    }
     return keys;
 }
 
@@ -373,19 +343,19 @@ TEST(HelpKeys, EveryKeyTheManualNamesDoesWhatItSays) {
     std::string all;
     for (const HelpTopic &t : manual.topics)
         all += t.text + "\n";
-    std::map<std::string, std::string> keys = AcceleratorKeys();
-    ASSERT_EQ(keys["Ctrl+Z"], "CM_UNDO") << "the tables are not read";
+    std::map<std::string, int> keys = AcceleratorKeys();
+    ASSERT_EQ(keys["Ctrl+Z"], CM_UNDO) << "the tables are not read";
     struct Case {
         const char *says;
         const char *key;
-        const char *command;  // null: no table has the key
+        int command;  // 0: no table has the key
     } cases[] = {
-        {"Control mode (Ctrl+G)", "Ctrl+G", "CM_CONTROL_MODE"},
-        {"Wire mode (Ctrl+W)", "Ctrl+W", "CM_WIRE_MODE"},
-        {"Edit mode (Ctrl+E)", "Ctrl+E", "CM_EDIT_MODE"},
-        {"Paint mode (Ctrl+P)", "Ctrl+P", "CM_PAINT_MODE"},
-        {"Ctrl+A is Edit, Select All", "Ctrl+A", "CM_SELECT_ALL"},
-        {"The console has no help key: F1 does nothing", "F1", nullptr},
+        {"Control mode (Ctrl+G)", "Ctrl+G", CM_CONTROL_MODE},
+        {"Wire mode (Ctrl+W)", "Ctrl+W", CM_WIRE_MODE},
+        {"Edit mode (Ctrl+E)", "Ctrl+E", CM_EDIT_MODE},
+        {"Paint mode (Ctrl+P)", "Ctrl+P", CM_PAINT_MODE},
+        {"Ctrl+A is Edit, Select All", "Ctrl+A", CM_SELECT_ALL},
+        {"The console has no help key: F1 does nothing", "F1", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says);

@@ -17,6 +17,7 @@
 #include "document/config.h"
 #include "document/objvprnt.h"
 #include "engine/terminal_win.h"
+#include "foundation/cmdkeys_win.h"
 #include "foundation/polltimer.h"
 #include "foundation/settings.h"
 #include "foundation/shellhooks.h"
@@ -35,6 +36,7 @@
 #include "tests/shell/viewwindowfixture_win.h"
 #include "tests/support/boxwatch_win.h"
 #include "tests/support/settingsreset.h"
+#include "ui/window_win.h"
 
 namespace {
 
@@ -249,6 +251,14 @@ protected:
             ADD_FAILURE() << what << ": a dialog opened: " << b.title << " " << b.text;
     }
 
+    void ExpectTheKeysOf(Edition edition) {
+        QvConfig *config = Open("mixer.qvw");
+        ASSERT_NE(config, nullptr);
+        ui::Window *window = ui::Window::FromHandle(WindowOf(config->GetView()));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Accelerators(), GetViewAccelerators(edition));
+    }
+
     void SweepViewAndTerminal() {
         config_ = Open("mixer.qvw");
         ASSERT_NE(config_, nullptr);
@@ -287,6 +297,10 @@ class CinemaCommandRouting : public CommandRouting {
 protected:
     static void SetUpTestSuite() { StartFor(EditionCinema); }
 };
+
+// A view window translates the keys of its edition's table, the keys its menus show.
+TEST_F(ConsoleCommandRouting, AViewWindowTranslatesItsEditionsKeys) { ExpectTheKeysOf(EditionFull); }
+TEST_F(CinemaCommandRouting, AViewWindowTranslatesItsEditionsKeys) { ExpectTheKeysOf(EditionCinema); }
 
 TEST_F(ConsoleCommandRouting, EveryMenuChoiceReachesItsHandlerExactlyWhenItsItemIsEnabled) {
     SweepViewAndTerminal();
@@ -412,16 +426,15 @@ TEST_F(ConsoleCommandRouting, AModeChosenFromTheMenuBarChangesTheMode) {
 
 // Every key of the view windows' accelerator tables names a command with a row of its own.
 TEST(Accelerators, EveryKeyHasACommandRow) {
-    for (const char *name : {"QVWINDOWACCELERATORS", "QVCINEMAACCELERATORS"}) {
-        HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), name);
-        ASSERT_NE(table, nullptr) << name;
+    for (Edition edition : {EditionFull, EditionCinema}) {
+        HACCEL table = GetViewAccelerators(edition);  // kept for the process: not destroyed here
+        ASSERT_NE(table, nullptr) << edition;
         int n = CopyAcceleratorTableA(table, nullptr, 0);
         std::vector<ACCEL> keys(static_cast<size_t>(n));
         CopyAcceleratorTableA(table, keys.data(), n);
-        EXPECT_GT(n, 0) << name;
+        EXPECT_GT(n, 0) << edition;
         for (const ACCEL &key : keys)
-            EXPECT_TRUE(HasCommandRow(key.cmd)) << name << " " << key.cmd;
-        DestroyAcceleratorTable(table);
+            EXPECT_TRUE(HasCommandRow(key.cmd)) << edition << " " << key.cmd;
     }
 }
 
