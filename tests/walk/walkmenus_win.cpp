@@ -137,11 +137,13 @@ std::vector<MenuItemState> MenuWalker::Items() const {
 }
 
 // A box that came up meanwhile (an opened file that is missing) takes the keys: no menu opens
-// under it, for a user neither; the walk answers it next.
-bool MenuWalker::BoxUp() const {
+// under it, for a user neither; the walk answers it next. The Alt the walk pressed may have put
+// the box's own thread in menu mode, under which no answer to the box is taken: it is left first.
+bool MenuWalker::BoxUp() {
     if (VisibleBoxes(pid_).empty())
         return false;
     log_.Add("  a box came up: no menu");
+    CloseMenus();
     return true;
 }
 
