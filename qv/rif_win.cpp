@@ -60,13 +60,11 @@ void ReleaseMutexHandle(void *&h) {
 QvShMem::QvShMem(const std::string &name, uint32_t sz, int access) : size(sz) {
     DWORD protect = access == 1 ? PAGE_READWRITE : PAGE_READONLY;
     DWORD viewAccess = access == 1 ? FILE_MAP_ALL_ACCESS : FILE_MAP_READ;
-    bool created = false;
     HANDLE m = OpenFileMappingA(viewAccess, FALSE, name.c_str());
     if (!m) {
         m = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, protect, 0, size, name.c_str());
         if (!m)
             QV_THROW(Qverror(QVE_MEMORY));
-        created = GetLastError() != ERROR_ALREADY_EXISTS;
     }
     view = static_cast<uint8_t *>(MapViewOfFile(m, viewAccess, 0, 0, 0));
     if (!view) {
@@ -78,8 +76,9 @@ QvShMem::QvShMem(const std::string &name, uint32_t sz, int access) : size(sz) {
     MEMORY_BASIC_INFORMATION info = {};
     if (VirtualQuery(view, &info, sizeof info) && info.RegionSize < size)
         size = static_cast<uint32_t>(info.RegionSize);
-    if (created)
-        std::memset(view, 0, size);
+    // A block made here is zero already. It is not cleared again: another process may open it
+    // as soon as it has a name, and what that one wrote meanwhile (a server's registration)
+    // would be wiped.
 }
 
 QvShMem::~QvShMem() {

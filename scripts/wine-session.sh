@@ -93,6 +93,24 @@ qv_wine_start() {
   # background services from our pipes, or ctest waits on them forever.
   wineserver -p >/dev/null 2>&1 </dev/null || true
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  qv_wine_hold_desktop "$build"
+}
+
+# Wine starts its desktop's process in the first program that needs a window, and ends it a
+# moment after the last program using the desktop has gone; started by a test program, that
+# process keeps the program's output pipes, and ctest waits on them until its time-out. The
+# build's desktophold.exe, its output going nowhere, holds the desktop from here to the
+# session's end, so that it starts once, here. Waited for until it says the desktop is up.
+qv_wine_hold_desktop() {
+  local hold="$1/bin/desktophold.exe" said="$1/desktophold.out" i
+  [ -f "$hold" ] || return 0
+  rm -f "$said"
+  (wine "$hold" </dev/null >"$said" 2>/dev/null &)
+  for i in $(seq 1 600); do
+    grep -q desktop "$said" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "wine-session: the desktop did not come up within 60 s" >&2
 }
 
 # This Wine looks for its own fonts (Marlett, which draws the caption buttons, MS Sans Serif,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -195,6 +196,35 @@ TEST_F(TwoProcesses, AnExchangeAnsweredAfterTheTimeOutIsLostAndLeavesTheBlockToT
     EXPECT_EQ(err, 0u);
     EXPECT_EQ(c.tio_logon(&err), 42u);
     EXPECT_EQ(err, 0u);
+}
+
+// Another process may open a block the moment it has a name, while its maker is still setting
+// it up: a server registering in the register a test or a console has just made. What that
+// one writes stays. The block is large so that its maker's setting-up takes a while.
+TEST(SharedBlock, WhatAnotherOpenerWritesWhileTheBlockIsBeingMadeStays) {
+    constexpr uint32_t kSize = 16u << 20;
+    for (int round = 0; round < 10; ++round) {
+        std::string name = "QvShMemMade" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(round);
+        std::atomic<bool> wrote{false};
+        std::thread opener([&] {
+            for (;;) {
+                HANDLE m = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+                if (!m)
+                    continue;
+                if (auto *v = static_cast<uint8_t *>(MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, 0))) {
+                    v[kSize - 1] = 0xA5;
+                    wrote = true;
+                    UnmapViewOfFile(v);
+                }
+                CloseHandle(m);
+                return;
+            }
+        });
+        QvShMem block(name, kSize, 1);
+        opener.join();
+        ASSERT_TRUE(wrote) << name;
+        ASSERT_EQ(block.View()[kSize - 1], 0xA5) << "round " << round << ": the maker wiped what the opener wrote";
+    }
 }
 
 TEST(SerialPort, APortThatDoesNotExistFailsInOpenCommEvenBesideAFileOfItsName) {

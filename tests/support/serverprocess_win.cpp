@@ -1,5 +1,7 @@
 #include "tests/support/serverprocess_win.h"
 
+#include <cstdio>
+
 #include "qv/rif.h"
 #include "tests/support/wait_win.h"
 
@@ -44,6 +46,64 @@ bool StartUnownedServer(const std::string &args) {
     if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return false;
     CloseHandle(pi.hThread);
+    bool registered = WaitUntil([] { return RegisteredServer(0) != nullptr; }, kServerStartMs);
+    if (!registered)
+        std::fprintf(stderr, "the server did not register within %d ms: %s\n", kServerStartMs,
+                     ServerStartSeen(pi.hProcess, pi.dwProcessId, 0).c_str());
     CloseHandle(pi.hProcess);
-    return WaitUntil([] { return RegisteredServer(0) != nullptr; }, 15000);
+    return registered;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindServerWindow(HWND w, LPARAM lp) {
+    auto *search = reinterpret_cast<WindowSearch *>(lp);
+    DWORD pid = 0;
+    char cls[64] = "";
+    GetWindowThreadProcessId(w, &pid);
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == search->pid && lstrcmpiA(cls, "DPUmainWindow") == 0) {
+        search->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string Hex(uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(v));
+    return text;
+}
+
+}  // namespace
+
+std::string ServerStartSeen(HANDLE process, DWORD pid, uint8_t side) {
+    std::string seen = "process " + std::to_string(pid);
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code))
+        seen += " ended with exit code " + std::to_string(code);
+    else {
+        WindowSearch search{pid, nullptr};
+        EnumWindows(FindServerWindow, reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            seen += " runs and has made no server window";
+        else
+            seen += " runs with its window " + Hex(static_cast<uint32_t>(HandleToLong(search.found))) +
+                    (WaitAnswered(search.found, 2000) ? ", in its message loop" : ", which does not answer");
+    }
+    QvRpcShMem shm;
+    uint32_t value = shm.GetServer(side, nullptr);
+    HWND w = static_cast<HWND>(LongToHandle(static_cast<LONG>(value)));
+    DWORD owner = 0;
+    seen += "; the register's side " + std::to_string(side) + " holds " + Hex(value);
+    if (value && !IsWindow(w))
+        seen += ", a window that is gone";
+    else if (value && GetWindowThreadProcessId(w, &owner))
+        seen += ", the window of process " + std::to_string(owner);
+    return seen;
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "tests/support/wait_win.h"
@@ -18,9 +19,16 @@ HWND RegisteredServer(uint8_t side);
 HANDLE RegisteredServerProcess(uint8_t side = 0);
 // Asks a side's registered server, whoever started it, to close, and ends it after 10 s.
 void EndRegisteredServer(uint8_t side = 0);
-// Starts the stand-in with `args` as the console starts it, owned by no one, and waits (15 s at
+// Starts the stand-in with `args` as the console starts it, owned by no one, and waits (30 s at
 // most) for it to register.
 bool StartUnownedServer(const std::string &args = "");
+// What a started server that has not registered is doing, for the failure's message: ended
+// (with its code), without its window yet, in its message loop or not, and what the register
+// holds for its side instead.
+std::string ServerStartSeen(HANDLE process, DWORD pid, uint8_t side);
+// How long a test waits for a started server to register: a start under a loaded machine
+// takes seconds.
+constexpr int kServerStartMs = 30000;
 
 class ServerProcess {
 public:
@@ -42,8 +50,9 @@ public:
         CloseHandle(pi_.hProcess);
         CloseHandle(pi_.hThread);
     }
-    // Waits until this process's window is in the register.
-    HWND WaitRegistered(int ms = 15000) {
+    // Waits until this process's window is in the register; null when it ended first or did
+    // not within `ms`, and then what it was doing is written to stderr.
+    HWND WaitRegistered(int ms = kServerStartMs) {
         HWND w = nullptr;
         WaitUntil(
             [&] {
@@ -55,6 +64,9 @@ public:
                 return Wait(0) != STILL_ACTIVE;
             },
             ms);
+        if (!w)
+            std::fprintf(stderr, "the server did not register within %d ms: %s\n", ms,
+                         ServerStartSeen(pi_.hProcess, pi_.dwProcessId, side_).c_str());
         return w;
     }
     void Close() {

@@ -81,7 +81,7 @@ private:
     // takes no input; the menus are closed then.
     bool BarChanged(const std::vector<ConsoleMenuEntry> &before);
     bool MenuOpen() const;
-    bool BoxUp() const;
+    bool BoxUp();
     // Whether the console's thread is in a menu's or a move's loop (GUI_INMENUMODE, GUI_INMOVESIZE).
     bool InLoop(DWORD flags) const;
     // The open menus read once the submenu of entry `popup` shows (or after a few seconds).

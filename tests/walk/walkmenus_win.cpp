@@ -137,11 +137,13 @@ std::vector<MenuItemState> MenuWalker::Items() const {
 }
 
 // A box that came up meanwhile (an opened file that is missing) takes the keys: no menu opens
-// under it, for a user neither; the walk answers it next.
-bool MenuWalker::BoxUp() const {
+// under it, for a user neither; the walk answers it next. The Alt the walk pressed may have put
+// the box's own thread in menu mode, under which no answer to the box is taken: it is left first.
+bool MenuWalker::BoxUp() {
     if (VisibleBoxes(pid_).empty())
         return false;
     log_.Add("  a box came up: no menu");
+    CloseMenus();
     return true;
 }
 
@@ -278,11 +280,44 @@ size_t MenuWalker::PickChild(const std::vector<ConsoleMenuEntry> &open, size_t p
 }
 
 bool MenuWalker::HighlightByKeys(size_t index, bool system) {
+    // Each Down is waited for until the highlight has moved: one pressed while the last is still
+    // unread would move it past the entry a read found there, and Enter would choose the next.
+    auto highlighted = [&](const std::vector<ConsoleMenuEntry> &open, int *live) {
+        size_t parent = SIZE_MAX;
+        for (size_t i = index; index < open.size() && i-- > 0;)
+            if (open[i].system != system || open[i].depth < open[index].depth) {
+                parent = open[i].system == system ? i : SIZE_MAX;
+                break;
+            }
+        size_t at = SIZE_MAX;
+        *live = 0;
+        for (size_t i : Children(open, parent, system)) {
+            *live += open[i].kind != 'S' && !open[i].greyed;
+            if (open[i].hilite)
+                at = i;
+        }
+        return at;
+    };
     for (int i = 0; i < 40; ++i) {
         std::vector<ConsoleMenuEntry> open = menus_.Read("open");
-        if (index < open.size() && open[index].hilite && open[index].system == system)
+        if (index >= open.size())
+            return false;
+        if (open[index].hilite && open[index].system == system)
             return true;
+        int live = 0;
+        size_t at = highlighted(open, &live);
+        // The arrows pass over greyed entries: with one live entry highlighted they stay on it,
+        // and with none they highlight nothing.
+        if (live == 0 || (at != SIZE_MAX && live < 2))
+            return false;
         Press({}, VK_DOWN);
+        if (!WaitUntil(
+                [&] {
+                    open = menus_.Read("open");
+                    return index < open.size() && highlighted(open, &live) != at;
+                },
+                10000, 20))
+            return false;
     }
     return false;
 }
@@ -293,18 +328,23 @@ bool MenuWalker::Chosen(const ConsoleMenuEntry &e, const std::string &how, std::
         return c.first == kind && (e.system ? (c.second & 0xFFF0) == (e.id & 0xFFF0) : c.second == e.id);
     };
     bool came = false;
+    std::string others;
     // A greyed item's wait is shorter: it is the absence of the command that is looked for.
     WaitUntil(
         [&] {
-            for (const auto &c : menus_.Commands())
+            for (const auto &c : menus_.Commands()) {
                 came = came || matches(c);
+                if (!matches(c))
+                    others += std::string(" ") + c.first + " " + std::to_string(c.second);
+            }
             return came;
         },
-        e.greyed ? 600 : 5000, 50);
+        e.greyed ? 600 : 15000, 50);
     userChanged = userChanged || (came && !e.system && (e.id == kCmLogOn || e.id == kCmLogOff));
     cinemaCommands += came && !e.system && e.id >= CM_CONNECT_TO_PROCESSOR && e.id <= CM_UPGRADE_FLASH;
     std::string item = "\"" + e.text + "\" (" + std::to_string(e.id) + ")";
-    log_.Add("  chose " + item + (e.greyed ? " greyed" : "") + (came ? ": it came" : ": nothing came"));
+    log_.Add("  chose " + item + (e.greyed ? " greyed" : "") + (came ? ": it came" : ": nothing came") +
+             (others.empty() ? "" : ", others came:" + others));
     if (!e.greyed && !came) {
         *why = "chosen " + how + ", the item " + item + " sent the frame no command";
         return false;
@@ -449,7 +489,7 @@ bool MenuWalker::FromSystemMenu(std::string *why) {
     SetForegroundWindow(frame_);
     Press({VK_MENU}, VK_SPACE);
     std::vector<ConsoleMenuEntry> open;
-    WaitUntil([&] { return MenuOpen(); }, 3000);
+    WaitUntil([&] { return MenuOpen(); }, 10000);
     if (!MenuOpen() && BoxUp())
         return true;
     if (!MenuOpen()) {
@@ -474,7 +514,8 @@ bool MenuWalker::FromSystemMenu(std::string *why) {
     int sc = e.id & 0xFFF0;
     if (!e.greyed && (sc == SC_MOVE || sc == SC_SIZE)) {
         // Moving or sizing by keys: a few arrows, then Enter to keep it or Escape to undo it.
-        WaitUntil([&] { return InLoop(GUI_INMOVESIZE); }, 2000);
+        if (!WaitUntil([&] { return InLoop(GUI_INMOVESIZE); }, 10000))
+            log_.Add("  no move or size loop began");
         static const WORD kArrows[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
         for (int n = 1 + Pick(3); n > 0; --n)
             Press({}, kArrows[Pick(4)]);
